@@ -1,0 +1,7 @@
+#pragma once
+
+namespace ac {
+struct ProgramState;
+int runColumnarFile(ProgramState& st, int& fileKind, bool& convert);
+int columnarFileFlow(ProgramState& st);
+}  // namespace ac

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "util/item_list.h"
+
+namespace ac {
+
+inline constexpr int kValueMax = 100;
+using ValueList = ItemList<std::string>;
+
+// 0 when split (the list holds the values), 8 when the line breaks the rules
+// (the list is empty and the log has the line). `line` is scratch.
+int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
+                       uint8_t separator, uint8_t surround);
+void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
+                    const std::string& line);
+
+}  // namespace ac

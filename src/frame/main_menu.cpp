@@ -1,0 +1,151 @@
+#include "frame/main_menu.h"
+
+#include <string>
+
+#include "browse/browse.h"
+#include "columnar/columnar_flow.h"
+#include "convert/convert.h"
+#include "delimited/delimited_flow.h"
+#include "frame/program_state.h"
+#include "help/help.h"
+#include "input/scan.h"
+#include "screen/menus.h"
+#include "templates/template_screens.h"
+
+namespace ac {
+
+namespace {
+
+constexpr int kMenuGroup = 10;
+constexpr int kNameWidth = 67;
+
+const char kArrowsText[] = "Use the \x18\x19 keys to select a file type.";
+
+const ScreenText kMainTexts[] = {
+    {kAttrLabel, 4, 2, "File Name :"},
+    {kAttrLabel, 5, 2, "Line Count:"},
+    {kAttrText, 7, 14, "Delimited File"},
+    {kAttrText, 9, 14, "Columnar File"},
+    {kAttrText, 11, 14, "Saved Template"},
+    {kAttrLabel, 13, 14, kArrowsText},
+    {kAttrLabel, 14, 14, "Press ENTER to process the file."},
+    {kAttrText, 22, 2, "F1  Help"},
+    {kAttrText, 23, 2, "F2  to Browse the Input File"},
+    {kAttrText, 24, 2, "ESC to Return without conversion"},
+};
+
+constexpr int kChoiceRows[] = {7, 9, 11};
+
+void buildMenu(BarList& bars) {
+  bars.destroy();
+  for (int row : kChoiceRows) {
+    SelectorBar bar;
+    bar.group = kMenuGroup;
+    bar.row = static_cast<int16_t>(row);
+    bar.column = 14;
+    bar.height = 1;
+    bar.width = 17;
+    bars.append(bar);
+  }
+}
+
+struct Menu {
+  ProgramState& st;
+  BarList bars;
+  int choice = 1;
+  int status = 0;
+  int fileKind = 0;
+  bool convert = false;
+
+  void enter() {
+    convert = false;
+    choice = selectedIndex(bars, kMenuGroup);
+    switch (choice) {
+      case 1:
+        st.templateLoaded = 0;
+        status = runDelimitedFile(st, fileKind, convert);
+        break;
+      case 2:
+        st.templateLoaded = 0;
+        status = runColumnarFile(st, fileKind, convert);
+        break;
+      case 3:
+        runTemplateChoice();
+        break;
+      default:
+        st.screen.beep(kToneMenu);
+        break;
+    }
+    if (convert) status = convertFile(st, st.outputStream, st.logStream, fileKind);
+  }
+
+  void runTemplateChoice() {
+    fileKind = 0;
+    TemplateSelection(st, 0);
+    if (st.templateLoaded) {
+      const TemplateEntry* entry = st.templateDirectory.itemAt(st.selectedTemplate);
+      if (entry && entry->kind == 'D') {
+        status = runDelimitedFile(st, fileKind, convert);
+        choice = 1;
+      } else {
+        status = runColumnarFile(st, fileKind, convert);
+        choice = 2;
+      }
+    } else if (st.templateDirectory.count() == 0) {
+      choice = 1;
+    }
+  }
+
+  void move(bool down) {
+    if (choice > 0) {
+      if (down) barDown(st.screen, bars, kMenuGroup, 1);
+      else barUp(st.screen, bars, kMenuGroup, 1);
+      choice = selectedIndex(bars, kMenuGroup);
+    } else {
+      choice = 1;
+      selectBar(st.screen, bars, 1, kMenuGroup, 1, 1);
+    }
+  }
+
+  void onKey(int k) {
+    switch (k) {
+      case key::kEnter:
+      case key::kCtrlEnter: enter(); break;
+      case key::kUp: move(false); break;
+      case key::kDown: move(true); break;
+      case key::kEsc: status = 16; break;
+      case key::kF1: ShowHelp(st, 1); break;
+      case key::kF2: BrowseInputFile(st, 4, 0, 17, 80, 1); break;
+      default: st.screen.beep(kToneMenu); break;
+    }
+  }
+};
+
+}  // namespace
+
+int mainMenu(ProgramState& st) {
+  Screen& scr = st.screen;
+  scr.drawMainFrame();
+  scr.putTexts(kMainTexts);
+  scr.putChars(4, 14, st.inputFileName.substr(0, kNameWidth));
+
+  int scan = ScanInputFile(st, st.inputStream);
+  if (scan != 0) return scan;
+
+  scr.putChars(5, 14, std::to_string(st.lineCount));
+  scr.flushKeys();
+  st.templateLoaded = 0;
+
+  Menu menu{st};
+  while (menu.status == 0) {
+    buildMenu(menu.bars);
+    selectBar(scr, menu.bars, menu.choice, kMenuGroup, 1, 1);
+    int k = scr.readKey();
+    scr.clearStatus();
+    menu.onKey(k);
+  }
+  menu.bars.destroy();
+  return menu.status;
+}
+
+}  // namespace ac

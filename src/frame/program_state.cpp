@@ -1,0 +1,11 @@
+#include "frame/program_state.h"
+
+#include "input/line_index.h"
+
+namespace ac {
+
+ProgramState::ProgramState(Console& console) : screen(console) {}
+
+ProgramState::~ProgramState() = default;
+
+}  // namespace ac

@@ -1,0 +1,34 @@
+#include "frame/run.h"
+
+#include "frame/main_menu.h"
+#include "frame/program_state.h"
+#include "frame/startup.h"
+#include "templates/store.h"
+#include "util/interrupt.h"
+
+namespace ac {
+
+int runProgram(int argc, char** argv, Console& console) {
+  clearPendingSignal();
+  ProgramState st(console);
+  int status = 0;
+  try {
+    st.screen.setup();
+    installBreakHandlers();
+    status = readParameters(st, argc, argv);
+    if (status == 0) {
+      LoadTemplateDirectory(st);
+      status = mainMenu(st);
+    }
+  } catch (const BreakRequested&) {
+    // Ctrl+C, the break key or a termination signal: every box vanishes and
+    // the user's screen comes back through the one shutdown sequence.
+    ignoreBreakSignals();
+    status = 16;
+  }
+  shutdown(st);
+  if (status == 64) status = 0;
+  return status;
+}
+
+}  // namespace ac

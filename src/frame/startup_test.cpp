@@ -1,0 +1,266 @@
+// The whole start-up, as the host runs it, with good and bad parameter files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/program_state.h"
+#include "frame/run.h"
+#include "frame/startup.h"
+#include "screen/virtual_console.h"
+#include "testing/screen_grid.h"
+#include "util/interrupt.h"
+
+namespace ac {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A scratch folder with an input file, the three tables and a parameter file
+// naming them; each test changes what it needs before the run.
+class StartupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("asciiconv-startup-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    writeFile(dir / "input.csv", "\"A\",\"B\"\r\n\"1\",\"2\"\r\n");
+    writeFile(dir / "SALUT.TBL", "MR\r\nMRS\r\n");
+    writeFile(dir / "SEPAR.TBL", "VAN\r\nDE LA\r\n");
+    writeFile(dir / "SUFF.TBL", "JR\r\nIII\r\n");
+    lines = {p("input.csv"), dir.string(),  p("out.txt"),   p("log.txt"),
+             p("SALUT.TBL"), p("SEPAR.TBL"), p("SUFF.TBL"), dir.string()};
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string p(const std::string& name) const { return (dir / name).string(); }
+
+  void writeParams(const std::string& extra = "") {
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    writeFile(dir / "PARAMS.TXT", text + extra);
+  }
+
+  int run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return runProgram(static_cast<int>(args.size()), argv.data(), con);
+  }
+  int runWithParams() { return run({"asciiconv", p("PARAMS.TXT")}); }
+
+  bool spillFileLeft() const {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("@TF", 0) == 0) return true;
+    return false;
+  }
+
+  fs::path dir;
+  std::vector<std::string> lines;
+  VirtualConsole con;
+};
+
+TEST_F(StartupTest, ArgumentCount) {
+  writeParams();
+  EXPECT_EQ(run({"asciiconv"}), 4);
+  EXPECT_EQ(run({"asciiconv", p("PARAMS.TXT"), "extra"}), 4);
+  EXPECT_EQ(run({"asciiconv", p("NO-SUCH-FILE")}), 4);
+}
+
+TEST_F(StartupTest, ParameterFileShape) {
+  struct Case {
+    const char* what;
+    int lineCount;       // lines kept from the eight
+    std::string extra;   // appended after them
+    int expected;
+  };
+  const Case cases[] = {
+      {"seven lines", 7, "", 4},
+      {"nine lines", 8, "NINTH\r\n", 4},
+      {"ninth line beginning with Ctrl-Z", 8, "\x1aNINTH\r\n", 16},
+      {"Ctrl-Z line ends the file early", 7, "\x1a\r\n", 4},
+  };
+  std::vector<std::string> all = lines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines.assign(all.begin(), all.begin() + c.lineCount);
+    writeParams(c.extra);
+    con.pushKey(27);  // ESC on the main menu, if the run gets there
+    EXPECT_EQ(runWithParams(), c.expected);
+    while (con.keysLeft()) con.readKeyByte();
+  }
+}
+
+TEST_F(StartupTest, LineLengthLimitIs127) {
+  // Pad the program directory with "/." so it still names the same folder.
+  std::string dir127 = dir.string();
+  while (dir127.size() < 125) dir127 += "/.";
+  if (dir127.size() == 126) dir127 += "/";
+  ASSERT_EQ(dir127.size(), 127u);
+  lines[7] = dir127;
+  writeParams();
+  con.pushKey(27);
+  EXPECT_EQ(runWithParams(), 16);
+
+  lines[7] = dir127 + "/";
+  writeParams();
+  EXPECT_EQ(runWithParams(), 4);
+}
+
+TEST_F(StartupTest, FilesThatCannotBeUsed) {
+  struct Case {
+    const char* what;
+    int line;  // 0-based parameter line to change
+    std::string value;
+    int expected;
+  };
+  const Case cases[] = {
+      {"input missing", 0, "NO-SUCH-INPUT", 8},
+      {"output cannot be created", 2, "/no-such-dir/out.txt", 12},
+      {"log cannot be created", 3, "/no-such-dir/log.txt", 13},
+      {"Separators missing", 5, "NO-SUCH-TABLE", 14},
+      {"Suffixes missing", 6, "NO-SUCH-TABLE", 15},
+      {"Salutations missing", 4, "NO-SUCH-TABLE", 17},
+      {"work directory missing", 1, "/no-such-dir", 18},
+  };
+  std::vector<std::string> good = lines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines = good;
+    lines[c.line] = c.value.find('/') == std::string::npos ? p(c.value) : c.value;
+    writeParams();
+    EXPECT_EQ(runWithParams(), c.expected);
+    EXPECT_FALSE(spillFileLeft());
+  }
+}
+
+TEST_F(StartupTest, InputIsCheckedBeforeOutputIsTouched) {
+  lines[0] = p("NO-SUCH-INPUT");
+  writeParams();
+  EXPECT_EQ(runWithParams(), 8);
+  EXPECT_FALSE(fs::exists(dir / "out.txt"));
+}
+
+TEST_F(StartupTest, AllTablesMissingGives14) {
+  for (int i : {4, 5, 6}) lines[i] = p("MISSING" + std::to_string(i));
+  writeParams();
+  EXPECT_EQ(runWithParams(), 14);
+}
+
+TEST_F(StartupTest, SingleLetterSuffixIsRefusedAndLogged) {
+  writeFile(dir / "SUFF.TBL", "JR\r\nX\r\nIII\r\n");
+  writeParams();
+  con.pushKey(27);
+  EXPECT_EQ(runWithParams(), 16);
+  std::string upper = p("SUFF.TBL");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(readFile(dir / "log.txt"),
+            "Name Suffixes file (" + upper +
+                ")\n  contains a single-character alpha value (X) in record 2.  It is ignored.\n");
+}
+
+TEST_F(StartupTest, OverlongTableRecordStopsTheLoad) {
+  writeFile(dir / "SUFF.TBL", "JR\r\n" + std::string(4096, 'A') + "\r\n");
+  writeParams();
+  EXPECT_EQ(runWithParams(), 15);
+  std::string upper = p("SUFF.TBL");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(readFile(dir / "log.txt"),
+            "Name Suffixes file (" + upper +
+                ")\n  contains a record longer than 4096 bytes at record number 2");
+}
+
+TEST_F(StartupTest, EmptyTablesLoadAndTheRunGoesOn) {
+  for (const char* content : {"", "\x1a\r\nJR\r\n"}) {
+    SCOPED_TRACE(::testing::PrintToString(content));
+    writeFile(dir / "SEPAR.TBL", content);
+    writeParams();
+    con.pushKey(27);
+    EXPECT_EQ(runWithParams(), 16);
+  }
+}
+
+TEST_F(StartupTest, LowerCaseNamesAreShownUpperCased) {
+  fs::rename(dir / "input.csv", dir / "mylist.csv");
+  lines[0] = p("mylist.csv");
+  writeParams();
+  std::string shown;
+  struct Spy : VirtualConsole {
+    std::string* out;
+    int readKeyByte() override {
+      *out = testing::rowText(*this, 4);
+      return 27;
+    }
+  } spy;
+  spy.out = &shown;
+  std::string param = p("PARAMS.TXT");
+  char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, spy), 16);
+  std::string upper = p("mylist.csv");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(shown, "  File Name :" + std::string(1, ' ') + upper.substr(0, 67));
+}
+
+TEST_F(StartupTest, UpperCasedNamesFindLowerCaseFiles) {
+  fs::rename(dir / "input.csv", dir / "mylist.csv");
+  lines[0] = dir.string() + "/MYLIST.CSV";
+  writeParams();
+  con.pushKey(27);
+  EXPECT_EQ(runWithParams(), 16);
+}
+
+// Ctrl+C while a popup is open: all boxes vanish, the user's screen and cursor
+// come back, exit code 16, and the spill file is gone.
+TEST_F(StartupTest, BreakRestoresTheUserScreen) {
+  struct Breaker : VirtualConsole {
+    int reads = 0;
+    int readKeyByte() override {
+      // F1 opens the help popup; the next wait is interrupted.
+      int n = reads++;
+      if (n == 0) return 0;
+      if (n == 1) return 59;
+      raiseBreakForTest(SIGINT);
+      return -1;
+    }
+  };
+  // Fill the "user's" screen with something recognisable first.
+  Breaker br;
+  for (int r = 0; r < 25; ++r) br.writeChars(r, 0, "user screen " + std::to_string(r));
+  br.setCursorPos(7, 9);
+  std::vector<std::string> before = testing::textRows(br, 0, 0, 25, 80);
+  // 200+ lines so a spill file exists.
+  std::string big;
+  for (int i = 0; i < 300; ++i) big += "\"x\",\"" + std::to_string(i) + "\"\r\n";
+  writeFile(dir / "input.csv", big);
+  writeParams();
+  std::string param = p("PARAMS.TXT");
+  char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, br), 16);
+  EXPECT_EQ(testing::textRows(br, 0, 0, 25, 80), before);
+  EXPECT_EQ(br.cursorRow(), 7);
+  EXPECT_EQ(br.cursorCol(), 9);
+  EXPECT_FALSE(spillFileLeft());
+  clearPendingSignal();
+}
+
+}  // namespace
+}  // namespace ac

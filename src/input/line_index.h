@@ -1,0 +1,49 @@
+// LineIndex: random access to any input line by number, with at most 200
+// entries in memory and the rest in a private spill file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ac {
+
+struct ProgramState;
+
+struct LineEntry {
+  int64_t offset = 0;  // 64-bit so input files of 2 GiB and more work
+  uint16_t length = 0;
+  uint16_t skip = 0;
+  std::shared_ptr<std::string> text;  // memory-only slot, see ReadLineText
+};
+
+struct LineIndex {
+  std::vector<LineEntry> window;
+  int32_t first = 1;
+  int32_t last = 0;
+  int spillFd = -1;
+  std::string spillPath;
+};
+
+}  // namespace ac
+
+namespace ac {
+
+inline constexpr int kLineWindowSize = 200;
+
+int LineIndexOpen(ProgramState& st);                        // 0 or 18
+int LineIndexAppend(ProgramState& st, const LineEntry& e);  // 0 or 18
+int LineIndexFinish(ProgramState& st);                      // 0 or 18
+// The entry of line n, or null outside 1..lineCount. Valid until the next get
+// of a line outside the window.
+LineEntry* LineIndexGet(ProgramState& st, int32_t n);
+void LineIndexStore(ProgramState& st, int32_t n);
+void LineIndexReleaseTexts(ProgramState& st);
+void LineIndexClose(ProgramState& st);
+// The line's text as the scan kept it. With a buffer the text goes there,
+// otherwise into the entry's own text slot.
+const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buffer = nullptr);
+
+}  // namespace ac

@@ -1,0 +1,25 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "frame/run.h"
+#include "screen/terminal_console.h"
+
+int main(int argc, char** argv) {
+  // The host always starts us on a terminal; without one there is no screen to
+  // draw on, so say so before any file is touched.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "asciiconv: standard input and output must be a terminal\n");
+    return 2;
+  }
+  std::string error;
+  auto console = ac::TerminalConsole::open(error);
+  if (!console) {
+    std::fprintf(stderr, "asciiconv: %s\n", error.c_str());
+    return 2;
+  }
+  int code = ac::runProgram(argc, argv, *console);
+  console->restore();
+  return code & 0xFF;
+}

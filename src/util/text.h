@@ -1,0 +1,41 @@
+// Word-level operations on byte strings, shared by the line readers and the
+// parsers. A blank is code 32 only; comparisons are exact bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ac {
+
+// Cuts one trailing CR or LF, then one more CR or LF before it. Returns the new length.
+size_t stripLineEnd(std::string& s);
+// Cuts trailing blanks. Returns the new length.
+size_t trimRight(std::string& s);
+// Removes runs of `c`: mode 'L'/'l' at the start, 'T'/'t' at the end, 'B'/'b'
+// at both ends; any other mode copies unchanged.
+std::string trimChar(std::string_view source, char mode, char c);
+
+int wordCount(std::string_view s);
+// Word n (1-based), or empty when there is none.
+std::string wordAt(std::string_view s, int n);
+// `source` without words firstWord .. firstWord + n - 1; a kept word keeps the
+// blanks behind it, a dropped word drops them; leading blanks stay.
+std::string deleteWords(std::string_view source, int firstWord, int n);
+// The words separated by exactly `gap` copies of `fill`.
+std::string joinWords(std::string_view source, int gap, char fill);
+// Number of the word of `text` at which the words of `phrase` begin, or 0.
+int findPhrase(std::string_view text, std::string_view phrase);
+
+// A field of size - 1 characters with the text placed as the help and
+// format boxes expect (one place right of exact centre).
+std::string centreText(std::string_view source, int size);
+// `width` characters, right-aligned; returns 1 when blanks were added or the
+// lengths were equal, 0 when characters were cut.
+int rightAlign(std::string_view source, std::string& destination, int width);
+
+// Upper case of A to Z only (file names, parameters, template names).
+std::string upperAscii(std::string_view s);
+// Compare ignoring the case of A to Z only; <0, 0, >0.
+int compareNoCase(std::string_view a, std::string_view b);
+
+}  // namespace ac
