@@ -1,7 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 namespace ac {
 struct ProgramState;
+
+// The values behind the delimited parameters form.
+struct DelimitedParameters {
+  uint16_t fieldCount = 0;       // the most values the scan found on one line
+  int32_t firstDataRecord = 0;   // first line that takes part in the conversion
+  int32_t headerRecord = 0;      // 0 = none
+  // At most one character each, empty = none; TAB is held as 0x09.
+  std::string separator, surround, comment;
+  bool operator==(const DelimitedParameters&) const = default;
+};
+
 int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert);
 int delimitedFileFlow(ProgramState& st);
+// Splits every line not yet marked skip; marks comment lines and lines that
+// cannot be split. 0 when some line gave a value, else 8.
+int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec);
 }  // namespace ac

@@ -11,6 +11,10 @@ namespace ac {
 inline constexpr int kValueMax = 100;
 using ValueList = ItemList<std::string>;
 
+// The two messages of a refused line, for logIgnoredLine.
+inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in line: %li - line follows:";
+inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter expected: %li - line follows:";
+
 // 0 when split (the list holds the values), 8 when the line breaks the rules
 // (the list is empty and the log has the line). `line` is scratch.
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,

@@ -1,5 +1,6 @@
 #include "frame/main_menu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "browse/browse.h"
@@ -17,7 +18,10 @@ namespace ac {
 namespace {
 
 constexpr int kMenuGroup = 10;
+// The name is cut to 67 characters, but only 66 fit behind column 14; the 67th
+// would wrap to the start of the next row, so it is left off.
 constexpr int kNameWidth = 67;
+constexpr int kNameColumn = 14;
 
 const char kArrowsText[] = "Use the \x18\x19 keys to select a file type.";
 
@@ -127,7 +131,8 @@ int mainMenu(ProgramState& st) {
   Screen& scr = st.screen;
   scr.drawMainFrame();
   scr.putTexts(kMainTexts);
-  scr.putChars(4, 14, st.inputFileName.substr(0, kNameWidth));
+  scr.putChars(4, kNameColumn,
+               st.inputFileName.substr(0, std::min(kNameWidth, scr.columns() - kNameColumn)));
 
   int scan = ScanInputFile(st, st.inputStream);
   if (scan != 0) return scan;

@@ -52,10 +52,16 @@ struct ProgramState {
   uint8_t commentChar = 0;
   int32_t headerRecord = 0;
   uint16_t inputFieldCount = 0;
+  // The columnar form's comment indicator: it keeps its last value from one
+  // run of the columnar flow to the next (0 = none).
+  uint8_t columnarCommentChar = '*';
 
   int16_t templateLoaded = 0;
   int16_t selectedTemplate = 0;
   int16_t setupChanged = 0;
+  // The kind of the flow in use, 1 delimited, 2 columnar: set by the flows,
+  // read by the template save to mark the template's kind.
+  int16_t fileKind = 0;
 
   // The help viewer's remembered index selection.
   int helpIndexChoice = 1;

@@ -14,68 +14,34 @@
 #include "frame/run.h"
 #include "frame/startup.h"
 #include "screen/virtual_console.h"
+#include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
 #include "util/interrupt.h"
 
 namespace ac {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::readFile;
+using testing::upperName;
+using testing::writeFile;
 
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A scratch folder with an input file, the three tables and a parameter file
-// naming them; each test changes what it needs before the run.
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("asciiconv-startup-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    writeFile(dir / "input.csv", "\"A\",\"B\"\r\n\"1\",\"2\"\r\n");
-    writeFile(dir / "SALUT.TBL", "MR\r\nMRS\r\n");
-    writeFile(dir / "SEPAR.TBL", "VAN\r\nDE LA\r\n");
-    writeFile(dir / "SUFF.TBL", "JR\r\nIII\r\n");
-    lines = {p("input.csv"), dir.string(),  p("out.txt"),   p("log.txt"),
-             p("SALUT.TBL"), p("SEPAR.TBL"), p("SUFF.TBL"), dir.string()};
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  StartupTest()
+      : scratch(std::string("startup-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()),
+        dir(scratch.dir),
+        lines(scratch.lines) {}
 
-  std::string p(const std::string& name) const { return (dir / name).string(); }
+  std::string p(const std::string& name) const { return scratch.path(name); }
+  void writeParams(const std::string& extra = "") { scratch.writeParams(extra); }
+  int run(std::vector<std::string> args) { return scratch.run(con, std::move(args)); }
+  int runWithParams() { return scratch.run(con); }
+  bool spillFileLeft() const { return scratch.spillFileLeft(); }
 
-  void writeParams(const std::string& extra = "") {
-    std::string text;
-    for (const auto& l : lines) text += l + "\r\n";
-    writeFile(dir / "PARAMS.TXT", text + extra);
-  }
-
-  int run(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return runProgram(static_cast<int>(args.size()), argv.data(), con);
-  }
-  int runWithParams() { return run({"asciiconv", p("PARAMS.TXT")}); }
-
-  bool spillFileLeft() const {
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().rfind("@TF", 0) == 0) return true;
-    return false;
-  }
-
-  fs::path dir;
-  std::vector<std::string> lines;
+  testing::ScratchRun scratch;
+  const testing::fs::path& dir;
+  std::vector<std::string>& lines;
   VirtualConsole con;
 };
 
@@ -113,8 +79,7 @@ TEST_F(StartupTest, ParameterFileShape) {
 TEST_F(StartupTest, LineLengthLimitIs127) {
   // Pad the program directory with "/." so it still names the same folder.
   std::string dir127 = dir.string();
-  while (dir127.size() < 125) dir127 += "/.";
-  if (dir127.size() == 126) dir127 += "/";
+  while (dir127.size() < 127) dir127 += dir127.size() <= 125 ? "/." : "/";
   ASSERT_EQ(dir127.size(), 127u);
   lines[7] = dir127;
   writeParams();
@@ -157,7 +122,7 @@ TEST_F(StartupTest, InputIsCheckedBeforeOutputIsTouched) {
   lines[0] = p("NO-SUCH-INPUT");
   writeParams();
   EXPECT_EQ(runWithParams(), 8);
-  EXPECT_FALSE(fs::exists(dir / "out.txt"));
+  EXPECT_FALSE(testing::fs::exists(dir / "out.txt"));
 }
 
 TEST_F(StartupTest, AllTablesMissingGives14) {
@@ -171,8 +136,7 @@ TEST_F(StartupTest, SingleLetterSuffixIsRefusedAndLogged) {
   writeParams();
   con.pushKey(27);
   EXPECT_EQ(runWithParams(), 16);
-  std::string upper = p("SUFF.TBL");
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = upperName(p("SUFF.TBL"));
   EXPECT_EQ(readFile(dir / "log.txt"),
             "Name Suffixes file (" + upper +
                 ")\n  contains a single-character alpha value (X) in record 2.  It is ignored.\n");
@@ -182,8 +146,7 @@ TEST_F(StartupTest, OverlongTableRecordStopsTheLoad) {
   writeFile(dir / "SUFF.TBL", "JR\r\n" + std::string(4096, 'A') + "\r\n");
   writeParams();
   EXPECT_EQ(runWithParams(), 15);
-  std::string upper = p("SUFF.TBL");
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string upper = upperName(p("SUFF.TBL"));
   EXPECT_EQ(readFile(dir / "log.txt"),
             "Name Suffixes file (" + upper +
                 ")\n  contains a record longer than 4096 bytes at record number 2");
@@ -200,7 +163,7 @@ TEST_F(StartupTest, EmptyTablesLoadAndTheRunGoesOn) {
 }
 
 TEST_F(StartupTest, LowerCaseNamesAreShownUpperCased) {
-  fs::rename(dir / "input.csv", dir / "mylist.csv");
+  testing::fs::rename(dir / "input.csv", dir / "mylist.csv");
   lines[0] = p("mylist.csv");
   writeParams();
   std::string shown;
@@ -215,13 +178,12 @@ TEST_F(StartupTest, LowerCaseNamesAreShownUpperCased) {
   std::string param = p("PARAMS.TXT");
   char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
   EXPECT_EQ(runProgram(2, argv, spy), 16);
-  std::string upper = p("mylist.csv");
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(shown, "  File Name :" + std::string(1, ' ') + upper.substr(0, 67));
+  std::string upper = upperName(p("mylist.csv"));
+  EXPECT_EQ(shown, "  File Name : " + upper.substr(0, 66));
 }
 
 TEST_F(StartupTest, UpperCasedNamesFindLowerCaseFiles) {
-  fs::rename(dir / "input.csv", dir / "mylist.csv");
+  testing::fs::rename(dir / "input.csv", dir / "mylist.csv");
   lines[0] = dir.string() + "/MYLIST.CSV";
   writeParams();
   con.pushKey(27);

@@ -20,9 +20,16 @@ struct LineEntry {
 };
 
 struct LineIndex {
+  LineIndex() = default;
+  LineIndex(const LineIndex&) = delete;
+  LineIndex& operator=(const LineIndex&) = delete;
+  // A run that unwinds without LineIndexClose still leaves no spill file behind.
+  ~LineIndex();
+
   std::vector<LineEntry> window;
   int32_t first = 1;
   int32_t last = 0;
+  int32_t count = 0;  // entries appended by the scan
   int spillFd = -1;
   std::string spillPath;
 };
@@ -32,6 +39,8 @@ struct LineIndex {
 namespace ac {
 
 inline constexpr int kLineWindowSize = 200;
+// The spill file's record: offset (8 bytes), length (2), skip (2), 4 zero bytes.
+inline constexpr int kSpillRecordSize = 16;
 
 int LineIndexOpen(ProgramState& st);                        // 0 or 18
 int LineIndexAppend(ProgramState& st, const LineEntry& e);  // 0 or 18

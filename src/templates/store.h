@@ -18,4 +18,9 @@ void DeleteTemplate(ProgramState& st, int n);
 bool RewriteTemplateStore(ProgramState& st);
 void encodeTemplateEntry(const TemplateEntry& e, unsigned char out[kTemplateEntrySize]);
 TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]);
+// The size of a template record with the entry's counts and kind (beyond
+// 65535 for a setup the 16-bit recordSize cannot describe).
+uint32_t templateRecordSize(const TemplateEntry& e);
+// Template names in directory order: bytes, with A to Z as a to z; <0, 0, >0.
+int compareTemplateNames(const char* a, const char* b);
 }  // namespace ac

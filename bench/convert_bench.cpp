@@ -1,0 +1,157 @@
+// Conversion throughput: a generated delimited file of 1,000,000 lines through
+// split, the four parsers and the writer, on the virtual console; `wc -l` on
+// the same file is measured beside it as the floor of reading it at all.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "convert/convert.h"
+#include "frame/program_state.h"
+#include "input/line_index.h"
+#include "input/scan.h"
+#include "matchup/matchup.h"
+#include "screen/virtual_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ac;
+
+constexpr int kLines = 1000000;
+
+struct BenchInput {
+  fs::path dir;
+  fs::path input;
+  uintmax_t bytes = 0;
+
+  BenchInput() {
+    dir = fs::temp_directory_path() / ("asciiconv-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    input = dir / "input.csv";
+    std::ofstream out(input, std::ios::binary);
+    static const char* const kFirst[] = {"John", "Mary", "Pedro", "Anne", "Li"};
+    static const char* const kLast[] = {"Doe", "Van Buren", "Smith", "De La Cruz", "O'Neil"};
+    static const char* const kSalut[] = {"Mr.", "Mrs.", "Dr.", "", "Mr"};
+    static const char* const kSuffix[] = {"Jr.", "", "III", "", "Sr"};
+    static const char* const kCity[] = {"Los Angeles, CA", "St. Louis, MO", "Reno NV",
+                                        "New York, NY", "Elko, NV"};
+    char line[256];
+    for (int i = 0; i < kLines; ++i) {
+      int k = i % 5;
+      std::snprintf(line, sizeof line,
+                    "\"%s %s %c %s %s\",\"%s %05d\",(%03d) %03d-%04d,%02d/%02d/19%02d,ID%07d\r\n",
+                    kSalut[k], kFirst[(i / 5) % 5], 'A' + i % 26, kLast[(i / 25) % 5], kSuffix[k],
+                    kCity[(i / 3) % 5], i % 100000, 200 + i % 800, i % 1000, i % 10000,
+                    1 + i % 12, 1 + i % 28, i % 100, i);
+      out << line;
+    }
+    out.close();
+    bytes = fs::file_size(input);
+  }
+  ~BenchInput() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+void match(ProgramState& st, int field, int formatCode, std::initializer_list<int> targets) {
+  InputField* f = st.inputFieldList.itemAt(field);
+  for (int t : targets) {
+    FieldMatchup* m = st.matchupList.itemAt(t);
+    m->inputFieldNumber = static_cast<int16_t>(field);
+    if (f->matchCount++ == 0) f->kind = m->kind;
+  }
+  f->formatChosen = 1;
+  f->formatCode = static_cast<int16_t>(formatCode);
+}
+
+// The setup the matchup screen would leave; the conversion destroys it.
+void prepareSetup(ProgramState& st) {
+  buildMatchupList(st);
+  st.inputFieldList.destroy();
+  for (int i = 1; i <= 5; ++i) {
+    InputField f;
+    std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
+    f.number = static_cast<int16_t>(i);
+    st.inputFieldList.append(f);
+  }
+  match(st, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});
+  match(st, 2, format::kCityStZip, {9, 11, 12});
+  match(st, 3, format::kPhoneAny, {21, 22});
+  match(st, 4, format::kDateMDY, {27});
+  st.matchupList.itemAt(29)->inputFieldNumber = 5;  // COMMENT 1, copied unchanged
+  st.inputFieldList.itemAt(5)->matchCount = 1;
+}
+
+void BM_Convert(benchmark::State& state, const BenchInput* in) {
+  VirtualConsole con;
+  ProgramState st(con);
+  st.screen.setup();
+  st.inputPath = in->input.string();
+  st.workPath = in->dir.string();
+  st.outputPath = (in->dir / "out.txt").string();
+  st.inputStream = std::fopen(st.inputPath.c_str(), "rb");
+  st.logStream = std::fopen((in->dir / "log.txt").c_str(), "w");
+  for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.separators.append(s);
+  for (const char* s : {"JR", "SR", "III"}) st.suffixes.append(s);
+  for (const char* s : {"MR", "MRS", "DR"}) st.salutations.append(s);
+  if (LineIndexOpen(st) != 0 || ScanInputFile(st, st.inputStream) != 0) {
+    state.SkipWithError("cannot index the input file");
+    return;
+  }
+  st.separatorChar = ',';
+  st.surroundChar = '"';
+
+  uintmax_t outBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    prepareSetup(st);
+    st.outputStream = std::fopen(st.outputPath.c_str(), "wb");
+    state.ResumeTiming();
+    int rc = convertFile(st, st.outputStream, st.logStream, 1);
+    if (rc != 64) state.SkipWithError("conversion failed");
+    state.PauseTiming();
+    outBytes = fs::file_size(st.outputPath);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in->bytes));
+  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLines,
+                                                 benchmark::Counter::kIsRate);
+  state.counters["input_MB"] = static_cast<double>(in->bytes) / 1e6;
+  state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
+  LineIndexClose(st);
+  std::fclose(st.inputStream);
+  std::fclose(st.logStream);
+  st.inputStream = st.logStream = nullptr;
+}
+
+void BM_WcLines(benchmark::State& state, const BenchInput* in) {
+  const std::string cmd = "wc -l '" + in->input.string() + "' > /dev/null";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("wc -l failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in->bytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchInput in;
+  benchmark::RegisterBenchmark("convert_1M_lines", BM_Convert, &in)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("wc_l_same_file", BM_WcLines, &in)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5)
+      ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

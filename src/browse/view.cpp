@@ -1,0 +1,34 @@
+#include "browse/view.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "frame/program_state.h"
+#include "input/line_index.h"
+
+namespace ac::browse_view {
+
+void putTextsFrom(Screen& scr, const ScreenText* items, size_t n, int top) {
+  for (size_t i = 0; i < n; ++i) {
+    ScreenText t = items[i];
+    t.row = static_cast<int16_t>(top + t.row);
+    scr.putText(t);
+  }
+}
+
+int limitColumn(int column, int longest, int width) {
+  if (longest <= width) return 1;
+  return std::clamp(column, 1, longest - width + 1);
+}
+
+void drawLine(ProgramState& st, int row, int left, int width, int32_t line, int firstColumn) {
+  LineEntry* e = LineIndexGet(st, line);
+  if (!e) return;
+  const std::string& text = ReadLineText(st, *e);
+  int length = static_cast<int>(text.size());
+  if (length < firstColumn) return;
+  int n = std::min(length - firstColumn + 1, width);
+  st.screen.putChars(row, left, std::string_view(text).substr(static_cast<size_t>(firstColumn - 1), static_cast<size_t>(n)));
+}
+
+}  // namespace ac::browse_view

@@ -1,0 +1,98 @@
+#include "columnar/columnar_flow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "columnar/columns.h"
+#include "delimited/input_fields.h"
+#include "delimited/param_form.h"
+#include "frame/program_state.h"
+#include "matchup/matchup.h"
+
+namespace ac {
+
+namespace {
+
+const ScreenText kFormTexts[] = {
+    {kAttrText, 4, 3, "Columnar File Parameters:"},
+    {kAttrText, 5, 6, "Comment Indicator"},
+    {kAttrText, 6, 6, "Header Record"},
+    {0x13, 7, 36, "Record number of header record,"},
+    {0x13, 8, 36, "or blank for no header record."},
+    {0x13, 9, 36, "(F3 for scrolling record select)"},
+    {kAttrTitle, 15, 6, "\x18\x19 to select a field"},
+    {kAttrTitle, 16, 6, "CTRL+ENTER to accept values and process file"},
+    {kAttrTitle, 17, 6, "F1  for HELP"},
+    {kAttrTitle, 18, 6, "F2  to browse (view) ASCII file"},
+    {kAttrTitle, 19, 6, "ESC to return without processing"},
+};
+
+// Items 3 and 4 so that validation treats them like the delimited form's.
+constexpr ParamFormKeys kColumnarKeys{3, 4, false};
+
+
+// ESC keeps what was typed: the comment indicator lives for the whole run.
+int columnarForm(ProgramState& st, std::string& comment, BarList& items) {
+  int result = runParamForm(st, items, kColumnarKeys);
+  st.columnarCommentChar = slotChar(comment);
+  return result;
+}
+
+}  // namespace
+
+int columnarFileFlow(ProgramState& st) {
+  Screen& scr = st.screen;
+  int32_t headerRecord = 0, firstDataRecord = 1;
+  scr.saveRegion(-1, 0, 0, 0);
+
+  const TemplateEntry* t = loadedTemplate(st);
+  if (t) {
+    headerRecord = t->headerRecord;
+    st.headerRecord = headerRecord;
+    st.separatorChar = ' ';
+    st.surroundChar = ' ';
+    st.commentChar = t->commentChar;
+    st.columnarCommentChar = t->commentChar;
+  }
+  std::string comment = charSlot(st.columnarCommentChar);
+
+  scr.fillRect(' ', 11, 1, 3, 0, scr.rows() - 3, scr.columns());
+  scr.putTexts(kFormTexts);
+  BarList items;
+  items.append(makeFormItem(3, 5, 1, 2, 1, &comment, nullptr));
+  items.append(makeFormItem(4, 6, 8, 1, 8, nullptr, &headerRecord));
+
+  int result = 16;
+  while (columnarForm(st, comment, items) == 0) {
+    st.commentChar = slotChar(comment);
+    // Lines before a header once chosen stay out, even if a lower one is chosen later.
+    firstDataRecord = std::max(firstDataRecord, headerRecord + 1);
+    st.headerRecord = headerRecord;
+    t = loadedTemplate(st);
+    if (t && (st.commentChar != t->commentChar || headerRecord != t->headerRecord))
+      st.setupChanged = 1;
+    if (markColumns(st, st.columnList) == 16) continue;
+    uint16_t fieldCount = static_cast<uint16_t>(st.columnList.count());
+    st.inputFieldCount = fieldCount;
+    scr.clearStatus();
+    if (!st.templateLoaded) buildInputFieldList(st, firstDataRecord, headerRecord, fieldCount, 2);
+    if (matchupScreen(st) == 0) {
+      result = 0;
+      break;
+    }
+  }
+  items.destroy();
+  scr.restoreRegion();
+  return result;
+}
+
+int runColumnarFile(ProgramState& st, int& fileKind, bool& convert) {
+  fileKind = 2;
+  int result = columnarFileFlow(st);
+  if (result == 0) convert = true;
+  else if (result == 16) convert = false;
+  else return result;
+  return 0;
+}
+
+}  // namespace ac

@@ -1,0 +1,238 @@
+// The columnar parameters form and the flow through column marking.
+#include "columnar/columnar_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/program_state.h"
+#include "input/line_index.h"
+#include "screen/virtual_console.h"
+#include "testing/fixtures.h"
+#include "testing/screen_grid.h"
+
+namespace ac {
+namespace {
+
+using testing::placeRow;
+using testing::rowText;
+
+const VirtualConsole::Tone kRefusedTone{880, 250};
+const VirtualConsole::Tone kMenuTone{220, 100};
+
+std::vector<int> times(int n, int k) { return std::vector<int>(static_cast<size_t>(n), k); }
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// ESC confirmed with ESC, on the marking screen or the matchup screen.
+const std::vector<int> kLeave = {key::kEsc, key::kEsc};
+
+class ColumnarFlowTest : public ::testing::Test {
+ protected:
+  void open(const std::string& content) {
+    fx = std::make_unique<testing::InputFixture>(content);
+    ASSERT_EQ(fx->scanStatus, 0);
+  }
+  ProgramState& st() { return fx->st; }
+  VirtualConsole& con() { return fx->con; }
+
+  int run(const std::vector<int>& keys) {
+    for (int k : keys) con().pushKey(k);
+    return columnarFileFlow(st());
+  }
+  void runDry(const std::vector<int>& keys) {
+    for (int k : keys) con().pushKey(k);
+    EXPECT_THROW(columnarFileFlow(st()), KeyScriptExhausted);
+  }
+  void loadTemplate(uint8_t comment, int32_t header) {
+    TemplateEntry t;
+    t.kind = 'C';
+    t.commentChar = comment;
+    t.headerRecord = header;
+    st().templateDirectory.append(t);
+    st().templateLoaded = 1;
+    st().selectedTemplate = 1;
+  }
+
+  std::vector<std::string> fieldNames() {
+    std::vector<std::string> out;
+    for (const InputField& f : st().inputFieldList) out.push_back(f.name);
+    return out;
+  }
+  std::vector<int32_t> skippedLines() {
+    std::vector<int32_t> out;
+    for (int32_t n = 1; n <= st().lineCount; ++n)
+      if (LineIndexGet(st(), n)->skip) out.push_back(n);
+    return out;
+  }
+  std::string itemAttrs() {
+    return std::string{testing::attrLetter(con().at(5, 27).attr), testing::attrLetter(con().at(6, 27).attr)};
+  }
+
+  std::unique_ptr<testing::InputFixture> fx;
+};
+
+const char kNames[] =
+    "LASTNAME  FIRSTNAME\r\n"
+    "Smith     John\r\n"
+    "Doe       Jane\r\n";
+
+TEST_F(ColumnarFlowTest, FormAsFirstShown) {
+  open(kNames);
+  runDry({});
+  const std::vector<std::string> rows = {
+      placeRow({{3, "Columnar File Parameters:"}}),
+      placeRow({{6, "Comment Indicator"}, {27, "*"}}),
+      placeRow({{6, "Header Record"}}),
+      placeRow({{36, "Record number of header record,"}}),
+      placeRow({{36, "or blank for no header record."}}),
+      placeRow({{36, "(F3 for scrolling record select)"}}),
+      placeRow({}), placeRow({}), placeRow({}), placeRow({}), placeRow({}),
+      placeRow({{6, "\u2191\u2193 to select a field"}}),
+      placeRow({{6, "CTRL+ENTER to accept values and process file"}}),
+      placeRow({{6, "F1  for HELP"}}),
+      placeRow({{6, "F2  to browse (view) ASCII file"}}),
+      placeRow({{6, "ESC to return without processing"}}),
+  };
+  EXPECT_GRID(con(), 4, 0, rows);
+  EXPECT_ATTRS(con(), 5, 27, (std::vector<std::string>{"SBBBBBBB", "WWWWWWWW"}));
+  EXPECT_EQ(con().cursorRow(), 5);
+  EXPECT_EQ(con().cursorCol(), 27);
+}
+
+TEST_F(ColumnarFlowTest, MarkedColumnsBecomeTheInputFields) {
+  // Two columns, 1 to 10 and 11 to 20, marked on the first line.
+  const std::vector<int> mark = std::vector<int>{key::kF2} + times(9, key::kRight) +
+                                std::vector<int>{key::kF3, key::kF2} + times(9, key::kRight) +
+                                std::vector<int>{key::kF3, key::kCtrlEnter};
+  struct Case {
+    const char* name;
+    std::vector<int> formKeys;
+    std::vector<std::string> names;
+    std::vector<int32_t> skipped;
+  };
+  const Case cases[] = {
+      {"header picked with F3", {key::kDown, key::kF3, key::kEnter, key::kCtrlEnter},
+       {"LASTNAME", "FIRSTNAME"}, {1}},
+      {"no header", {key::kCtrlEnter}, {"FIELD_1", "FIELD_2"}, {}},
+  };
+  for (const Case& c : cases) {
+    open(kNames);
+    EXPECT_EQ(run(c.formKeys + mark + kLeave + std::vector<int>{key::kEsc}), 16) << c.name;
+    EXPECT_EQ(fieldNames(), c.names) << c.name;
+    EXPECT_EQ(skippedLines(), c.skipped) << c.name;
+    EXPECT_EQ(st().inputFieldCount, 2) << c.name;
+    EXPECT_EQ(st().headerRecord, c.skipped.empty() ? 0 : 1) << c.name;
+    EXPECT_EQ(st().commentChar, '*') << c.name;
+  }
+}
+
+TEST_F(ColumnarFlowTest, HeaderRecordBeyondTheLineCount) {
+  open(kNames);
+  runDry({key::kDown, '4', key::kUp, key::kCtrlEnter});
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "Header record number invalid");
+  EXPECT_EQ(itemAttrs(), "WS");
+  EXPECT_EQ(con().tones().back(), kRefusedTone);
+}
+
+TEST_F(ColumnarFlowTest, EscOnTheMarkingScreenShowsTheFormAgain) {
+  open(kNames);
+  runDry(std::vector<int>{'#', key::kDown, '2', key::kCtrlEnter} + kLeave);
+  EXPECT_EQ(rowText(con(), 4), "   Columnar File Parameters:");
+  EXPECT_EQ(rowText(con(), 5, 27, 1), "#");
+  EXPECT_EQ(rowText(con(), 6, 27, 8), "2");
+  EXPECT_EQ(itemAttrs(), "SW") << "the form starts again on its first item";
+  EXPECT_EQ(st().commentChar, '#');
+  EXPECT_EQ(st().headerRecord, 2);
+}
+
+TEST_F(ColumnarFlowTest, CommentIndicatorKeepsWhatWasTypedForTheNextRun) {
+  struct Case {
+    std::vector<int> keys;
+    uint8_t kept;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{'#'}, '#', "#"},
+      {{key::kTab}, '\t', "\u2192"},  // TAB is typed like any other character here
+      {{'A'}, '*', "*"},
+      {{key::kDel}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    open(kNames);
+    EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), 16);
+    EXPECT_EQ(st().columnarCommentChar, c.kept);
+    runDry({});
+    EXPECT_EQ(rowText(con(), 5, 27, 1), c.shown);
+  }
+}
+
+TEST_F(ColumnarFlowTest, KeysOfTheHeaderRecordItem) {
+  open(kNames);
+  runDry({key::kDown, key::kTab});
+  EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kRefusedTone}) << "TAB is no digit";
+
+  open(kNames);
+  runDry({key::kF3});
+  EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kMenuTone}) << "F3 on the comment item";
+
+  open(kNames);
+  runDry({key::kDown, key::kF3, key::kDown, key::kDown, key::kEnter});
+  EXPECT_EQ(rowText(con(), 6, 27, 8), "3");
+}
+
+TEST_F(ColumnarFlowTest, TemplateSetupAndWhatCountsAsAChange) {
+  struct Case {
+    const char* name;
+    std::vector<int> formKeys;
+    int16_t setupChanged;
+  };
+  const Case cases[] = {
+      {"as loaded", {}, 0},
+      {"comment indicator changed", {'#'}, 1},
+      {"header record changed", {key::kDown, key::kDel}, 1},
+  };
+  for (const Case& c : cases) {
+    open(kNames);
+    loadTemplate('!', 1);
+    // Accept, leave the marking screen, leave the form.
+    EXPECT_EQ(run(c.formKeys + std::vector<int>{key::kCtrlEnter} + kLeave + std::vector<int>{key::kEsc}), 16)
+        << c.name;
+    EXPECT_EQ(st().setupChanged, c.setupChanged) << c.name;
+    EXPECT_EQ(st().separatorChar, ' ') << c.name;
+    EXPECT_EQ(st().surroundChar, ' ') << c.name;
+  }
+
+  open(kNames);
+  loadTemplate('!', 1);
+  runDry({});
+  EXPECT_EQ(rowText(con(), 5, 27, 1), "!");
+  EXPECT_EQ(rowText(con(), 6, 27, 8), "1");
+  EXPECT_EQ(st().headerRecord, 1) << "stored before the form is shown";
+  EXPECT_EQ(st().columnarCommentChar, '!');
+}
+
+TEST_F(ColumnarFlowTest, RunColumnarFileReportsTheOutcome) {
+  open(kNames);
+  int fileKind = 0;
+  bool convert = true;
+  con().pushKey(key::kEsc);
+  EXPECT_EQ(runColumnarFile(st(), fileKind, convert), 0);
+  EXPECT_EQ(fileKind, 2);
+  EXPECT_FALSE(convert);
+
+  // No columns marked and nothing matched: the matchup screen accepts without
+  // offering a template save.
+  open(kNames);
+  for (int k : {key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}) con().pushKey(k);
+  EXPECT_EQ(runColumnarFile(st(), fileKind, convert), 0);
+  EXPECT_TRUE(convert);
+  EXPECT_EQ(st().inputFieldCount, 0);
+}
+
+}  // namespace
+}  // namespace ac

@@ -1,0 +1,412 @@
+// The column marking screen and the ColumnList operations it is built on.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "columnar/columns.h"
+#include "frame/program_state.h"
+#include "help/help.h"
+#include "input/line_index.h"
+#include "templates/store.h"
+
+namespace ac {
+
+ColumnDef* findColumnAt(int position, ColumnList& columns) {
+  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext())
+    if (c->first <= position && position <= c->last) return c;
+  return nullptr;
+}
+
+void insertColumn(const ColumnDef& column, ColumnList& columns) {
+  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext()) {
+    if (c->first > column.last) {
+      columns.insertBefore(column);
+      return;
+    }
+  }
+  columns.append(column);
+}
+
+std::string buildRuler(int offset, int width) {
+  static const char kTens[] = "123456789+";
+  std::string ruler;
+  int start = ((offset - 1) % 10 + 10) % 10;
+  for (int c = 0; c < width; ++c) ruler += kTens[(start + c) % 10];
+  return ruler;
+}
+
+namespace {
+
+constexpr int kRulerRow = 4;
+constexpr int kMarksRow = 5;
+constexpr int kFirstDataRow = 6;
+constexpr uint8_t kAttrData = 0x31;
+constexpr uint8_t kAttrCursorCell = 0x3F;
+constexpr uint8_t kMarkChar = 0xB0;
+constexpr int kHelpTopic = 10;
+constexpr int kHelpWidth = 79;
+
+struct HelpLine {
+  const char* text;
+  const char* key;  // right-aligned so that it ends in the line's last character
+};
+const HelpLine kHelpLines[] = {
+    {"Help:", "F1"},
+    {"To Begin Mark: Position cursor on the first character in data field", "F2"},
+    {"To End Mark  : TAB or \x1A to end of data field", "F3"},
+    {"Continue marking all columns in this manner until end of record is reached", ""},
+    {"To Redefine a column: Move cursor into column", "F4"},
+    {"To move Forward (right) through columns", "TAB"},
+    {"To move Backward (left)", "SHIFT+TAB"},
+    {"To Process file when all columns are marked", "CTRL+ENTER"},
+    {"To Exit without processing", "ESC"},
+    {"To reset to the template settings", "F5"},  // only while a template is loaded
+};
+
+std::string helpText(const HelpLine& line) {
+  std::string text = line.text;
+  std::string keyName = line.key;
+  if (keyName.empty()) return text;
+  return text + std::string(kHelpWidth - text.size() - keyName.size(), ' ') + keyName;
+}
+
+constexpr int kStay = -1;
+
+class ColumnMarker {
+ public:
+  ColumnMarker(ProgramState& st, ColumnList& columns)
+      : st_(st),
+        scr_(st.screen),
+        columns_(columns),
+        pageHeight_(st.screen.rows() - 18),
+        width_(st.screen.columns()) {}
+
+  int run() {
+    scr_.saveRegion(-1, 0, 0, 0);
+    scr_.hideCursor();
+    setupOnEntry_ = st_.setupChanged;
+    drawFrame();
+    if (!st_.templateLoaded) columns_.destroy();
+    scr_.flushKeys();
+    int result = onKey(key::kCtrlPgUp);  // the first page, as if Ctrl+PgUp was pressed
+    while (result == kStay) {
+      updateView();
+      scr_.showStatus(pending_ ? "Position cursor on column end, press F3"
+                               : "Position cursor on column start, press F2");
+      scr_.putChars(kRulerRow, 0, buildRuler(offset_, width_));
+      result = onKey(scr_.readKey());
+    }
+    LineIndexReleaseTexts(st_);
+    scr_.restoreRegion();
+    scr_.clearStatus();
+    return result;
+  }
+
+ private:
+  void drawFrame() {
+    int rows = scr_.rows();
+    scr_.fillRect(' ', 1, 3, kFirstDataRow, 0, pageHeight_, width_);
+    scr_.fillRect(' ', 15, 1, rows - 12, 0, 12, width_);
+    scr_.showStatus("Marking Columns");
+    int lines = st_.templateLoaded ? 10 : 9;
+    for (int i = 0; i < lines; ++i) {
+      std::string text = helpText(kHelpLines[i]);
+      scr_.putText({kAttrText, static_cast<int16_t>(rows - 10 + i), 0, text.c_str()});
+    }
+    scr_.paintRect(11, 1, kRulerRow, 0, 1, width_);
+    scr_.fillRect(' ', 14, 1, kMarksRow, 0, 1, width_);
+  }
+
+  int onKey(int k) {
+    switch (k) {
+      case key::kUp: rowUp(); break;
+      case key::kDown: rowDown(); break;
+      case key::kPgUp: pageUp(); break;
+      case key::kPgDn: pageDown(); break;
+      case key::kCtrlPgUp: top_ = 1; row_ = kFirstDataRow; break;
+      case key::kCtrlPgDn: top_ = st_.lineCount - pageHeight_ + 1; row_ = kFirstDataRow; break;
+      case key::kLeft: stepLeft(); break;
+      case key::kRight: stepRight(); break;
+      case key::kCtrlLeft: edgeLeft(); break;
+      case key::kCtrlRight: edgeRight(); break;
+      case key::kHome: offset_ = 1; col_ = 0; break;
+      case key::kEnd: toEnd(); break;
+      case key::kTab: wordForward(); break;
+      case key::kShiftTab: wordBack(); break;
+      case key::kF1: ShowHelp(st_, kHelpTopic); break;
+      case key::kF2: beginColumn(); break;
+      case key::kF3: endColumn(); break;
+      case key::kF4: removeColumn(); break;
+      case key::kF5: resetToTemplate(); break;
+      case key::kCtrlEnter: return 0;
+      case key::kEsc: return confirmExit() ? 16 : kStay;
+      default: refuse(); break;
+    }
+    return kStay;
+  }
+
+  // ---- moves ----
+
+  int lastDataRow() const { return kFirstDataRow + pageHeight_ - 1; }
+  int position() const { return offset_ + col_; }
+
+  void rowUp() {
+    if (row_ > kFirstDataRow) --row_;
+    else --top_;
+  }
+  void rowDown() {
+    if (row_ < lastDataRow()) ++row_;
+    else ++top_;
+  }
+  void pageUp() {
+    if (row_ != kFirstDataRow) row_ = kFirstDataRow;
+    else top_ -= pageHeight_;
+  }
+  void pageDown() {
+    if (row_ != lastRowDrawn_) {
+      row_ = lastRowDrawn_;
+    } else {
+      top_ += pageHeight_;
+      row_ = kFirstDataRow;
+    }
+  }
+  void stepLeft() {
+    if (col_ > 0) --col_;
+    else --offset_;
+  }
+  void stepRight() {
+    if (col_ < width_ - 1) ++col_;
+    else ++offset_;
+  }
+  void edgeLeft() {
+    if (col_ != 0) col_ = 0;
+    else offset_ -= width_;
+  }
+  void edgeRight() {
+    if (col_ != width_ - 1) col_ = width_ - 1;
+    else offset_ += width_;
+  }
+  void toEnd() {
+    col_ = width_ - 1;
+    offset_ = st_.longestLineLength - width_ + 1;
+  }
+
+  // The line under the cursor as far as the page holds it.
+  const std::string& cursorLine() const { return page_[static_cast<size_t>(row_ - kFirstDataRow)]; }
+
+  // To the last blank before the next word, so that F3 there ends the field
+  // and the cursor then stands on the next one.
+  void wordForward() {
+    const std::string& line = cursorLine();
+    int len = static_cast<int>(line.size());
+    auto blank = [&](int p) { return line[static_cast<size_t>(p - 1)] == ' '; };
+    int p = position();
+    if (p > len) {
+      toEnd();
+      return;
+    }
+    int i = (blank(p) && p + 1 <= len && !blank(p + 1)) ? p + 1 : p;
+    while (i <= len && !blank(i)) ++i;
+    while (i <= len && blank(i)) ++i;
+    if (i > len) {
+      toEnd();
+      return;
+    }
+    int target = i - 1;
+    if (target >= offset_ && target <= offset_ + width_ - 1) {
+      col_ = target - offset_;
+    } else if (target + width_ - 1 <= st_.longestLineLength) {
+      offset_ = target;
+      col_ = 0;
+    } else {
+      offset_ = st_.longestLineLength - width_ + 1;
+      col_ = target - offset_;
+    }
+  }
+
+  // Back to the blank before the previous word; a cursor beyond the line's
+  // end searches from its last character.
+  void wordBack() {
+    const std::string& line = cursorLine();
+    auto blank = [&](int p) { return line[static_cast<size_t>(p - 1)] == ' '; };
+    int i = std::min(position(), static_cast<int>(line.size()));
+    while (i >= 1 && !blank(i)) --i;
+    while (i >= 1 && blank(i)) --i;
+    while (i >= 1 && !blank(i)) --i;
+    int target = std::max(i, 1);
+    if (target < offset_) {
+      offset_ = target;
+      col_ = 0;
+    } else {
+      col_ = target - offset_;
+    }
+  }
+
+  // ---- columns ----
+
+  // Asked before a mark may fall inside an existing column; the box is gone
+  // again after the answer.
+  bool confirmRedefine() {
+    scr_.messageBox("Redefine the existing column? ESC=NO, ENTER=YES");
+    int yes = scr_.confirmKey();
+    scr_.restoreRegion();
+    return yes != 0;
+  }
+
+  // Removes the column under `position` when there is one and the user agrees.
+  // False when the user said no.
+  bool clearWayAt(int p) {
+    if (!findColumnAt(p, columns_)) return true;
+    if (!confirmRedefine()) return false;
+    columns_.removeCurrent();
+    st_.setupChanged = 1;
+    return true;
+  }
+
+  void beginColumn() {
+    int p = position();
+    if (!clearWayAt(p)) {
+      pending_ = false;
+      refuse();
+      return;
+    }
+    pending_ = true;
+    pendingStart_ = p;
+  }
+
+  void endColumn() {
+    if (!pending_) {
+      refuse();
+      return;
+    }
+    int q = position();
+    if (!clearWayAt(q)) {
+      refuse();
+      return;
+    }
+    ColumnDef column;
+    column.first = static_cast<int16_t>(std::min(pendingStart_, q));
+    column.last = static_cast<int16_t>(std::max(pendingStart_, q));
+    insertColumn(column, columns_);
+    pending_ = false;
+    st_.setupChanged = 1;
+    stepRight();
+  }
+
+  void removeColumn() {
+    if (!findColumnAt(position(), columns_)) {
+      refuse();
+      return;
+    }
+    columns_.removeCurrent();
+    pending_ = false;
+    st_.setupChanged = 1;
+  }
+
+  void resetToTemplate() {
+    if (!st_.templateLoaded) {
+      refuse();
+      return;
+    }
+    LoadTemplate(st_, st_.selectedTemplate, 1);
+    st_.setupChanged = setupOnEntry_;
+    offset_ = 1;
+    reloadPage_ = true;
+  }
+
+  bool confirmExit() {
+    scr_.messageBox("ESC to exit mapping, ENTER to continue");
+    int goOn = scr_.confirmKey();
+    scr_.restoreRegion();
+    return goOn == 0;
+  }
+
+  void refuse() { scr_.beep(kToneMenu); }
+
+  // ---- drawing ----
+
+  void updateView() {
+    top_ = std::clamp(top_, 1, std::max(1, st_.lineCount - pageHeight_ + 1));
+    offset_ = std::clamp(offset_, 1, std::max(1, st_.longestLineLength - width_ + 1));
+    if (top_ != pageTop_ || reloadPage_) readPage();
+    int shown = std::clamp(st_.lineCount - top_ + 1, 0, pageHeight_);
+    lastRowDrawn_ = kFirstDataRow + std::max(shown, 1) - 1;
+    row_ = std::clamp(row_, kFirstDataRow, lastRowDrawn_);
+    drawMarks();
+    drawLines();
+    paintHighlights();
+  }
+
+  void readPage() {
+    if (st_.lineCount > pageHeight_) LineIndexReleaseTexts(st_);
+    page_.assign(static_cast<size_t>(pageHeight_), std::string());
+    for (int i = 0; i < pageHeight_; ++i) {
+      // Copied out: the entry may leave the window before the page is drawn.
+      if (LineEntry* e = LineIndexGet(st_, top_ + i)) page_[static_cast<size_t>(i)] = ReadLineText(st_, *e);
+    }
+    pageTop_ = top_;
+    reloadPage_ = false;
+  }
+
+  void drawMarks() {
+    Console& con = scr_.console();
+    con.writeNChar(kMarksRow, 0, ' ', width_);
+    for (int c = 0; c < width_;) {
+      const ColumnDef* column = findColumnAt(offset_ + c, columns_);
+      if (!column) {
+        ++c;
+        continue;
+      }
+      int from = std::max<int>(column->first, offset_);
+      int to = std::min<int>(column->last, offset_ + width_ - 1);
+      con.writeNChar(kMarksRow, from - offset_, kMarkChar, to - from + 1);
+      c = to - offset_ + 1;
+    }
+  }
+
+  void drawLines() {
+    Console& con = scr_.console();
+    for (int i = 0; i < pageHeight_; ++i) {
+      int row = kFirstDataRow + i;
+      con.writeNChar(row, 0, ' ', width_);
+      const std::string& line = page_[static_cast<size_t>(i)];
+      if (static_cast<int>(line.size()) >= offset_)
+        scr_.putChars(row, 0, std::string_view(line).substr(static_cast<size_t>(offset_ - 1),
+                                                            static_cast<size_t>(width_)));
+    }
+  }
+
+  void paintHighlights() {
+    Console& con = scr_.console();
+    con.writeNAttr(kRulerRow, 0, kAttrLabel, width_);
+    for (int i = 0; i < pageHeight_; ++i) {
+      int row = kFirstDataRow + i;
+      con.writeNAttr(row, 0, row == row_ ? kAttrText : kAttrData, width_);
+    }
+    con.writeNAttr(kRulerRow, col_, kAttrCursorCell, 1);
+    con.writeNAttr(row_, col_, kAttrCursorCell, 1);
+  }
+
+  ProgramState& st_;
+  Screen& scr_;
+  ColumnList& columns_;
+  const int pageHeight_;
+  const int width_;
+  int top_ = 1;
+  int pageTop_ = 0;  // the top line whose texts page_ holds; 0 before the first read
+  bool reloadPage_ = true;
+  std::vector<std::string> page_;
+  int offset_ = 1;
+  int row_ = kFirstDataRow;
+  int col_ = 0;
+  int lastRowDrawn_ = kFirstDataRow;
+  bool pending_ = false;
+  int pendingStart_ = 0;
+  int16_t setupOnEntry_ = 0;
+};
+
+}  // namespace
+
+int markColumns(ProgramState& st, ColumnList& columns) { return ColumnMarker(st, columns).run(); }
+
+}  // namespace ac

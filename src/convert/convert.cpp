@@ -1,0 +1,175 @@
+#include "convert/convert.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "columnar/columns.h"
+#include "convert/parsers.h"
+#include "frame/program_state.h"
+#include "input/line_index.h"
+#include "util/paths.h"
+
+namespace ac {
+
+namespace {
+
+constexpr char kTitle[] = "Converting file to Kelvanmoore import format";
+constexpr size_t kBufferSize = 4097;
+constexpr int kBoxHeight = 7;
+
+// The number of the last matched target: every record ends with it.
+int lastMatchedTarget(const ProgramState& st) {
+  int n = 0;
+  for (const FieldMatchup& m : st.matchupList)
+    if (m.inputFieldNumber != 0) n = m.targetNumber;
+  return n;
+}
+
+void closeOutput(ProgramState& st, FILE* output, bool& ok) {
+  if (std::fclose(output) != 0) ok = false;
+  if (output == st.outputStream) st.outputStream = nullptr;
+}
+
+// No partial import file may be left for the host to read. The stream is
+// already closed.
+int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
+  std::remove(resolveForCreate(st.outputPath).c_str());
+  std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
+  st.screen.showStatus("Output disk is full");
+  st.screen.beep(kToneError);
+  return 12;
+}
+
+// The value that target `m` takes from the line, before its leading blanks go.
+std::string_view targetValue(ProgramState& st, const FieldMatchup& m, const ValueList& values,
+                             std::string& result) {
+  if (m.inputFieldNumber <= 0) return {};
+  const std::string* v = values.itemAt(m.inputFieldNumber);
+  if (!v) return {};
+  const InputField* f = st.inputFieldList.itemAt(m.inputFieldNumber);
+  if (!f || f->formatChosen != 1 || v->empty()) return *v;
+
+  bool found = false;
+  switch (m.kind) {
+    case kNameKind:
+      found = parseName(NameTables{st.separators, st.suffixes, st.salutations}, *v, m.part,
+                        f->formatCode, result);
+      break;
+    case kCityStateZipKind: found = parseCityStateZip(*v, m.part, f->formatCode, result); break;
+    case kDateKind: found = parseDate(*v, f->formatCode, result); break;
+    case kTelephoneKind: found = parsePhone(*v, m.part, f->formatCode, result); break;
+    default: break;
+  }
+  return found ? std::string_view(result) : std::string_view();
+}
+
+void appendField(std::string& record, std::string_view value) {
+  if (value.find_first_of("\",") == std::string_view::npos) {
+    record.append(value);
+    return;
+  }
+  record.push_back('"');
+  for (char c : value) {
+    if (c == '"') record.push_back('"');
+    record.push_back(c);
+  }
+  record.push_back('"');
+}
+
+}  // namespace
+
+int writeOutputRecord(ProgramState& st, FILE* output, FILE* log, std::string& record,
+                      const ValueList& values, int fieldCount, int32_t lineNumber) {
+  record.clear();
+  int nonEmpty = 0;
+  std::string result;
+  int j = 0;
+  for (const FieldMatchup& m : st.matchupList) {
+    if (j >= fieldCount) break;
+    std::string_view value = targetValue(st, m, values, result);
+    size_t start = value.find_first_not_of(' ');
+    value = start == std::string_view::npos ? std::string_view() : value.substr(start);
+    if (!value.empty()) {
+      ++nonEmpty;
+      appendField(record, value);
+    }
+    if (j + 1 < fieldCount) record.push_back(',');
+    ++j;
+  }
+  if (nonEmpty == 0) return 0;
+
+  record.append("\r\n");
+  if (std::fwrite(record.data(), 1, record.size(), output) < record.size()) {
+    bool ignored = true;
+    closeOutput(st, output, ignored);
+    return outputDiskFull(st, log, lineNumber);
+  }
+  return 0;
+}
+
+int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
+  std::string line;
+  std::string record;
+  line.reserve(kBufferSize);
+  record.reserve(kBufferSize);
+
+  Screen& scr = st.screen;
+  const int width = static_cast<int>(std::strlen(kTitle)) + 4;
+  const int top = (scr.rows() - kBoxHeight) / 2;
+  const int left = (scr.columns() - width) / 2;
+  const int numberCol = left + 21;
+  scr.saveRegion(-1, 0, 0, 0);
+  scr.paintRect(8, 0, 0, 0, scr.rows(), scr.columns());
+  scr.openBox(15, 2, top, left, kBoxHeight, width);
+  scr.putChars(top + 2, left + 2, kTitle);
+  scr.putChars(top + 3, left + 4, "Processing Line: ");
+  scr.putChars(top + 3, numberCol, "1");
+  scr.putChars(top + 4, left + 4, "             of: ");
+  scr.putChars(top + 4, numberCol, std::to_string(st.lineCount));
+
+  const int n = lastMatchedTarget(st);
+  ValueList values;
+  int status = 0;
+  int32_t lastConverted = 0;
+  for (int32_t i = 1;; ++i) {
+    LineEntry* e = LineIndexGet(st, i);
+    if (i > st.lineCount || status != 0) break;
+    if (i % 10 == 0) {
+      scr.putChars(top + 3, numberCol, std::to_string(i));
+      scr.progressStep();
+    }
+    if (!e || i == st.headerRecord || e->skip) continue;
+    ReadLineText(st, *e, &line);
+    if (fileKind == 1) {
+      splitDelimitedLine(line, log, values, i, st.separatorChar, st.surroundChar);
+    } else {
+      // A comment line of a columnar file is marked only by its first character.
+      if (st.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == st.commentChar)
+        continue;
+      cutColumnarLine(line, values, st.columnList);
+      if (values.empty()) continue;
+    }
+    status = writeOutputRecord(st, output, log, record, values, n, i);
+    lastConverted = i;
+  }
+  values.destroy();
+
+  // Records still in the stream's buffer reach the disk only here; a failure
+  // now is the same full disk as a short write.
+  if (status == 0) {
+    bool ok = std::fflush(output) == 0;
+    closeOutput(st, output, ok);
+    if (!ok) status = outputDiskFull(st, log, lastConverted);
+  }
+
+  scr.restoreRegion();
+  scr.restoreRegion();
+  if (status == 0) status = 64;
+  st.matchupList.destroy();
+  st.inputFieldList.destroy();
+  scr.clearStatus();
+  return status;
+}
+
+}  // namespace ac

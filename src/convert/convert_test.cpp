@@ -1,0 +1,423 @@
+// The output writer and the conversion driver: record layout, quoting, the
+// lines passed over, the progress box and a full output disk.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "convert/convert.h"
+#include "frame/program_state.h"
+#include "input/line_index.h"
+#include "input/scan.h"
+#include "matchup/matchup.h"
+#include "screen/virtual_console.h"
+#include "testing/fixtures.h"
+#include "testing/screen_grid.h"
+#include "util/interrupt.h"
+
+namespace ac {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Target number and input field number of one match.
+using Match = std::pair<int, int>;
+
+// A ProgramState as the matchup screen leaves it: a fresh MatchupList with
+// the given matches, and input fields FIELD_1.. with their format codes.
+class ConvertTest : public ::testing::Test {
+ protected:
+  ConvertTest() { use("", testing::InputFixture::kFileOnly); }
+  ~ConvertTest() override { closeStreams(); }
+
+  // A new state over `content`, scanned unless told otherwise.
+  void use(const std::string& content,
+           testing::InputFixture::Stage stage = testing::InputFixture::kScanned,
+           std::unique_ptr<VirtualConsole> console = nullptr) {
+    if (fx) closeStreams();
+    fx = std::make_unique<testing::InputFixture>(content, stage, std::move(console));
+    if (stage == testing::InputFixture::kScanned) {
+      ASSERT_EQ(fx->scanStatus, 0);
+    }
+    st().outputPath = (fx->dir / "out.txt").string();
+    st().outputFileName = st().outputPath;
+    st().logPath = (fx->dir / "log.txt").string();
+    st().logStream = std::fopen(st().logPath.c_str(), "w");
+    buildMatchupList(st());
+  }
+  void closeStreams() {
+    for (FILE** f : {&st().outputStream, &st().logStream}) {
+      if (*f) std::fclose(*f);
+      *f = nullptr;
+    }
+  }
+  ProgramState& st() { return fx->st; }
+  const fs::path& dir() { return fx->dir; }
+
+  // Input fields 1..count; `formats` gives (field, format code) for the
+  // compound ones.
+  void setFields(int count, std::vector<Match> matches,
+                 std::vector<std::pair<int, int>> formats = {}) {
+    st().inputFieldList.destroy();
+    for (int i = 1; i <= count; ++i) {
+      InputField f;
+      std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
+      f.number = static_cast<int16_t>(i);
+      st().inputFieldList.append(f);
+    }
+    for (auto [target, field] : matches) {
+      FieldMatchup* m = st().matchupList.itemAt(target);
+      InputField* f = st().inputFieldList.itemAt(field);
+      m->inputFieldNumber = static_cast<int16_t>(field);
+      if (f->matchCount++ == 0) f->kind = m->kind;
+    }
+    for (auto [field, code] : formats) {
+      InputField* f = st().inputFieldList.itemAt(field);
+      f->formatChosen = 1;
+      f->formatCode = static_cast<int16_t>(code);
+    }
+  }
+
+  void openOutput() {
+    st().outputStream = std::fopen(st().outputPath.c_str(), "wb");
+    ASSERT_NE(st().outputStream, nullptr);
+  }
+
+  // One record through the writer into memory.
+  std::string writeOne(const std::vector<std::string>& values, int* status = nullptr) {
+    ValueList list;
+    for (const auto& v : values) list.append(v);
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* mem = open_memstream(&data, &size);
+    int n = 0;
+    for (const FieldMatchup& m : st().matchupList)
+      if (m.inputFieldNumber) n = m.targetNumber;
+    std::string record;
+    int rc = writeOutputRecord(st(), mem, st().logStream, record, list, n, 1);
+    if (status) *status = rc;
+    std::fclose(mem);
+    std::string out(data, size);
+    std::free(data);
+    return out;
+  }
+
+  int convert(int fileKind) {
+    return convertFile(st(), st().outputStream, st().logStream, fileKind);
+  }
+  std::string output() { return readAll(dir() / "out.txt"); }
+  std::string log() {
+    std::fflush(st().logStream);
+    return readAll(dir() / "log.txt");
+  }
+
+  std::unique_ptr<testing::InputFixture> fx;
+};
+
+constexpr int kLastName = 1, kMiddleName = 2, kFirstName = 3, kSalutation = 4, kSuffix = 5,
+              kCity = 9, kState = 11, kZip = 12, kZip4 = 13, kAreaCode = 21, kPhone = 22,
+              kBirth = 27, kComment15 = 43;
+
+TEST_F(ConvertTest, RecordLayoutAndQuoting) {
+  struct Case {
+    const char* what;
+    int fieldCount;
+    std::vector<Match> matches;
+    std::vector<std::string> values;
+    std::string expected;
+  };
+  const std::string commas42(42, ',');
+  const Case cases[] = {
+      {"worked example: quoted comma, unmatched and empty fields", 3,
+       {{kLastName, 1}, {kFirstName, 2}, {kCity, 3}},
+       {"Doe, Jr.", "John", ""},
+       "\"Doe, Jr.\",,John,,,,,,\r\n"},
+      {"only LAST NAME matched: no commas at all", 2, {{kLastName, 1}}, {"Smith", "x"}, "Smith\r\n"},
+      {"LAST NAME and COMMENT 15: 43 fields", 2, {{kLastName, 1}, {kComment15, 2}}, {"A", "B"},
+       "A" + commas42 + "B\r\n"},
+      {"double quotes doubled inside quotes", 1, {{kLastName, 1}}, {"12\" PIPE"},
+       "\"12\"\" PIPE\"\r\n"},
+      {"a lone double quote", 1, {{kLastName, 1}}, {"\""}, "\"\"\"\"\r\n"},
+      {"comma without double quote", 1, {{kLastName, 1}}, {"a,b"}, "\"a,b\"\r\n"},
+      {"the input file's surround character is plain text", 1, {{kLastName, 1}}, {"it's"},
+       "it's\r\n"},
+      {"all-blank value is an empty field; leading blanks go, trailing stay", 2,
+       {{kLastName, 1}, {kFirstName, 2}},
+       {"   ", "  Jo  "},
+       ",,Jo  \r\n"},
+      {"fewer values than the highest matched field", 3, {{kLastName, 1}, {kCity, 3}}, {"A"},
+       "A,,,,,,,,\r\n"},
+      {"one input field feeding two plain targets", 1, {{6, 1}, {19, 1}}, {"X"},
+       ",,,,,X,,,,,,,,,,,,,X\r\n"},
+      {"all matched values empty: nothing at all", 2, {{kLastName, 1}, {kCity, 2}}, {"", ""}, ""},
+      {"no values on the line", 2, {{kLastName, 1}, {kCity, 2}}, {}, ""},
+      {"nothing matched", 2, {}, {"A", "B"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    buildMatchupList(st());
+    setFields(c.fieldCount, c.matches);
+    int status = -1;
+    EXPECT_EQ(writeOne(c.values, &status), c.expected);
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST_F(ConvertTest, RecordLongerThanTheBufferIsWrittenWhole) {
+  // 43 targets fed by one value of 100 double quotes: 202 characters each.
+  std::vector<Match> all;
+  for (int t = 1; t <= 43; ++t) all.push_back({t, 1});
+  setFields(1, all);
+  const std::string field = "\"" + std::string(200, '"') + "\"";
+  std::string expected;
+  for (int t = 1; t <= 43; ++t) expected += field + (t < 43 ? "," : "\r\n");
+  ASSERT_GT(expected.size(), 4096u);
+  EXPECT_EQ(writeOne({std::string(100, '"')}), expected);
+}
+
+TEST_F(ConvertTest, CompoundFieldsGoThroughTheirParsers) {
+  st().separators.append("VAN");
+  st().suffixes.append("JR");
+  st().salutations.append("MR");
+  setFields(6,
+            {{kLastName, 1},
+             {kSuffix, 1},
+             {kFirstName, 2},
+             {kMiddleName, 2},
+             {kSalutation, 2},
+             {kCity, 3},
+             {kState, 3},
+             {kZip, 3},
+             {kZip4, 3},
+             {kAreaCode, 4},
+             {kPhone, 4},
+             {kBirth, 5},
+             {10, 6}},
+            {{1, format::kLast},
+             {2, format::kFirstMiddle},
+             {3, format::kCityStZip},
+             {4, format::kPhoneAny},
+             {5, format::kDateMonthNameDY}});
+  // The name worked example, then a city/state/ZIP whose ZIP4EXT stays empty,
+  // a phone, a date, and ZIP4EXT-like plain copying for an unformatted field.
+  std::string out = writeOne({"Doe, Jr.", "Mr. John P", "Los Angeles, CA 99141", "(800) 123-4567",
+                              "January 2, 1965", "ORANGE"});
+  EXPECT_EQ(out,
+            "Doe,P,John,Mr.,Jr.,,,,Los Angeles,ORANGE,CA,99141,,,,,,,,,800,1234567,,,,,19650102\r\n");
+
+  // Parsers are not called for an empty value, and a null result is an empty field.
+  EXPECT_EQ(writeOne({"", "", "", "", "Smarch 3, 1965", "x"}), std::string(9, ',') + "x" +
+                                                                   std::string(17, ',') + "\r\n");
+}
+
+TEST_F(ConvertTest, Zip4ExtAloneCopiesTheValue) {
+  setFields(1, {{kZip4, 1}});
+  EXPECT_EQ(writeOne({"1234"}), std::string(12, ',') + "1234\r\n");
+}
+
+TEST_F(ConvertTest, DelimitedFilePassesOverHeaderAndSkippedLines) {
+  use(
+      "LAST,FIRST\r\n"
+      "Doe,John\r\n"
+      "\r\n"
+      "\"Smith, Jr.\",Al\r\n"
+      "\"broken,x\r\n"
+      ",\r\n"
+      "Roe,\r\n");
+  st().separatorChar = ',';
+  st().surroundChar = '"';
+  // The header record was not marked skip, as when a template supplied the setup.
+  st().headerRecord = 1;
+  setFields(2, {{kLastName, 1}, {kFirstName, 2}});
+  openOutput();
+  EXPECT_EQ(convert(1), 64);
+  EXPECT_EQ(st().outputStream, nullptr);
+  EXPECT_EQ(output(), "Doe,,John\r\n\"Smith, Jr.\",,Al\r\nRoe,,\r\n");
+  EXPECT_TRUE(st().matchupList.empty());
+  EXPECT_TRUE(st().inputFieldList.empty());
+  std::fflush(st().logStream);
+  EXPECT_NE(readAll(dir() / "log.txt").find("  \"broken,x\n  (Line ignored)\n"), std::string::npos);
+}
+
+TEST_F(ConvertTest, ColumnarFileLeavesOutCommentAndShortLines) {
+  use(
+      "NAME      CITY\n"
+      "Doe       Reno\n"
+      "*Comment  Line\n"
+      " Blank    Elko\n"
+      "Ab\n"
+      "Roe\n");
+  st().columnList.append(ColumnDef{1, 10});
+  st().columnList.append(ColumnDef{11, 20});
+  st().columnList.append(ColumnDef{30, 40});
+  st().commentChar = '*';
+  st().headerRecord = 1;
+  setFields(3, {{kLastName, 1}, {kCity, 2}, {kComment15, 3}});
+  openOutput();
+  EXPECT_EQ(convert(2), 64);
+  std::string tail(34, ',');
+  EXPECT_EQ(output(), "Doe" + std::string(8, ',') + "Reno" + tail + "\r\n" +
+                          "Blank" + std::string(8, ',') + "Elko" + tail + "\r\n" +
+                          "Ab" + std::string(42, ',') + "\r\n" +
+                          "Roe" + std::string(42, ',') + "\r\n");
+}
+
+TEST_F(ConvertTest, ColumnarLineEndingBeforeTheFirstColumnIsPassedOver) {
+  use("abc\nabcdefgh\n");
+  st().columnList.append(ColumnDef{5, 8});
+  setFields(1, {{kLastName, 1}});
+  openOutput();
+  EXPECT_EQ(convert(2), 64);
+  EXPECT_EQ(output(), "efgh\r\n");
+}
+
+TEST_F(ConvertTest, NothingMatchedCompletesWithAnEmptyFile) {
+  use("a,b\r\nc,d\r\n");
+  st().separatorChar = ',';
+  setFields(2, {});
+  openOutput();
+  EXPECT_EQ(convert(1), 64);
+  EXPECT_TRUE(fs::exists(dir() / "out.txt"));
+  EXPECT_EQ(output(), "");
+}
+
+// Keeps the progress box's line number at each progress step.
+class ProgressConsole : public VirtualConsole {
+ public:
+  void present(bool now) override {
+    VirtualConsole::present(now);
+    shown.push_back(testing::rowText(*this, 12, 37, 8));
+    if (!firstBox.size()) firstBox = testing::textRows(*this, 9, 16, 7, 48);
+  }
+  std::vector<std::string> shown;
+  std::vector<std::string> firstBox;
+};
+
+TEST_F(ConvertTest, BoxShowsEveryTenthLineAndTheScreenComesBack) {
+  auto owned = std::make_unique<ProgressConsole>();
+  ProgressConsole& pcon = *owned;
+  use(testing::makeLines(25, [](int32_t n) { return "v" + std::to_string(n); }, "\n"),
+      testing::InputFixture::kScanned, std::move(owned));
+  st().separatorChar = ',';
+  setFields(1, {{kLastName, 1}});
+  openOutput();
+  st().screen.putChars(3, 0, "under the box");
+  st().screen.showStatus("before");
+  auto before = testing::textRows(pcon, 0, 0, 25, 80);
+  auto attrsBefore = testing::attrRows(pcon, 0, 0, 25, 80);
+  pcon.shown.clear();
+  pcon.firstBox.clear();
+
+  EXPECT_EQ(convert(1), 64);
+  EXPECT_EQ(pcon.shown, (std::vector<std::string>{"10", "20"}));
+  const std::vector<std::string> box = {
+      "┌──────────────────────────────────────────────┐",
+      "│                                              │",
+      "│ Converting file to Kelvanmoore import format │",
+      "│   Processing Line: 10                        │",
+      "│                of: 25                        │",
+      "│                                              │",
+      "└──────────────────────────────────────────────┘",
+  };
+  EXPECT_EQ(pcon.firstBox, box);
+  // The screen as before, with the status field cleared.
+  auto after = testing::textRows(pcon, 0, 0, 25, 80);
+  EXPECT_EQ(testing::rowText(pcon, 2, 19, 60), "");
+  before[2] = after[2];
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(testing::attrRows(pcon, 0, 0, 25, 80), attrsBefore);
+}
+
+TEST_F(ConvertTest, ShortFileNeverShowsALineNumber) {
+  use("1\n2\n3\n4\n5\n6\n7\n");
+  st().separatorChar = ',';
+  setFields(1, {{kLastName, 1}});
+  openOutput();
+  int before = fx->con.presentCount();
+  EXPECT_EQ(convert(1), 64);
+  EXPECT_EQ(fx->con.presentCount(), before);
+  EXPECT_EQ(output(), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
+}
+
+TEST_F(ConvertTest, BreakIsActedOnAtAProgressStep) {
+  use(std::string(30, 'x') + "\n" + std::string(30, 'y') + "\n" + "1\n2\n3\n4\n5\n6\n7\n8\n");
+  st().separatorChar = ',';
+  setFields(1, {{kLastName, 1}});
+  openOutput();
+  raiseBreakForTest(SIGINT);
+  EXPECT_THROW(convert(1), BreakRequested);
+  clearPendingSignal();
+}
+
+// Runs the conversion in a child whose files may not grow beyond `limit`
+// bytes (a full disk); returns the child's status and leaves the log behind.
+int convertWithFileLimit(ProgramState& st, rlim_t limit, bool unbuffered) {
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (unbuffered) std::setvbuf(st.outputStream, nullptr, _IONBF, 0);
+    rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(99);
+    int rc = convertFile(st, st.outputStream, st.logStream, 1);
+    std::fflush(st.logStream);
+    int tones = static_cast<int>(static_cast<VirtualConsole&>(st.screen.console()).tones().size());
+    ::_exit(rc == 12 && st.outputStream == nullptr && tones == 1 ? 12 : rc);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+TEST_F(ConvertTest, FullDiskOnTheThousandthLine) {
+  std::string text;
+  char line[16];
+  for (int i = 1; i <= 1200; ++i) {
+    std::snprintf(line, sizeof line, "L%04d\n", i);
+    text += line;
+  }
+  use(text);
+  st().separatorChar = ',';
+  setFields(1, {{kLastName, 1}});
+  openOutput();
+  // Each record is 7 bytes: record 1000 is cut short.
+  EXPECT_EQ(convertWithFileLimit(st(), 999 * 7 + 3, true), 12);
+  EXPECT_FALSE(fs::exists(dir() / "out.txt"));
+  std::string log = readAll(dir() / "log.txt");
+  EXPECT_EQ(log, "Output disk became full at record 1000");
+}
+
+TEST_F(ConvertTest, FullDiskAtTheFinalFlushIsNotSuccess) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += "abcdefghijklmnopqrst\n";
+  use(text);
+  st().separatorChar = ',';
+  setFields(1, {{kLastName, 1}});
+  openOutput();
+  // The five records (110 bytes) wait in the stream's buffer until the end;
+  // the log's message still fits under the limit.
+  EXPECT_EQ(convertWithFileLimit(st(), 60, false), 12);
+  EXPECT_FALSE(fs::exists(dir() / "out.txt"));
+  EXPECT_EQ(readAll(dir() / "log.txt"), "Output disk became full at record 5");
+}
+
+}  // namespace
+}  // namespace ac

@@ -1,0 +1,187 @@
+#include "convert/place_parser.h"
+
+#include <algorithm>
+
+#include "convert/name_parser.h"
+#include "convert/parsers.h"
+#include "util/text.h"
+
+namespace ac {
+
+namespace {
+
+std::string stripBlanks(std::string_view s) { return trimChar(s, 'B', ' '); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool finish(const std::string& element, std::string& result) {
+  result = stripBlanks(element);
+  return !result.empty();
+}
+
+// The area code that word `w` of the digit groups gives: itself when it has
+// three digits, its last three when it has more, none when fewer.
+std::string areaFromWord(std::string_view groups, int w) {
+  std::string g = wordAt(groups, w);
+  if (g.size() < 3) return {};
+  return g.substr(g.size() - 3);
+}
+
+// Characters `first` (1-based) to `last` of `s`; `last` 0 means to the end.
+std::string chars(const std::string& s, size_t first, size_t last = 0) {
+  if (s.size() < first) return {};
+  size_t n = last == 0 ? std::string::npos : last - first + 1;
+  return s.substr(first - 1, n);
+}
+
+bool lookUpMonth(std::string& month) {
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::string upper = upperAscii(month);
+  if (upper.size() < 3) return false;
+  for (int i = 0; i < 12; ++i) {
+    if (upper.compare(0, 3, kMonths[i]) == 0) {
+      month = std::to_string(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string digitsOnly(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (!isDigit(c)) c = ' ';
+  return out;
+}
+
+bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result) {
+  result.clear();
+  // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
+  std::string copy = spaceAfterPunctuation(value);
+  std::string zip;
+  const int words = wordCount(copy);
+  std::string last = wordAt(copy, words);
+  if (std::any_of(last.begin(), last.end(), isDigit)) {
+    zip = last;
+    copy = deleteWords(copy, words, 1);
+  }
+  commasToBlanks(copy, true);
+  copy = stripBlanks(copy);
+  const int n = wordCount(copy);
+
+  std::string element;
+  if (formatCode == 1 || formatCode == 2) {
+    if (part == 1)
+      element = n <= 1 ? copy : deleteWords(copy, n, 1);
+    else if (part == 2 && n > 1)
+      element = wordAt(copy, n);
+    else if (part == 3 && formatCode == 1)
+      element = zip;
+  } else if (formatCode == 3) {
+    if (part == 2)
+      element = copy;
+    else if (part == 3)
+      element = zip;
+  }
+  return finish(element, result);
+}
+
+bool parsePhone(std::string_view value, int part, int /*formatCode*/, std::string& result) {
+  result.clear();
+  const std::string groups = digitsOnly(value);
+  const int n = wordCount(groups);
+  std::string area;
+  std::string number;
+  for (int i = 1; i <= n && area.empty() && number.empty(); ++i) {
+    const std::string g = wordAt(groups, i);
+    if (n == 1 && g.size() == 3) {
+      area = g;
+      break;
+    }
+    const size_t len = g.size();
+    if (len == 4) {
+      const std::string before = wordAt(groups, i - 1);
+      if (before.size() == 3) {
+        number = before + g;
+        area = areaFromWord(groups, i - 2);
+      }
+    } else if (len == 7) {
+      number = g;
+      area = areaFromWord(groups, i - 1);
+    } else if (len >= 10) {
+      const std::string ten = g.substr(len - 10);
+      area = ten.substr(0, 3);
+      number = ten.substr(3);
+    }
+  }
+  if (part == 1) return finish(area, result);
+  if (part == 2) return finish(number, result);
+  return false;
+}
+
+bool parseDate(std::string_view value, int formatCode, std::string& result) {
+  result.clear();
+  std::string w(value);
+  commasToBlanks(w, true);
+  if (formatCode >= 1 && formatCode <= 3) w = digitsOnly(w);
+  w = stripBlanks(w);
+  const int n = wordCount(w);
+
+  std::string y, m, d;
+  switch (formatCode) {
+    case 1:
+      if (n == 1) {
+        if (w.size() < 6) return false;
+        m = chars(w, 1, 2);
+        d = chars(w, 3, 4);
+        y = chars(w, 5);
+      } else if (n == 3) {
+        m = wordAt(w, 1);
+        d = wordAt(w, 2);
+        y = wordAt(w, 3);
+      } else {
+        return false;
+      }
+      break;
+    case 2:
+    case 3: {
+      std::string& second = formatCode == 2 ? m : d;
+      std::string& third = formatCode == 2 ? d : m;
+      if (n == 1) {
+        if (w.size() < 6) return false;
+        if (w.size() < 8) w = "19" + w;
+        y = chars(w, 1, 4);
+        second = chars(w, 5, 6);
+        third = chars(w, 7);
+      } else if (n == 3) {
+        y = wordAt(w, 1);
+        second = wordAt(w, 2);
+        third = wordAt(w, 3);
+      } else {
+        return false;
+      }
+      break;
+    }
+    case 4:
+      m = wordAt(w, 1);
+      d = wordAt(w, 2);
+      y = wordAt(w, 3);
+      if (!lookUpMonth(m)) return false;
+      break;
+    case 5:
+      d = wordAt(w, 1);
+      m = wordAt(w, 2);
+      y = wordAt(w, 3);
+      if (!lookUpMonth(m)) return false;
+      break;
+    default:
+      return false;
+  }
+  result = (y.size() < 4 ? "19" : "") + y + (m.size() < 2 ? "0" : "") + m + (d.size() < 2 ? "0" : "") + d;
+  return true;
+}
+
+}  // namespace ac

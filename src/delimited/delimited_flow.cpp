@@ -1,0 +1,184 @@
+#include "delimited/delimited_flow.h"
+
+#include <algorithm>
+
+#include "delimited/input_fields.h"
+#include "delimited/param_form.h"
+#include "delimited/splitter.h"
+#include "frame/program_state.h"
+#include "input/line_index.h"
+#include "matchup/matchup.h"
+
+namespace ac {
+
+namespace {
+
+const ScreenText kFormTexts[] = {
+    {kAttrText, 4, 3, "Delimited File Parameters:"},
+    {kAttrText, 5, 6, "Separator character"},
+    {0x13, 6, 36, "(\x1A denotes TAB-delimited)"},
+    {kAttrText, 7, 6, "Surround character"},
+    {kAttrText, 8, 6, "Comment Indicator"},
+    {kAttrText, 9, 6, "Header Record"},
+    {0x13, 9, 36, "Record number of header record,"},
+    {0x13, 10, 36, "or blank for no header record."},
+    {0x13, 11, 36, "(F3 for scrolling record select)"},
+    {kAttrTitle, 15, 6, "\x18\x19 to select a field"},
+    {kAttrTitle, 16, 6, "CTRL+ENTER to accept values and process file"},
+    {kAttrTitle, 17, 6, "F1  for HELP"},
+    {kAttrTitle, 18, 6, "F2  to browse (view) ASCII file"},
+    {kAttrTitle, 19, 6, "ESC to return without processing"},
+};
+
+constexpr ParamFormKeys kDelimitedKeys{1, 2, true};
+constexpr int kCharKind = 2, kNumberKind = 1;
+
+
+void buildForm(BarList& items, DelimitedParameters& rec) {
+  items.destroy();
+  items.append(makeFormItem(1, 5, 1, kCharKind, 1, &rec.separator, nullptr));
+  items.append(makeFormItem(2, 7, 1, kCharKind, 1, &rec.surround, nullptr));
+  items.append(makeFormItem(3, 8, 1, kCharKind, 1, &rec.comment, nullptr));
+  items.append(makeFormItem(4, 9, 8, kNumberKind, 8, nullptr, &rec.headerRecord));
+}
+
+// ESC puts back what the form held on entry; a template's setup counts as
+// changed when anything differs on the way out.
+int delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
+  const DelimitedParameters onEntry = rec;
+  int result = runParamForm(st, items, kDelimitedKeys);
+  if (result == 16) rec = onEntry;
+  if (st.templateLoaded && !(rec == onEntry)) st.setupChanged = 1;
+  return result;
+}
+
+void markSkip(ProgramState& st, int32_t n) {
+  if (LineEntry* e = LineIndexGet(st, n)) {
+    e->skip = 1;
+    LineIndexStore(st, n);
+  }
+}
+
+// The header line must split by the chosen rules; its values are taken again
+// when the input fields are named.
+void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
+  int32_t n = rec.headerRecord;
+  LineEntry* e = LineIndexGet(st, n);
+  if (!e) return;
+  std::string line;
+  ReadLineText(st, *e, &line);
+  ValueList values;
+  if (splitDelimitedLine(line, st.logStream, values, n, st.separatorChar, st.surroundChar) != 0) {
+    rec.headerRecord = 0;
+    st.screen.beep(kToneRefused);
+    st.screen.messageBox("Header record parse error.  Press any key to continue.");
+    st.screen.flushKeys();
+    st.screen.readKey();
+    st.screen.restoreRegion();
+  }
+  markSkip(st, n);
+}
+
+void startRecord(ProgramState& st, DelimitedParameters& rec) {
+  rec = DelimitedParameters{};
+  const TemplateEntry* t = loadedTemplate(st);
+  if (t) {
+    rec.headerRecord = t->headerRecord;
+    rec.fieldCount = t->fieldCount;
+    rec.separator = charSlot(t->separatorChar);
+    rec.surround = charSlot(t->surroundChar);
+    rec.comment = charSlot(t->commentChar);
+  } else {
+    rec.separator = ",";
+    rec.surround = "\"";
+    rec.comment = "*";
+    rec.firstDataRecord = 1;
+  }
+}
+
+}  // namespace
+
+int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
+  Screen& scr = st.screen;
+  std::string line;
+  line.reserve(static_cast<size_t>(st.longestLineLength) + 4);
+  scr.messageBox("Scanning delimited records, finding max fields in a record");
+  uint8_t separator = slotChar(rec.separator), surround = slotChar(rec.surround);
+  char comment = rec.comment.empty() ? '\0' : rec.comment[0];
+  size_t most = 0;
+  ValueList values;
+  for (int32_t n = 1; n <= st.lineCount; ++n) {
+    if (n % 10 == 0) scr.progressStep();
+    LineEntry* e = LineIndexGet(st, n);
+    if (!e || e->skip) continue;
+    ReadLineText(st, *e, &line);
+    int status = splitDelimitedLine(line, log, values, n, separator, surround);
+    const std::string* first = values.peekFirst();
+    if (status == 0 && comment && first && !first->empty() && (*first)[0] == comment) {
+      markSkip(st, n);
+    } else if (status != 0) {
+      markSkip(st, n);  // the splitter has logged it
+    } else {
+      most = std::max(most, static_cast<size_t>(values.count()));
+    }
+    values.destroy();
+  }
+  rec.fieldCount = static_cast<uint16_t>(most);
+  scr.restoreRegion();
+  return most > 0 ? 0 : 8;
+}
+
+int delimitedFileFlow(ProgramState& st) {
+  Screen& scr = st.screen;
+  DelimitedParameters rec;
+  startRecord(st, rec);
+
+  scr.saveRegion(-1, 0, 0, 0);
+  scr.fillRect(' ', 11, 1, 3, 0, scr.rows() - 3, scr.columns());
+  scr.putTexts(kFormTexts);
+  BarList items;
+  buildForm(items, rec);
+
+  bool scanned = false;
+  int result = 16;
+  while (delimitedForm(st, rec, items) == 0) {
+    if (rec.surround == " ") rec.surround.clear();
+    if (rec.comment == " ") rec.comment.clear();
+    st.separatorChar = slotChar(rec.separator);
+    st.surroundChar = slotChar(rec.surround);
+    st.commentChar = slotChar(rec.comment);
+    st.headerRecord = rec.headerRecord;
+    // Lines before a header once chosen stay out, even if a lower one is chosen later.
+    rec.firstDataRecord = static_cast<int32_t>(std::max(static_cast<uint32_t>(rec.firstDataRecord),
+                                                        static_cast<uint32_t>(rec.headerRecord) + 1));
+    if (rec.headerRecord != 0) checkHeaderRecord(st, rec);
+    // One scan per run of the flow: its field count and skip marks stay.
+    if (!scanned) {
+      scanned = true;
+      if (scanDelimitedFile(st, st.logStream, rec) == 8) continue;
+    }
+    const TemplateEntry* t = loadedTemplate(st);
+    if (t && rec.fieldCount != t->fieldCount) st.setupChanged = 1;
+    scr.clearStatus();
+    if (!st.templateLoaded)
+      buildInputFieldList(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1);
+    if (matchupScreen(st) == 0) {
+      result = 0;
+      break;
+    }
+  }
+  items.destroy();
+  scr.restoreRegion();
+  return result;
+}
+
+int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert) {
+  fileKind = 1;
+  int result = delimitedFileFlow(st);
+  if (result == 0) convert = true;
+  else if (result == 16) convert = false;
+  else return result;
+  return 0;
+}
+
+}  // namespace ac

@@ -1,0 +1,391 @@
+// The delimited parameters form and the flow behind it, driven by keys on the
+// virtual console.
+#include "delimited/delimited_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/program_state.h"
+#include "input/line_index.h"
+#include "screen/virtual_console.h"
+#include "testing/fixtures.h"
+#include "testing/scratch_run.h"
+#include "testing/screen_grid.h"
+
+namespace ac {
+namespace {
+
+using testing::placeRow;
+using testing::rowText;
+
+const VirtualConsole::Tone kRefusedTone{880, 250};
+const VirtualConsole::Tone kMenuTone{220, 100};
+
+std::vector<int> times(int n, int k) { return std::vector<int>(static_cast<size_t>(n), k); }
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Ctrl+ENTER on the matchup screen accepts it as it stands; ESC, ESC leaves it.
+const std::vector<int> kAcceptMatchup = {key::kCtrlEnter};
+const std::vector<int> kLeaveMatchup = {key::kEsc, key::kEsc};
+
+class DelimitedFlowTest : public ::testing::Test {
+ protected:
+  void open(const std::string& content) {
+    TearDown();
+    fx = std::make_unique<testing::InputFixture>(content);
+    ASSERT_EQ(fx->scanStatus, 0);
+    logPath = fx->dir / "log.txt";
+    st().logStream = std::fopen(logPath.c_str(), "w");
+  }
+  void TearDown() override {
+    if (fx && st().logStream) std::fclose(st().logStream);
+    if (fx) st().logStream = nullptr;
+  }
+
+  ProgramState& st() { return fx->st; }
+  VirtualConsole& con() { return fx->con; }
+
+  int run(const std::vector<int>& keys) {
+    for (int k : keys) con().pushKey(k);
+    return delimitedFileFlow(st());
+  }
+  // Runs until the script is used up: the screen is then as the flow shows it
+  // while it waits for the next key.
+  void runDry(const std::vector<int>& keys) {
+    for (int k : keys) con().pushKey(k);
+    EXPECT_THROW(delimitedFileFlow(st()), KeyScriptExhausted);
+  }
+
+  void loadTemplate(uint8_t separator, uint8_t surround, uint8_t comment, int32_t header,
+                    uint16_t fieldCount) {
+    TemplateEntry t;
+    t.kind = 'D';
+    t.separatorChar = separator;
+    t.surroundChar = surround;
+    t.commentChar = comment;
+    t.headerRecord = header;
+    t.fieldCount = fieldCount;
+    st().templateDirectory.append(t);
+    st().templateLoaded = 1;
+    st().selectedTemplate = 1;
+  }
+
+  std::string log() {
+    std::fflush(st().logStream);
+    return testing::readFile(logPath);
+  }
+  std::vector<int32_t> skippedLines() {
+    std::vector<int32_t> out;
+    for (int32_t n = 1; n <= st().lineCount; ++n)
+      if (LineIndexGet(st(), n)->skip) out.push_back(n);
+    return out;
+  }
+  std::vector<std::string> fieldNames() {
+    std::vector<std::string> out;
+    for (const InputField& f : st().inputFieldList) out.push_back(f.name);
+    return out;
+  }
+  // Attribute letters of the four items' cells.
+  std::string itemAttrs() {
+    std::string out;
+    for (int row : {5, 7, 8, 9}) out += testing::attrLetter(con().at(row, 27).attr);
+    return out;
+  }
+  std::string status() { return rowText(con(), 2, 19, 60); }
+
+  std::unique_ptr<testing::InputFixture> fx;
+  std::filesystem::path logPath;
+};
+
+const char kQuotedFile[] =
+    "\"LAST\",\"FIRST\",\"CITY\"\r\n"
+    "\"Smith\",\"John\",\"Leeds\"\r\n"
+    "\"Doe\",\"Jane\",\"York\"\r\n";
+
+TEST_F(DelimitedFlowTest, FormAsFirstShown) {
+  open(kQuotedFile);
+  runDry({});
+  const std::vector<std::string> rows = {
+      placeRow({{3, "Delimited File Parameters:"}}),
+      placeRow({{6, "Separator character"}, {27, ","}}),
+      placeRow({{36, "(\u2192 denotes TAB-delimited)"}}),
+      placeRow({{6, "Surround character"}, {27, "\""}}),
+      placeRow({{6, "Comment Indicator"}, {27, "*"}}),
+      placeRow({{6, "Header Record"}, {36, "Record number of header record,"}}),
+      placeRow({{36, "or blank for no header record."}}),
+      placeRow({{36, "(F3 for scrolling record select)"}}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({{6, "\u2191\u2193 to select a field"}}),
+      placeRow({{6, "CTRL+ENTER to accept values and process file"}}),
+      placeRow({{6, "F1  for HELP"}}),
+      placeRow({{6, "F2  to browse (view) ASCII file"}}),
+      placeRow({{6, "ESC to return without processing"}}),
+  };
+  EXPECT_GRID(con(), 4, 0, rows);
+  const std::vector<std::string> items = {
+      "SBBBBBBB",  // row 5: the separator, selected
+      "BBBBBBBB",  // row 6
+      "WBBBBBBB",  // row 7: surround
+      "WBBBBBBB",  // row 8: comment
+      "WWWWWWWW",  // row 9: header record, shown blank for 0
+  };
+  EXPECT_ATTRS(con(), 5, 27, items);
+  EXPECT_EQ(con().cursorRow(), 5);
+  EXPECT_EQ(con().cursorCol(), 27);
+  EXPECT_EQ(con().cursorShape(), st().screen.normalCursor());
+}
+
+TEST_F(DelimitedFlowTest, DefaultsWithHeaderPickedByF3) {
+  open(kQuotedFile);
+  // Item 4, F3, ENTER on the first line, accept; then accept the matchup screen.
+  EXPECT_EQ(run(times(3, key::kDown) + std::vector<int>{key::kF3, key::kEnter, key::kCtrlEnter} +
+                kAcceptMatchup),
+            0);
+  EXPECT_EQ(st().separatorChar, ',');
+  EXPECT_EQ(st().surroundChar, '"');
+  EXPECT_EQ(st().commentChar, '*');
+  EXPECT_EQ(st().headerRecord, 1);
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"LAST", "FIRST", "CITY"}));
+  EXPECT_EQ(st().inputFieldCount, 3);
+  EXPECT_EQ(log(), "");
+  EXPECT_EQ(con().cursorShape(), st().screen.hiddenCursor());
+}
+
+TEST_F(DelimitedFlowTest, TabOnTheSeparatorShowsTheArrowAndStoresTab) {
+  open("a\tb\r\nc\td\r\n");
+  runDry({key::kTab});
+  EXPECT_EQ(rowText(con(), 5, 27, 1), "\u2192");
+
+  open("a\tb\r\nc\td\r\n");
+  EXPECT_EQ(run(std::vector<int>{key::kTab, key::kCtrlEnter} + kAcceptMatchup), 0);
+  EXPECT_EQ(st().separatorChar, '\t');
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"FIELD_1", "FIELD_2"}));
+}
+
+TEST_F(DelimitedFlowTest, CharacterItemsTakeOnlyPunctuation) {
+  struct Case {
+    int item;  // 1 to 3
+    int ch;
+    const char* shown;
+    bool refused;
+  };
+  const Case cases[] = {
+      {1, 'A', ",", true}, {1, '5', ",", true}, {1, ' ', ",", true}, {1, ';', ";", false},
+      {2, 'q', "\"", true}, {2, '0', "\"", true}, {2, '\'', "'", false},
+      {3, 'Z', "*", true}, {3, ' ', "*", true}, {3, '#', "#", false},
+  };
+  const int rowOf[] = {0, 5, 7, 8};
+  for (const Case& c : cases) {
+    open(kQuotedFile);
+    runDry(times(c.item - 1, key::kDown) + std::vector<int>{c.ch});
+    EXPECT_EQ(rowText(con(), rowOf[c.item], 27, 1), c.shown) << "item " << c.item << " key " << c.ch;
+    EXPECT_EQ(con().tones(), c.refused ? std::vector<VirtualConsole::Tone>{kRefusedTone}
+                                       : std::vector<VirtualConsole::Tone>{})
+        << "item " << c.item << " key " << c.ch;
+  }
+}
+
+TEST_F(DelimitedFlowTest, InvalidFormSelectsTheFailingItem) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    const char* message;
+    const char* itemAttrs;
+  };
+  const Case cases[] = {
+      {"separator deleted", {key::kDel, key::kDown, key::kDown, key::kCtrlEnter},
+       "Separator character required", "SWWW"},
+      {"header beyond the line count",
+       times(3, key::kDown) + std::vector<int>{'4', key::kDown, key::kCtrlEnter},
+       "Header record number invalid", "WWWS"},
+  };
+  for (const Case& c : cases) {
+    open(kQuotedFile);
+    runDry(c.keys);
+    EXPECT_EQ(status(), c.message) << c.name;
+    EXPECT_EQ(itemAttrs(), c.itemAttrs) << c.name;
+    ASSERT_FALSE(con().tones().empty()) << c.name;
+    EXPECT_EQ(con().tones().back(), kRefusedTone) << c.name;
+  }
+}
+
+TEST_F(DelimitedFlowTest, StatusIsClearedByTheNextKey) {
+  open(kQuotedFile);
+  runDry({key::kDel, key::kCtrlEnter, key::kDown});
+  EXPECT_EQ(status(), "");
+}
+
+TEST_F(DelimitedFlowTest, EditingKeysOnTheHeaderRecord) {
+  struct Case {
+    std::vector<int> keys;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{'3', '2', '5'}, "325"},
+      {{'3', '2', '5', key::kHome, key::kDel}, "25"},
+      {{'3', '2', '5', key::kLeft, key::kBackspace}, "35"},
+      {{'3', '2', '5', key::kHome, key::kRight, key::kCtrlEnd}, "3"},
+      {{'3', '2', '5', key::kHome, key::kEnd, '9'}, "329"},
+      {{'3', '2', key::kHome, key::kBackspace}, "32"},
+      {{'7', key::kTab, '1'}, "1"},  // TAB only moves to the last character here
+  };
+  for (const Case& c : cases) {
+    open(kQuotedFile);
+    runDry(times(3, key::kDown) + c.keys);
+    EXPECT_EQ(rowText(con(), 9, 27, 8), c.shown) << "after " << c.keys.size() << " keys";
+  }
+}
+
+TEST_F(DelimitedFlowTest, F3BeepsOutsideTheHeaderRecord) {
+  open(kQuotedFile);
+  runDry({key::kF3});
+  EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kMenuTone});
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "");
+}
+
+TEST_F(DelimitedFlowTest, BrowseLeavesTheFormAsItWas) {
+  open(kQuotedFile);
+  runDry({key::kDown});
+  auto before = testing::textRows(con(), 0, 0, 25, 80);
+  auto beforeAttrs = testing::attrRows(con(), 0, 0, 25, 80);
+
+  open(kQuotedFile);
+  runDry({key::kDown, key::kF2, key::kEsc});
+  EXPECT_EQ(testing::textRows(con(), 0, 0, 25, 80), before);
+  EXPECT_EQ(testing::attrRows(con(), 0, 0, 25, 80), beforeAttrs);
+  EXPECT_EQ(con().cursorShape(), st().screen.normalCursor());
+  EXPECT_EQ(con().cursorRow(), 7);
+}
+
+TEST_F(DelimitedFlowTest, EscLeavesTheFlowAndTheScreenAsFound) {
+  open(kQuotedFile);
+  auto before = testing::textRows(con(), 0, 0, 25, 80);
+  int fileKind = 0;
+  bool convert = true;
+  con().pushKey(key::kEsc);
+  EXPECT_EQ(runDelimitedFile(st(), fileKind, convert), 0);
+  EXPECT_EQ(fileKind, 1);
+  EXPECT_FALSE(convert);
+  EXPECT_EQ(testing::textRows(con(), 0, 0, 25, 80), before);
+
+  open(kQuotedFile);
+  for (int k : std::vector<int>{key::kCtrlEnter} + kAcceptMatchup) con().pushKey(k);
+  EXPECT_EQ(runDelimitedFile(st(), fileKind, convert), 0);
+  EXPECT_TRUE(convert);
+}
+
+TEST_F(DelimitedFlowTest, TemplateSetupAndWhatCountsAsAChange) {
+  // Each run ends on the form with ESC after leaving the matchup screen, so an
+  // accepted changed setup is not offered for saving.
+  const std::vector<int> edits = {key::kDown, key::kDown, '#', key::kDown, '2'};
+  const std::vector<int> acceptAndBack = std::vector<int>{key::kCtrlEnter} + kLeaveMatchup;
+  struct Case {
+    const char* name;
+    uint16_t templateFields;
+    std::vector<int> keys;
+    int16_t setupChanged;
+  };
+  const Case cases[] = {
+      // ESC puts the entry values back, so nothing differs.
+      {"edits undone by ESC", 2, edits, 0},
+      {"edits accepted", 2, edits + acceptAndBack, 1},
+      {"accepted as loaded", 2, acceptAndBack, 0},
+      {"field count differs from the scan", 3, acceptAndBack, 1},
+  };
+  for (const Case& c : cases) {
+    open("a;b\r\nc;d\r\n");
+    loadTemplate(';', 0, 0, 0, c.templateFields);
+    EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), 16) << c.name;
+    EXPECT_EQ(st().setupChanged, c.setupChanged) << c.name;
+    EXPECT_TRUE(st().inputFieldList.empty()) << c.name << ": a template brings its own fields";
+  }
+
+  open("a;b\r\nc;d\r\n");
+  loadTemplate(';', 0, 0, 2, 2);
+  runDry({});
+  EXPECT_EQ(rowText(con(), 5, 27, 1), ";");
+  EXPECT_EQ(rowText(con(), 7, 27, 1), "");
+  EXPECT_EQ(rowText(con(), 8, 27, 1), "");
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "2");
+}
+
+TEST_F(DelimitedFlowTest, CommentLinesAreSkippedWithoutALogEntry) {
+  open("*comment\r\n"
+       "\"*quoted\",x\r\n"
+       "   *indented,y\r\n"
+       "a,b,c\r\n"
+       "\"*open,z\r\n"
+       "d,*e\r\n");
+  EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), 0);
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 5}));
+  EXPECT_EQ(st().inputFieldCount, 3);
+  // Only the comment line that cannot be split is logged, as a bad line.
+  EXPECT_EQ(log(),
+            "Unmatched delimiters in line: 5 - line follows:\n"
+            "  \"*open,z\n"
+            "  (Line ignored)\n");
+}
+
+TEST_F(DelimitedFlowTest, NoCommentIndicatorKeepsAsteriskLines) {
+  open("*a,b\r\nc,d\r\n");
+  EXPECT_EQ(run(std::vector<int>{key::kDown, key::kDown, key::kDel, key::kCtrlEnter} + kAcceptMatchup), 0);
+  EXPECT_EQ(st().commentChar, 0);
+  EXPECT_EQ(skippedLines(), std::vector<int32_t>{});
+}
+
+TEST_F(DelimitedFlowTest, FirstDataRecordNeverDecreases) {
+  open(testing::makeLines(8, [](int32_t n) { return "H" + std::to_string(n) + ",V" + std::to_string(n); }));
+  const std::vector<int> toHeader = times(3, key::kDown);
+  EXPECT_EQ(run(toHeader + std::vector<int>{'5', key::kCtrlEnter} + kLeaveMatchup + toHeader +
+                std::vector<int>{'2', key::kCtrlEnter} + kAcceptMatchup),
+            0);
+  EXPECT_EQ(st().headerRecord, 2);
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"H2", "V2"}));
+}
+
+TEST_F(DelimitedFlowTest, HeaderThatCannotBeSplit) {
+  const char file[] = "\"LAST,\"FIRST\"x\r\na,b\r\n";
+  const std::vector<int> keys = times(3, key::kDown) + std::vector<int>{'1', key::kCtrlEnter};
+  open(file);
+  runDry(keys);
+  EXPECT_EQ(rowText(con(), 12, 0, 80).substr(11), "\u2502 Header record parse error.  Press any key to continue. \u2502");
+  EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kRefusedTone});
+
+  open(file);
+  EXPECT_EQ(run(keys + std::vector<int>{'x'} + kAcceptMatchup), 0);
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"FIELD_1", "FIELD_2"}));
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(log(),
+            "Non-blank found where delimiter expected: 1 - line follows:\n"
+            "  \"LAST,\"FIRST\"x\n"
+            "  (Line ignored)\n");
+}
+
+TEST_F(DelimitedFlowTest, NothingToSplitShowsTheFormAgainAndScansOnce) {
+  open("\"a\r\n\"b\r\n");
+  runDry({key::kCtrlEnter});
+  EXPECT_EQ(rowText(con(), 4, 0, 80), "   Delimited File Parameters:");
+  EXPECT_EQ(con().cursorRow(), 5);
+
+  // The second acceptance goes on with no fields and no further log entries.
+  open("\"a\r\n\"b\r\n");
+  EXPECT_EQ(run({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}), 0);
+  EXPECT_EQ(st().inputFieldCount, 0);
+  std::string entries = log();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 6);
+}
+
+}  // namespace
+}  // namespace ac

@@ -1,0 +1,198 @@
+#include "delimited/param_form.h"
+
+#include <algorithm>
+
+#include "browse/browse.h"
+#include "frame/program_state.h"
+#include "help/help.h"
+
+namespace ac {
+
+const TemplateEntry* loadedTemplate(const ProgramState& st) {
+  return st.templateLoaded ? st.templateDirectory.itemAt(st.selectedTemplate) : nullptr;
+}
+
+FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, std::string* text,
+                      int32_t* number) {
+  FormItem item;
+  item.hasValue = 1;
+  item.group = static_cast<int16_t>(group);
+  item.row = static_cast<int16_t>(row);
+  item.column = 27;
+  item.height = 1;
+  item.width = static_cast<int16_t>(width);
+  item.selected = 1;
+  item.kind = static_cast<int16_t>(kind);
+  item.maxLength = static_cast<int16_t>(maxLength);
+  item.text = text;
+  item.number = number;
+  return item;
+}
+
+namespace {
+
+constexpr int kLastGroup = kHeaderRecordGroup;
+constexpr int kStayInForm = -1;
+
+class ParamForm {
+ public:
+  ParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys)
+      : st_(st), scr_(st.screen), items_(items), keys_(keys), group_(keys.firstGroup) {}
+
+  int run() {
+    for (FormItem& item : items_) loadField(scr_, &item, edit_);
+    loadField(scr_, current(), edit_);
+    current()->cursorPos = 0;
+    scr_.setCursorShape(1);
+    placeCursor();
+    focusGroup(scr_, items_, group_);
+    scr_.clearStatus();
+    int result = kStayInForm;
+    while (result == kStayInForm) {
+      int k = scr_.readKey();
+      scr_.clearStatus();
+      result = onKey(k);
+      if (result == kStayInForm) showCurrent();
+    }
+    scr_.hideCursor();
+    return result;
+  }
+
+ private:
+  FormItem* current() { return selectedBar(items_, group_); }
+
+  int onKey(int k) {
+    switch (k) {
+      case key::kDown:
+      case key::kEnter: goTo(group_ == kLastGroup ? keys_.firstGroup : group_ + 1); break;
+      case key::kUp: goTo(group_ == keys_.firstGroup ? kLastGroup : group_ - 1); break;
+      case key::kCtrlEnter: return accept();
+      case key::kEsc: return 16;
+      case key::kF1: aside([&] { ShowHelp(st_, keys_.helpTopic); }); break;
+      case key::kF2: aside([&] { BrowseInputFile(st_, 11, 0, scr_.rows() - 11, 80, 0); }); break;
+      case key::kF3: selectHeader(); break;
+      case key::kTab:
+        if (!keys_.tabSetsSeparator) return typed(k);
+        tab();
+        break;
+      case key::kLeft:
+      case key::kRight:
+        if (group_ == kHeaderRecordGroup) moveCursor(k == key::kLeft ? -1 : 1);
+        break;
+      case key::kCtrlLeft: moveCursor(-1); break;
+      case key::kCtrlRight: moveCursor(1); break;
+      case key::kHome:
+      case key::kCtrlHome: current()->cursorPos = 0; break;
+      case key::kEnd: toLastChar(); break;
+      case key::kCtrlEnd: cutAt(pos()); break;
+      case key::kDel: deleteAt(pos()); break;
+      case key::kBackspace:
+        if (pos() > 0) {
+          --current()->cursorPos;
+          deleteAt(pos());
+        }
+        break;
+      default: return typed(k);
+    }
+    return kStayInForm;
+  }
+
+  int typed(int k) {
+    typeChar(scr_, edit_, current(), k, 0);
+    return kStayInForm;
+  }
+
+  int accept() {
+    int failing = validateForm(scr_, items_, st_.lineCount);
+    if (failing == 0) return 0;
+    goTo(failing);
+    scr_.beep(kToneRefused);
+    return kStayInForm;
+  }
+
+  void goTo(int g) {
+    dimSelected(scr_, items_, group_);
+    paintBars(scr_, items_, g);
+    storeField(scr_, current(), edit_);
+    group_ = g;
+    current()->cursorPos = 0;
+    placeCursor();
+    loadField(scr_, current(), edit_);
+  }
+
+  // Help, browse and header selection run over the form with the cursor hidden.
+  template <class F>
+  void aside(F run) {
+    scr_.hideCursor();
+    run();
+    scr_.setCursorShape(1);
+  }
+
+  void selectHeader() {
+    if (group_ != kHeaderRecordGroup) {
+      scr_.beep(kToneMenu);
+      return;
+    }
+    int32_t line = 0;
+    aside([&] { line = SelectHeaderRecord(st_); });
+    if (line > 0 && current()->number) *current()->number = line;
+  }
+
+  void tab() {
+    if (group_ == 1) edit(std::string(1, kTabDisplayChar));
+    toLastChar();
+  }
+
+  std::string text() const { return edit_.str(); }
+  int pos() { return current()->cursorPos; }
+  void moveCursor(int by) { current()->cursorPos = static_cast<int16_t>(pos() + by); }
+  void toLastChar() {
+    current()->cursorPos = static_cast<int16_t>(std::max<int>(0, static_cast<int>(text().size()) - 1));
+  }
+
+  void cutAt(int at) {
+    std::string t = text();
+    if (at >= 0 && at < static_cast<int>(t.size())) edit(t.substr(0, static_cast<size_t>(at)));
+  }
+
+  void deleteAt(int at) {
+    std::string t = text();
+    if (at >= 0 && at < static_cast<int>(t.size())) edit(t.erase(static_cast<size_t>(at), 1));
+  }
+
+  // The edited text becomes the value at once, as typed characters do.
+  void edit(const std::string& t) {
+    edit_.buf.assign(static_cast<size_t>(current()->maxLength) + 1, '\0');
+    edit_.buf.replace(0, std::min(t.size(), edit_.buf.size() - 1), t);
+    storeField(scr_, current(), edit_);
+  }
+
+  // After every key the field shows its stored value and the cursor stands
+  // inside it, where the next character will go.
+  void showCurrent() {
+    FormItem* item = current();
+    loadField(scr_, item, edit_);
+    item->cursorPos = static_cast<int16_t>(std::clamp<int>(item->cursorPos, 0, item->maxLength - 1));
+    placeCursor();
+  }
+
+  void placeCursor() {
+    FormItem* item = current();
+    scr_.setCursorPos(item->row, item->column + item->cursorPos);
+  }
+
+  ProgramState& st_;
+  Screen& scr_;
+  BarList& items_;
+  const ParamFormKeys& keys_;
+  int group_;
+  EditText edit_;
+};
+
+}  // namespace
+
+int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
+  return ParamForm(st, items, keys).run();
+}
+
+}  // namespace ac

@@ -1,0 +1,39 @@
+// The key loop shared by the delimited and the columnar parameter forms: the
+// columnar form is the delimited one with fewer items and a few keys changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screen/menus.h"
+
+namespace ac {
+
+struct ProgramState;
+struct TemplateEntry;
+
+inline constexpr int kHeaderRecordGroup = 4;
+
+// What tells the two forms apart.
+struct ParamFormKeys {
+  int firstGroup;         // items are the groups firstGroup .. 4, one bar each
+  int helpTopic;          // F1
+  bool tabSetsSeparator;  // TAB puts TAB into item 1; otherwise TAB is typed like any character
+};
+
+// A character item's value: one character or empty for none (0).
+inline std::string charSlot(uint8_t c) { return c ? std::string(1, static_cast<char>(c)) : std::string(); }
+inline uint8_t slotChar(const std::string& s) { return s.empty() ? 0 : static_cast<uint8_t>(s[0]); }
+
+// The directory entry of the template in use, or null without one.
+const TemplateEntry* loadedTemplate(const ProgramState& st);
+
+// One form item on its own group, selected so that focusGroup highlights it.
+FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, std::string* text,
+                      int32_t* number);
+
+// Runs the form until a valid CTRL+ENTER (0) or ESC (16). Every edit is
+// stored into the item's value at once; the caller keeps or undoes them.
+int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys);
+
+}  // namespace ac

@@ -1,0 +1,431 @@
+// The help viewer on the virtual console, and the help texts themselves.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/program_state.h"
+#include "help/help.h"
+#include "help/help_text.h"
+#include "screen/virtual_console.h"
+#include "testing/fixtures.h"
+#include "testing/screen_grid.h"
+
+namespace ac {
+namespace {
+
+using Grid = std::vector<std::string>;
+using testing::placeRow;
+using testing::textRows;
+
+constexpr int kKeyRow = 23;
+
+// Letters for the help window's own colours.
+char helpAttrLetter(uint8_t attr) {
+  switch (attr) {
+    case 0x2F: return 'G';  // window
+    case 0x2E: return 'Y';  // title
+    case 0x20: return 'b';  // bar
+    case 0x0F: return 'S';  // selected bar
+    default: return '?';
+  }
+}
+
+std::string repeat(const std::string& glyph, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += glyph;
+  return s;
+}
+
+// A row inside the frame: the borders and the texts at their columns.
+std::string framed(std::initializer_list<std::pair<int, std::string>> texts) {
+  std::string row = placeRow(texts);
+  return "║" + row.substr(1, row.size() - 2) + "║";
+}
+
+// Keeps the screen each time a key is about to be read. From an ESC on, the
+// rest of the script counts as typed ahead, so that keys discarded on the
+// way out can be seen.
+class RecordingConsole : public VirtualConsole {
+ public:
+  struct Shot {
+    Grid text;
+    std::vector<Cell> cells;
+    CursorShape shape;
+
+    // Attribute letters of one row, columns left .. left + width - 1.
+    std::string attrs(int row, int left, int width) const {
+      std::string s;
+      for (int c = left; c < left + width; ++c) s += helpAttrLetter(cells[row * 80 + c].attr);
+      return s;
+    }
+    // The first text row, without the blanks that centre it.
+    std::string heading() const {
+      std::string s = text[3];
+      size_t first = s.find_first_not_of(' ', 3);
+      size_t last = s.find_last_not_of(' ', s.size() - 4);
+      return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+    }
+    int selectedIndexRow() const {
+      for (int row = 6; row <= 19; ++row)
+        if (attrs(row, 25, 1) == "S") return row;
+      return -1;
+    }
+  };
+
+  int readKeyByte() override {
+    if (!midKey_) {
+      Shot shot{textRows(*this, 0, 0, kRows, kColumns), std::vector<Cell>(kRows * kColumns), cursorShape()};
+      readCells(0, 0, shot.cells.data(), kRows * kColumns);
+      shots.push_back(std::move(shot));
+    }
+    int b = VirtualConsole::readKeyByte();
+    midKey_ = (b == 0 || b == 224) && !midKey_;
+    if (b == key::kEsc) setTypeAhead(true);
+    return b;
+  }
+
+  std::vector<Shot> shots;
+
+ private:
+  bool midKey_ = false;
+};
+
+class HelpTest : public ::testing::Test {
+ protected:
+  HelpTest() : st(con) {
+    st.screen.setup();
+    // A caller's screen to come back to, with the cursor showing in a field.
+    st.screen.drawMainFrame();
+    st.screen.putText({kAttrText, 5, 6, "Separator character"});
+    st.screen.putChars(5, 27, ",");
+    st.screen.setCursorShape(1);
+    st.screen.setCursorPos(5, 27);
+  }
+
+  void show(int topic, std::initializer_list<int> keys) {
+    con.setTypeAhead(false);
+    con.pushKeys(keys);
+    ShowHelp(st, topic);
+  }
+
+  RecordingConsole con;
+  ProgramState st;
+};
+
+const std::string kKeysFirstPage =
+    framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {43, "Next Screen"}});
+const std::string kKeysMiddlePage =
+    framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {43, "Next Screen"}, {58, "Prev Screen"}});
+const std::string kKeysLastPage =
+    framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {58, "Prev Screen"}});
+const std::string kKeysOnePage = framed({{10, "ESC=Exit Help"}, {29, "Help Index"}});
+
+TEST_F(HelpTest, MainMenuTopicOpensOnFirstPageAndEnterTurnsIt) {
+  show(1, {key::kEnter, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 2u);
+  const auto& first = con.shots[0];
+
+  const std::string single = "╟" + repeat("─", 78) + "╢";
+  EXPECT_EQ(first.text[0], "╔" + repeat("═", 78) + "╗");
+  EXPECT_EQ(first.text[1], framed({{22, "Kelvanmoore - ASCII Conversion Help"}}));
+  EXPECT_EQ(first.text[2], single);
+  for (int row = 3; row <= 21; ++row) {
+    EXPECT_EQ(first.text[row].substr(0, 3), "║") << row;
+    EXPECT_EQ(first.text[row].substr(first.text[row].size() - 3), "║") << row;
+  }
+  EXPECT_EQ(first.text[22], single);
+  EXPECT_EQ(first.text[24], "╚" + repeat("═", 78) + "╝");
+  EXPECT_EQ(first.attrs(1, 0, 80), "G" + repeat("G", 21) + repeat("Y", 35) + repeat("G", 23));
+  for (int row : {0, 2, 3, 12, 21, 22, 24}) EXPECT_EQ(first.attrs(row, 0, 80), repeat("G", 80)) << row;
+  EXPECT_EQ(first.shape, st.screen.hiddenCursor());
+
+  EXPECT_EQ(first.text[3], framed({{36, "Main Menu"}}));
+  EXPECT_EQ(first.text[kKeyRow], kKeysFirstPage);
+  EXPECT_EQ(first.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + "GGGG" + repeat("S", 11) + repeat("G", 16));
+
+  const auto& second = con.shots[1];
+  EXPECT_EQ(second.heading(), "Main Menu (continued)");
+  EXPECT_EQ(second.text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(second.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + repeat("G", 19) + repeat("S", 11) + "G");
+  EXPECT_TRUE(con.tones().empty());
+}
+
+TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
+  // Topic 3 has seven pages.
+  show(3, {'n', 'N', 'p', key::kRight, key::kRight, key::kEnter, key::kUp, key::kEnter, key::kEsc});
+  struct Expect {
+    const char* heading;
+    const std::string& keys;
+    int selectedColumn;
+  };
+  const Expect expected[] = {
+      {"Mapping Fields", kKeysFirstPage, 43},
+      {"Parsing Names", kKeysMiddlePage, 43},
+      {"Parsing Names (continued)", kKeysMiddlePage, 43},
+      {"Parsing Names", kKeysMiddlePage, 58},  // back with P
+      {"Parsing Names", kKeysMiddlePage, 29},  // Right wraps from the last bar
+      {"Parsing Names", kKeysMiddlePage, 43},
+      {"Parsing Names (continued)", kKeysMiddlePage, 43},  // ENTER on "Next Screen"
+      {"Parsing Names (continued)", kKeysMiddlePage, 29},
+  };
+  ASSERT_EQ(con.shots.size(), std::size(expected) + 1);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(con.shots[i].heading(), expected[i].heading);
+    EXPECT_EQ(con.shots[i].text[kKeyRow], expected[i].keys);
+    for (int col : {29, 43, 58}) {
+      bool shown = expected[i].keys[static_cast<size_t>(col + 2)] != ' ';  // after the 3-byte border
+      const char* attr = col == expected[i].selectedColumn ? "S" : shown ? "b" : "G";
+      EXPECT_EQ(con.shots[i].attrs(kKeyRow, col, 1), attr) << col;
+    }
+  }
+  // ENTER on "Help Index" goes to the index.
+  EXPECT_EQ(con.shots.back().text[4], framed({{35, "HELP INDEX"}}));
+}
+
+TEST_F(HelpTest, LastPageSelectsPrevScreen) {
+  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 9u);
+  EXPECT_EQ(con.shots[6].heading(), "Fixing Errors and Completing Mapping");
+  EXPECT_EQ(con.shots[6].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[6].attrs(kKeyRow, 58, 11), repeat("S", 11));
+  EXPECT_EQ(con.shots[7].cells, con.shots[6].cells);  // N on the last page does nothing
+  EXPECT_EQ(con.shots[8].heading(), "Birth Dates");
+  EXPECT_EQ(con.shots[8].attrs(kKeyRow, 58, 11), repeat("S", 11));
+}
+
+TEST_F(HelpTest, OnePageTopicOffersOnlyTheIndex) {
+  show(4, {'N', 'n', 'P', 'p', 'x', key::kF1, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 7u);
+  EXPECT_EQ(con.shots[0].heading(), "Columnar Files");
+  EXPECT_EQ(con.shots[0].text[kKeyRow], kKeysOnePage);
+  EXPECT_EQ(con.shots[0].attrs(kKeyRow, 28, 42), "G" + repeat("S", 10) + repeat("G", 31));
+  for (size_t i = 1; i < con.shots.size(); ++i) EXPECT_EQ(con.shots[i].cells, con.shots[0].cells) << i;
+  EXPECT_TRUE(con.tones().empty());
+}
+
+TEST_F(HelpTest, IndexListsTheTopicsAndRemembersTheEntry) {
+  show(3, {'I', key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter, 'i', key::kEsc});
+  ASSERT_EQ(con.shots.size(), 9u);
+  const auto& index = con.shots[1];
+  EXPECT_EQ(index.text[3], framed({}));
+  EXPECT_EQ(index.text[4], framed({{35, "HELP INDEX"}}));
+  EXPECT_EQ(index.text[5], framed({}));
+  Grid titles(index.text.begin() + 6, index.text.begin() + 20);
+  EXPECT_EQ(titles, (Grid{
+                        framed({{25, "ASCII Conversion Overview"}}),
+                        framed({{25, "Main Menu"}}),
+                        framed({{25, "Delimited File Screen"}}),
+                        framed({{25, "Columnar File Screen "}}),
+                        framed({{25, "Marking Columns"}}),
+                        framed({{25, "Matching Up Fields"}}),
+                        framed({{25, "Fixing Errors during Matchup"}}),
+                        framed({{25, "Field Format Selection Overview"}}),
+                        framed({{25, "Name Field Format Selection"}}),
+                        framed({{25, "City/State Format Selection"}}),
+                        framed({{25, "Date Format Selection"}}),
+                        framed({{25, "Template Overview"}}),
+                        framed({{25, "Selecting a Template"}}),
+                        framed({{25, "Saving a Template"}}),
+                    }));
+  EXPECT_EQ(index.text[20], framed({}));
+  EXPECT_EQ(index.text[kKeyRow], framed({{10, "ESC=Exit Help"}, {29, "ENTER=Display Selected Help Topic"}}));
+  EXPECT_EQ(index.attrs(6, 24, 33), "G" + repeat("S", 31) + "G");
+  for (int row = 7; row <= 19; ++row) EXPECT_EQ(index.attrs(row, 24, 33), "G" + repeat("b", 31) + "G") << row;
+  EXPECT_EQ(index.attrs(kKeyRow, 0, 80), repeat("G", 80));
+
+  // Entry 6 opens "Matching Up Fields"; back in the index it is still selected.
+  EXPECT_EQ(con.shots[6].selectedIndexRow(), 11);
+  EXPECT_EQ(con.shots[7].heading(), "Mapping Fields");
+  EXPECT_EQ(con.shots[8].selectedIndexRow(), 11);
+  EXPECT_EQ(st.helpIndexChoice, 6);
+}
+
+TEST_F(HelpTest, IndexChoiceStartsAtOneEachTimeHelpOpens) {
+  st.helpIndexChoice = 9;
+  show(1, {'I', key::kEsc});
+  EXPECT_EQ(con.shots[1].selectedIndexRow(), 6);
+}
+
+TEST_F(HelpTest, IndexSelectionWrapsBothWays) {
+  show(2, {'I', key::kUp, key::kLeft, key::kRight, key::kDown, key::kUp, 'q', key::kCtrlEnter, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 9u);
+  const int rows[] = {6, 19, 18, 19, 6, 19, 19};
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(con.shots[i + 1].selectedIndexRow(), rows[i]) << i;
+  EXPECT_EQ(con.shots[8].heading(), "Saving a Template");
+  EXPECT_TRUE(con.tones().empty());
+}
+
+TEST_F(HelpTest, TemplateTopicsEndWithTheSharedOverview) {
+  show(13, {key::kEnter, 'P', key::kEsc});
+  ASSERT_EQ(con.shots.size(), 3u);
+  EXPECT_EQ(con.shots[0].heading(), "Selecting a Template");
+  EXPECT_EQ(con.shots[1].heading(), "Templates Overview");
+  EXPECT_EQ(con.shots[1].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[2].heading(), "Selecting a Template");
+  EXPECT_EQ(con.shots[2].text[kKeyRow], kKeysFirstPage);
+  EXPECT_EQ(con.shots[2].attrs(kKeyRow, 43, 11), repeat("S", 11));
+
+  // The overview reads the same from topics 12 and 14.
+  Grid overview(con.shots[1].text.begin() + 3, con.shots[1].text.begin() + 22);
+  con.shots.clear();
+  show(12, {key::kEsc});
+  show(14, {'n', key::kEsc});
+  ASSERT_EQ(con.shots.size(), 3u);
+  EXPECT_EQ(Grid(con.shots[0].text.begin() + 3, con.shots[0].text.begin() + 22), overview);
+  EXPECT_EQ(con.shots[1].heading(), "Saving a Template");
+  EXPECT_EQ(Grid(con.shots[2].text.begin() + 3, con.shots[2].text.begin() + 22), overview);
+}
+
+TEST_F(HelpTest, EscRestoresTheCallersScreenAndDropsWaitingKeys) {
+  struct Case {
+    const char* name;
+    int topic;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"topic page", 5, {key::kEsc}},
+      {"later page", 10, {'n', key::kEsc}},
+      {"index", 7, {'i', key::kDown, key::kEsc}},
+      {"topic reached from the index", 1, {'I', key::kEnter, 'N', key::kEsc}},
+  };
+  std::vector<Cell> before(25 * 80);
+  con.readCells(0, 0, before.data(), 25 * 80);
+  const CursorShape shape = con.cursorShape();
+  const int stackDepth = st.screen.saveStack().count();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    con.setTypeAhead(false);
+    for (int k : c.keys) con.pushKey(k);
+    con.pushKeys({'x', key::kF1});  // typed while the help was closing
+    ShowHelp(st, c.topic);
+    std::vector<Cell> after(25 * 80);
+    con.readCells(0, 0, after.data(), 25 * 80);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(con.cursorShape(), shape);
+    EXPECT_EQ(con.cursorRow(), 5);
+    EXPECT_EQ(con.cursorCol(), 27);
+    EXPECT_EQ(con.keysLeft(), 0u);
+    EXPECT_EQ(st.screen.saveStack().count(), stackDepth);
+  }
+}
+
+// A text block of `rows` lines tag1, tag2, ...
+std::string blockOf(int rows, const std::string& tag) {
+  std::string block;
+  for (int i = 1; i <= rows; ++i) block += tag + std::to_string(i) + '\0';
+  return block + '\0';
+}
+
+TEST_F(HelpTest, OverlongPageIsCutWithTwoTonesPerBlockThatDoesNotFit) {
+  const std::string wide = std::string(90, 'W') + '\0' + '\0';
+  const std::string paragraph("\n\0\nafter two blank rows\0", 25);  // 3 rows
+  const std::string a = blockOf(10, "a"), b = blockOf(6, "b"), c = blockOf(2, "c");
+  const HelpBlock blocks[] = {wide.c_str(), paragraph.c_str(), a.c_str(), b.c_str(), c.c_str()};
+  const HelpPage longPage{blocks};
+  HelpCatalogue texts = helpCatalogue();
+  texts.topics[0] = &longPage;
+
+  con.pushKey(key::kEsc);
+  ShowHelp(st, 1, texts);
+  ASSERT_EQ(con.shots.size(), 1u);
+  Grid expected{framed({{2, std::string(77, 'W')}}), framed({}), framed({}),
+                framed({{2, "after two blank rows"}})};
+  for (int i = 1; i <= 10; ++i) expected.push_back(framed({{2, "a" + std::to_string(i)}}));
+  for (int i = 1; i <= 5; ++i) expected.push_back(framed({{2, "b" + std::to_string(i)}}));
+  expected.push_back("╟" + repeat("─", 78) + "╢");
+  EXPECT_EQ(Grid(con.shots[0].text.begin() + 3, con.shots[0].text.begin() + 23), expected);
+  const VirtualConsole::Tone error{880, 500};
+  EXPECT_EQ(con.tones(), (std::vector<VirtualConsole::Tone>{error, error, error, error}));
+}
+
+// The catalogue: page counts, headings, sizes and the shared pages.
+std::vector<const HelpPage*> pagesOf(int topic) {
+  std::vector<const HelpPage*> pages;
+  for (const HelpPage* p = helpCatalogue().topics[static_cast<size_t>(topic - 1)]; p; p = p->next)
+    pages.push_back(p);
+  return pages;
+}
+
+std::vector<std::string> rowsOf(const HelpPage& page) {
+  std::vector<std::string> rows;
+  for (HelpBlock block : page.blocks)
+    for (std::string_view row : blockRows(block)) rows.emplace_back(row);
+  return rows;
+}
+
+TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
+  struct Topic {
+    int number;
+    std::vector<const char*> headings;
+    std::vector<int> maxRows;
+  };
+  const Topic topics[] = {
+      {1, {"Main Menu", "Main Menu (continued)"}, {19, 19}},
+      {2, {"Delimited Files", "Delimited Files (continued)"}, {19, 18}},
+      {3,
+       {"Mapping Fields", "Parsing Names", "Parsing Names (continued)", "City/State/ZIP", "Phone Numbers",
+        "Birth Dates", "Fixing Errors and Completing Mapping"},
+       {19, 18, 16, 14, 11, 8, 18}},
+      {4, {"Columnar Files"}, {15}},
+      {5, {"Name Field Formats", "Name Field Formats (continued)"}, {15, 10}},
+      {6, {"City/State/ZIP"}, {15}},
+      {7, {"Date of Birth"}, {9}},
+      {8, {"ASCII File Conversion Overview"}, {19}},
+      {9, {"Field Format Selection Overview", "Parsed Fields"}, {16, 13}},
+      {10, {"Marking Columns", "Marking Columns (continued)"}, {19, 18}},
+      {11, {"Fixing Errors and Completing Mapping"}, {18}},
+      {12, {"Templates Overview"}, {18}},
+      {13, {"Selecting a Template", "Templates Overview"}, {11, 18}},
+      {14, {"Saving a Template", "Templates Overview"}, {13, 18}},
+  };
+  ASSERT_EQ(std::size(topics), static_cast<size_t>(kHelpTopicCount));
+  for (const Topic& t : topics) {
+    std::vector<const HelpPage*> pages = pagesOf(t.number);
+    ASSERT_EQ(pages.size(), t.headings.size()) << "topic " << t.number;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("topic " + std::to_string(t.number) + " page " + std::to_string(p + 1));
+      std::vector<std::string> rows = rowsOf(*pages[p]);
+      ASSERT_FALSE(rows.empty());
+      EXPECT_LE(rows.size(), static_cast<size_t>(t.maxRows[p]));
+      EXPECT_LE(rows.size(), 19u);
+      for (const std::string& row : rows) EXPECT_LE(row.size(), 77u) << row;
+      EXPECT_FALSE(rows.back().empty()) << "page ends in an empty row";
+
+      const std::string& heading = rows.front();
+      size_t lead = heading.find_first_not_of(' ');
+      ASSERT_NE(lead, std::string::npos);
+      EXPECT_EQ(heading.substr(lead), t.headings[p]);
+      int right = 77 - static_cast<int>(heading.size());
+      EXPECT_LE(std::abs(static_cast<int>(lead) - right), 1) << "heading not centred: " << heading;
+      EXPECT_TRUE(rows.size() < 2 || rows[1].empty()) << "no empty row under the heading";
+    }
+  }
+}
+
+TEST(HelpTextTest, SharedPagesAreOnePageReachedFromEachTopic) {
+  EXPECT_EQ(pagesOf(11).front(), pagesOf(3).back());
+  EXPECT_EQ(pagesOf(13).back(), pagesOf(12).front());
+  EXPECT_EQ(pagesOf(14).back(), pagesOf(12).front());
+
+  // Each topic appears once in the index.
+  std::vector<int> seen(kHelpTopicCount + 1, 0);
+  for (const HelpIndexEntry& e : helpCatalogue().index) {
+    ASSERT_GE(e.topic, 1);
+    ASSERT_LE(e.topic, kHelpTopicCount);
+    ++seen[static_cast<size_t>(e.topic)];
+  }
+  for (int topic = 1; topic <= kHelpTopicCount; ++topic) EXPECT_EQ(seen[static_cast<size_t>(topic)], 1) << topic;
+}
+
+TEST(HelpTextTest, BlockRowsFollowTheLineFeedRule) {
+  const std::string block("one\0\n\0\ntwo\0three\0", 18);
+  std::vector<std::string_view> rows = blockRows(block.c_str());
+  EXPECT_EQ(rows, (std::vector<std::string_view>{"one", "", "", "two", "three"}));
+}
+
+}  // namespace
+}  // namespace ac

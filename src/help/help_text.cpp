@@ -1,0 +1,477 @@
+// The help texts. Each page opens with its heading centred in the 77 columns
+// of the text area; a continued page repeats the heading. Lines hold code page
+// 437 bytes: \t is the small circle that stands for a TAB in the browse view,
+// \x1A the arrow of the TAB separator, \xFB the match mark, \xB0 the column
+// mark, \xC4 and \x10 a line and an arrow head.
+#include "help/help_text.h"
+
+#include <cstring>
+
+namespace ac {
+
+namespace {
+
+// Topic 1: main menu.
+constexpr HelpBlock kMainMenu1Text[] = {
+    "                                  Main Menu\0",
+    "\nThe main menu shows the name of the file you asked Kelvanmoore to import and\0"
+    "the number of lines it holds.  Tell the program how the file is laid out by\0"
+    "choosing Delimited File or Columnar File (Saved Template starts from a setup\0"
+    "saved earlier).  Press F2 to browse the file when you are not sure.\0",
+    "\nIn a delimited file each record is one line, and its fields are divided by\0"
+    "a separator character, most often a comma or a TAB.  Fields that may hold\0"
+    "the separator are enclosed in surround characters, usually quotation marks:\0",
+    "\n  Comma-delimited:  \"Doe, John\",\"12 Elm St\",\"Springfield\",\"IL\",\"62701\"\0"
+    "  Tab-delimited:    Doe, John\t12 Elm St\tSpringfield\tIL\t62701\0",
+    "\nWhen you browse a file, every TAB shows as a small circle, as in the second\0"
+    "sample.  A tab-delimited file can look much like a columnar file, since the\0"
+    "TABs may push its fields into columns in other programs; in the browse view\0"
+    "the circles between the fields tell them apart.  A columnar file has no\0"
+    "separators at all: each field starts at the same position on every line.\0",
+};
+
+constexpr HelpBlock kMainMenu2Text[] = {
+    "                            Main Menu (continued)\0",
+    "\nIn a columnar (fixed-width) file every field takes the same character\0"
+    "positions on every line and is filled up with blanks, for example:\0",
+    "\n  Doe          John     12 Elm St           Springfield      IL 62701\0"
+    "  Washington   Mary     4410 Lakeshore Dr   Chicago          IL 60614\0",
+    "\nHere the last name always takes positions 1 to 13 and the first name\0"
+    "positions 14 to 22.  You mark these columns on a later screen.\0",
+    "\nIf you cannot tell which kind your file is, press F2 and browse it: look\0"
+    "for commas or quotation marks between the fields, and for circles that\0"
+    "stand for TABs.  Then select Delimited File, Columnar File or Saved Template\0"
+    "with the up and down arrow keys and press ENTER.  ESC leaves the program\0"
+    "without converting the file.\0",
+    "\nIf this is your first conversion, it is recommended that you work through\0"
+    "the Kelvanmoore tutorial on importing ASCII files first.\0",
+};
+
+// Topic 2: delimited parameters.
+constexpr HelpBlock kDelimited1Text[] = {
+    "                               Delimited Files\0",
+    "\nThis screen asks four questions about your file.  Three of them already\0"
+    "hold the values that most delimited files use; check them against your data\0"
+    "with F2 (Browse) before you go on.  The up and down arrow keys and ENTER\0"
+    "move from one field to the next.\0",
+    "\nSeparator character   The character that divides the fields of a record.\0"
+    "                      The default is the comma.  For a tab-delimited file\0"
+    "                      press the Tab key: the TAB is shown as an arrow (\x1A).\0",
+    "\nSurround character    The character placed around a field, usually the\0"
+    "                      quotation mark (\").  A field in surround characters\0"
+    "                      may hold the separator itself, as in \"Doe, John\",\0"
+    "                      and stays one field.  Two surround characters in a\0"
+    "                      row inside such a field stand for one.  Press Del to\0"
+    "                      leave this field empty when your file uses none.\0",
+    "\nLetters, digits and blanks cannot be typed into these character fields.\0",
+};
+
+constexpr HelpBlock kDelimited2Text[] = {
+    "                         Delimited Files (continued)\0",
+    "\nComment indicator     Records whose first field begins with this character\0"
+    "                      are comments and are not imported.  The default is\0"
+    "                      the asterisk (*); press Del to have none.\0",
+    "\nHeader record         Many files begin with a record that names the fields\0"
+    "                      instead of holding data.  Type its line number, or\0"
+    "                      press F3 to see the records, move the selector bar\0"
+    "                      onto the header record and press ENTER.  Its names\0"
+    "                      are then given to your fields on the next screen; the\0"
+    "                      record itself and the records above it are not\0"
+    "                      imported.  Leave the field blank when there is none.\0",
+    "\nWhen the values are right, press CTRL+ENTER (Ctrl+J on a terminal): the\0"
+    "file is scanned for the number of fields, and the screen for matching the\0"
+    "fields appears.  ESC returns to the main menu without processing; F2\0"
+    "browses the file at any time.\0",
+};
+
+// Topic 3: matchup screen; its last page is also topic 11.
+constexpr HelpBlock kMatchup1Text[] = {
+    "                               Mapping Fields\0",
+    "\nThis screen matches the fields of your file to the Kelvanmoore fields.  The\0"
+    "left column lists the 43 fields of the Kelvanmoore Data Base, LAST NAME to\0"
+    "COMMENT 15; the right column lists Your File Fields, named from the header\0"
+    "record or numbered FIELD_1, FIELD_2 and so on.\0",
+    "\nTo match a field:\0"
+    "  1. Select a Kelvanmoore field on the left with the arrow keys (PgUp and\0"
+    "     PgDn move by a page) and press ENTER.  The right column is now active.\0"
+    "  2. Select the field of your file that holds that information and press\0"
+    "     ENTER.  A check mark (\xFB) appears beside the Kelvanmoore field.\0"
+    "Press TAB to go back to the left column without making a match.  Matching\0"
+    "a Kelvanmoore field again replaces its match.\0",
+    "\nA field of your file may hold several items: a whole name, a city with its\0"
+    "state and ZIP code, a phone number with its area code.  Match each of those\0"
+    "Kelvanmoore fields to that same field of your file; during the conversion\0"
+    "the value is then split up (parsed).  The next screens tell how.\0",
+};
+
+constexpr HelpBlock kMatchup2Text[] = {
+    "                                Parsing Names\0",
+    "\nWhen one field of your file holds a whole name, for example\0",
+    "\n      Smith John Paul        or        John P. Smith\0",
+    "\nmatch each name field it holds (LAST NAME, FIRST NAME, MIDDLE NAME) to that\0"
+    "same field.  The first match is made as usual.  When you match a second\0"
+    "name field to it, a window asks for the name format: the order in which the\0"
+    "parts of the name stand in your field.  Select the order that fits, such as\0"
+    "Last First Middle for the first example or First Middle Last for the\0"
+    "second, and press ENTER.  ESC cancels the match; the fields matched before\0"
+    "stay matched.\0",
+    "\nThe format is asked only once for each field of your file: every further\0"
+    "name field matched to it uses the same format.  Choose the order that most\0"
+    "records follow.  A part that is missing from a record is left empty, so\0"
+    "John Smith gives no middle name with the format First Middle Last.\0",
+};
+
+constexpr HelpBlock kMatchup3Text[] = {
+    "                          Parsing Names (continued)\0",
+    "\nSALUTATION and NAME SUFFIX may be matched to the same field as the other\0"
+    "name fields, so that up to five Kelvanmoore fields are filled from one field\0"
+    "of your file:\0",
+    "\n      Mr. John P. Smith Jr.   gives   SALUTATION   Mr.\0"
+    "                                      FIRST NAME   John\0"
+    "                                      MIDDLE NAME  P.\0"
+    "                                      LAST NAME    Smith\0"
+    "                                      NAME SUFFIX  Jr.\0",
+    "\nSalutations (Mr., Mrs., Dr. ...) and suffixes (Jr., III, PhD ...) are found\0"
+    "by looking them up in the Salutation and Suffix tables, wherever they stand\0"
+    "in the name.  That is why the name formats leave them out: choose the basic\0"
+    "format of the other parts, here First Middle Last.\0",
+};
+
+constexpr HelpBlock kMatchup4Text[] = {
+    "                               City/State/ZIP\0",
+    "\nWhen one field of your file holds the city together with the state and\0"
+    "perhaps the ZIP code, for example\0",
+    "\n      Springfield, IL 62701\0",
+    "\nmatch CITY, STATE and ZIP to that same field.  When you match the second of\0"
+    "them, a window asks for the layout of the field: City ST ZIPCODE, City ST\0"
+    "or State ZIPCODE.  Select it and press ENTER; ESC cancels the match.\0"
+    "Commas may be there or not.  The ZIP code is the last word when it holds a\0"
+    "digit, so a ZIP+4 code such as 62701-1234 goes into ZIP as a whole; ZIP4EXT\0"
+    "is never filled from a combined field.  With City ST the ZIP field stays\0"
+    "empty even when the value holds a ZIP code.\0",
+};
+
+constexpr HelpBlock kMatchup5Text[] = {
+    "                                Phone Numbers\0",
+    "\nWhen one field of your file holds a phone number with its area code, match\0"
+    "AREA CODE and PHONE (or WORK or FAX AREA CODE and PHONE) to it.  No window\0"
+    "appears: the groups of digits are found in any layout, even one that changes\0"
+    "from record to record.  Each of these gives area code 800, number 1234567:\0",
+    "\n      800-123-4567      (800) 123-4567      1-800-123-4567\0"
+    "      800.123.4567      (800)1234567        8001234567\0",
+    "\nA number without an area code, such as 123-4567, fills PHONE only.\0",
+};
+
+constexpr HelpBlock kMatchup6Text[] = {
+    "                                 Birth Dates\0",
+    "\nKelvanmoore keeps a date of birth as YYYYMMDD, for example 19650102 for\0"
+    "January 2, 1965.  When you match DATE OF BIRTH to a field of your file, a\0"
+    "window asks at once how the dates of your file are written.  Select the\0"
+    "format and press ENTER; each date is then converted as the file is\0"
+    "converted.  A two-digit year is taken as 19nn.  The help on Date Format\0"
+    "Selection shows the formats.\0",
+};
+
+constexpr HelpBlock kMatchup7Text[] = {
+    "                    Fixing Errors and Completing Mapping\0",
+    "\nTo undo a match, select it and press F4:\0"
+    "  - in the left column, F4 removes the match of that Kelvanmoore field;\0"
+    "  - in the right column, F4 removes every match of that field of your file\0"
+    "    at once (for a whole-name field, all of its name matches).\0"
+    "F3 removes ALL matches, so that you can start again.  When the last match\0"
+    "of a field is removed its format is forgotten too, and the format window\0"
+    "appears again when you match the field anew.  With a template in use, F5\0"
+    "puts back the matches of the template.\0",
+    "\nA field of your file can feed several Kelvanmoore fields only when they are\0"
+    "of one kind (names, city/state/ZIP or phone); otherwise the message INVALID\0"
+    "MATCHUP appears.  F2 lets you browse your file to check a field.\0",
+    "\nWhen all fields are matched, press CTRL+ENTER (Ctrl+J on a terminal) to\0"
+    "start the conversion.  ESC twice returns to the screen before.  The\0"
+    "Kelvanmoore tutorial on importing ASCII files works through an example.\0",
+};
+
+// Topic 4: columnar parameters.
+constexpr HelpBlock kColumnar1Text[] = {
+    "                               Columnar Files\0",
+    "\nA columnar file has no separator characters: each field takes the same\0"
+    "character positions on every line.  This screen asks two questions:\0",
+    "\nComment indicator     Records that begin with this character are comments\0"
+    "                      and are not imported.  Press Del to leave it blank\0"
+    "                      when your file has none.\0"
+    "Header record         The line number of a record that names the fields,\0"
+    "                      or blank (or 0) when there is none.  F3 shows the\0"
+    "                      records: move the selector bar onto it, press ENTER.\0",
+    "\nPress CTRL+ENTER (Ctrl+J on a terminal) to go on to the screen where you\0"
+    "mark the columns of the fields.  F2 browses the file; ESC returns to the\0"
+    "main menu.\0",
+};
+
+// Topic 5: name format popup.
+constexpr HelpBlock kNameFormat1Text[] = {
+    "                             Name Field Formats\0",
+    "\nKelvanmoore keeps a name in five fields: LAST NAME, MIDDLE NAME, FIRST NAME,\0"
+    "SALUTATION and NAME SUFFIX.  This window appears when a second name field is\0"
+    "matched to the same field of your file.  It lists the orders in which the\0"
+    "first, middle and last name can stand in that field, from First Middle Last\0"
+    "to Middle First Last.\0",
+    "\nSalutations and suffixes are not in the list.  When SALUTATION or NAME\0"
+    "SUFFIX is matched to the field, they are recognised by looking them up in\0"
+    "the Salutation and Suffix tables, wherever they stand in the name.  So\0"
+    "choose the base format of the other parts: for Dr. Mary Ann Jones PhD that\0"
+    "is First Middle Last.\0",
+    "\nSelect a format with the arrow keys and press ENTER; ESC cancels the match.\0",
+};
+
+constexpr HelpBlock kNameFormat2Text[] = {
+    "                       Name Field Formats (continued)\0",
+    "\nExample: the field LNAME of your file holds  Doe, Jr.  and the field\0"
+    "FIRST/MIDDLE holds  Mr. John P\0"
+    "  LNAME         matched to LAST NAME and NAME SUFFIX, format Last\0"
+    "  FIRST/MIDDLE  matched to FIRST NAME, MIDDLE NAME and SALUTATION,\0"
+    "                format First Middle\0",
+    "\nThe conversion then fills LAST NAME with Doe, NAME SUFFIX with Jr., FIRST\0"
+    "NAME with John, MIDDLE NAME with P and SALUTATION with Mr.\0",
+};
+
+// Topic 6: city/state/ZIP format popup.
+constexpr HelpBlock kCityFormat1Text[] = {
+    "                               City/State/ZIP\0",
+    "\nCITY, STATE and ZIP can be filled from one field of your file.  This window\0"
+    "appears when the second of them is matched to the same field.  Choose the\0"
+    "layout of that field; commas may be there or not:\0",
+    "\n  City ST ZIPCODE   the city, the state and the ZIP code\0"
+    "  City ST           the city and the state; a ZIP code is not taken\0"
+    "  State ZIPCODE     the state and the ZIP code, no city\0",
+    "\nExample: a field holding  Los Angeles, CA 90001  with CITY, STATE and ZIP\0"
+    "matched to it and the format City ST ZIPCODE gives CITY Los Angeles, STATE\0"
+    "CA and ZIP 90001.  The ZIP code is the last word when it holds a digit, the\0"
+    "state the word before it, and the city the rest.  Select a format with the\0"
+    "arrow keys and press ENTER; ESC cancels the match.\0",
+};
+
+// Topic 7: date format popup.
+constexpr HelpBlock kDateFormat1Text[] = {
+    "                                Date of Birth\0",
+    "\nKelvanmoore imports a date of birth as YYYYMMDD.  Select the format in which\0"
+    "the dates of your file are written; delimiters such as / - . are optional:\0"
+    "  MM/DD/YYnn  1/2/65  01-02-1965  010265  MMMmmmmm DD, YYYY  January 2, 1965\0"
+    "  YYyy/MM/DD  65/01/02  1965-1-2  650102  DD MMMmmmm YYYY    2 Jan 1965\0"
+    "  YYyy/DD/MM  1965/02/01                  (only 3 letters of a month count)\0"
+    "Each example gives 19650102.  A two-digit year is taken as 19nn.  Press\0"
+    "ENTER to take the selected format; ESC cancels the match.\0",
+};
+
+// Topic 8: overview.
+constexpr HelpBlock kOverview1Text[] = {
+    "                       ASCII File Conversion Overview\0",
+    "\nKelvanmoore imports records in three formats: its own export format, which\0"
+    "it reads directly, and two kinds of ASCII file, which this program converts\0"
+    "into its import layout:\0"
+    "  - delimited files, in which the fields are divided by a separator\0"
+    "    character such as a comma or a TAB;\0"
+    "  - columnar (fixed-width) files, in which each field takes the same\0"
+    "    character positions on every line.\0",
+    "\nA conversion goes in these steps:\0"
+    "  1. On the main menu, identify the format of your file (F2 browses it).\0"
+    "  2. For a delimited file, give its separator character, its surround\0"
+    "     character and its header record, if any.  For a columnar file, give\0"
+    "     its header record, then mark the columns of its fields.\0"
+    "  3. Match your fields to the Kelvanmoore fields, choosing the format of\0"
+    "     fields that hold several items, such as whole names.\0"
+    "  4. Press CTRL+ENTER: the import file is written for Kelvanmoore to read.\0"
+    "A setup can be saved as a template and used again for files like it.\0",
+};
+
+// Topic 9: field formats.
+constexpr HelpBlock kFormatOverview1Text[] = {
+    "                       Field Format Selection Overview\0",
+    "\nSome Kelvanmoore fields can be filled from one field of your file that holds\0"
+    "several items.  The value is parsed (split) or converted by its format:\0",
+    "\n  Mr. John P. Doe Jr.  \xC4\xC4\xC4\x10  SALUTATION, FIRST NAME, MIDDLE NAME,\0"
+    "  (name format)              LAST NAME, NAME SUFFIX\0"
+    "  Dallas, TX 75201     \xC4\xC4\xC4\x10  CITY, STATE, ZIP\0"
+    "  (city/state format)\0"
+    "  1/2/65               \xC4\xC4\xC4\x10  DATE OF BIRTH, written as 19650102\0"
+    "  (date format)\0"
+    "  (800) 123-4567       \xC4\xC4\xC4\x10  AREA CODE, PHONE (also WORK and FAX)\0"
+    "  (no format needed)\0",
+    "\nAll other fields are copied as they stand.  One field of your file feeds\0"
+    "several Kelvanmoore fields only when they all belong to one of these groups.\0",
+};
+
+constexpr HelpBlock kFormatOverview2Text[] = {
+    "                                Parsed Fields\0",
+    "\nThe format window appears when you match a second Kelvanmoore field of the\0"
+    "name or the city/state/ZIP group to one field of your file, and at the\0"
+    "first match of DATE OF BIRTH.  Phone fields need no format window.\0",
+    "\nThe format is asked once for each field of your file and then applies to\0"
+    "every Kelvanmoore field matched to it.  To choose another format, remove\0"
+    "the matches of that field: F4 on each of its Kelvanmoore fields in the left\0"
+    "column, F4 on the field itself in the right column, or F3 for all matches.\0"
+    "When its last match is gone the format is forgotten, and the window appears\0"
+    "again when you match the field anew.  Matches of other fields of your file\0"
+    "are not touched.\0",
+};
+
+// Topic 10: column marking.
+constexpr HelpBlock kMarking1Text[] = {
+    "                               Marking Columns\0",
+    "\nOn this screen you show where each field of your columnar file lies.\0"
+    "From the top, the screen holds:\0"
+    "  - the ruler, which counts the character positions: the digits 1 to 9 and\0"
+    "    a + at every tenth position, with the cursor position highlighted;\0"
+    "  - the mark row, with a shaded bar (\xB0) under every marked column;\0"
+    "  - seven lines of your file, the cursor's line and character highlighted;\0"
+    "  - the keys of the screen.\0",
+    "\nOnly the columns you mark are converted; whatever lies outside them is left\0"
+    "out, so there is no need to mark data you do not want to import.  Columns\0"
+    "may be marked in any order: they are kept in the order of their positions,\0"
+    "which is also the order of the fields on the matching screen.  Columns must\0"
+    "not overlap.\0",
+    "\nThe arrow keys, PgUp and PgDn scroll through the file; Ctrl+PgUp and\0"
+    "Ctrl+PgDn go to its first and last page, Home and End to the first and last\0"
+    "position.\0",
+};
+
+constexpr HelpBlock kMarking2Text[] = {
+    "                         Marking Columns (continued)\0",
+    "\nTo mark a column:\0"
+    "  1. Put the cursor on the first character of the field with the arrow keys\0"
+    "     (Ctrl+Left and Ctrl+Right move by a screen width) and press F2.\0"
+    "  2. Move to the last character of the field and press F3.  TAB moves to the\0"
+    "     end of the field under the cursor, just before the next word, and\0"
+    "     Shift+TAB back to the end of the field before.  After F3 the cursor is\0"
+    "     on the first character of the next field, ready for the next F2.\0"
+    "Continue in this manner until the end of the record is reached.\0",
+    "\nIf a start or an end falls inside a column already marked, you are asked\0"
+    "whether to redefine that column: ENTER removes it, ESC keeps it.  F4 with\0"
+    "the cursor inside a column removes the column.  With a template in use, F5\0"
+    "puts back the columns of the template.\0",
+    "\nWhen all columns are marked, press CTRL+ENTER (Ctrl+J on a terminal) to go\0"
+    "on to matching the fields.  ESC twice returns to the parameter screen.\0",
+};
+
+// Topic 12: templates; also the last page of topics 13 and 14.
+constexpr HelpBlock kTemplates1Text[] = {
+    "                             Templates Overview\0",
+    "\nA template is a conversion setup saved under a name, so that files laid out\0"
+    "alike can be converted again without describing them anew.  A template\0"
+    "remembers:\0"
+    "  - the format of the file, delimited or columnar;\0"
+    "  - the comment indicator and the header record number;\0"
+    "  - for a delimited file, the separator and surround characters;\0"
+    "  - for a columnar file, the columns you marked;\0"
+    "  - the fields of the file and how they are matched to the Kelvanmoore\0"
+    "    fields, with the formats chosen for names, cities and dates.\0",
+    "\nWhen you complete the matching of a new setup, or change the setup of a\0"
+    "template you used, you are offered to save it as a template.  Choose Saved\0"
+    "Template on the main menu to use one: its screens then open with the\0"
+    "template's settings, which you can still change.\0",
+    "\nAll templates are kept in the file MLTEMPLS.DAT in the program directory.\0",
+};
+
+// Topic 13: template selection.
+constexpr HelpBlock kSelectTemplate1Text[] = {
+    "                            Selecting a Template\0",
+    "\nThis list shows the saved templates.  Choose one to set up the conversion\0"
+    "of your file: select it with the arrow keys (PgUp and PgDn move by a page)\0"
+    "and press ENTER.  The screens of the template's file format then open with\0"
+    "its settings, which you can check and change.  When the list was opened\0"
+    "with F2 while saving a template, ENTER takes the name of the selected one.\0",
+    "\nESC returns to the screen before without choosing a template.\0",
+    "\nDel deletes the selected template once you confirm with ENTER (ESC cancels).\0",
+};
+
+// Topic 14: save template dialog.
+constexpr HelpBlock kSaveTemplate1Text[] = {
+    "                              Saving a Template\0",
+    "\nYour setup is new, or differs from the template you started from, so you\0"
+    "are offered to save it as a template before the conversion starts.\0",
+    "\n  - ESC goes on without saving.\0"
+    "  - Type a name of up to 40 characters and press ENTER to save the setup\0"
+    "    under that name.  Ins switches between overwriting and inserting.\0"
+    "  - F2 shows the list of the saved templates; select one and press ENTER\0"
+    "    to take its name, which you can then type over.\0",
+    "\nWhen the name is that of a saved template, you are asked to confirm:\0"
+    "ENTER replaces that template, ESC lets you enter another name.\0",
+};
+
+constexpr HelpPage kMainMenu2{kMainMenu2Text};
+constexpr HelpPage kMainMenu1{kMainMenu1Text, &kMainMenu2};
+
+constexpr HelpPage kDelimited2{kDelimited2Text};
+constexpr HelpPage kDelimited1{kDelimited1Text, &kDelimited2};
+
+constexpr HelpPage kMatchup7{kMatchup7Text};
+constexpr HelpPage kMatchup6{kMatchup6Text, &kMatchup7};
+constexpr HelpPage kMatchup5{kMatchup5Text, &kMatchup6};
+constexpr HelpPage kMatchup4{kMatchup4Text, &kMatchup5};
+constexpr HelpPage kMatchup3{kMatchup3Text, &kMatchup4};
+constexpr HelpPage kMatchup2{kMatchup2Text, &kMatchup3};
+constexpr HelpPage kMatchup1{kMatchup1Text, &kMatchup2};
+
+constexpr HelpPage kColumnar1{kColumnar1Text};
+
+constexpr HelpPage kNameFormat2{kNameFormat2Text};
+constexpr HelpPage kNameFormat1{kNameFormat1Text, &kNameFormat2};
+
+constexpr HelpPage kCityFormat1{kCityFormat1Text};
+
+constexpr HelpPage kDateFormat1{kDateFormat1Text};
+
+constexpr HelpPage kOverview1{kOverview1Text};
+
+constexpr HelpPage kFormatOverview2{kFormatOverview2Text};
+constexpr HelpPage kFormatOverview1{kFormatOverview1Text, &kFormatOverview2};
+
+constexpr HelpPage kMarking2{kMarking2Text};
+constexpr HelpPage kMarking1{kMarking1Text, &kMarking2};
+
+constexpr HelpPage kTemplates1{kTemplates1Text};
+constexpr HelpPage kSelectTemplate1{kSelectTemplate1Text, &kTemplates1};
+constexpr HelpPage kSaveTemplate1{kSaveTemplate1Text, &kTemplates1};
+
+constexpr HelpIndexEntry kIndex[] = {
+    {8, "ASCII Conversion Overview"},
+    {1, "Main Menu"},
+    {2, "Delimited File Screen"},
+    {4, "Columnar File Screen "},
+    {10, "Marking Columns"},
+    {3, "Matching Up Fields"},
+    {11, "Fixing Errors during Matchup"},
+    {9, "Field Format Selection Overview"},
+    {5, "Name Field Format Selection"},
+    {6, "City/State Format Selection"},
+    {7, "Date Format Selection"},
+    {12, "Template Overview"},
+    {13, "Selecting a Template"},
+    {14, "Saving a Template"},
+};
+
+}  // namespace
+
+const HelpCatalogue& helpCatalogue() {
+  static const HelpCatalogue catalogue{
+      {&kMainMenu1, &kDelimited1, &kMatchup1, &kColumnar1, &kNameFormat1, &kCityFormat1,
+       &kDateFormat1, &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1,
+       &kSelectTemplate1, &kSaveTemplate1},
+      kIndex,
+  };
+  return catalogue;
+}
+
+std::vector<std::string_view> blockRows(HelpBlock block) {
+  std::vector<std::string_view> rows;
+  for (const char* line = block; *line != '\0'; line += std::strlen(line) + 1) {
+    std::string_view text(line);
+    if (text.front() == '\n') {
+      rows.emplace_back();
+      text.remove_prefix(1);
+      if (text.empty()) continue;
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+}  // namespace ac

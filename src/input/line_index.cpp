@@ -1,0 +1,210 @@
+#include "input/line_index.h"
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include "frame/program_state.h"
+#include "util/bytes.h"
+#include "util/paths.h"
+
+namespace ac {
+
+namespace {
+
+// Spill file record, little-endian; the file is private to the run, so the
+// offset may be 64 bits wide:
+//   bytes 0-7   offset, signed 64-bit
+//   bytes 8-9   length
+//   bytes 10-11 skip, 0 or 1
+//   bytes 12-15 zero (the text slot never reaches the file)
+void encodeRecord(const LineEntry& e, uint8_t* p) {
+  putU64(p, static_cast<uint64_t>(e.offset));
+  putU16(p + 8, e.length);
+  putU16(p + 10, e.skip);
+  putU32(p + 12, 0);
+}
+
+void decodeRecord(const uint8_t* p, LineEntry& e) {
+  e.offset = static_cast<int64_t>(getU64(p));
+  e.length = getU16(p + 8);
+  e.skip = getU16(p + 10);
+  e.text.reset();
+}
+
+off_t recordPos(int32_t line) { return static_cast<off_t>(line - 1) * kSpillRecordSize; }
+
+bool writeAll(int fd, const uint8_t* p, size_t n, off_t pos) {
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd, p, n, pos);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+    pos += w;
+  }
+  return true;
+}
+
+size_t readAll(int fd, uint8_t* p, size_t n, off_t pos) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd, p + got, n - got, pos + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return got;
+}
+
+// Window entries [from, from + n) as records at the place of line `line`.
+bool writeEntries(const LineIndex& ix, size_t from, size_t n, int32_t line) {
+  std::vector<uint8_t> bytes(n * kSpillRecordSize);
+  for (size_t i = 0; i < n; ++i) encodeRecord(ix.window[from + i], &bytes[i * kSpillRecordSize]);
+  return writeAll(ix.spillFd, bytes.data(), bytes.size(), recordPos(line));
+}
+
+// Fills the window with the records of lines f .. f + 199. A short read
+// leaves empty entries rather than stale ones.
+void loadWindow(LineIndex& ix, int32_t f) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(kLineWindowSize) * kSpillRecordSize, 0);
+  readAll(ix.spillFd, bytes.data(), bytes.size(), recordPos(f));
+  for (size_t i = 0; i < ix.window.size(); ++i) decodeRecord(&bytes[i * kSpillRecordSize], ix.window[i]);
+  ix.first = f;
+  ix.last = f + kLineWindowSize - 1;
+}
+
+void closeSpill(LineIndex& ix) {
+  if (ix.spillFd < 0) return;
+  ::close(ix.spillFd);
+  ix.spillFd = -1;
+  ::unlink(ix.spillPath.c_str());
+}
+
+// Lines the index can serve: those the scan counted and appended.
+int32_t servedLines(const ProgramState& st) { return std::min(st.lineCount, st.lineIndex->count); }
+
+}  // namespace
+
+LineIndex::~LineIndex() { closeSpill(*this); }
+
+int LineIndexOpen(ProgramState& st) {
+  try {
+    st.lineIndex = std::make_unique<LineIndex>();
+    st.lineIndex->window.resize(kLineWindowSize);
+  } catch (const std::bad_alloc&) {
+    st.lineIndex.reset();
+    return 18;
+  }
+  LineIndex& ix = *st.lineIndex;
+  // Runs that share a work directory each take their own name; an existing
+  // name, a planted link among them, is never opened.
+  std::string dir = resolveExisting(st.workPath);
+  for (int number = 1; number <= 99999; ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "@TF%05d.@PG", number);
+    std::string path = joinPath(dir, name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ix.spillFd = fd;
+      ix.spillPath = path;
+      return 0;
+    }
+    if (errno != EEXIST) break;
+  }
+  st.lineIndex.reset();
+  return 18;
+}
+
+int LineIndexAppend(ProgramState& st, const LineEntry& e) {
+  if (!st.lineIndex) return 18;
+  LineIndex& ix = *st.lineIndex;
+  int32_t k = ix.last + 1;
+  int32_t r = ix.last % kLineWindowSize;
+  if (r == 0 && ix.last > 0) {
+    // The window is full: its block goes to the end of the spill file.
+    if (ix.spillFd < 0 || !writeEntries(ix, 0, kLineWindowSize, ix.first)) return 18;
+    ix.first = k;
+  }
+  ix.last = k;
+  ix.count = k;
+  ix.window[static_cast<size_t>(r)] = e;
+  ix.window[static_cast<size_t>(r)].text.reset();
+  return 0;
+}
+
+int LineIndexFinish(ProgramState& st) {
+  if (!st.lineIndex) return 18;
+  LineIndex& ix = *st.lineIndex;
+  if (ix.count <= kLineWindowSize) {
+    closeSpill(ix);
+    ix.first = 1;
+    ix.last = ix.count;
+    return 0;
+  }
+  size_t n = static_cast<size_t>(ix.last - ix.first + 1);
+  if (ix.spillFd < 0 || !writeEntries(ix, 0, n, ix.first)) return 18;
+  LineIndexReleaseTexts(st);
+  // The descriptor stays open for reading and updating: reopening by name
+  // could reach a file someone put there meanwhile.
+  loadWindow(ix, 1);
+  return 0;
+}
+
+LineEntry* LineIndexGet(ProgramState& st, int32_t n) {
+  if (!st.lineIndex) return nullptr;
+  LineIndex& ix = *st.lineIndex;
+  int32_t total = servedLines(st);
+  if (n < 1 || n > total) return nullptr;
+  if (n >= ix.first && n <= ix.last) return &ix.window[static_cast<size_t>(n - ix.first)];
+  if (ix.spillFd < 0) return nullptr;
+  LineIndexReleaseTexts(st);
+  int32_t f;
+  if (n < 100) f = 1;
+  else if (n + 100 < total) f = n - 99;
+  else f = total - (kLineWindowSize - 1);
+  loadWindow(ix, f);
+  return &ix.window[static_cast<size_t>(n - f)];
+}
+
+void LineIndexStore(ProgramState& st, int32_t n) {
+  if (!st.lineIndex) return;
+  LineIndex& ix = *st.lineIndex;
+  if (ix.spillFd < 0 || n < ix.first || n > ix.last) return;
+  uint8_t rec[kSpillRecordSize];
+  encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
+  writeAll(ix.spillFd, rec, sizeof rec, recordPos(n));
+}
+
+void LineIndexReleaseTexts(ProgramState& st) {
+  if (!st.lineIndex) return;
+  for (LineEntry& e : st.lineIndex->window) e.text.reset();
+}
+
+void LineIndexClose(ProgramState& st) {
+  if (!st.lineIndex) return;
+  LineIndexReleaseTexts(st);
+  closeSpill(*st.lineIndex);
+  st.lineIndex.reset();
+}
+
+const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buffer) {
+  std::string* out = buffer;
+  if (!out) {
+    if (!e.text) e.text = std::make_shared<std::string>();
+    out = e.text.get();
+  }
+  // The text always has `length` characters, so callers may index it freely;
+  // a failed read leaves what the buffer held.
+  out->resize(e.length);
+  if (st.inputStream && e.length > 0 &&
+      ::fseeko(st.inputStream, static_cast<off_t>(e.offset), SEEK_SET) == 0)
+    (void)std::fread(out->data(), 1, e.length, st.inputStream);
+  return *out;
+}
+
+}  // namespace ac

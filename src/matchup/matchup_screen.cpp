@@ -1,0 +1,437 @@
+// The matchup screen: the host's target fields on the left, the user's input
+// fields on the right, and the matches between them.
+#include <algorithm>
+#include <string>
+
+#include "browse/browse.h"
+#include "frame/program_state.h"
+#include "help/help.h"
+#include "matchup/matchup.h"
+#include "screen/menus.h"
+#include "templates/store.h"
+#include "templates/template_screens.h"
+#include "util/text.h"
+
+namespace ac {
+
+namespace {
+
+constexpr int kFirstRow = 5;
+constexpr int kWindowRows = 20;
+constexpr int kNameWidth = 20;
+constexpr int kTargetLeft = 2;
+constexpr int kFieldLeft = 59;
+constexpr int kMarkLeft = 0;
+constexpr int kMarkWidth = 2;
+constexpr char kMatchMark[] = "\xFB";
+constexpr int kTargetFocus = 1;  // also the bar groups
+constexpr int kFieldFocus = 2;
+
+const ScreenText kMatchupTexts[] = {
+    {kAttrTitle, 4, 2, "Kelvanmoore Data Base"},
+    {kAttrTitle, 4, 59, "Your File Fields"},
+    {kAttrLabel, 5, 23, "Select a Kelvanmoore field (left),"},
+    {kAttrLabel, 6, 23, " and press ENTER"},
+    {kAttrLabel, 7, 23, "Select your matching data field"},
+    {kAttrLabel, 8, 23, " (right), and press ENTER"},
+    {kAttrLabel, 9, 23, "For files with multiple data fields"},
+    {kAttrLabel, 10, 23, " combined (all names in one field),"},
+    {kAttrLabel, 11, 23, " see \"PARSED FIELDS\" under HELP"},
+    {kAttrLabel, 12, 23, "To return to Kelvanmoore data base"},
+    {kAttrLabel, 13, 23, " without selecting a match from"},
+    {kAttrLabel, 14, 23, " your file, press TAB key"},
+    {kAttrLabel, 15, 23, "When you have finished matching"},
+    {kAttrLabel, 16, 23, " corresponding data fields, press"},
+    {kAttrLabel, 17, 23, " CTRL+ENTER to begin conversion"},
+    {kAttrLabel, 18, 23, "   of the file, ESC to exit."},
+    {kAttrLabel, 20, 23, " F1 for HELP"},
+    {kAttrLabel, 21, 23, " F2 to View your data file"},
+    {kAttrLabel, 22, 23, " F3 to Remove ALL matches"},
+    {kAttrLabel, 23, 23, " F4 to Remove only SELECTED match"},
+};
+const ScreenText kTemplateText = {kAttrLabel, 24, 23, " F5 to reset to template setup."};
+
+const char kEscQuestion[] = "ESC to exit mapping, ENTER to continue";
+
+void forgetFormat(InputField& f) {
+  f.formatChosen = 0;
+  f.kind = 0;
+  f.formatCode = 0;
+}
+
+struct Column {
+  int group;
+  int left;
+  int current = 1;
+  int top = 1;
+};
+
+class MatchupScreen {
+ public:
+  explicit MatchupScreen(ProgramState& state)
+      : st(state), scr(state.screen), changedOnEntry(state.setupChanged) {}
+
+  int run() {
+    enter();
+    for (;;) {
+      redrawPending();
+      colourColumns();
+      scr.clearStatus();
+      int result = onKey(scr.readKey());
+      if (result >= 0) return result;
+    }
+  }
+
+ private:
+  ProgramState& st;
+  Screen& scr;
+  int16_t changedOnEntry;
+  BarList bars;
+  Column targets{kTargetFocus, kTargetLeft};
+  Column fields{kFieldFocus, kFieldLeft};
+  int focus = kTargetFocus;
+  bool redrawTargets = false;
+  bool redrawFields = false;
+
+  // ---- the lists behind the columns ----
+
+  int count(const Column& c) const {
+    return c.group == kTargetFocus ? st.matchupList.count() : st.inputFieldList.count();
+  }
+  int greatestTop(const Column& c) const { return std::max(count(c) - (kWindowRows - 1), 1); }
+  FieldMatchup* currentTarget() const { return st.matchupList.itemAt(targets.current); }
+  InputField* currentField() const { return st.inputFieldList.itemAt(fields.current); }
+  int rowOf(const Column& c, int n) const { return kFirstRow + n - c.top; }
+  bool visible(const Column& c, int n) const { return n >= c.top && n < c.top + kWindowRows; }
+
+  // ---- drawing ----
+
+  void enter() {
+    scr.saveRegion(-1, 0, 0, 0);
+    scr.drawMainFrame();
+    if (!st.templateLoaded) buildMatchupList(st);
+    for (int g : {kTargetFocus, kFieldFocus}) {
+      for (int i = 0; i < kWindowRows; ++i) {
+        SelectorBar bar;
+        bar.group = static_cast<int16_t>(g);
+        bar.row = static_cast<int16_t>(kFirstRow + i);
+        bar.column = static_cast<int16_t>(g == kTargetFocus ? kTargetLeft : kFieldLeft);
+        bar.width = kNameWidth;
+        bars.append(bar);
+      }
+    }
+    scr.fillRect(' ', 11, 1, 3, 0, 20, 79);
+    scr.putTexts(kMatchupTexts);
+    if (st.templateLoaded) scr.putText(kTemplateText);
+    resetView();
+  }
+
+  void resetView() {
+    focus = kTargetFocus;
+    targets.current = targets.top = 1;
+    fields.current = fields.top = 1;
+    redrawTargets = redrawFields = true;
+  }
+
+  void redrawPending() {
+    if (redrawTargets) drawColumn(targets);
+    if (redrawFields) drawColumn(fields);
+    redrawTargets = redrawFields = false;
+  }
+
+  void drawEntry(const Column& c, int n) {
+    int row = rowOf(c, n);
+    scr.console().writeNChar(row, c.left, ' ', kNameWidth);
+    if (c.group == kTargetFocus) {
+      scr.console().writeNChar(row, kMarkLeft, ' ', kMarkWidth);
+      const FieldMatchup* m = st.matchupList.itemAt(n);
+      if (!m) return;
+      scr.putChars(row, c.left, std::string(m->targetName).substr(0, kNameWidth));
+      if (m->inputFieldNumber) scr.putChars(row, kMarkLeft, kMatchMark);
+    } else {
+      const InputField* f = st.inputFieldList.itemAt(n);
+      if (f) scr.putChars(row, c.left, std::string(f->name).substr(0, kNameWidth));
+    }
+  }
+
+  void drawColumn(const Column& c) {
+    scr.fillRect(' ', 11, 1, kFirstRow, c.left, kWindowRows, kNameWidth);
+    if (c.group == kTargetFocus) scr.fillRect(' ', 15, 1, kFirstRow, kMarkLeft, kWindowRows, kMarkWidth);
+    for (int n = c.top; n < c.top + kWindowRows && n <= count(c); ++n) drawEntry(c, n);
+  }
+
+  // One row of scrolling; the target column takes its mark column along.
+  void scrollColumn(const Column& c, bool up) {
+    int left = c.group == kTargetFocus ? kMarkLeft : c.left;
+    int right = c.left + kNameWidth - 1;
+    int bottom = kFirstRow + kWindowRows - 1;
+    Cell fill{' ', kAttrText};
+    if (up) scr.console().scrollUp(kFirstRow, left, bottom, right, 1, fill);
+    else scr.console().scrollDown(kFirstRow, left, bottom, right, 1, fill);
+  }
+
+  void colourColumns() {
+    selectBar(scr, bars, targets.current - targets.top + 1, kTargetFocus, 1, 0);
+    selectBar(scr, bars, fields.current - fields.top + 1, kFieldFocus, 1, 0);
+    for (const Column* c : {&targets, &fields}) {
+      if (c->group == focus) {
+        scr.paintRect(0, 7, kFirstRow, c->left, kWindowRows, kNameWidth);
+        if (const SelectorBar* bar = selectedBar(bars, c->group))
+          scr.paintRect(15, 0, bar->row, bar->column, 1, bar->width);
+      } else {
+        scr.paintRect(3, 1, kFirstRow, c->left, kWindowRows, kNameWidth);
+      }
+    }
+    // The user sees which target is being matched.
+    if (focus == kFieldFocus) {
+      if (const SelectorBar* bar = selectedBar(bars, kTargetFocus))
+        scr.paintRect(15, 1, bar->row, bar->column, 1, bar->width);
+    }
+  }
+
+  // ---- moving in a column ----
+
+  void lineUp(Column& c) {
+    if (c.current <= 1) {
+      scr.beep(kToneMenu);
+      return;
+    }
+    --c.current;
+    if (c.current < c.top) {
+      c.top = c.current;
+      scrollColumn(c, false);
+      drawEntry(c, c.current);
+    }
+  }
+
+  void lineDown(Column& c) {
+    if (c.current >= count(c)) {
+      scr.beep(kToneMenu);
+      return;
+    }
+    ++c.current;
+    if (c.current >= c.top + kWindowRows) {
+      c.top = std::min(c.current - (kWindowRows - 1), greatestTop(c));
+      scrollColumn(c, true);
+      drawEntry(c, c.current);
+    }
+  }
+
+  void pageUp(Column& c) {
+    if (c.top == 1) {
+      if (c.current == 1) scr.beep(kToneMenu);
+      c.current = 1;
+      return;
+    }
+    c.top = std::max(c.top - kWindowRows, 1);
+    c.current = c.top;
+    markRedraw(c);
+  }
+
+  void pageDown(Column& c) {
+    if (c.top >= greatestTop(c)) {
+      if (c.current >= count(c)) scr.beep(kToneMenu);
+      else c.current = count(c);
+      return;
+    }
+    c.top = std::min(c.top + kWindowRows, greatestTop(c));
+    c.current = c.top;
+    markRedraw(c);
+  }
+
+  void markRedraw(const Column& c) {
+    if (c.group == kTargetFocus) redrawTargets = true;
+    else redrawFields = true;
+  }
+
+  // ---- keys ----
+
+  // -1 to go on, otherwise the screen's result.
+  int onKey(int k) {
+    switch (k) {
+      case key::kEsc: return confirmLeave();
+      case key::kCtrlEnter: return accept();
+      case key::kF1: ShowHelp(st, 3); return -1;
+      case key::kF2: BrowseInputFile(st, 5, 0, 20, 80, 0); return -1;
+      case key::kF3: removeAllMatches(); return -1;
+      case key::kF5: resetToTemplate(); return -1;
+      default: break;
+    }
+    if (focus == kTargetFocus) onTargetKey(k);
+    else onFieldKey(k);
+    return -1;
+  }
+
+  void onTargetKey(int k) {
+    switch (k) {
+      case key::kUp: lineUp(targets); break;
+      case key::kDown: lineDown(targets); break;
+      case key::kPgUp: pageUp(targets); break;
+      case key::kPgDn: pageDown(targets); break;
+      case key::kEnter: chooseTarget(); break;
+      case key::kF4: removeTargetMatch(); break;
+      default: scr.beep(kToneMenu); break;
+    }
+  }
+
+  void onFieldKey(int k) {
+    switch (k) {
+      case key::kUp: lineUp(fields); break;
+      case key::kDown: lineDown(fields); break;
+      case key::kPgUp: pageUp(fields); break;
+      case key::kPgDn: pageDown(fields); break;
+      case key::kTab: focus = kTargetFocus; break;
+      case key::kEnter: matchCurrent(); break;
+      case key::kF4: removeFieldMatches(); break;
+      default: scr.beep(kToneMenu); break;
+    }
+  }
+
+  int confirmLeave() {
+    scr.messageBox(kEscQuestion);
+    int carryOn = scr.confirmKey();
+    scr.restoreRegion();
+    if (carryOn) return -1;
+    bars.destroy();
+    scr.restoreRegion();
+    return 16;
+  }
+
+  int accept() {
+    bars.destroy();
+    if (st.setupChanged == 1) SaveTemplate(st);
+    scr.restoreRegion();
+    return 0;
+  }
+
+  void removeAllMatches() {
+    for (FieldMatchup& m : st.matchupList) m.inputFieldNumber = 0;
+    for (InputField& f : st.inputFieldList) {
+      forgetFormat(f);
+      f.matchCount = 0;
+    }
+    st.setupChanged = 1;
+    resetView();
+  }
+
+  void resetToTemplate() {
+    if (!st.templateLoaded) {
+      scr.beep(kToneMenu);
+      return;
+    }
+    LoadTemplate(st, st.selectedTemplate, 2);
+    resetView();
+    st.setupChanged = changedOnEntry;
+  }
+
+  void chooseTarget() {
+    focus = kFieldFocus;
+    const FieldMatchup* t = currentTarget();
+    if (t && t->inputFieldNumber) {
+      fields.current = t->inputFieldNumber;
+      if (!visible(fields, fields.current)) {
+        // Held at the greatest top, so the window stays full where it can.
+        fields.top = std::min(fields.current, greatestTop(fields));
+        redrawFields = true;
+      }
+    }
+    st.setupChanged = 1;
+  }
+
+  void removeTargetMatch() {
+    FieldMatchup* t = currentTarget();
+    if (t && t->inputFieldNumber) {
+      if (InputField* g = st.inputFieldList.itemAt(t->inputFieldNumber)) {
+        if (--g->matchCount <= 0) {
+          g->matchCount = 0;
+          forgetFormat(*g);
+        }
+      }
+      t->inputFieldNumber = 0;
+      scr.console().writeNChar(rowOf(targets, targets.current), kMarkLeft, ' ', 1);
+    }
+    st.setupChanged = 1;
+  }
+
+  void removeFieldMatches() {
+    InputField* f = currentField();
+    if (!f) {
+      scr.beep(kToneMenu);
+      return;
+    }
+    for (FieldMatchup& m : st.matchupList)
+      if (m.inputFieldNumber == f->number) m.inputFieldNumber = 0;
+    f->matchCount = 0;
+    forgetFormat(*f);
+    redrawTargets = redrawFields = true;
+    st.setupChanged = 1;
+  }
+
+  void matchCurrent() {
+    FieldMatchup* t = currentTarget();
+    InputField* f = currentField();
+    if (!t || !f) {
+      scr.beep(kToneMenu);
+      return;
+    }
+    if (t->inputFieldNumber == f->number) return;
+    bool valid = f->matchCount == 0 || (f->kind == t->kind && t->kind != 0);
+    if (!valid) {
+      invalidMatchupBox(st, *f, *t);
+      return;
+    }
+    if (f->formatChosen == 0 && (f->matchCount > 0 || t->alwaysAsk == 1)) {
+      int code = formatPopup(st, t->kind);
+      if (code == -1) return;
+      f->formatChosen = 1;
+      f->formatCode = static_cast<int16_t>(code);
+    }
+    if (t->inputFieldNumber) {
+      if (InputField* g = st.inputFieldList.itemAt(t->inputFieldNumber)) {
+        if (--g->matchCount <= 0) {
+          g->matchCount = 0;
+          forgetFormat(*g);
+        }
+      }
+    }
+    if (f->matchCount == 0) f->kind = t->kind;
+    ++f->matchCount;
+    t->inputFieldNumber = f->number;
+    scr.putChars(rowOf(targets, targets.current), kMarkLeft, kMatchMark);
+    st.setupChanged = 1;
+    focus = kTargetFocus;
+  }
+};
+
+}  // namespace
+
+int matchupScreen(ProgramState& st) {
+  MatchupScreen screen(st);
+  return screen.run();
+}
+
+void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target) {
+  Screen& scr = st.screen;
+  std::string message;
+  if (target.kind == 0) {
+    message = std::string("Input") + " field is already matched with " + "field";
+  } else {
+    message = std::string(kindName(target.kind)) + " field is already matched with " +
+              kindName(field.kind) + " field";
+  }
+  scr.flushKeys();
+  int width = static_cast<int>(message.size()) + 4;
+  int height = 5;
+  int top = (scr.rows() - height) / 2;
+  int left = (scr.columns() - width) / 2;
+  scr.openBox(15, 4, top, left, height, width);
+  scr.putChars(top + 1, left + 2, centreText("INVALID MATCHUP", width - 4));
+  scr.putChars(top + 2, left + 2, message);
+  scr.putChars(top + 3, left + 2, centreText("PRESS ANY KEY TO CONTINUE", width - 4));
+  scr.beep(kToneRefused);
+  scr.beep(kToneRefused);
+  scr.readKey();
+  scr.restoreRegion();
+}
+
+}  // namespace ac

@@ -1,0 +1,429 @@
+// The terminal back end on a real (pseudo-)terminal: screen_demo draws a known
+// screen and echoes key codes; libvterm reads the screen back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen/cp437.h"
+#include "testing/pty_session.h"
+
+namespace ac {
+namespace {
+
+using testing::PtySession;
+using testing::TermKey;
+namespace keys = testing::keys;
+
+const std::string kDemo = ASCIICONV_BINARY_DIR "/screen_demo";
+
+PtySession::Options withEnv(std::vector<std::pair<std::string, std::string>> env) {
+  PtySession::Options o;
+  o.env = std::move(env);
+  return o;
+}
+
+// A running demo with its known screen drawn; keys are counted so a sequence
+// that reads as two keys (or none) is caught.
+struct Demo {
+  explicit Demo(PtySession::Options o = {}, std::vector<std::string> args = {})
+      : s(kDemo, args, std::move(o)) {}
+
+  ::testing::AssertionResult ready() { return s.waitForText("CURSOR hidden"); }
+  ::testing::AssertionResult sawKey(int code) {
+    ++count;
+    return s.waitForTextAt(24, 2, "KEY " + std::to_string(code) + " #" + std::to_string(count) + " ");
+  }
+
+  PtySession s;
+  int count = 0;
+};
+
+std::string repeat(const std::string& glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+// The xterm palette entries the PC colours are shown with on a 256-colour terminal.
+constexpr int kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// One line per attribute sample whose colours are not the expected ones.
+std::vector<std::string> colourMismatches(const PtySession& s, bool eightColours) {
+  std::vector<std::string> bad;
+  for (int attr = 0; attr < 256; ++attr) {
+    int fg = attr & 15, bg = attr >> 4;
+    testing::TermCell c = s.cell(4 + bg, 2 + fg * 2);
+    int wantFg = eightColours ? kAnsi[fg & 7] : kXterm256[fg];
+    int wantBg = eightColours ? kAnsi[bg & 7] : kXterm256[bg];
+    bool wantBold = eightColours && fg >= 8;
+    bool ok = c.fg.kind == testing::TermColour::Kind::kIndexed && c.fg.index == wantFg &&
+              c.bg.kind == testing::TermColour::Kind::kIndexed && c.bg.index == wantBg &&
+              c.bold == wantBold;
+    if (!ok) {
+      char line[120];
+      std::snprintf(line, sizeof line, "attr %02X: fg %d bg %d bold %d, want fg %d bg %d bold %d", attr,
+                    c.fg.index, c.bg.index, c.bold, wantFg, wantBg, wantBold);
+      bad.push_back(line);
+    }
+  }
+  return bad;
+}
+
+std::vector<std::string> cp437Rows(const PtySession& s) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 8; ++r) rows.push_back(s.text(4 + r, 40, 32));
+  return rows;
+}
+
+std::vector<std::string> expectedCp437Rows() {
+  std::vector<std::string> rows;
+  for (int r = 0; r < 8; ++r) {
+    std::string row;
+    for (int c = 0; c < 32; ++c) row += cp437ToUtf8(static_cast<uint8_t>(r * 32 + c));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> boxRows() {
+  std::vector<std::string> rows = {"┌" + repeat("─", 36) + "┐"};
+  for (int i = 0; i < 5; ++i) rows.push_back("│" + repeat(" ", 36) + "│");
+  rows.push_back("└" + repeat("─", 36) + "┘");
+  rows[2].replace(rows[2].find(' ') + 1, 22, "A box drawn by openBox");
+  rows[4].replace(rows[4].find(' ') + 1, 29, "F6 cursor  F7/F8 box  F10 end");
+  return rows;
+}
+
+std::vector<std::string> textRows(const PtySession& s, int top, int left, int height, int width) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < height; ++r) rows.push_back(s.text(top + r, left, width));
+  return rows;
+}
+
+TEST(TerminalConsole, DrawsTheKnownScreenWithExactGlyphsAndColours) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  d.s.settle();
+  const PtySession& s = d.s;
+  EXPECT_TRUE(s.altScreen());
+  EXPECT_FALSE(s.cursorVisible());
+
+  EXPECT_EQ(s.text(0, 0, 80), repeat("▀", 80));
+  EXPECT_EQ(s.rowText(1), repeat(" ", 24) + "Converting ASCII File For Import");
+  EXPECT_EQ(cp437Rows(s), expectedCp437Rows());
+  EXPECT_EQ(textRows(s, 13, 40, 7, 38), boxRows());
+
+  EXPECT_EQ(colourMismatches(s, false), std::vector<std::string>{});
+  testing::TermCell boxCell = s.cell(15, 42);
+  EXPECT_EQ(boxCell.fg.index, 231);  // white on green
+  EXPECT_EQ(boxCell.bg.index, 34);
+
+  // xterm-256color lets a program set palette entries: each PC colour gets
+  // its exact value.
+  static const char* const kRgb[16] = {"00/00/00", "00/00/AA", "00/AA/00", "00/AA/AA",
+                                       "AA/00/00", "AA/00/AA", "AA/55/00", "AA/AA/AA",
+                                       "55/55/55", "55/55/FF", "55/FF/55", "55/FF/FF",
+                                       "FF/55/55", "FF/55/FF", "FF/FF/55", "FF/FF/FF"};
+  for (int i = 0; i < 16; ++i) {
+    std::string osc = "\x1b]4;" + std::to_string(kXterm256[i]) + ";rgb:" + kRgb[i];
+    EXPECT_NE(s.output().find(osc), std::string::npos) << "palette entry for PC colour " << i;
+  }
+}
+
+TEST(TerminalConsole, EightColourTerminalShowsBrightForegroundsAsBold) {
+  Demo d(withEnv({{"TERM", "xterm"}}));
+  ASSERT_TRUE(d.ready());
+  d.s.settle();
+  EXPECT_EQ(colourMismatches(d.s, true), std::vector<std::string>{});
+}
+
+TEST(TerminalConsole, WithoutUtf8LineDrawingUsesTheAlternateCharacterSet) {
+  Demo d(withEnv({{"LANG", "C"}, {"LC_ALL", "C"}}));
+  ASSERT_TRUE(d.ready());
+  d.s.settle();
+  // libvterm shows DEC line drawing as the Unicode box characters.
+  EXPECT_EQ(textRows(d.s, 13, 40, 7, 38), boxRows());
+  EXPECT_NE(d.s.output().find("\x1b(0"), std::string::npos);
+  // Everything else is plain ASCII.
+  for (unsigned char ch : d.s.output()) ASSERT_LT(ch, 0x80) << "a byte outside ASCII was sent";
+  EXPECT_EQ(d.s.text(8, 40, 8), "Cueaaaac");
+}
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;  // sent as they stand; empty: `key` through the emulator
+  TermKey key;
+  int mods;
+  int code;
+};
+
+void runKeyCases(Demo& d, const std::vector<KeyCase>& cases) {
+  for (const KeyCase& k : cases) {
+    if (k.bytes.empty()) {
+      d.s.key(k.key, k.mods);
+    } else {
+      d.s.send(k.bytes);
+    }
+    ASSERT_TRUE(d.sawKey(k.code)) << k.name;
+  }
+}
+
+using testing::kModCtrl;
+using testing::kModNone;
+using testing::kModShift;
+
+// What xterm sends (the emulator encodes keys in the modes the program set).
+TEST(TerminalConsole, XtermKeysArriveAsTheirCodes) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  runKeyCases(d, {
+                     {"F1", "", TermKey::kF1, kModNone, -59},
+                     {"F2", "", TermKey::kF2, kModNone, -60},
+                     {"F3", "", TermKey::kF3, kModNone, -61},
+                     {"F4", "", TermKey::kF4, kModNone, -62},
+                     {"F5", "", TermKey::kF5, kModNone, -63},
+                     {"Up", "", TermKey::kUp, kModNone, -72},
+                     {"Down", "", TermKey::kDown, kModNone, -80},
+                     {"Left", "", TermKey::kLeft, kModNone, -75},
+                     {"Right", "", TermKey::kRight, kModNone, -77},
+                     {"Home", "", TermKey::kHome, kModNone, -71},
+                     {"End", "", TermKey::kEnd, kModNone, -79},
+                     {"PgUp", "", TermKey::kPageUp, kModNone, -73},
+                     {"PgDn", "", TermKey::kPageDown, kModNone, -81},
+                     {"Ins", "", TermKey::kInsert, kModNone, -82},
+                     {"Del", "", TermKey::kDelete, kModNone, -83},
+                     {"Ctrl+Left", "", TermKey::kLeft, kModCtrl, -115},
+                     {"Ctrl+Right", "", TermKey::kRight, kModCtrl, -116},
+                     {"Ctrl+Home", "", TermKey::kHome, kModCtrl, -119},
+                     {"Ctrl+End", "", TermKey::kEnd, kModCtrl, -117},
+                     {"Ctrl+PgUp", "", TermKey::kPageUp, kModCtrl, -132},
+                     {"Ctrl+PgDn", "", TermKey::kPageDown, kModCtrl, -118},
+                     {"Shift+TAB", "", TermKey::kTab, kModShift, -15},
+                     {"TAB", "", TermKey::kTab, kModNone, 9},
+                     {"ENTER", "", TermKey::kEnter, kModNone, 13},
+                     {"Ctrl+ENTER (CSI 13;5u)", "", TermKey::kEnter, kModCtrl, 10},
+                     {"Ctrl+ENTER (CSI 27;5;13~)", std::string(keys::kCtrlEnterOtherKeys), {}, 0, 10},
+                     {"Ctrl+J", std::string(keys::kCtrlJ), {}, 0, 10},
+                     {"Backspace as DEL", "", TermKey::kBackspace, kModNone, 8},
+                     {"Backspace as BS", std::string(keys::kBackspaceBs), {}, 0, 8},
+                     {"ESC alone", "", TermKey::kEscape, kModNone, 27},
+                     {"ESC then F1", "", TermKey::kF1, kModNone, -59},
+                     // The same keys before the terminal is put in application mode.
+                     {"Up, normal mode", "\x1b[A", {}, 0, -72},
+                     {"Home, normal mode", "\x1b[H", {}, 0, -71},
+                     {"End, normal mode", "\x1b[F", {}, 0, -79},
+                     {"Ctrl+A", "\x01", {}, 0, 1},
+                     {"a", "a", {}, 0, 97},
+                     {"e acute", "é", {}, 0, 130},
+                     {"block", "█", {}, 0, 219},
+                 });
+}
+
+// tmux and screen (their own terminal descriptions), the Linux console, rxvt.
+TEST(TerminalConsole, OtherTerminalsKeysArriveAsTheirCodes) {
+  struct TermCase {
+    const char* term;
+    std::vector<KeyCase> keys;
+  };
+  const std::vector<TermCase> terms = {
+      {"tmux-256color",
+       {{"F1", "\x1bOP", {}, 0, -59}, {"F5", "\x1b[15~", {}, 0, -63},
+        {"Home", "\x1b[1~", {}, 0, -71}, {"End", "\x1b[4~", {}, 0, -79},
+        {"Up", "\x1bOA", {}, 0, -72}, {"Ctrl+Left", "\x1b[1;5D", {}, 0, -115},
+        {"Ctrl+PgDn", "\x1b[6;5~", {}, 0, -118}, {"Shift+TAB", "\x1b[Z", {}, 0, -15},
+        {"Backspace", "\x7f", {}, 0, 8}}},
+      // screen-256color describes no Ctrl+cursor keys.
+      {"screen-256color",
+       {{"Home", "\x1b[1~", {}, 0, -71}, {"End", "\x1b[4~", {}, 0, -79},
+        {"Ctrl+Left", "\x1b[1;5D", {}, 0, -115}, {"Ctrl+Right", "\x1b[1;5C", {}, 0, -116},
+        {"Ctrl+Home", "\x1b[1;5H", {}, 0, -119}, {"Ctrl+End", "\x1b[1;5F", {}, 0, -117},
+        {"Ctrl+PgUp", "\x1b[5;5~", {}, 0, -132}, {"Ctrl+PgDn", "\x1b[6;5~", {}, 0, -118},
+        {"ESC alone", "\x1b", {}, 0, 27}}},
+      {"linux",
+       {{"F1", "\x1b[[A", {}, 0, -59}, {"F2", "\x1b[[B", {}, 0, -60},
+        {"F5", "\x1b[[E", {}, 0, -63}, {"Home", "\x1b[1~", {}, 0, -71},
+        {"End", "\x1b[4~", {}, 0, -79}, {"Up", "\x1b[A", {}, 0, -72},
+        {"Ins", "\x1b[2~", {}, 0, -82}, {"Del", "\x1b[3~", {}, 0, -83},
+        {"Shift+TAB", "\x1b[Z", {}, 0, -15}, {"Backspace", "\x7f", {}, 0, 8},
+        {"Ctrl+J", "\n", {}, 0, 10}, {"ENTER", "\r", {}, 0, 13}}},
+      {"rxvt-unicode-256color",
+       {{"F1", "\x1b[11~", {}, 0, -59}, {"Home", "\x1b[7~", {}, 0, -71},
+        {"End", "\x1b[8~", {}, 0, -79}, {"Ctrl+Left", "\x1bOd", {}, 0, -115},
+        {"Ctrl+Right", "\x1bOc", {}, 0, -116}, {"Ctrl+Home", "\x1b[7^", {}, 0, -119},
+        {"Ctrl+End", "\x1b[8^", {}, 0, -117}, {"Ctrl+PgUp", "\x1b[5^", {}, 0, -132}}},
+  };
+  for (const TermCase& t : terms) {
+    SCOPED_TRACE(t.term);
+    Demo d(withEnv({{"TERM", t.term}}));
+    ASSERT_TRUE(d.ready());
+    runKeyCases(d, t.keys);
+  }
+}
+
+TEST(TerminalConsole, CharactersWithoutACodeAreRefused) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  int bells = d.s.bells();
+  // α is code 224, the extended-key prefix; the euro sign has no code; Alt+x
+  // is no key of the PC set.
+  d.s.type("α");
+  d.s.type("€");
+  d.s.send("\x1bx");
+  d.s.type("z");
+  ASSERT_TRUE(d.sawKey('z'));
+  EXPECT_EQ(d.s.bells(), bells + 3);
+}
+
+TEST(TerminalConsole, CursorShapesFollowTheGrid) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  EXPECT_FALSE(d.s.cursorVisible());
+  d.s.key(TermKey::kF6);
+  ASSERT_TRUE(d.s.waitForText("CURSOR normal"));
+  d.s.settle();
+  EXPECT_TRUE(d.s.cursorVisible());
+  EXPECT_FALSE(d.s.cursorBlink());
+  EXPECT_EQ(d.s.cursorRow(), 21);
+  EXPECT_EQ(d.s.cursorCol(), 20);
+  d.s.key(TermKey::kF6);
+  ASSERT_TRUE(d.s.waitForText("CURSOR insert"));
+  d.s.settle();
+  EXPECT_TRUE(d.s.cursorVisible());
+  EXPECT_TRUE(d.s.cursorBlink()) << "the insert cursor is the terminal's very visible one";
+  d.s.key(TermKey::kF6);
+  ASSERT_TRUE(d.s.waitForText("CURSOR hidden"));
+  d.s.settle();
+  EXPECT_FALSE(d.s.cursorVisible());
+}
+
+TEST(TerminalConsole, ABoxClosedLeavesTheScreenAsBefore) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  d.s.settle();
+  std::vector<std::string> before = textRows(d.s, 0, 0, 24, 80);
+  d.s.key(TermKey::kF7);
+  ASSERT_TRUE(d.s.waitForTextAt(12, 30, "A second box"));
+  d.s.key(TermKey::kF8);
+  ASSERT_TRUE(d.s.waitForTextGone("A second box"));
+  d.s.settle();
+  EXPECT_EQ(textRows(d.s, 0, 0, 24, 80), before);
+  EXPECT_EQ(colourMismatches(d.s, false), std::vector<std::string>{});
+}
+
+TEST(TerminalConsole, ResizeShowsANoticeWhenSmallAndRepaintsWhenLargeAgain) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  d.s.resize(20, 60);
+  ASSERT_TRUE(d.s.waitForText("too small"));
+  EXPECT_TRUE(d.s.screenContains("80 columns"));
+  int bells = d.s.bells();
+  d.s.type("a");  // refused while the screen cannot be seen
+  d.s.settle();
+  EXPECT_EQ(d.s.bells(), bells + 1);
+  d.s.resize(30, 100);
+  ASSERT_TRUE(d.s.waitForText("CURSOR hidden"));
+  d.s.settle();
+  EXPECT_FALSE(d.s.screenContains("too small"));
+  EXPECT_EQ(cp437Rows(d.s), expectedCp437Rows());
+  EXPECT_EQ(textRows(d.s, 13, 40, 7, 38), boxRows());
+  d.s.type("b");
+  EXPECT_TRUE(d.sawKey('b'));
+}
+
+// The terminal as the shell had it: normal screen, cursor shown, nothing left
+// of the program's screen, line mode with echo.
+void expectTerminalGivenBack(PtySession& s) {
+  EXPECT_TRUE(s.normalScreen()) << s.dump();
+  std::vector<std::string> rows;
+  for (int r = 0; r < s.rows(); ++r) rows.push_back(s.rowText(r));
+  EXPECT_EQ(rows, std::vector<std::string>(static_cast<size_t>(s.rows()))) << s.dump();
+  EXPECT_TRUE(s.lineMode());
+  // The palette entries the program set are given back too.
+  size_t lastSet = s.output().rfind("\x1b]4;");
+  ASSERT_NE(lastSet, std::string::npos);
+  EXPECT_NE(s.output().find("\x1b]104", lastSet), std::string::npos);
+}
+
+TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
+  struct Way {
+    const char* name;
+    std::function<void(PtySession&)> leave;
+    int code;
+  };
+  const std::vector<Way> ways = {
+      {"F10", [](PtySession& s) { s.key(TermKey::kF10); }, 0},
+      {"Ctrl+C typed", [](PtySession& s) { s.ctrl('c'); }, 16},
+      {"SIGINT", [](PtySession& s) { s.sendSignal(SIGINT); }, 16},
+      {"SIGTERM", [](PtySession& s) { s.sendSignal(SIGTERM); }, 16},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    Demo d;
+    ASSERT_TRUE(d.ready());
+    w.leave(d.s);
+    testing::ExitStatus e = d.s.waitExit();
+    EXPECT_TRUE(e.exited) << describe(e);
+    EXPECT_EQ(e.code, w.code);
+    expectTerminalGivenBack(d.s);
+  }
+}
+
+TEST(TerminalConsole, ACrashGivesTheTerminalBack) {
+  struct Way {
+    const char* name;
+    std::vector<std::string> args;
+    bool sendSegv;  // else F9 crashes it
+    int signal;
+  };
+  const std::vector<Way> ways = {
+      {"SIGSEGV sent", {}, true, SIGSEGV},
+      {"a fault", {"--f9", "fault"}, false, SIGSEGV},
+      {"abort", {"--f9", "abort"}, false, SIGABRT},
+  };
+  // Under AddressSanitizer its own handler would report the fault (after ours
+  // has reset the terminal) and exit with 1; here the signal itself is wanted.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    Demo d(withEnv({{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0"}}), w.args);
+    ASSERT_TRUE(d.ready());
+    if (w.sendSegv) {
+      d.s.sendSignal(SIGSEGV);
+    } else {
+      d.s.key(TermKey::kF9);
+    }
+    testing::ExitStatus e = d.s.waitExit();
+    EXPECT_EQ(e.signal, w.signal) << describe(e);
+    expectTerminalGivenBack(d.s);
+  }
+}
+
+TEST(TerminalConsole, ProgressDuringLongWorkReachesTheScreen) {
+  Demo d({}, {"--progress", "200000"});
+  ASSERT_TRUE(d.s.waitForText("PROGRESS 200000 lines"));
+  EXPECT_TRUE(d.s.screenContains("CURSOR hidden"));
+  EXPECT_FALSE(d.s.screenContains("Reading line"));
+}
+
+TEST(TerminalConsole, WithoutATerminalOpenRefuses) {
+  std::string cmd = kDemo + " </dev/null 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  int st = pclose(p);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 2);
+  EXPECT_EQ(out, "screen_demo: standard input and output must be a terminal\n");
+}
+
+}  // namespace
+}  // namespace ac

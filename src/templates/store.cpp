@@ -1,0 +1,425 @@
+// MLTEMPLS.DAT: an 8-byte header, then per template a 64-byte entry followed
+// by its data block (43 matchups, the input fields, the columns of a
+// columnar setup). Only the entries stay in memory; a template's data is read
+// when it is loaded and copied from the old file when the store is rewritten.
+#include "templates/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "frame/program_state.h"
+#include "util/bytes.h"
+#include "util/paths.h"
+
+namespace ac {
+
+namespace {
+
+constexpr char kStoreName[] = "MLTEMPLS.DAT";
+constexpr char kTempName[] = "MLTEMPLS.@@@";
+constexpr uint16_t kStoreVersion = 1;
+constexpr uint16_t kStoreMark = 0xFF00;
+constexpr uint32_t kMatchupBytes = kTargetCount * kRecordSize;
+constexpr uint32_t kColumnBytes = 4;
+constexpr uint32_t kMaxRecordSize = 0xFFFF;
+constexpr char kWriteFailed[] = "Template store could not be written.  Press any key to continue.";
+
+// A template's data block, decoded.
+struct TemplateData {
+  std::vector<FieldMatchup> matchups;
+  std::vector<InputField> fields;
+  std::vector<ColumnDef> columns;
+};
+
+bool readAt(int fd, uint64_t offset, uint8_t* buf, size_t n) {
+  while (n > 0) {
+    ssize_t got = ::pread(fd, buf, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buf += got;
+    offset += static_cast<uint64_t>(got);
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool writeAll(int fd, const uint8_t* buf, size_t n) {
+  while (n > 0) {
+    ssize_t put = ::write(fd, buf, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    buf += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// The store is only ever read, so a store the user may not write still offers
+// its templates; anything but a regular file is not a store.
+int openStoreForReading(const std::string& path) {
+  struct stat sb;
+  if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return -1;
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// The data block of `e` from `p` (recordSize - 64 bytes). A block whose
+// records do not fit together (targets out of order, matches naming input
+// fields that are not there, columns that end before they begin) is refused,
+// so nothing downstream indexes past a list.
+bool decodeTemplateData(const TemplateEntry& e, const uint8_t* p, size_t n, TemplateData& out) {
+  if (templateRecordSize(e) != e.recordSize || n != e.recordSize - static_cast<size_t>(kTemplateEntrySize))
+    return false;
+  out.matchups.clear();
+  out.fields.clear();
+  out.columns.clear();
+  for (int i = 0; i < kTargetCount; ++i, p += kRecordSize) {
+    FieldMatchup m = decodeFieldMatchup(p);
+    if (m.targetNumber != i + 1 || m.inputFieldNumber < 0 || m.inputFieldNumber > e.inputFieldCount)
+      return false;
+    out.matchups.push_back(m);
+  }
+  for (int i = 0; i < e.inputFieldCount; ++i, p += kRecordSize) {
+    InputField f = decodeInputField(p);
+    if (f.number != i + 1) return false;
+    out.fields.push_back(f);
+  }
+  if (e.kind == 'C') {
+    for (int i = 0; i < e.fieldCount; ++i, p += kColumnBytes) {
+      ColumnDef c{static_cast<int16_t>(getU16(p)), static_cast<int16_t>(getU16(p + 2))};
+      if (c.first < 1 || c.last < c.first) return false;
+      out.columns.push_back(c);
+    }
+  }
+  return true;
+}
+
+void encodeHeader(uint32_t count, uint8_t out[kStoreHeaderSize]) {
+  putU16(out, kStoreVersion);
+  putU16(out + 2, kStoreMark);
+  putU32(out + 4, count);
+}
+
+// The data block of a new template, from the lists in use. Refused when the
+// lists do not match the entry's counts, as the record would not read back.
+bool encodeCurrentData(const ProgramState& st, const TemplateEntry& e, std::vector<uint8_t>& out) {
+  if (st.matchupList.count() != kTargetCount || st.inputFieldList.count() != e.inputFieldCount ||
+      (e.kind == 'C' && st.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
+    return false;
+  out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
+  uint8_t* p = out.data();
+  for (const FieldMatchup& m : st.matchupList) {
+    encodeFieldMatchup(m, p);
+    p += kRecordSize;
+  }
+  for (const InputField& f : st.inputFieldList) {
+    encodeInputField(f, p);
+    p += kRecordSize;
+  }
+  if (e.kind == 'C') {
+    for (const ColumnDef& c : st.columnList) {
+      putU16(p, static_cast<uint16_t>(c.first));
+      putU16(p + 2, static_cast<uint16_t>(c.last));
+      p += kColumnBytes;
+    }
+  }
+  return true;
+}
+
+// A stale temporary file left by an earlier run is removed when it is a plain
+// file; anything else in its place (a link above all) stops the rewrite, and
+// the new file is made exclusively so no link is ever followed.
+int createTemp(const std::string& path) {
+  struct stat sb;
+  if (::lstat(path.c_str(), &sb) == 0) {
+    if (!S_ISREG(sb.st_mode) || ::unlink(path.c_str()) != 0) return -1;
+  } else if (errno != ENOENT) {
+    return -1;
+  }
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+void syncDirectory(const std::string& filePath) {
+  size_t slash = filePath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : filePath.substr(0, slash == 0 ? 1 : slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Writes the directory with every template's data as a new store and puts it
+// in place of the old one in one rename. The old store is left untouched on
+// any failure; the new positions reach memory only once the new file is in.
+bool writeStore(ProgramState& st) {
+  const std::string storePath = TemplateFilePath(st, kStoreName);
+  const std::string tempPath = TemplateFilePath(st, kTempName);
+
+  // rename() would replace a store the user may not write.
+  if (::access(storePath.c_str(), W_OK) != 0 && errno != ENOENT) return false;
+
+  const uint32_t count = static_cast<uint32_t>(st.templateDirectory.count());
+  if (count == 0) return ::unlink(storePath.c_str()) == 0 || errno == ENOENT;
+
+  bool copiesOld = false;
+  for (const TemplateEntry& e : st.templateDirectory) copiesOld = copiesOld || e.filePosition != 0;
+  int oldFd = -1;
+  if (copiesOld) {
+    oldFd = openStoreForReading(storePath);
+    if (oldFd < 0) return false;
+  }
+  int tempFd = createTemp(tempPath);
+  if (tempFd < 0) {
+    if (oldFd >= 0) ::close(oldFd);
+    return false;
+  }
+
+  std::vector<uint32_t> positions;
+  bool ok = true;
+  uint8_t header[kStoreHeaderSize];
+  encodeHeader(count, header);
+  ok = writeAll(tempFd, header, sizeof header);
+  uint64_t offset = kStoreHeaderSize;
+  std::vector<uint8_t> data;
+  for (const TemplateEntry& e : st.templateDirectory) {
+    if (!ok) break;
+    if (offset > UINT32_MAX) {
+      ok = false;
+      break;
+    }
+    if (e.filePosition == 0) {
+      ok = encodeCurrentData(st, e, data);
+    } else {
+      data.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
+      ok = e.recordSize >= kTemplateEntrySize &&
+           readAt(oldFd, uint64_t{e.filePosition} + kTemplateEntrySize, data.data(), data.size());
+    }
+    if (!ok) break;
+    TemplateEntry written = e;
+    written.filePosition = static_cast<uint32_t>(offset);
+    uint8_t entryBytes[kTemplateEntrySize];
+    encodeTemplateEntry(written, entryBytes);
+    ok = writeAll(tempFd, entryBytes, sizeof entryBytes) && writeAll(tempFd, data.data(), data.size());
+    positions.push_back(written.filePosition);
+    offset += kTemplateEntrySize + data.size();
+  }
+  if (oldFd >= 0) ::close(oldFd);
+  ok = ok && ::fsync(tempFd) == 0;
+  ok = (::close(tempFd) == 0) && ok;
+  ok = ok && ::rename(tempPath.c_str(), storePath.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  syncDirectory(storePath);
+
+  size_t i = 0;
+  for (TemplateEntry& e : st.templateDirectory) e.filePosition = positions[i++];
+  st.storeHeader = StoreHeader{};
+  st.storeHeader.templateCount = count;
+  return true;
+}
+
+void reportWriteFailure(ProgramState& st) {
+  Screen& scr = st.screen;
+  scr.beep(kToneError);
+  scr.messageBox(kWriteFailed);
+  scr.flushKeys();
+  scr.readKey();
+  scr.restoreRegion();
+}
+
+// The directory and header as they were, for putting back after a failed
+// rewrite, so memory keeps describing the store that is still on disk.
+struct DirectorySnapshot {
+  explicit DirectorySnapshot(const ProgramState& st) : header(st.storeHeader) {
+    entries.appendAll(st.templateDirectory);
+  }
+  void restore(ProgramState& st) {
+    st.templateDirectory = std::move(entries);
+    st.storeHeader = header;
+  }
+  StoreHeader header;
+  ItemList<TemplateEntry> entries;
+};
+
+}  // namespace
+
+uint32_t templateRecordSize(const TemplateEntry& e) {
+  uint32_t size = kTemplateEntrySize + kMatchupBytes + uint32_t{kRecordSize} * e.inputFieldCount;
+  if (e.kind == 'C') size += kColumnBytes * e.fieldCount;
+  return size;
+}
+
+int compareTemplateNames(const char* a, const char* b) {
+  auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : int{c}; };
+  for (;; ++a, ++b) {
+    int x = fold(static_cast<unsigned char>(*a));
+    int y = fold(static_cast<unsigned char>(*b));
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+void encodeTemplateEntry(const TemplateEntry& e, unsigned char out[kTemplateEntrySize]) {
+  std::memset(out, 0, kTemplateEntrySize);
+  putU32(out, 0xFFFFFFFFu);
+  putU32(out + 4, e.filePosition);
+  putU32(out + 8, static_cast<uint32_t>(e.headerRecord));
+  putU16(out + 12, e.recordSize);
+  putU16(out + 14, e.fieldCount);
+  putU16(out + 16, e.inputFieldCount);
+  putName(out + 18, kTemplateNameMax + 1, e.name);
+  out[59] = static_cast<unsigned char>(e.kind);
+  out[60] = e.commentChar;
+  out[61] = e.separatorChar;
+  out[62] = e.surroundChar;
+}
+
+TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]) {
+  TemplateEntry e;
+  e.filePosition = getU32(in + 4);
+  e.headerRecord = static_cast<int32_t>(getU32(in + 8));
+  e.recordSize = getU16(in + 12);
+  e.fieldCount = getU16(in + 14);
+  e.inputFieldCount = getU16(in + 16);
+  std::memcpy(e.name, in + 18, kTemplateNameMax);
+  e.name[kTemplateNameMax] = '\0';
+  e.kind = static_cast<char>(in[59]);
+  e.commentChar = in[60];
+  e.separatorChar = in[61];
+  e.surroundChar = in[62];
+  return e;
+}
+
+std::string TemplateFilePath(const ProgramState& st, const char* fileName) {
+  return joinPath(resolveExisting(st.programPath), fileName);
+}
+
+void ResetTemplateState(ProgramState& st) {
+  st.setupChanged = 0;
+  st.templateLoaded = 0;
+  st.templateDirectory.destroy();
+  st.storeHeader = StoreHeader{};
+}
+
+// Reads the entries that are whole and consistent. A store cut short or with
+// an entry whose size does not fit its counts ends at the last good record
+// (nothing after it can be located); a record whose size is right but whose
+// data does not hold together is passed over. The file is never written here.
+void LoadTemplateDirectory(ProgramState& st) {
+  ResetTemplateState(st);
+  int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
+  if (fd < 0) return;
+  struct stat sb;
+  uint8_t header[kStoreHeaderSize];
+  if (::fstat(fd, &sb) != 0 || !readAt(fd, 0, header, sizeof header) || getU16(header) != kStoreVersion ||
+      getU16(header + 2) != kStoreMark) {
+    ::close(fd);
+    return;
+  }
+  const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
+  const uint32_t announced = getU32(header + 4);
+  uint64_t offset = kStoreHeaderSize;
+  std::vector<uint8_t> block;
+  TemplateData data;
+  for (uint32_t i = 0; i < announced; ++i) {
+    uint8_t entryBytes[kTemplateEntrySize];
+    if (offset > UINT32_MAX || offset + kTemplateEntrySize > fileSize ||
+        !readAt(fd, offset, entryBytes, sizeof entryBytes))
+      break;
+    TemplateEntry e = decodeTemplateEntry(entryBytes);
+    e.filePosition = static_cast<uint32_t>(offset);
+    if ((e.kind != 'D' && e.kind != 'C') || templateRecordSize(e) != e.recordSize ||
+        offset + e.recordSize > fileSize)
+      break;
+    block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
+    if (!readAt(fd, offset + kTemplateEntrySize, block.data(), block.size())) break;
+    if (decodeTemplateData(e, block.data(), block.size(), data)) st.templateDirectory.append(e);
+    offset += e.recordSize;
+  }
+  ::close(fd);
+  st.storeHeader.templateCount = static_cast<uint32_t>(st.templateDirectory.count());
+}
+
+// The lists are replaced only when the whole data block was read and holds
+// together; otherwise they stay as they were and no template counts as loaded.
+void LoadTemplate(ProgramState& st, int n, int part) {
+  if (n < 1 || part < 0 || part > 2) return;
+  const TemplateEntry* e = st.templateDirectory.itemAt(n);
+  if (!e || e->filePosition == 0 || e->recordSize < kTemplateEntrySize) return;
+  int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
+  if (fd < 0) return;
+  std::vector<uint8_t> block(e->recordSize - static_cast<size_t>(kTemplateEntrySize));
+  TemplateData data;
+  bool ok = readAt(fd, uint64_t{e->filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
+            decodeTemplateData(*e, block.data(), block.size(), data);
+  ::close(fd);
+  if (!ok) return;
+
+  if (part == 0 || part == 2) {
+    st.matchupList.destroy();
+    st.inputFieldList.destroy();
+    for (const FieldMatchup& m : data.matchups) st.matchupList.append(m);
+    for (const InputField& f : data.fields) st.inputFieldList.append(f);
+  }
+  if (part == 0 || part == 1) {
+    st.columnList.destroy();
+    for (const ColumnDef& c : data.columns) st.columnList.append(c);
+  }
+  if (part == 0) {
+    st.selectedTemplate = static_cast<int16_t>(n);
+    st.templateLoaded = 1;
+  }
+}
+
+void AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber) {
+  TemplateEntry added = entry;
+  added.filePosition = 0;
+  // A setup too large for the 16-bit record size would make the store
+  // unreadable from this template on; it is refused instead.
+  uint32_t size = templateRecordSize(added);
+  if (size > kMaxRecordSize) {
+    reportWriteFailure(st);
+    return;
+  }
+  added.recordSize = static_cast<uint16_t>(size);
+
+  DirectorySnapshot before(st);
+  ItemList<TemplateEntry>& dir = st.templateDirectory;
+  if (replaceNumber >= 1 && dir.seek(replaceNumber)) {
+    dir.removeCurrent();
+  } else {
+    ++st.storeHeader.templateCount;
+  }
+  TemplateEntry* at = dir.moveFirst();
+  while (at && compareTemplateNames(at->name, added.name) < 0) at = dir.moveNext();
+  if (at) dir.insertBefore(added);
+  else dir.append(added);
+
+  if (!RewriteTemplateStore(st)) before.restore(st);
+}
+
+void DeleteTemplate(ProgramState& st, int n) {
+  if (n < 1 || n > st.templateDirectory.count()) return;
+  DirectorySnapshot before(st);
+  --st.storeHeader.templateCount;
+  st.templateDirectory.seek(n);
+  st.templateDirectory.removeCurrent();
+  if (!RewriteTemplateStore(st)) {
+    before.restore(st);
+    return;
+  }
+  if (st.templateDirectory.empty()) ResetTemplateState(st);
+}
+
+bool RewriteTemplateStore(ProgramState& st) {
+  if (writeStore(st)) return true;
+  reportWriteFailure(st);
+  return false;
+}
+
+}  // namespace ac

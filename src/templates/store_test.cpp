@@ -1,0 +1,355 @@
+// The template store against files built byte by byte from its layout.
+#include "templates/store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "templates/test_store.h"
+
+namespace ac {
+namespace {
+
+using namespace tmpltest;
+
+const VirtualConsole::Tone kErrorTone{880, 500};
+const char kWriteFailed[] = "Template store could not be written.  Press any key to continue.";
+
+uint32_t offsetOf(const std::vector<HandTemplate>& ts, size_t i) {
+  uint32_t at = 8;
+  for (size_t k = 0; k < i; ++k) at += recordSize(ts[k]);
+  return at;
+}
+
+// Runs `body` in a child process and returns its exit status; the body's
+// result is the child's exit code (0 = as expected).
+int inChild(const std::function<int()>& body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 99;
+    try {
+      code = body();
+    } catch (...) {
+      code = 98;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(TemplateStore, FirstSaveWritesHeaderEntryAndDataAsLaidOut) {
+  struct Case {
+    const char* what;
+    HandTemplate setup;
+    uint32_t recordSize;
+  } cases[] = {
+      {"delimited, 5 input fields", delimited("Mailing list", 5), 1600},
+      {"columnar, 6 columns and 6 input fields", columnar("Columns", 6), 1656},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench b(testTag() + c.setup.name.substr(0, 3));
+    ASSERT_FALSE(fs::exists(b.storePath()));
+    b.save(c.setup);
+    ASSERT_EQ(recordSize(c.setup), c.recordSize);
+    EXPECT_EQ(readBytes(b.storePath()), storeHeader(1) + record(c.setup, 8));
+    EXPECT_FALSE(fs::exists(b.tempPath()));
+    ASSERT_EQ(b.st.templateDirectory.count(), 1);
+    EXPECT_EQ(b.st.templateDirectory.peekFirst()->filePosition, 8u);
+    EXPECT_EQ(b.st.templateDirectory.peekFirst()->recordSize, c.recordSize);
+    EXPECT_EQ(b.st.storeHeader.templateCount, 1u);
+  }
+}
+
+TEST(TemplateStore, NamesCompareWithoutCaseOfAToZOnly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  } cases[] = {
+      {"Alpha", "ALPHA", 0},  {"alpha", "beta", -1}, {"Gamma", "beta", 1},
+      {"ab", "abc", -1},      {"", "a", -1},         {"[", "A", -1},  // '[' lies between Z and a
+      {"\x84", "z", 1},       {"\x8E", "\x84", 1},   // only A-Z fold: 0x8E stays above 0x84
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    int r = compareTemplateNames(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign);
+  }
+}
+
+TEST(TemplateStore, NewTemplateGoesInAtItsPlaceByName) {
+  Bench b(testTag());
+  HandTemplate alpha = delimited("Alpha", 2), gamma = delimited("Gamma", 3), beta = columnar("beta", 4);
+  writeBytes(b.storePath(), store({alpha, gamma}));
+  LoadTemplateDirectory(b.st);
+  b.save(beta);
+  EXPECT_EQ(directoryNames(b.st), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
+  EXPECT_EQ(readBytes(b.storePath()), store({alpha, beta, gamma}));
+}
+
+TEST(TemplateStore, ReplacingKeepsTheCountAndDropsTheOldData) {
+  Bench b(testTag());
+  HandTemplate alpha = delimited("Alpha", 2), gamma = delimited("Gamma", 3);
+  writeBytes(b.storePath(), store({alpha, gamma}));
+  LoadTemplateDirectory(b.st);
+  HandTemplate renamed = columnar("ALPHA", 5);
+  b.save(renamed, 1);
+  EXPECT_EQ(readBytes(b.storePath()), store({renamed, gamma}));
+  EXPECT_EQ(b.st.storeHeader.templateCount, 2u);
+}
+
+TEST(TemplateStore, DeletingTheOnlyTemplateRemovesTheFile) {
+  Bench b(testTag());
+  writeBytes(b.storePath(), store({delimited("Only", 2)}));
+  LoadTemplateDirectory(b.st);
+  LoadTemplate(b.st, 1, 0);
+  ASSERT_EQ(b.st.templateLoaded, 1);
+  DeleteTemplate(b.st, 1);
+  EXPECT_FALSE(fs::exists(b.storePath()));
+  EXPECT_FALSE(fs::exists(b.tempPath()));
+  EXPECT_EQ(b.st.templateLoaded, 0);
+  EXPECT_TRUE(b.st.templateDirectory.empty());
+  EXPECT_EQ(b.st.storeHeader.templateCount, 0u);
+}
+
+TEST(TemplateStore, PositionsAfterARewriteFindEveryTemplateAgain) {
+  Bench b(testTag());
+  std::vector<HandTemplate> ts = {delimited("A", 5), columnar("B", 3), delimited("C", 7)};
+  writeBytes(b.storePath(), store(ts));
+  LoadTemplateDirectory(b.st);
+  DeleteTemplate(b.st, 1);
+  HandTemplate bb = delimited("BB", 1);
+  b.save(bb);
+  std::vector<HandTemplate> now = {ts[1], bb, ts[2]};
+  ASSERT_EQ(readBytes(b.storePath()), store(now));
+  // No fresh directory read: the positions in memory must already be the new ones.
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(now[static_cast<size_t>(i - 1)].name);
+    EXPECT_EQ(b.st.templateDirectory.itemAt(i)->filePosition, offsetOf(now, static_cast<size_t>(i - 1)));
+    b.st.templateLoaded = 0;
+    LoadTemplate(b.st, i, 0);
+    EXPECT_EQ(b.st.templateLoaded, 1);
+    EXPECT_EQ(b.st.selectedTemplate, i);
+    EXPECT_EQ(describeLists(b.st), describeTemplate(now[static_cast<size_t>(i - 1)]));
+    EXPECT_EQ(columnsOf(b.st), now[static_cast<size_t>(i - 1)].columns);
+  }
+}
+
+TEST(TemplateStore, AForeignHeaderOffersNothingAndOneSaveWritesAValidStore) {
+  struct Case {
+    unsigned version, mark;
+  } cases[] = {{2, 0xFF00}, {1, 0x00FF}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + "/" + std::to_string(c.mark));
+    Bench b(testTag() + std::to_string(c.version) + std::to_string(c.mark));
+    std::string foreign = storeHeader(1, c.version, c.mark) + record(delimited("Old", 2), 8);
+    writeBytes(b.storePath(), foreign);
+    LoadTemplateDirectory(b.st);
+    EXPECT_TRUE(b.st.templateDirectory.empty());
+    EXPECT_EQ(readBytes(b.storePath()), foreign);
+    HandTemplate fresh = delimited("New", 3);
+    b.save(fresh);
+    EXPECT_EQ(readBytes(b.storePath()), store({fresh}));
+  }
+}
+
+TEST(TemplateStore, EachPartReplacesOnlyItsLists) {
+  HandTemplate stored = columnar("Cols", 6);
+  HandTemplate inUse = delimited("InUse", 3);
+  inUse.columns = {{2, 4}};
+  struct Case {
+    int part;
+    bool matchups, columns, loaded;
+  } cases[] = {{0, true, true, true}, {1, false, true, false}, {2, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("part " + std::to_string(c.part));
+    Bench b(testTag() + std::to_string(c.part));
+    writeBytes(b.storePath(), store({stored}));
+    LoadTemplateDirectory(b.st);
+    useSetup(b.st, inUse);
+    LoadTemplate(b.st, 1, c.part);
+    EXPECT_EQ(describeLists(b.st), describeTemplate(c.matchups ? stored : inUse));
+    EXPECT_EQ(columnsOf(b.st), (c.columns ? stored : inUse).columns);
+    EXPECT_EQ(b.st.templateLoaded, c.loaded ? 1 : 0);
+  }
+}
+
+TEST(TemplateStore, ADelimitedTemplateEmptiesTheColumnsOnAFullLoad) {
+  Bench b(testTag());
+  writeBytes(b.storePath(), store({delimited("D", 2)}));
+  LoadTemplateDirectory(b.st);
+  b.st.columnList.append(ColumnDef{1, 5});
+  LoadTemplate(b.st, 1, 0);
+  EXPECT_TRUE(b.st.columnList.empty());
+}
+
+// ---- faults ----
+
+TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
+  Bench b(testTag());
+  std::string old = store({delimited("A", 5), delimited("B", 5)});
+  writeBytes(b.storePath(), old);
+  int code = inChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit{2000, 2000};  // the new store would be 4 808 bytes
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+    LoadTemplateDirectory(b.st);
+    b.con.pushKey(' ');
+    b.save(delimited("C", 5));
+    if (directoryNames(b.st) != std::vector<std::string>{"A", "B"}) return 2;
+    if (b.con.tones() != std::vector<VirtualConsole::Tone>{kErrorTone}) return 3;
+    if (!b.shown(kWriteFailed) || b.con.keysLeft() != 0) return 4;
+    // Memory still describes the old file: its templates load.
+    LoadTemplate(b.st, 2, 0);
+    return b.st.templateLoaded == 1 && describeLists(b.st) == describeTemplate(delimited("B", 5)) ? 0 : 5;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readBytes(b.storePath()), old);
+  EXPECT_FALSE(fs::exists(b.tempPath()));
+}
+
+// The checks of a store the user may not write; as root the child gives up
+// its rights first, or every permission would be granted.
+int asUnprivileged(const std::function<int()>& body) {
+  return inChild([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 97;
+    return body();
+  });
+}
+
+TEST(TemplateStoreFaults, AStoreTheUserMayNotWriteIsOfferedButNotReplaced) {
+  Bench b(testTag());
+  fs::permissions(b.dir.path, fs::perms::all);
+  std::string old = store({delimited("Kept", 2)});
+  writeBytes(b.storePath(), old);
+  fs::permissions(b.storePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  int code = asUnprivileged([&] {
+    LoadTemplateDirectory(b.st);
+    if (directoryNames(b.st) != std::vector<std::string>{"Kept"}) return 1;
+    b.con.pushKeys({' ', ' '});
+    b.save(delimited("New", 3));
+    if (directoryNames(b.st) != std::vector<std::string>{"Kept"} || !b.shown(kWriteFailed)) return 2;
+    DeleteTemplate(b.st, 1);
+    if (directoryNames(b.st) != std::vector<std::string>{"Kept"} || b.con.keysLeft() != 0) return 3;
+    return 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(readBytes(b.storePath()), old);
+  EXPECT_FALSE(fs::exists(b.tempPath()));
+}
+
+TEST(TemplateStoreFaults, AStaleTemporaryFileIsReplaced) {
+  Bench b(testTag());
+  writeBytes(b.tempPath(), std::string(5000, 'x'));
+  HandTemplate t = delimited("T", 2);
+  b.save(t);
+  EXPECT_EQ(readBytes(b.storePath()), store({t}));
+  EXPECT_FALSE(fs::exists(b.tempPath()));
+  EXPECT_TRUE(b.con.tones().empty());
+}
+
+TEST(TemplateStoreFaults, ALinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
+  Bench b(testTag());
+  fs::path victim = b.dir / "victim.txt";
+  writeBytes(victim, "keep me");
+  fs::create_symlink(victim, b.tempPath());
+  std::string old = store({delimited("Kept", 2)});
+  writeBytes(b.storePath(), old);
+  LoadTemplateDirectory(b.st);
+  b.con.pushKey(' ');
+  b.save(delimited("New", 3));
+  EXPECT_TRUE(b.shown(kWriteFailed));
+  EXPECT_EQ(directoryNames(b.st), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(readBytes(victim), "keep me");
+  EXPECT_TRUE(fs::is_symlink(b.tempPath()));
+  EXPECT_EQ(readBytes(b.storePath()), old);
+}
+
+TEST(TemplateStoreFaults, ASetupTooLargeForARecordIsRefused) {
+  Bench b(testTag());
+  std::string old = store({delimited("Kept", 2)});
+  writeBytes(b.storePath(), old);
+  LoadTemplateDirectory(b.st);
+  b.con.pushKey(' ');
+  b.save(delimited("Huge", 2100));  // 64 + 1376 + 67 200 bytes
+  EXPECT_TRUE(b.shown(kWriteFailed));
+  EXPECT_EQ(directoryNames(b.st), std::vector<std::string>{"Kept"});
+  EXPECT_EQ(readBytes(b.storePath()), old);
+}
+
+TEST(TemplateStoreFaults, ABrokenStoreOffersItsWholeEntriesAndIsRewrittenOnlyOnASave) {
+  std::vector<HandTemplate> ts = {delimited("A", 5), delimited("B", 3), columnar("C", 4)};
+  const std::string good = store(ts);
+  const size_t b2 = offsetOf(ts, 1), c3 = offsetOf(ts, 2);
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {"cut inside the third record", [&](std::string& s) { s.resize(c3 + 100); }, {"A", "B"}},
+      {"cut inside the second entry", [&](std::string& s) { s.resize(b2 + 30); }, {"A"}},
+      {"cut inside the header", [](std::string& s) { s.resize(5); }, {}},
+      {"second recordSize too small", [&](std::string& s) { le16(s, b2 + 12, recordSize(ts[1]) - 32); }, {"A"}},
+      {"second recordSize zero", [&](std::string& s) { le16(s, b2 + 12, 0); }, {"A"}},
+      {"third counts beyond the file",
+       [&](std::string& s) {
+         le16(s, c3 + 16, 1000);
+         le16(s, c3 + 12, 64 + 1376 + 32000 + 16);
+       },
+       {"A", "B"}},
+      {"count beyond the records", [](std::string& s) { le32(s, 4, 0xFFFFFFFFu); }, {"A", "B", "C"}},
+      {"a match beyond the input fields", [&](std::string& s) { le16(s, b2 + 64 + 24, 4); }, {"A", "C"}},
+      {"a target out of order", [&](std::string& s) { le16(s, b2 + 64 + 32 + 22, 7); }, {"A", "C"}},
+      {"a column that ends before it begins", [&](std::string& s) { le16(s, s.size() - 2, 0); }, {"A", "B"}},
+      {"an unknown kind", [&](std::string& s) { s[c3 + 59] = 'X'; }, {"A", "B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench b(testTag());
+    std::string broken = good;
+    c.damage(broken);
+    writeBytes(b.storePath(), broken);
+    LoadTemplateDirectory(b.st);
+    ASSERT_EQ(directoryNames(b.st), c.offered);
+    EXPECT_EQ(b.st.storeHeader.templateCount, c.offered.size());
+    std::vector<HandTemplate> kept;
+    for (int i = 1; i <= static_cast<int>(c.offered.size()); ++i) {
+      for (const HandTemplate& t : ts)
+        if (t.name == c.offered[static_cast<size_t>(i - 1)]) kept.push_back(t);
+      b.st.templateLoaded = 0;
+      LoadTemplate(b.st, i, 0);
+      EXPECT_EQ(b.st.templateLoaded, 1);
+      EXPECT_EQ(describeLists(b.st), describeTemplate(kept.back()));
+    }
+    EXPECT_EQ(readBytes(b.storePath()), broken);
+
+    HandTemplate added = delimited("D", 1);
+    b.save(added);
+    kept.push_back(added);
+    EXPECT_EQ(readBytes(b.storePath()), store(kept));
+  }
+}
+
+TEST(TemplateStoreFaults, AStoreChangedUnderneathLeavesTheListsAlone) {
+  Bench b(testTag());
+  HandTemplate stored = delimited("A", 5);
+  writeBytes(b.storePath(), store({stored}));
+  LoadTemplateDirectory(b.st);
+  HandTemplate inUse = delimited("InUse", 2);
+  useSetup(b.st, inUse);
+  writeBytes(b.storePath(), store({stored}).substr(0, 500));
+  LoadTemplate(b.st, 1, 0);
+  EXPECT_EQ(b.st.templateLoaded, 0);
+  EXPECT_EQ(describeLists(b.st), describeTemplate(inUse));
+}
+
+}  // namespace
+}  // namespace ac

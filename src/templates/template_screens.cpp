@@ -1,0 +1,445 @@
+// The Template Selection list (to use or delete a template, or to pick a name
+// for the save dialog), the Save Template dialog and the save that follows an
+// accepted matchup.
+#include "templates/template_screens.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "frame/program_state.h"
+#include "help/help.h"
+#include "screen/menus.h"
+#include "templates/store.h"
+
+namespace ac {
+
+namespace {
+
+// ---- Template Selection ----
+
+constexpr int kListGroup = 1;
+constexpr int kListTop = 4;
+constexpr int kListRows = 17;
+constexpr int kListLeft = 21;
+constexpr int kListWidth = 40;
+constexpr int kListBottom = kListTop + kListRows - 1;
+constexpr uint8_t kListAttr = 0x31;      // blue on cyan
+constexpr uint8_t kListSelected = 0x13;  // cyan on blue
+constexpr uint8_t kKeyAttr = 0x3E;       // yellow on cyan
+constexpr int kHelpSelecting = 13;
+constexpr int kHelpSaving = 14;
+
+const ScreenText kSelectionTexts[] = {
+    {0x0E, 1, 31, "Template Selection"},
+    {kKeyAttr, 22, 2, "Enter"},
+    {kListAttr, 22, 7, "=Use selected template"},
+    {kKeyAttr, 22, 46, "ESC"},
+    {kListAttr, 22, 49, "=Return to previous screen"},
+};
+const ScreenText kDeleteTexts[] = {
+    {kKeyAttr, 23, 2, "Del"},
+    {kListAttr, 23, 7, "Delete selected template"},
+};
+
+class SelectionScreen {
+ public:
+  SelectionScreen(ProgramState& state, int listMode) : st(state), scr(state.screen), mode(listMode) {}
+
+  void run() {
+    for (int i = 0; i < kListRows; ++i) {
+      SelectorBar bar;
+      bar.group = kListGroup;
+      bar.row = static_cast<int16_t>(kListTop + i);
+      bar.column = kListLeft;
+      bar.width = kListWidth;
+      bar.normalAttr = kListAttr;
+      bar.selectedAttr = kListSelected;
+      bars.append(bar);
+    }
+    scr.openBox(1, 3, 0, 0, scr.rows(), scr.columns());
+    scr.putTexts(kSelectionTexts);
+    if (mode == 0) scr.putTexts(kDeleteTexts);
+
+    total = st.templateDirectory.count();
+    lastFirstShown = std::max(1, total - (kListRows - 1));
+    redraw();
+    while (!done) {
+      scr.clearStatus();
+      onKey(scr.readKey());
+    }
+    finish();
+  }
+
+ private:
+  void onKey(int k) {
+    switch (k) {
+      case key::kDown: down(); break;
+      case key::kUp: up(); break;
+      case key::kPgDn: pageDown(); break;
+      case key::kPgUp: pageUp(); break;
+      case key::kEnter: enter(); break;
+      case key::kEsc: done = true; break;
+      case key::kDel:
+        if (mode == 0) remove();
+        break;
+      case key::kF1: ShowHelp(st, kHelpSelecting); break;
+      default: scr.beep(kToneMenu); break;
+    }
+  }
+
+  void down() {
+    if (chosen >= total) {
+      scr.beep(kToneMenu);
+      return;
+    }
+    ++chosen;
+    if (chosen == firstShown + kListRows) {
+      firstShown = std::min(firstShown + 1, lastFirstShown);
+      chosen = firstShown + kListRows - 1;
+      scr.console().scrollUp(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
+                             Cell{' ', kListAttr});
+      writeName(kListBottom, chosen);
+      selectChosen();
+    } else {
+      barDown(scr, bars, kListGroup, 1);
+    }
+  }
+
+  void up() {
+    if (chosen == 1) {
+      scr.beep(kToneMenu);
+      return;
+    }
+    if (chosen == firstShown) {
+      firstShown = std::max(firstShown - 1, 1);
+      chosen = firstShown;
+      scr.console().scrollDown(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
+                               Cell{' ', kListAttr});
+      writeName(kListTop, chosen);
+      selectChosen();
+    } else {
+      --chosen;
+      barUp(scr, bars, kListGroup, 1);
+    }
+  }
+
+  void pageDown() {
+    if (firstShown >= lastFirstShown) {
+      if (chosen == total) {
+        scr.beep(kToneMenu);
+      } else {
+        chosen = total;
+        selectChosen();
+      }
+      return;
+    }
+    firstShown = std::min(firstShown + kListRows, lastFirstShown);
+    chosen = firstShown;
+    redraw();
+  }
+
+  void pageUp() {
+    if (firstShown == 1) {
+      if (chosen == 1) {
+        scr.beep(kToneMenu);
+      } else {
+        chosen = 1;
+        selectChosen();
+      }
+      return;
+    }
+    firstShown = std::max(firstShown - kListRows, 1);
+    chosen = firstShown;
+    redraw();
+  }
+
+  void enter() {
+    if (mode == 0) LoadTemplate(st, chosen, 0);
+    accepted = true;
+    done = true;
+  }
+
+  void remove() {
+    scr.messageBox("ENTER to confirm deletion, ESC to cancel");
+    int confirmed = scr.confirmKey();
+    scr.restoreRegion();
+    if (!confirmed) return;
+    int before = st.templateDirectory.count();
+    DeleteTemplate(st, chosen);
+    int left = st.templateDirectory.count();
+    if (left == before) return;  // the store could not be rewritten; the user has been told
+    if (left == 0) {
+      done = true;
+      return;
+    }
+    if (chosen == firstShown) firstShown = firstShown <= 2 ? 1 : firstShown - 2;
+    chosen = std::max(std::min(chosen, left), 1);
+    total = left;
+    lastFirstShown = std::max(lastFirstShown - 1, 1);
+    // The selected template always stays on one of the shown rows.
+    if (chosen < firstShown) firstShown = chosen;
+    if (chosen > firstShown + kListRows - 1) firstShown = chosen - (kListRows - 1);
+    redraw();
+  }
+
+  void writeName(int row, int n) {
+    if (const TemplateEntry* e = st.templateDirectory.itemAt(n)) scr.putChars(row, kListLeft, e->name);
+  }
+
+  void selectChosen() { selectBar(scr, bars, chosen - firstShown + 1, kListGroup, 1, 1); }
+
+  void redraw() {
+    scr.fillRect(' ', kListAttr % 16, kListAttr / 16, kListTop, kListLeft, kListRows, kListWidth);
+    for (int i = 0; i < kListRows && firstShown + i <= total; ++i) writeName(kListTop + i, firstShown + i);
+    selectChosen();
+  }
+
+  void finish() {
+    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    if (accepted) {
+      dir.seek(chosen);
+      st.selectedTemplate = static_cast<int16_t>(chosen);
+      if (mode == 0) {
+        if (const TemplateEntry* e = dir.current()) {
+          st.separatorChar = e->separatorChar;
+          st.headerRecord = e->headerRecord;
+          st.surroundChar = e->surroundChar;
+          st.commentChar = e->commentChar;
+        }
+      }
+    } else {
+      dir.rewind(false);
+    }
+    scr.restoreRegion();
+    bars.destroy();
+  }
+
+  ProgramState& st;
+  Screen& scr;
+  int mode;
+  BarList bars;
+  int firstShown = 1;
+  int chosen = 1;
+  int total = 0;
+  int lastFirstShown = 1;
+  bool done = false;
+  bool accepted = false;
+};
+
+// ---- Save Template dialog ----
+
+constexpr int kFieldRow = 10;
+constexpr int kFieldColumn = 30;
+constexpr int kNoticeRow = 9;
+constexpr int kNoticeColumn = 19;
+constexpr int kNoticeWidth = 33;
+
+const ScreenText kSaveTexts[] = {
+    {0x0E, 8, 34, "Save Template"},
+    {0x71, 10, 9, "Enter Template Name:"},
+    {0x71, 12, 13, "Press F2 for a selection list of existing templates."},
+    {0x71, 13, 13, "Press Enter to save the template."},
+    {0x71, 14, 13, "Press ESC to exit without saving."},
+};
+const ScreenText kNoTemplates = {0x74, kNoticeRow, kNoticeColumn, "There are no templates to display"};
+
+void copyName(char (&dest)[kTemplateNameMax + 1], const std::string& name) {
+  std::memset(dest, 0, sizeof dest);
+  std::memcpy(dest, name.data(), std::min(name.size(), static_cast<size_t>(kTemplateNameMax)));
+}
+
+class SaveDialog {
+ public:
+  SaveDialog(ProgramState& state, TemplateEntry& saved) : st(state), scr(state.screen), entry(saved) {}
+
+  int run() {
+    FormItem item;
+    item.hasValue = 1;
+    item.group = 1;
+    item.row = kFieldRow;
+    item.column = kFieldColumn;
+    item.width = kTemplateNameMax;
+    item.normalAttr = 0x71;
+    item.selectedAttr = 0x17;
+    item.kind = 3;
+    item.maxLength = kTemplateNameMax;
+    item.text = &value;
+    form.append(item);
+    field = form.peekFirst();
+
+    scr.openBox(1, 7, 7, 7, 10, 65);
+    scr.putTexts(kSaveTexts);
+    selectBar(scr, form, 1, 1, 1, 1);
+
+    value = entry.name;
+    original = value;
+    field->cursorPos = 0;
+    loadField(scr, field, edit);
+    insertMode = 0;
+    scr.setCursorShape(1);
+    placeCursor();
+
+    while (result < 0) {
+      int k = scr.readKey();
+      scr.fillRect(' ', 1, 7, kNoticeRow, kNoticeColumn, 1, kNoticeWidth);
+      onKey(k);
+      if (result < 0) {
+        copyName(entry.name, value);
+        placeCursor();
+      }
+    }
+    form.destroy();
+    scr.restoreRegion();
+    return result;
+  }
+
+ private:
+  void onKey(int k) {
+    int16_t& pos = field->cursorPos;
+    switch (k) {
+      case key::kEnter: accept(); break;
+      case key::kEsc: cancel(); break;
+      case key::kIns: insertMode = scr.setCursorShape(insertMode); break;
+      case key::kF2: pick(); break;
+      case key::kF1: ShowHelp(st, kHelpSaving); break;
+      case key::kBackspace:
+        if (pos > 0) {
+          --pos;
+          removeAtCursor();
+        }
+        break;
+      case key::kDel: removeAtCursor(); break;
+      case key::kHome:
+      case key::kCtrlHome: pos = 0; break;
+      case key::kEnd:
+      case key::kCtrlEnd: pos = static_cast<int16_t>(static_cast<int>(edit.length()) - 1); break;
+      case key::kRight:
+      case key::kCtrlRight: ++pos; break;
+      case key::kLeft:
+      case key::kCtrlLeft: --pos; break;
+      default:
+        // insertChar leaves the position to its caller in insert mode.
+        if (typeChar(scr, edit, field, k, insertMode) && insertMode) ++pos;
+        break;
+    }
+  }
+
+  void accept() {
+    if (value.empty()) {
+      scr.beep(kToneRefused);
+      return;
+    }
+    copyName(entry.name, value);
+    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    // The walk leaves the cursor on the equal name, or past the last entry.
+    TemplateEntry* e = dir.moveFirst();
+    while (e && compareTemplateNames(e->name, entry.name) != 0) e = dir.moveNext();
+    if (e) {
+      scr.messageBox("Press ENTER to replace, ESC to enter new name");
+      int replace = scr.confirmKey();
+      scr.restoreRegion();
+      if (!replace) return;
+    }
+    scr.hideCursor();
+    result = 1;
+  }
+
+  void cancel() {
+    copyName(entry.name, original);
+    st.templateDirectory.rewind(false);
+    result = 0;
+  }
+
+  void pick() {
+    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    if (dir.empty()) {
+      scr.putText(kNoTemplates);
+      scr.beep(kToneRefused);
+      return;
+    }
+    scr.hideCursor();
+    TemplateSelection(st, 1);
+    if (const TemplateEntry* e = dir.current()) {
+      edit.buf.assign(kTemplateNameMax + 1, '\0');
+      edit.buf.replace(0, std::strlen(e->name), e->name);
+      storeField(scr, field, edit);
+      field->cursorPos = 0;
+      insertMode = scr.setCursorShape(1);
+    } else {
+      scr.setCursorShape(insertMode ? 0 : 1);
+    }
+  }
+
+  // Del: the character at the edit position goes; a position past the end
+  // comes back to the end, where there is nothing to remove.
+  void removeAtCursor() {
+    int16_t& pos = field->cursorPos;
+    int len = static_cast<int>(edit.length());
+    if (len == 0) {
+      pos = 0;
+    } else if (pos >= len) {
+      pos = static_cast<int16_t>(len);
+    } else {
+      edit.buf.erase(static_cast<size_t>(pos), 1);
+      edit.buf.push_back('\0');
+    }
+    storeField(scr, field, edit);
+  }
+
+  void placeCursor() {
+    field->cursorPos = static_cast<int16_t>(std::clamp<int>(field->cursorPos, 0, kTemplateNameMax - 1));
+    scr.setCursorPos(kFieldRow, kFieldColumn + field->cursorPos);
+  }
+
+  ProgramState& st;
+  Screen& scr;
+  TemplateEntry& entry;
+  BarList form;
+  FormItem* field = nullptr;
+  std::string value;
+  std::string original;
+  EditText edit;
+  int insertMode = 0;
+  int result = -1;
+};
+
+}  // namespace
+
+void TemplateSelection(ProgramState& st, int mode) {
+  if (mode == 0) st.templateLoaded = 0;
+  else st.templateDirectory.rewind(false);
+  if (st.templateDirectory.empty()) return;
+  SelectionScreen(st, mode).run();
+}
+
+int SaveTemplateDialog(ProgramState& st, TemplateEntry& entry) { return SaveDialog(st, entry).run(); }
+
+void SaveTemplate(ProgramState& st) {
+  const TemplateEntry* loaded = st.templateLoaded ? st.templateDirectory.itemAt(st.selectedTemplate) : nullptr;
+  TemplateEntry e;
+  e.filePosition = 0;
+  char kind = st.fileKind == 2 ? 'C' : 'D';
+  if (st.fileKind == 0 && loaded) kind = loaded->kind;
+  e.kind = kind;
+  e.headerRecord = st.headerRecord;
+  e.commentChar = st.commentChar;
+  e.separatorChar = st.separatorChar;
+  e.surroundChar = st.surroundChar;
+  e.fieldCount = st.inputFieldCount;
+  e.inputFieldCount = static_cast<uint16_t>(st.inputFieldList.count());
+  if (kind == 'C') e.fieldCount = static_cast<uint16_t>(st.columnList.count());
+  // Kept to 16 bits here; AddTemplate refuses a setup whose size does not fit.
+  e.recordSize = static_cast<uint16_t>(templateRecordSize(e));
+  // A setup that came from a template is offered under that template's name.
+  if (loaded) std::memcpy(e.name, loaded->name, sizeof e.name);
+
+  if (SaveTemplateDialog(st, e) == 1) {
+    int at = st.templateDirectory.cursorIndex();
+    AddTemplate(st, e, at > 0 ? at : 0);
+  }
+  st.templateLoaded = 0;
+  st.setupChanged = 0;
+}
+
+}  // namespace ac

@@ -1,0 +1,344 @@
+// Test helpers for the template store: stores built byte by byte from the
+// layout of MLTEMPLS.DAT (independent of the store's own encoders), scratch
+// folders, and setups put into the program's lists.
+#pragma once
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame/program_state.h"
+#include "matchup/records.h"
+#include "screen/virtual_console.h"
+#include "templates/store.h"
+#include "testing/screen_grid.h"
+
+namespace ac::tmpltest {
+
+namespace fs = std::filesystem;
+
+inline void le16(std::string& s, size_t at, unsigned v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+inline void le32(std::string& s, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+inline void text(std::string& s, size_t at, const std::string& t) { s.replace(at, t.size(), t); }
+
+// One template as the user set it up.
+struct HandTemplate {
+  std::string name;
+  char kind = 'D';
+  int32_t headerRecord = 0;
+  uint8_t comment = '*';
+  uint8_t separator = ',';
+  uint8_t surround = '"';
+  int fieldCount = 0;          // the entry's fieldCount (for 'C' the columns)
+  std::vector<int> matches;    // inputFieldNumber per target; missing targets 0
+  std::vector<std::string> fields;
+  std::vector<std::pair<int, int>> columns;
+};
+
+inline HandTemplate delimited(const std::string& name, int fields) {
+  HandTemplate t;
+  t.name = name;
+  t.fieldCount = fields;
+  for (int i = 1; i <= fields; ++i) t.fields.push_back("FIELD_" + std::to_string(i));
+  t.matches.assign(kTargetCount, 0);
+  for (int i = 0; i < fields && i < kTargetCount; ++i) t.matches[static_cast<size_t>(i * 3 % kTargetCount)] = i + 1;
+  return t;
+}
+
+inline HandTemplate columnar(const std::string& name, int columns) {
+  HandTemplate t = delimited(name, columns);
+  t.kind = 'C';
+  t.separator = ' ';
+  t.surround = ' ';
+  for (int i = 0; i < columns; ++i) t.columns.push_back({1 + 10 * i, 8 + 10 * i});
+  return t;
+}
+
+inline uint32_t recordSize(const HandTemplate& t) {
+  return 64 + 43 * 32 + 32 * static_cast<uint32_t>(t.fields.size()) +
+         (t.kind == 'C' ? 4 * static_cast<uint32_t>(t.columns.size()) : 0);
+}
+
+// The field values that make every word of an InputField distinct.
+inline int16_t fieldFormatChosen(int n) { return static_cast<int16_t>(n % 2); }
+inline int16_t fieldMatchCount(int n) { return static_cast<int16_t>(n % 3); }
+inline int16_t fieldKind(int n) { return static_cast<int16_t>(n % 5); }
+inline int16_t fieldFormatCode(int n) { return static_cast<int16_t>(n + 0x100); }
+
+inline std::string matchupRecord(int target, int inputField) {
+  const TargetDef& d = TargetCatalogue[static_cast<size_t>(target - 1)];
+  std::string r(32, '\0');
+  text(r, 0, d.name);
+  le16(r, 22, static_cast<unsigned>(target));
+  le16(r, 24, static_cast<unsigned>(inputField));
+  le16(r, 26, static_cast<unsigned>(d.kind));
+  le16(r, 28, static_cast<unsigned>(d.part));
+  le16(r, 30, static_cast<unsigned>(d.alwaysAsk));
+  return r;
+}
+
+inline std::string fieldRecord(const std::string& name, int n) {
+  std::string r(32, '\0');
+  text(r, 0, name);
+  le16(r, 21, static_cast<unsigned>(fieldFormatChosen(n)));
+  le16(r, 24, static_cast<unsigned>(n));
+  le16(r, 26, static_cast<unsigned>(fieldMatchCount(n)));
+  le16(r, 28, static_cast<unsigned>(fieldKind(n)));
+  le16(r, 30, static_cast<unsigned>(fieldFormatCode(n)));
+  return r;
+}
+
+// Entry and data block at `position`.
+inline std::string record(const HandTemplate& t, uint32_t position) {
+  std::string e(64, '\0');
+  le32(e, 0, 0xFFFFFFFFu);
+  le32(e, 4, position);
+  le32(e, 8, static_cast<uint32_t>(t.headerRecord));
+  le16(e, 12, recordSize(t));
+  le16(e, 14, static_cast<unsigned>(t.fieldCount));
+  le16(e, 16, static_cast<unsigned>(t.fields.size()));
+  text(e, 18, t.name);
+  e[59] = t.kind;
+  e[60] = static_cast<char>(t.comment);
+  e[61] = static_cast<char>(t.separator);
+  e[62] = static_cast<char>(t.surround);
+  for (int i = 1; i <= kTargetCount; ++i) e += matchupRecord(i, t.matches[static_cast<size_t>(i - 1)]);
+  for (size_t i = 0; i < t.fields.size(); ++i) e += fieldRecord(t.fields[i], static_cast<int>(i + 1));
+  if (t.kind == 'C') {
+    for (auto [first, last] : t.columns) {
+      std::string c(4, '\0');
+      le16(c, 0, static_cast<unsigned>(first));
+      le16(c, 2, static_cast<unsigned>(last));
+      e += c;
+    }
+  }
+  return e;
+}
+
+inline std::string storeHeader(uint32_t count, unsigned version = 1, unsigned mark = 0xFF00) {
+  std::string h(8, '\0');
+  le16(h, 0, version);
+  le16(h, 2, mark);
+  le32(h, 4, count);
+  return h;
+}
+
+inline std::string store(const std::vector<HandTemplate>& ts) {
+  std::string s = storeHeader(static_cast<uint32_t>(ts.size()));
+  for (const HandTemplate& t : ts) s += record(t, static_cast<uint32_t>(s.size()));
+  return s;
+}
+
+// Puts a template's setup into the program's lists and values, as the flows
+// and the matchup screen leave them before a save.
+inline void useSetup(ProgramState& st, const HandTemplate& t) {
+  st.matchupList.destroy();
+  st.inputFieldList.destroy();
+  st.columnList.destroy();
+  for (int i = 1; i <= kTargetCount; ++i) {
+    const TargetDef& d = TargetCatalogue[static_cast<size_t>(i - 1)];
+    FieldMatchup m;
+    std::snprintf(m.targetName, sizeof m.targetName, "%s", d.name);
+    m.targetNumber = static_cast<int16_t>(i);
+    m.inputFieldNumber = static_cast<int16_t>(t.matches[static_cast<size_t>(i - 1)]);
+    m.kind = d.kind;
+    m.part = d.part;
+    m.alwaysAsk = d.alwaysAsk;
+    st.matchupList.append(m);
+  }
+  for (size_t i = 0; i < t.fields.size(); ++i) {
+    int n = static_cast<int>(i + 1);
+    InputField f;
+    std::snprintf(f.name, sizeof f.name, "%s", t.fields[i].c_str());
+    f.formatChosen = fieldFormatChosen(n);
+    f.number = static_cast<int16_t>(n);
+    f.matchCount = fieldMatchCount(n);
+    f.kind = fieldKind(n);
+    f.formatCode = fieldFormatCode(n);
+    st.inputFieldList.append(f);
+  }
+  for (auto [first, last] : t.columns)
+    st.columnList.append(ColumnDef{static_cast<int16_t>(first), static_cast<int16_t>(last)});
+  st.fileKind = t.kind == 'C' ? 2 : 1;
+  st.headerRecord = t.headerRecord;
+  st.commentChar = t.comment;
+  st.separatorChar = t.separator;
+  st.surroundChar = t.surround;
+  st.inputFieldCount = static_cast<uint16_t>(t.fieldCount);
+}
+
+// The entry a save builds for the setup in use.
+inline TemplateEntry entryFor(const HandTemplate& t) {
+  TemplateEntry e;
+  std::snprintf(e.name, sizeof e.name, "%s", t.name.c_str());
+  e.kind = t.kind;
+  e.headerRecord = t.headerRecord;
+  e.commentChar = t.comment;
+  e.separatorChar = t.separator;
+  e.surroundChar = t.surround;
+  e.fieldCount = static_cast<uint16_t>(t.fieldCount);
+  e.inputFieldCount = static_cast<uint16_t>(t.fields.size());
+  e.recordSize = static_cast<uint16_t>(recordSize(t));
+  return e;
+}
+
+inline std::vector<std::string> directoryNames(const ProgramState& st) {
+  std::vector<std::string> names;
+  for (const TemplateEntry& e : st.templateDirectory) names.push_back(e.name);
+  return names;
+}
+
+// The matchups and input fields in use, one readable line per record, and
+// the same for a template as it was set up: loaded lists compare to these.
+inline std::vector<std::string> describeLists(const ProgramState& st) {
+  std::vector<std::string> d;
+  for (const FieldMatchup& m : st.matchupList)
+    d.push_back("M" + std::to_string(m.targetNumber) + " " + m.targetName + " <- " +
+                std::to_string(m.inputFieldNumber) + " k" + std::to_string(m.kind) + " p" +
+                std::to_string(m.part) + " a" + std::to_string(m.alwaysAsk));
+  for (const InputField& f : st.inputFieldList)
+    d.push_back("F" + std::to_string(f.number) + " " + f.name + " " + std::to_string(f.formatChosen) + " " +
+                std::to_string(f.matchCount) + " " + std::to_string(f.kind) + " " +
+                std::to_string(f.formatCode));
+  return d;
+}
+inline std::vector<std::string> describeTemplate(const HandTemplate& t) {
+  std::vector<std::string> d;
+  for (int i = 1; i <= kTargetCount; ++i) {
+    const TargetDef& def = TargetCatalogue[static_cast<size_t>(i - 1)];
+    d.push_back("M" + std::to_string(i) + " " + def.name + " <- " +
+                std::to_string(t.matches[static_cast<size_t>(i - 1)]) + " k" + std::to_string(def.kind) +
+                " p" + std::to_string(def.part) + " a" + std::to_string(def.alwaysAsk));
+  }
+  for (size_t i = 0; i < t.fields.size(); ++i) {
+    int n = static_cast<int>(i + 1);
+    d.push_back("F" + std::to_string(n) + " " + t.fields[i] + " " + std::to_string(fieldFormatChosen(n)) + " " +
+                std::to_string(fieldMatchCount(n)) + " " + std::to_string(fieldKind(n)) + " " +
+                std::to_string(fieldFormatCode(n)));
+  }
+  return d;
+}
+
+inline std::vector<std::pair<int, int>> columnsOf(const ProgramState& st) {
+  std::vector<std::pair<int, int>> cs;
+  for (const ColumnDef& c : st.columnList) cs.push_back({c.first, c.last});
+  return cs;
+}
+
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag)
+      : path(fs::temp_directory_path() / ("asciiconv-tmpl-" + std::to_string(::getpid()) + "-" + tag)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+  fs::path operator/(const std::string& name) const { return path / name; }
+  fs::path path;
+};
+
+// Keeps the whole screen (text and attributes) each time the program waits
+// for a key, so boxes that are gone by the end can still be looked at.
+class ShotConsole : public VirtualConsole {
+ public:
+  int readKeyByte() override {
+    if (!midKey_) {
+      shots.push_back(testing::textRows(*this, 0, 0, kRows, kColumns));
+      attrs.push_back(attrRows());
+      cursors.push_back({cursorRow(), cursorCol()});
+      shapes.push_back(cursorShape());
+    }
+    int b = VirtualConsole::readKeyByte();
+    midKey_ = (b == 0 || b == 224) && !midKey_;
+    return b;
+  }
+  // Attributes as letters: c 0x31 list, s 0x13 selected row, y 0x3E key names,
+  // t 0x0E titles, g 0x71 dialog, f 0x17 name field, r 0x74 notice, G 0x2F box.
+  std::vector<std::string> attrRows() const {
+    std::vector<std::string> rows;
+    for (int r = 0; r < kRows; ++r) {
+      std::string line;
+      for (int c = 0; c < kColumns; ++c) {
+        switch (at(r, c).attr) {
+          case 0x31: line += 'c'; break;
+          case 0x13: line += 's'; break;
+          case 0x3E: line += 'y'; break;
+          case 0x0E: line += 't'; break;
+          case 0x71: line += 'g'; break;
+          case 0x17: line += 'f'; break;
+          case 0x74: line += 'r'; break;
+          case 0x2F: line += 'G'; break;
+          case 0x07: line += 'k'; break;
+          default: line += '?'; break;
+        }
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  }
+  std::vector<std::vector<std::string>> shots, attrs;
+  std::vector<std::pair<int, int>> cursors;
+  std::vector<CursorShape> shapes;
+
+ private:
+  bool midKey_ = false;
+};
+
+inline void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+inline std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A program directory with the state that runs on it.
+struct Bench {
+  explicit Bench(const std::string& tag) : dir(tag), st(con) {
+    st.screen.setup();
+    st.programPath = dir.path.string();
+  }
+  fs::path storePath() const { return dir / "MLTEMPLS.DAT"; }
+  fs::path tempPath() const { return dir / "MLTEMPLS.@@@"; }
+  void save(const HandTemplate& t, int replace = 0) {
+    useSetup(st, t);
+    AddTemplate(st, entryFor(t), replace);
+  }
+  void storeTemplates(const std::vector<HandTemplate>& ts) {
+    writeBytes(storePath(), store(ts));
+    LoadTemplateDirectory(st);
+  }
+  // Whether the screen showed `text` at any key read.
+  bool shown(const std::string& text) const {
+    for (const auto& shot : con.shots)
+      for (const std::string& row : shot)
+        if (row.find(text) != std::string::npos) return true;
+    return false;
+  }
+  TempDir dir;
+  ShotConsole con;
+  ProgramState st;
+};
+
+inline std::string testTag() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+}  // namespace ac::tmpltest

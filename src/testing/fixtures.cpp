@@ -1,0 +1,102 @@
+#include "testing/fixtures.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "input/line_index.h"
+#include "input/scan.h"
+#include "util/text.h"
+
+namespace ac::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path makeScratchDir() {
+  std::string templ = (fs::temp_directory_path() / "asciiconv-fx-XXXXXX").string();
+  if (!::mkdtemp(templ.data())) throw std::runtime_error("cannot make a scratch folder");
+  return templ;
+}
+
+std::unique_ptr<VirtualConsole> orDefault(std::unique_ptr<VirtualConsole> c) {
+  return c ? std::move(c) : std::make_unique<VirtualConsole>();
+}
+
+}  // namespace
+
+std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
+                      const std::string& end) {
+  std::string out;
+  for (int32_t n = 1; n <= count; ++n) out += line(n) + end;
+  return out;
+}
+
+std::string placeRow(std::initializer_list<std::pair<int, std::string>> texts, int width) {
+  std::vector<std::string> cells(static_cast<size_t>(width), " ");
+  for (const auto& [column, text] : texts) {
+    int c = column;
+    for (size_t i = 0; i < text.size(); ++c) {
+      size_t n = 1;
+      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+      if (c >= 0 && c < width) cells[static_cast<size_t>(c)] = text.substr(i, n);
+      i += n;
+    }
+  }
+  std::string out;
+  for (const auto& g : cells) out += g;
+  return out;
+}
+
+InputFixture::InputFixture(const std::string& content, Stage stage,
+                           std::unique_ptr<VirtualConsole> console)
+    : dir(makeScratchDir()), ownsDir_(true), console_(orDefault(std::move(console))),
+      con(*console_), st(con) {
+  prepare(content, stage);
+}
+
+InputFixture::InputFixture(const std::string& content, const InputFixture& beside, Stage stage)
+    : dir(beside.dir), console_(std::make_unique<VirtualConsole>()), con(*console_), st(con) {
+  prepare(content, stage);
+}
+
+void InputFixture::prepare(const std::string& content, Stage stage) {
+  // A name of its own, so runs sharing the folder keep their inputs apart.
+  std::string templ = (dir / "input-XXXXXX").string();
+  int fd = ::mkstemp(templ.data());
+  if (fd < 0) throw std::runtime_error("cannot make an input file");
+  ::close(fd);
+  inputFile = templ;
+  std::ofstream(inputFile, std::ios::binary) << content;
+
+  st.inputPath = inputFile.string();
+  st.inputFileName = upperAscii(st.inputPath);
+  st.workPath = dir.string();
+  st.workDirectory = upperAscii(st.workPath);
+  st.inputStream = std::fopen(st.inputPath.c_str(), "rb");
+  if (!st.inputStream) throw std::runtime_error("cannot open the input file");
+  st.screen.setup();
+
+  if (stage >= kIndexOpen) openIndex();
+  if (stage >= kScanned && openStatus == 0) scan();
+}
+
+int InputFixture::openIndex() { return openStatus = LineIndexOpen(st); }
+
+int InputFixture::scan() { return scanStatus = ScanInputFile(st, st.inputStream); }
+
+InputFixture::~InputFixture() {
+  LineIndexClose(st);
+  if (st.inputStream) std::fclose(st.inputStream);
+  st.inputStream = nullptr;
+  if (ownsDir_) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+}
+
+}  // namespace ac::testing

@@ -1,0 +1,191 @@
+#include "util/text.h"
+
+#include <algorithm>
+
+namespace ac {
+
+namespace {
+
+// NUL ends a word as a blank does, so values cut from C-style buffers split the same way.
+bool isSeparator(char c) { return c == ' ' || c == '\0'; }
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+struct WordSpan {
+    size_t begin;
+    size_t end;      // one past the word's last character
+    size_t tailEnd;  // one past the separators that follow the word
+};
+
+template <typename Visit>
+void forEachWord(std::string_view s, Visit visit) {
+    size_t i = 0;
+    while (i < s.size() && isSeparator(s[i])) ++i;
+    while (i < s.size()) {
+        WordSpan w{i, i, i};
+        while (w.end < s.size() && !isSeparator(s[w.end])) ++w.end;
+        w.tailEnd = w.end;
+        while (w.tailEnd < s.size() && isSeparator(s[w.tailEnd])) ++w.tailEnd;
+        if (!visit(w)) return;
+        i = w.tailEnd;
+    }
+}
+
+char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+size_t stripLineEnd(std::string& s) {
+    if (!s.empty() && isLineEnd(s.back())) {
+        s.pop_back();
+        if (!s.empty() && isLineEnd(s.back())) s.pop_back();
+    }
+    return s.size();
+}
+
+size_t trimRight(std::string& s) {
+    size_t n = s.size();
+    while (n > 0 && s[n - 1] == ' ') --n;
+    s.resize(n);
+    return n;
+}
+
+std::string trimChar(std::string_view source, char mode, char c) {
+    bool left = mode == 'L' || mode == 'l' || mode == 'B' || mode == 'b';
+    bool right = mode == 'T' || mode == 't' || mode == 'B' || mode == 'b';
+    size_t begin = 0;
+    size_t end = source.size();
+    if (left)
+        while (begin < end && source[begin] == c) ++begin;
+    if (right)
+        while (end > begin && source[end - 1] == c) --end;
+    return std::string(source.substr(begin, end - begin));
+}
+
+int wordCount(std::string_view s) {
+    int count = 0;
+    forEachWord(s, [&](const WordSpan&) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+std::string wordAt(std::string_view s, int n) {
+    std::string word;
+    if (n < 1) return word;
+    int k = 0;
+    forEachWord(s, [&](const WordSpan& w) {
+        if (++k == n) {
+            word.assign(s.substr(w.begin, w.end - w.begin));
+            return false;
+        }
+        return true;
+    });
+    return word;
+}
+
+std::string deleteWords(std::string_view source, int firstWord, int n) {
+    std::string out;
+    out.reserve(source.size());
+    size_t lead = 0;
+    while (lead < source.size() && isSeparator(source[lead])) ++lead;
+    out.append(source.substr(0, lead));
+    // Compare in 64 bits so a huge count cannot overflow the last word number.
+    long long last = static_cast<long long>(firstWord) + n - 1;
+    int k = 0;
+    forEachWord(source, [&](const WordSpan& w) {
+        ++k;
+        if (n < 1 || k < firstWord || k > last) out.append(source.substr(w.begin, w.tailEnd - w.begin));
+        return true;
+    });
+    return out;
+}
+
+std::string joinWords(std::string_view source, int gap, char fill) {
+    std::string out;
+    out.reserve(source.size());
+    size_t copies = gap > 0 ? static_cast<size_t>(gap) : 0;
+    bool first = true;
+    forEachWord(source, [&](const WordSpan& w) {
+        if (!first) out.append(copies, fill);
+        first = false;
+        out.append(source.substr(w.begin, w.end - w.begin));
+        return true;
+    });
+    return out;
+}
+
+int findPhrase(std::string_view text, std::string_view phrase) {
+    size_t p0 = 0;
+    while (p0 < phrase.size() && phrase[p0] == ' ') ++p0;
+    size_t pEnd = phrase.size();
+    while (pEnd > p0 && phrase[pEnd - 1] == ' ') --pEnd;
+    if (p0 == pEnd) return 0;
+    int found = 0;
+    int wordNumber = 0;
+    forEachWord(text, [&](const WordSpan& w) {
+        ++wordNumber;
+        size_t t = w.begin;
+        size_t p = p0;
+        while (p < pEnd) {
+            if (phrase[p] == ' ') {
+                if (t >= text.size() || text[t] != ' ') break;
+                while (p < pEnd && phrase[p] == ' ') ++p;
+                while (t < text.size() && text[t] == ' ') ++t;
+            } else {
+                if (t >= text.size() || text[t] != phrase[p]) break;
+                ++p;
+                ++t;
+            }
+        }
+        if (p == pEnd && (t >= text.size() || isSeparator(text[t]))) {
+            found = wordNumber;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::string centreText(std::string_view source, int size) {
+    if (size < 1) return std::string();
+    size_t field = static_cast<size_t>(size - 1);
+    std::string out(field, ' ');
+    // A source too long for the field is cut to it rather than overrunning.
+    std::string_view text = source.substr(0, std::min(source.size(), field));
+    size_t offset = text.size() == field ? 0 : (field - text.size()) / 2 + 1;
+    out.replace(offset, text.size(), text);
+    return out;
+}
+
+int rightAlign(std::string_view source, std::string& destination, int width) {
+    size_t w = width > 0 ? static_cast<size_t>(width) : 0;
+    if (source.size() > w) {
+        destination.assign(source.substr(source.size() - w));
+        return 0;
+    }
+    std::string out(w - source.size(), ' ');
+    out.append(source);
+    destination = std::move(out);
+    return 1;
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = upperChar(c);
+    return out;
+}
+
+int compareNoCase(std::string_view a, std::string_view b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(upperChar(a[i]));
+        auto y = static_cast<unsigned char>(upperChar(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace ac
