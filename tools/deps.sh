@@ -10,6 +10,7 @@ PACKAGES=(
   libbenchmark-dev
   libvterm-dev
   tmux
+  clang libclang-rt-14-dev
 )
 
 missing=()

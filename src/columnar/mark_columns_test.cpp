@@ -2,14 +2,17 @@
 // that add and remove columns.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "columnar/columns.h"
 #include "frame/program_state.h"
+#include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
+#include "templates/store.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
@@ -329,6 +332,29 @@ TEST_F(MarkColumnsTest, TemplateColumnsAreShownAndKept) {
   EXPECT_EQ(marks(), "\u2591\u2591\u2591 \u2591\u2591\u2591");
   EXPECT_EQ(rowText(con(), 24), placeRow({{0, "To reset to the template settings"}, {77, "F5"}}).substr(0, 79));
   EXPECT_EQ(st().setupChanged, 0);
+}
+
+TEST_F(MarkColumnsTest, F5PutsTheTemplateColumnsBack) {
+  open(kWords);
+  st().programPath = fx->dir.string();
+  LoadTemplateDirectory(st());
+  buildMatchupList(st());
+  insertColumn({1, 3}, st().columnList);
+  insertColumn({5, 7}, st().columnList);
+  TemplateEntry t;
+  t.kind = 'C';
+  t.fieldCount = 2;
+  std::strcpy(t.name, "COLUMNS");
+  AddTemplate(st(), t, 0);
+  ASSERT_EQ(st().templateDirectory.count(), 1);
+  st().templateLoaded = 1;
+  st().selectedTemplate = 1;
+
+  runDry({key::kF4, key::kF5});
+  EXPECT_EQ(spans(st().columnList), (std::vector<Span>{{1, 3}, {5, 7}}));
+  EXPECT_EQ(marks(), "\u2591\u2591\u2591 \u2591\u2591\u2591");
+  EXPECT_EQ(st().setupChanged, 0) << "back to its value on entry";
+  EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{});
 }
 
 TEST_F(MarkColumnsTest, VerticalMoves) {

@@ -254,18 +254,32 @@ TEST_F(DelimitedFlowTest, F3BeepsOutsideTheHeaderRecord) {
   EXPECT_EQ(rowText(con(), 9, 27, 8), "");
 }
 
-TEST_F(DelimitedFlowTest, BrowseLeavesTheFormAsItWas) {
+TEST_F(DelimitedFlowTest, ScreensOverTheFormLeaveItAsItWas) {
+  // On the header record item, so that F3 applies.
+  const std::vector<int> toHeader = times(3, key::kDown);
   open(kQuotedFile);
-  runDry({key::kDown});
+  runDry(toHeader);
   auto before = testing::textRows(con(), 0, 0, 25, 80);
   auto beforeAttrs = testing::attrRows(con(), 0, 0, 25, 80);
 
-  open(kQuotedFile);
-  runDry({key::kDown, key::kF2, key::kEsc});
-  EXPECT_EQ(testing::textRows(con(), 0, 0, 25, 80), before);
-  EXPECT_EQ(testing::attrRows(con(), 0, 0, 25, 80), beforeAttrs);
-  EXPECT_EQ(con().cursorShape(), st().screen.normalCursor());
-  EXPECT_EQ(con().cursorRow(), 7);
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"help", {key::kF1, key::kEsc}},
+      {"browse", {key::kF2, key::kEsc}},
+      {"header selection cancelled", {key::kF3, key::kEsc}},
+  };
+  for (const Case& c : cases) {
+    open(kQuotedFile);
+    runDry(toHeader + c.keys);
+    EXPECT_EQ(testing::textRows(con(), 0, 0, 25, 80), before) << c.name;
+    EXPECT_EQ(testing::attrRows(con(), 0, 0, 25, 80), beforeAttrs) << c.name;
+    EXPECT_EQ(con().cursorShape(), st().screen.normalCursor()) << c.name;
+    EXPECT_EQ(con().cursorRow(), 9) << c.name;
+    EXPECT_EQ(con().cursorCol(), 27) << c.name;
+  }
 }
 
 TEST_F(DelimitedFlowTest, EscLeavesTheFlowAndTheScreenAsFound) {

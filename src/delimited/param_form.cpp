@@ -162,8 +162,9 @@ class ParamForm {
 
   // The edited text becomes the value at once, as typed characters do.
   void edit(const std::string& t) {
-    edit_.buf.assign(static_cast<size_t>(current()->maxLength) + 1, '\0');
-    edit_.buf.replace(0, std::min(t.size(), edit_.buf.size() - 1), t);
+    size_t room = static_cast<size_t>(current()->maxLength);
+    edit_.buf.assign(room + 1, '\0');
+    edit_.buf.replace(0, std::min(t.size(), room), t, 0, room);
     storeField(scr_, current(), edit_);
   }
 

@@ -601,6 +601,7 @@ void TerminalConsole::Impl::send() {
     return;
   }
   std::array<cchar_t, Console::kColumns> run;
+  bool changed = false;
   for (int r = 0; r < Console::kRows; ++r) {
     const Cell* now = &con.cells_[r * Console::kColumns];
     Cell* was = &sent[r * Console::kColumns];
@@ -610,6 +611,9 @@ void TerminalConsole::Impl::send() {
       if (first == Console::kColumns) continue;
       while (now[last] == was[last]) --last;
     }
+    // The cursor stays out of sight while it runs over the changed cells.
+    if (!changed) setVisibility(0);
+    changed = true;
     for (int c = first; c <= last; ++c) {
       const Glyph& g = glyphs[now[c].ch];
       const Style& s = styles[now[c].attr];

@@ -11,6 +11,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -257,9 +258,61 @@ void PtySession::reap(bool wait) {
   }
 }
 
+// libvterm acts only on the first mode of "CSI ? a ; b h" (curses sends
+// "CSI ? 12 ; 25 h" for a very visible cursor); a real terminal sets them
+// all, so such sequences are split into one per mode before libvterm sees them.
+std::string PtySession::splitPrivateModes(const char* data, size_t n) {
+  std::string in = std::move(heldBack_);
+  heldBack_.clear();
+  in.append(data, n);
+  std::string out;
+  size_t i = 0;
+  while (i < in.size()) {
+    size_t esc = in.find('\x1b', i);
+    if (esc == std::string::npos) {
+      out.append(in, i, std::string::npos);
+      break;
+    }
+    out.append(in, i, esc - i);
+    size_t j = esc + 1;
+    if (j < in.size() && in[j] != '[') {
+      out += in[esc];
+      i = j;
+      continue;
+    }
+    if (j + 1 < in.size() && in[j + 1] != '?') {
+      out.append(in, esc, 2);
+      i = j + 1;
+      continue;
+    }
+    size_t k = j + 2;
+    while (k < in.size() && (std::isdigit(static_cast<unsigned char>(in[k])) || in[k] == ';')) ++k;
+    if (k >= in.size()) {  // the rest comes with the next read
+      heldBack_ = in.substr(esc);
+      break;
+    }
+    std::string params = in.substr(j + 2, k - (j + 2));
+    if ((in[k] == 'h' || in[k] == 'l') && params.find(';') != std::string::npos) {
+      size_t start = 0;
+      for (;;) {
+        size_t semi = params.find(';', start);
+        out += "\x1b[?" + params.substr(start, semi == std::string::npos ? std::string::npos : semi - start) + in[k];
+        if (semi == std::string::npos) break;
+        start = semi + 1;
+      }
+      i = k + 1;
+    } else {
+      out.append(in, esc, k - esc);
+      i = k;
+    }
+  }
+  return out;
+}
+
 void PtySession::feed(const char* data, size_t n) {
   output_.append(data, n);
-  vterm_input_write(emu_->vt, data, n);
+  std::string forTerminal = splitPrivateModes(data, n);
+  vterm_input_write(emu_->vt, forTerminal.data(), forTerminal.size());
   if (!emu_->reply.empty()) {
     std::string reply;
     reply.swap(emu_->reply);

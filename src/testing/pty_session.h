@@ -156,6 +156,7 @@ class PtySession {
  private:
   void start(const std::string& program, const std::vector<std::string>& args, const Options& o);
   void feed(const char* data, size_t n);
+  std::string splitPrivateModes(const char* data, size_t n);
   bool readOnce(int timeoutMs);  // false: nothing came
   void reap(bool wait);
 
@@ -168,6 +169,7 @@ class PtySession {
   int rows_ = 25;
   int columns_ = 80;
   std::string output_;
+  std::string heldBack_;  // an unfinished escape sequence from the last read
   std::unique_ptr<Emulator> emu_;
   int cursorRow_ = 0;
   int cursorCol_ = 0;

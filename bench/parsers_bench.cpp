@@ -1,0 +1,123 @@
+// Cost of one call of the splitter and of each compound-field parser, on
+// values of the kind a mailing list holds; name tables of realistic size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "convert/parsers.h"
+#include "delimited/splitter.h"
+
+namespace {
+
+using namespace ac;
+
+void BM_SplitPlainLine(benchmark::State& state) {
+  const std::string source = "SMITH,JOHN,P,123 MAIN ST,SPRINGFIELD,IL,62701,217-555-1212,01/02/1965,X";
+  ValueList out;
+  for (auto _ : state) {
+    std::string line = source;
+    benchmark::DoNotOptimize(splitDelimitedLine(line, nullptr, out, 1, ',', '"'));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_SplitPlainLine);
+
+void BM_SplitSurroundedLine(benchmark::State& state) {
+  const std::string source =
+      "\"Smith, John\" , \"12 \"\"B\"\" Main St\",\"Springfield, IL 62701\",\"(217) 555-1212\",\"" +
+      std::string(120, 'x') + "\"";
+  ValueList out;
+  for (auto _ : state) {
+    std::string line = source;
+    benchmark::DoNotOptimize(splitDelimitedLine(line, nullptr, out, 1, ',', '"'));
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_SplitSurroundedLine);
+
+void BM_SplitRefusedLine(benchmark::State& state) {
+  const std::string source = "a,b,\"unclosed value that runs to the end of the line";
+  FILE* log = std::fopen("/dev/null", "w");
+  ValueList out;
+  for (auto _ : state) {
+    std::string line = source;
+    benchmark::DoNotOptimize(splitDelimitedLine(line, log, out, 7, ',', '"'));
+  }
+  std::fclose(log);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SplitRefusedLine);
+
+NameTable tableOf(std::initializer_list<const char*> entries, const char* prefix, int padding) {
+  NameTable t;
+  // Entries that never match stand first, so every search walks the whole table.
+  for (int i = 0; i < padding; ++i) t.append(std::string(prefix) + std::to_string(i));
+  for (const char* e : entries) t.append(e);
+  return t;
+}
+
+struct Tables {
+  NameTable separators = tableOf({"VAN DER", "VAN", "DE LA", "DE", "ST.", "MC"}, "SEP", 30);
+  NameTable suffixes = tableOf({"JR", "Jr.", "SR", "II", "III", "IV", "PHD", "MD", "ESQ"}, "SUF", 50);
+  NameTable salutations = tableOf({"MR", "MRS", "MS", "DR", "THE REV", "REV"}, "SAL", 30);
+  NameTables view{separators, suffixes, salutations};
+};
+
+// Arg: the part (1 last, 2 middle, 3 first, 4 suffix, 5 salutation).
+void BM_ParseName(benchmark::State& state) {
+  static Tables tables;
+  const std::string value = "Dr. John Paul Van Der Berg Jr. PhD";
+  const int part = static_cast<int>(state.range(0));
+  std::string result;
+  for (auto _ : state) benchmark::DoNotOptimize(parseName(tables.view, value, part, 1, result));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseName)->DenseRange(1, 5);
+
+void BM_ParseNameLastFirst(benchmark::State& state) {
+  static Tables tables;
+  const std::string value = "Smith, John Paul";
+  std::string result;
+  for (auto _ : state) benchmark::DoNotOptimize(parseName(tables.view, value, 3, 2, result));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseNameLastFirst);
+
+// Arg: the part (1 city, 2 state, 3 ZIP).
+void BM_ParseCityStateZip(benchmark::State& state) {
+  const std::string value = "St. Louis, MO 63101-1234";
+  const int part = static_cast<int>(state.range(0));
+  std::string result;
+  for (auto _ : state) benchmark::DoNotOptimize(parseCityStateZip(value, part, 1, result));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseCityStateZip)->DenseRange(1, 3);
+
+// Arg: the part (1 area code, 2 number).
+void BM_ParsePhone(benchmark::State& state) {
+  const std::string value = "1-(800) 123-4567 x 55";
+  const int part = static_cast<int>(state.range(0));
+  std::string result;
+  for (auto _ : state) benchmark::DoNotOptimize(parsePhone(value, part, 1, result));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParsePhone)->DenseRange(1, 2);
+
+// Arg: the date format 1 to 5.
+void BM_ParseDate(benchmark::State& state) {
+  static const char* const kValues[] = {"01/02/1965", "1965-01-02", "1965/02/01", "January 2, 1965",
+                                        "2 Jan 1965"};
+  const int format = static_cast<int>(state.range(0));
+  const std::string value = kValues[format - 1];
+  std::string result;
+  for (auto _ : state) benchmark::DoNotOptimize(parseDate(value, format, result));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseDate)->DenseRange(1, 5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,87 @@
+// Any bytes as MLTEMPLS.DAT: the store reader must stay inside the file and
+// offer only templates that load completely and consistently, and deleting
+// one of them must leave a store that reads back as the rest.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/program_state.h"
+#include "screen/virtual_console.h"
+#include "templates/store.h"
+
+namespace {
+
+const std::string& scratchDirectory() {
+  static const std::string dir = [] {
+    char name[] = "/tmp/asciiconv-store-fuzz-XXXXXX";
+    if (!::mkdtemp(name)) ::abort();
+    std::atexit([] { ::rmdir(scratchDirectory().c_str()); });
+    return std::string(name);
+  }();
+  return dir;
+}
+
+void check(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "store_fuzz: %s\n", what);
+  ::abort();
+}
+
+std::vector<std::string> names(const ac::ProgramState& st) {
+  std::vector<std::string> out;
+  for (const ac::TemplateEntry& e : st.templateDirectory) out.push_back(e.name);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace ac;
+  const std::string& dir = scratchDirectory();
+  const std::string store = dir + "/MLTEMPLS.DAT";
+  FILE* f = std::fopen(store.c_str(), "wb");
+  if (!f) ::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  VirtualConsole con;
+  ProgramState st(con);
+  st.screen.setup();
+  st.programPath = dir;
+  LoadTemplateDirectory(st);
+
+  const int count = st.templateDirectory.count();
+  check(st.storeHeader.templateCount == static_cast<uint32_t>(count), "templateCount differs from the directory");
+  for (int i = 1; i <= count; ++i) {
+    const TemplateEntry e = *st.templateDirectory.itemAt(i);
+    check(e.recordSize == templateRecordSize(e), "an offered entry's recordSize does not fit its counts");
+    check(uint64_t{e.filePosition} + e.recordSize <= size, "an offered record lies beyond the file");
+    st.templateLoaded = 0;
+    LoadTemplate(st, i, 0);
+    check(st.templateLoaded == 1, "an offered template does not load");
+    check(st.matchupList.count() == kTargetCount, "not 43 matchups");
+    check(st.inputFieldList.count() == e.inputFieldCount, "input fields differ from the entry");
+    check(st.columnList.count() == (e.kind == 'C' ? e.fieldCount : 0), "columns differ from the entry");
+    for (const FieldMatchup& m : st.matchupList)
+      check(m.inputFieldNumber >= 0 && m.inputFieldNumber <= st.inputFieldList.count(),
+            "a match names a missing input field");
+    LoadTemplate(st, i, 1);
+    LoadTemplate(st, i, 2);
+  }
+
+  if (count > 0) {
+    std::vector<std::string> rest = names(st);
+    rest.erase(rest.begin());
+    con.pushKey(' ');  // a failed rewrite waits for a key
+    DeleteTemplate(st, 1);
+    check(con.keysLeft() == 1, "the rewrite after a delete failed");
+    LoadTemplateDirectory(st);
+    check(names(st) == rest, "the rewritten store does not read back as the rest");
+  }
+  ::unlink(store.c_str());
+  return 0;
+}
