@@ -59,8 +59,8 @@ int columnarFileFlow(ProgramState& st) {
   scr.fillRect(' ', 11, 1, 3, 0, scr.rows() - 3, scr.columns());
   scr.putTexts(kFormTexts);
   BarList items;
-  items.append(makeFormItem(3, 5, 1, 2, 1, &comment, nullptr));
-  items.append(makeFormItem(4, 6, 8, 1, 8, nullptr, &headerRecord));
+  items.append(makeFormItem(3, 5, 1, kCharKind, 1, &comment, nullptr));
+  items.append(makeFormItem(4, 6, 8, kNumberKind, 8, nullptr, &headerRecord));
 
   int result = 16;
   while (columnarForm(st, comment, items) == 0) {
@@ -88,11 +88,8 @@ int columnarFileFlow(ProgramState& st) {
 
 int runColumnarFile(ProgramState& st, int& fileKind, bool& convert) {
   fileKind = 2;
-  int result = columnarFileFlow(st);
-  if (result == 0) convert = true;
-  else if (result == 16) convert = false;
-  else return result;
-  return 0;
+  st.fileKind = 2;
+  return flowOutcome(columnarFileFlow(st), convert);
 }
 
 }  // namespace ac

@@ -144,7 +144,8 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
     if (fileKind == 1) {
       splitDelimitedLine(line, log, values, i, st.separatorChar, st.surroundChar);
     } else {
-      // A comment line of a columnar file is marked only by its first character.
+      // No pass marks a columnar file's comment lines; its first character
+      // tells them (a blank there is data).
       if (st.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == st.commentChar)
         continue;
       cutColumnarLine(line, values, st.columnList);

@@ -145,24 +145,34 @@ void commasToBlanks(std::string& text, bool alsoPeriods) {
 
 int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber) {
   const std::string t = normalisedForSearch(text);
+  // Reused for every entry, so a search allocates only for entries of unusual length.
+  std::string u;
+  std::string word;
   int number = 0;
   for (const std::string& e : table) {
     ++number;
     if (e.size() > t.size()) continue;
-    const std::string u = upperAscii(e);
-    const int k = wordCount(u);
-    // A blank record of a table file matches nothing; the entries after it still count.
-    if (k == 0) continue;
+    u = e;
+    for (char& c : u)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     int p = 0;
+    int i = 0;
     bool matched = true;
-    for (int i = 1; i <= k && matched; ++i) {
-      std::string word = wordAt(u, i);
+    for (size_t at = 0; matched;) {
+      while (at < u.size() && (u[at] == ' ' || u[at] == '\0')) ++at;
+      if (at == u.size()) break;
+      size_t wordEnd = at;
+      while (wordEnd < u.size() && u[wordEnd] != ' ' && u[wordEnd] != '\0') ++wordEnd;
+      word.assign(u, at, wordEnd - at);
       commasToBlanks(word, true);
-      int at = findPhrase(t, word);
-      if (i == 1) p = at;
-      matched = at != 0 && at == p + i - 1;
+      at = wordEnd;
+      ++i;
+      int found = findPhrase(t, word);
+      if (i == 1) p = found;
+      matched = found != 0 && found == p + i - 1;
     }
-    if (matched) {
+    // A blank record of a table file (no words) matches nothing; the entries after it still count.
+    if (matched && i > 0) {
       if (entryNumber) *entryNumber = number;
       return p;
     }

@@ -31,8 +31,6 @@ const ScreenText kFormTexts[] = {
 };
 
 constexpr ParamFormKeys kDelimitedKeys{1, 2, true};
-constexpr int kCharKind = 2, kNumberKind = 1;
-
 
 void buildForm(BarList& items, DelimitedParameters& rec) {
   items.destroy();
@@ -174,11 +172,8 @@ int delimitedFileFlow(ProgramState& st) {
 
 int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert) {
   fileKind = 1;
-  int result = delimitedFileFlow(st);
-  if (result == 0) convert = true;
-  else if (result == 16) convert = false;
-  else return result;
-  return 0;
+  st.fileKind = 1;
+  return flowOutcome(delimitedFileFlow(st), convert);
 }
 
 }  // namespace ac

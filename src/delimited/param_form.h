@@ -13,6 +13,9 @@ struct ProgramState;
 struct TemplateEntry;
 
 inline constexpr int kHeaderRecordGroup = 4;
+// Field kinds of the two forms' items.
+inline constexpr int kNumberKind = 1;
+inline constexpr int kCharKind = 2;
 
 // What tells the two forms apart.
 struct ParamFormKeys {
@@ -35,5 +38,13 @@ FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, st
 // Runs the form until a valid CTRL+ENTER (0) or ESC (16). Every edit is
 // stored into the item's value at once; the caller keeps or undoes them.
 int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys);
+
+// What a flow's result means to the main menu: 0 converts, 16 comes back
+// without converting, anything else ends the run with it.
+inline int flowOutcome(int result, bool& convert) {
+  if (result != 0 && result != 16) return result;
+  convert = result == 0;
+  return 0;
+}
 
 }  // namespace ac

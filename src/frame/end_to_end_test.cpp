@@ -119,5 +119,74 @@ TEST_F(EndToEndTest, DelimitedSetupSavedAndReusedAsTemplate) {
   EXPECT_EQ(readFile(scratch.dir / "out.txt"), kSampleImport);
 }
 
+// The columnar sample: 116 characters wide, a header line and a comment line.
+// Columns are marked over the header with F2, TAB, Right, End and F3.
+std::vector<int> sampleMarkingKeys() {
+  using namespace key;
+  std::vector<int> k = {kF2, kTab, kF3,   // NAME 1-30
+                        kF2, kTab, kF3,   // ADDRESS 31-60
+                        kF2};             // CITY STATE ZIP 61-90 (blanks inside: no TAB)
+  k.insert(k.end(), 29, kRight);
+  k.insert(k.end(), {kF3,
+                     kF2, kTab, kF3,      // PHONE 91-106
+                     kF2, kEnd, kF3,      // BIRTHDATE 107-116
+                     kCtrlEnter});
+  return k;
+}
+
+std::vector<int> columnarMatchupKeys() {
+  using namespace key;
+  std::vector<int> k;
+  auto add = [&k](std::initializer_list<int> keys) { k.insert(k.end(), keys); };
+  add({kEnter, kEnter, kDown, kEnter, kEnter, kEnter});  // LAST, MIDDLE (First Middle Last)
+  add({kDown, kEnter, kEnter, kDown, kEnter, kEnter, kDown, kEnter, kEnter});
+  add({kDown, kEnter, kDown, kEnter});                   // ADDRESS 1
+  add({kDown, kDown, kDown, kEnter, kDown, kEnter});     // CITY
+  add({kDown, kDown, kEnter, kEnter, kEnter});           // STATE (City ST ZIPCODE)
+  add({kDown, kEnter, kEnter});                          // ZIP
+  k.insert(k.end(), 9, kDown);
+  add({kEnter, kDown, kEnter});                          // AREA CODE <- PHONE
+  add({kDown, kEnter, kEnter});                          // PHONE
+  k.insert(k.end(), 5, kDown);
+  add({kEnter, kDown, kEnter, kEnter});                  // DATE OF BIRTH (MM/DD/YY)
+  return k;
+}
+
+const char kColumnarImport[] =
+    "Smith,A.,John,Mr.,Jr.,12 Oak Street,,,Springfield,,IL,62704,,,,,,,,,217,5550142,,,,,19620314\r\n"
+    "Van Der Berg,,Mary,Mrs.,,480 Lakeview Dr. Apt 3,,,Grand Rapids,,MI,49503,,,,,,,,,616,5550199,,,,,19581102\r\n"
+    "Brooks,,Alan,Dr.,PhD,77 Harbor Road,,,Portland,,ME,04101,,,,,,,,,207,5550110,,,,,19710730\r\n"
+    "De La Cruz,,Carmen,Ms.,,915 Mesa Verde Blvd,,,Albuquerque,,NM,87110,,,,,,,,,505,5550187,,,,,19800105\r\n"
+    "O'Neill,,Thomas,Rev.,,3 Church Lane,,,Boston,,MA,02108,,,,,,,,,617,5550123,,,,,19491224\r\n"
+    "Jackson,Lee,Robert,,III,2201 Elm Ave,,,Dallas,,TX,75201,,,,,,,,,214,5550176,,,,,19660618\r\n"
+    "Wu,,Susan,Miss,,88 Pine St,,,Seattle,,WA,98101,,,,,,,,,206,5550135,,,,,19900909\r\n"
+    "St  John,,Peter,Mr.,,410 River Rd,,,Richmond,,VA,23220,,,,,,,,,804,5550164,,,,,19640229\r\n"
+    "Foster,Marie,Ellen,,,16 Birch Court,,,Madison,,WI,53703,,,,,,,,,608,5550101,,,,,19751031\r\n";
+
+TEST_F(EndToEndTest, ColumnarSampleMarkedMatchedSavedAndReused) {
+  writeFile(scratch.dir / "input.csv", readFile(kExamples + "mailing_list.txt"));
+  scratch.writeParams();
+  using namespace key;
+  con.pushKeys({kDown, kEnter});         // main menu: Columnar File
+  con.pushKeys({kDown, '1', kCtrlEnter});  // comment "*" stays, header record 1
+  for (int k : sampleMarkingKeys()) con.pushKey(k);
+  for (int k : columnarMatchupKeys()) con.pushKey(k);
+  con.pushKey(kCtrlEnter);
+  con.pushText("Fixed width");
+  con.pushKey(kEnter);
+  ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  EXPECT_EQ(con.keysLeft(), 0u);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), kColumnarImport);
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), "");
+
+  testing::fs::remove(scratch.dir / "out.txt");
+  VirtualConsole second;
+  second.pushKeys({kUp, kEnter, kEnter});
+  second.pushKeys({kCtrlEnter, kCtrlEnter, kCtrlEnter});  // form, marking, matchup
+  ASSERT_EQ(scratch.run(second), 0) << second.dump();
+  EXPECT_EQ(second.keysLeft(), 0u);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), kColumnarImport);
+}
+
 }  // namespace
 }  // namespace ac

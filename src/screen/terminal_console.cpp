@@ -35,6 +35,7 @@ constexpr int kCells = Console::kColumns * Console::kRows;
 constexpr int kEscDelayMs = 50;
 constexpr int kWakeMs = 100;           // a blocked key read looks for signals this often
 constexpr auto kPresentInterval = std::chrono::milliseconds(50);
+constexpr auto kIdlePollInterval = std::chrono::milliseconds(2);
 
 // ---------------------------------------------------------------------------
 // Crash reset. A signal handler can reach nothing but process-wide data, so the
@@ -427,6 +428,7 @@ struct TerminalConsole::Impl {
   bool tooSmall = false;
   bool noticeShown = false;
   std::chrono::steady_clock::time_point lastSend{};
+  std::chrono::steady_clock::time_point lastIdlePoll{};
 
   std::deque<int> bytes;  // PC keyboard bytes not yet read
 
@@ -858,7 +860,11 @@ bool TerminalConsole::keyWaiting() {
   Impl& im = *impl_;
   if (!im.bytes.empty()) return true;
   if (!im.active) return false;
-  im.fetch(0);
+  // Scans ask between lines; a look at the terminal costs a system call, so
+  // after finding nothing it is not looked at again for a moment.
+  auto t = std::chrono::steady_clock::now();
+  if (t - im.lastIdlePoll < kIdlePollInterval) return false;
+  if (!im.fetch(0)) im.lastIdlePoll = t;
   return !im.bytes.empty();
 }
 

@@ -122,6 +122,11 @@ int findPhrase(std::string_view text, std::string_view phrase) {
     size_t pEnd = phrase.size();
     while (pEnd > p0 && phrase[pEnd - 1] == ' ') --pEnd;
     if (p0 == pEnd) return 0;
+    // Name-table searches try many phrases that are nowhere in the text; a
+    // substring search of the first word turns those away cheaply.
+    size_t firstEnd = phrase.find(' ', p0);
+    if (firstEnd == std::string_view::npos || firstEnd > pEnd) firstEnd = pEnd;
+    if (text.find(phrase.substr(p0, firstEnd - p0)) == std::string_view::npos) return 0;
     int found = 0;
     int wordNumber = 0;
     forEachWord(text, [&](const WordSpan& w) {

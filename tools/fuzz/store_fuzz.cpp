@@ -15,15 +15,21 @@
 
 namespace {
 
-const std::string& scratchDirectory() {
-  static const std::string dir = [] {
+// A fresh program directory per input, removed afterwards, so nothing of one
+// run (a store, a temporary file) reaches the next.
+struct ScratchDirectory {
+  ScratchDirectory() {
     char name[] = "/tmp/asciiconv-store-fuzz-XXXXXX";
     if (!::mkdtemp(name)) ::abort();
-    std::atexit([] { ::rmdir(scratchDirectory().c_str()); });
-    return std::string(name);
-  }();
-  return dir;
-}
+    path = name;
+  }
+  ~ScratchDirectory() {
+    ::unlink((path + "/MLTEMPLS.DAT").c_str());
+    ::unlink((path + "/MLTEMPLS.@@@").c_str());
+    ::rmdir(path.c_str());
+  }
+  std::string path;
+};
 
 void check(bool ok, const char* what) {
   if (ok) return;
@@ -41,7 +47,8 @@ std::vector<std::string> names(const ac::ProgramState& st) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ac;
-  const std::string& dir = scratchDirectory();
+  ScratchDirectory scratch;
+  const std::string& dir = scratch.path;
   const std::string store = dir + "/MLTEMPLS.DAT";
   FILE* f = std::fopen(store.c_str(), "wb");
   if (!f) ::abort();
@@ -82,6 +89,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadTemplateDirectory(st);
     check(names(st) == rest, "the rewritten store does not read back as the rest");
   }
-  ::unlink(store.c_str());
   return 0;
 }
