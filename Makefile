@@ -1,10 +1,11 @@
 # make demo   builds the program and starts it on the bundled sample
 # make test   builds everything and runs every test, then again under ASan/UBSan
+#             (after a minute of fuzzing the template store reader)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build demo demo-columnar test test-plain test-sanitize bench clean
+.PHONY: all deps build demo demo-columnar test test-plain test-sanitize fuzz bench clean
 
 all: build
 
@@ -21,7 +22,11 @@ demo: build
 demo-columnar: build
 	@bash tools/demo.sh columnar
 
-test: test-plain test-sanitize
+test: fuzz test-plain test-sanitize
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash -c 'set -o pipefail; bash tools/run_fuzz.sh $(FUZZ_SECONDS) 2>&1 | tail -n 5'
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -37,4 +42,4 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz

@@ -145,27 +145,25 @@ void commasToBlanks(std::string& text, bool alsoPeriods) {
 
 int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber) {
   const std::string t = normalisedForSearch(text);
-  // Reused for every entry, so a search allocates only for entries of unusual length.
-  std::string u;
+  // Reused for every entry, so a search allocates only for words of unusual length.
   std::string word;
   int number = 0;
   for (const std::string& e : table) {
     ++number;
     if (e.size() > t.size()) continue;
-    u = e;
-    for (char& c : u)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     int p = 0;
     int i = 0;
     bool matched = true;
     for (size_t at = 0; matched;) {
-      while (at < u.size() && (u[at] == ' ' || u[at] == '\0')) ++at;
-      if (at == u.size()) break;
-      size_t wordEnd = at;
-      while (wordEnd < u.size() && u[wordEnd] != ' ' && u[wordEnd] != '\0') ++wordEnd;
-      word.assign(u, at, wordEnd - at);
-      commasToBlanks(word, true);
-      at = wordEnd;
+      while (at < e.size() && (e[at] == ' ' || e[at] == '\0')) ++at;
+      if (at == e.size()) break;
+      word.clear();
+      for (; at < e.size() && e[at] != ' ' && e[at] != '\0'; ++at) {
+        char c = e[at];
+        if (c == ',' || c == '.') c = ' ';
+        else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        word += c;
+      }
       ++i;
       int found = findPhrase(t, word);
       if (i == 1) p = found;

@@ -317,6 +317,20 @@ TEST(TerminalConsole, ABoxClosedLeavesTheScreenAsBefore) {
   EXPECT_EQ(colourMismatches(d.s, false), std::vector<std::string>{});
 }
 
+// The terminal as the shell had it: normal screen, cursor shown, nothing left
+// of the program's screen, line mode with echo.
+void expectTerminalGivenBack(PtySession& s) {
+  EXPECT_TRUE(s.normalScreen()) << s.dump();
+  std::vector<std::string> rows;
+  for (int r = 0; r < s.rows(); ++r) rows.push_back(s.rowText(r));
+  EXPECT_EQ(rows, std::vector<std::string>(static_cast<size_t>(s.rows()))) << s.dump();
+  EXPECT_TRUE(s.lineMode());
+  // The palette entries the program set are given back too.
+  size_t lastSet = s.output().rfind("\x1b]4;");
+  ASSERT_NE(lastSet, std::string::npos);
+  EXPECT_NE(s.output().find("\x1b]104", lastSet), std::string::npos);
+}
+
 TEST(TerminalConsole, ResizeShowsANoticeWhenSmallAndRepaintsWhenLargeAgain) {
   Demo d;
   ASSERT_TRUE(d.ready());
@@ -335,20 +349,9 @@ TEST(TerminalConsole, ResizeShowsANoticeWhenSmallAndRepaintsWhenLargeAgain) {
   EXPECT_EQ(textRows(d.s, 13, 40, 7, 38), boxRows());
   d.s.type("b");
   EXPECT_TRUE(d.sawKey('b'));
-}
-
-// The terminal as the shell had it: normal screen, cursor shown, nothing left
-// of the program's screen, line mode with echo.
-void expectTerminalGivenBack(PtySession& s) {
-  EXPECT_TRUE(s.normalScreen()) << s.dump();
-  std::vector<std::string> rows;
-  for (int r = 0; r < s.rows(); ++r) rows.push_back(s.rowText(r));
-  EXPECT_EQ(rows, std::vector<std::string>(static_cast<size_t>(s.rows()))) << s.dump();
-  EXPECT_TRUE(s.lineMode());
-  // The palette entries the program set are given back too.
-  size_t lastSet = s.output().rfind("\x1b]4;");
-  ASSERT_NE(lastSet, std::string::npos);
-  EXPECT_NE(s.output().find("\x1b]104", lastSet), std::string::npos);
+  d.s.key(TermKey::kF10);
+  EXPECT_EQ(d.s.waitExit().code, 0);
+  expectTerminalGivenBack(d.s);
 }
 
 TEST(TerminalConsole, EveryWayOutGivesTheTerminalBack) {
