@@ -21,8 +21,12 @@ const std::string kExamples = std::string(ASCIICONV_SOURCE_DIR) + "/examples/";
 std::vector<int> sampleMatchupKeys() {
   using namespace key;
   std::vector<int> k;
-  auto add = [&k](std::initializer_list<int> keys) { k.insert(k.end(), keys); };
-  auto down = [&k](int n, int code = kDown) { k.insert(k.end(), n, code); };
+  auto add = [&k](std::initializer_list<int> keys) {
+    for (int c : keys) k.push_back(c);
+  };
+  auto down = [&k](int n) {
+    for (int i = 0; i < n; ++i) k.push_back(kDown);
+  };
   add({kEnter, kEnter});                // LAST NAME <- NAME
   add({kDown, kEnter, kEnter, kEnter});  // MIDDLE NAME, popup: First Middle Last
   add({kDown, kEnter, kEnter});          // FIRST NAME
@@ -126,28 +130,31 @@ std::vector<int> sampleMarkingKeys() {
   std::vector<int> k = {kF2, kTab, kF3,   // NAME 1-30
                         kF2, kTab, kF3,   // ADDRESS 31-60
                         kF2};             // CITY STATE ZIP 61-90 (blanks inside: no TAB)
-  k.insert(k.end(), 29, kRight);
-  k.insert(k.end(), {kF3,
-                     kF2, kTab, kF3,      // PHONE 91-106
-                     kF2, kEnd, kF3,      // BIRTHDATE 107-116
-                     kCtrlEnter});
+  for (int i = 0; i < 29; ++i) k.push_back(kRight);
+  for (int c : {kF3,
+                kF2, kTab, kF3,   // PHONE 91-106
+                kF2, kEnd, kF3,   // BIRTHDATE 107-116
+                kCtrlEnter})
+    k.push_back(c);
   return k;
 }
 
 std::vector<int> columnarMatchupKeys() {
   using namespace key;
   std::vector<int> k;
-  auto add = [&k](std::initializer_list<int> keys) { k.insert(k.end(), keys); };
+  auto add = [&k](std::initializer_list<int> keys) {
+    for (int c : keys) k.push_back(c);
+  };
   add({kEnter, kEnter, kDown, kEnter, kEnter, kEnter});  // LAST, MIDDLE (First Middle Last)
   add({kDown, kEnter, kEnter, kDown, kEnter, kEnter, kDown, kEnter, kEnter});
   add({kDown, kEnter, kDown, kEnter});                   // ADDRESS 1
   add({kDown, kDown, kDown, kEnter, kDown, kEnter});     // CITY
   add({kDown, kDown, kEnter, kEnter, kEnter});           // STATE (City ST ZIPCODE)
   add({kDown, kEnter, kEnter});                          // ZIP
-  k.insert(k.end(), 9, kDown);
+  for (int i = 0; i < 9; ++i) k.push_back(kDown);
   add({kEnter, kDown, kEnter});                          // AREA CODE <- PHONE
   add({kDown, kEnter, kEnter});                          // PHONE
-  k.insert(k.end(), 5, kDown);
+  for (int i = 0; i < 5; ++i) k.push_back(kDown);
   add({kEnter, kDown, kEnter, kEnter});                  // DATE OF BIRTH (MM/DD/YY)
   return k;
 }
