@@ -10,75 +10,109 @@ namespace {
 
 enum NamePart { kLastPart = 1, kMiddlePart = 2, kFirstPart = 3, kSuffixPart = 4, kSalutationPart = 5 };
 
-std::string normalisedForSearch(std::string_view s) {
-  std::string t = upperAscii(s);
-  commasToBlanks(t, true);
-  return t;
+using Entry = NameTableIndex::Entry;
+
+bool isWordEnd(char c) { return c == ' ' || c == '\0'; }
+
+char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The text as the tables are matched against it: upper case, with every comma
+// and period a blank.
+void searchForm(std::string_view text, std::string& t) {
+  t.assign(text);
+  for (char& c : t) c = (c == ',' || c == '.') ? ' ' : upperChar(c);
 }
 
-std::string stripBlanks(std::string_view s) { return trimChar(s, 'B', ' '); }
+// Word number of `t` (a search form) at which the words of `e` stand in a
+// row, or 0. The first word gives the position; each later one must follow it.
+int entryPosition(const Entry& e, std::string_view t) {
+  if (e.length > t.size() || e.words.empty()) return 0;
+  int p = 0;
+  for (size_t i = 0; i < e.words.size(); ++i) {
+    int found = findPhrase(t, e.words[i]);
+    if (i == 0) p = found;
+    if (found == 0 || found != p + static_cast<int>(i)) return 0;
+  }
+  return p;
+}
 
-void deleteLastWord(std::string& text) { text = deleteWords(text, wordCount(text), 1); }
+int wordsOf(const Entry& e) { return static_cast<int>(e.words.size()); }
 
-std::string lastWord(std::string_view text) { return wordAt(text, wordCount(text)); }
+std::string_view stripBlanks(std::string_view s) { return trimView(s, 'B', ' '); }
+
+void stripBlanksInPlace(std::string& s) {
+  size_t end = s.find_last_not_of(' ');
+  s.erase(end == std::string::npos ? 0 : end + 1);
+  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+}
+
+void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }
+
+std::string_view lastWord(std::string_view text) { return wordView(text, wordCount(text)); }
 
 // The words from the first separator entry to the end, else the last word.
-std::string fromSeparator(std::string_view text, const NameTable& separators) {
+std::string_view fromSeparator(std::string& text, const NameTableIndex& separators) {
   int p = findTableEntry(text, separators);
-  if (p > 0) return deleteWords(text, 1, p - 1);
-  return lastWord(text);
+  if (p == 0) return lastWord(text);
+  eraseWords(text, 1, p - 1);
+  return text;
 }
 
 // Format 2 and 5: a last name opening with a separator of k words is its
 // first k + 1 words.
-std::string leadingLastName(const std::string& text, const NameTable& separators) {
-  int entry = 0;
-  if (findTableEntry(text, separators, &entry) > 0) {
-    int k = wordCount(*separators.itemAt(entry));
-    return deleteWords(text, k + 2, wordCount(text));
-  }
-  return wordAt(text, 1);
+std::string_view leadingLastName(std::string& text, const NameTableIndex& separators) {
+  const Entry* separator = nullptr;
+  if (findTableEntry(text, separators, &separator) == 0) return wordView(text, 1);
+  eraseWords(text, wordsOf(*separator) + 2, wordCount(text));
+  return text;
 }
 
-void removeGroupAtStart(std::string& text, const NameTable& separators) {
+void removeGroupAtStart(std::string& text, const NameTableIndex& separators) {
   removeLastNameGroup(text, 1, separators);
 }
 
-void removeGroupAtEnd(std::string& text, const NameTable& separators) {
+void removeGroupAtEnd(std::string& text, const NameTableIndex& separators) {
   removeLastNameGroup(text, wordCount(text), separators);
 }
 
 // The element of a last, middle or first name part, by name format; `c` is the
-// value without salutations and suffixes and may be consumed.
-std::string nameElement(std::string& c, int part, int formatCode, const NameTable& separators) {
+// value without salutations and suffixes, and the element is a view into it
+// once the format's words are removed.
+std::string_view nameElement(std::string& c, int part, int formatCode, const NameTableIndex& separators) {
   switch (formatCode) {
     case 1:  // First Middle Last
       if (part == kLastPart) return fromSeparator(c, separators);
       if (part == kMiddlePart) {
         removeGroupAtEnd(c, separators);
-        return deleteWords(c, 1, 1);
+        eraseWords(c, 1, 1);
+        return c;
       }
-      return wordAt(c, 1);
+      return wordView(c, 1);
     case 2:  // Last First Middle
     case 5:  // Last Middle First
       if (part == kLastPart) return leadingLastName(c, separators);
       removeGroupAtStart(c, separators);
-      if (formatCode == 2) return part == kMiddlePart ? deleteWords(c, 1, 1) : wordAt(c, 1);
-      if (part == kMiddlePart) {
-        deleteLastWord(c);
+      if (formatCode == 2) {
+        if (part == kFirstPart) return wordView(c, 1);
+        eraseWords(c, 1, 1);
         return c;
       }
-      return lastWord(c);
+      if (part == kFirstPart) return lastWord(c);
+      deleteLastWord(c);
+      return c;
     case 6:  // First Middle
-      if (part == kMiddlePart) return deleteWords(c, 1, 1);
-      if (part == kFirstPart) return wordAt(c, 1);
+      if (part == kMiddlePart) {
+        eraseWords(c, 1, 1);
+        return c;
+      }
+      if (part == kFirstPart) return wordView(c, 1);
       return {};
     case 7:  // First
-      return part == kFirstPart ? c : std::string();
+      return part == kFirstPart ? std::string_view(c) : std::string_view();
     case 8:  // Last
-      return part == kLastPart ? c : std::string();
+      return part == kLastPart ? std::string_view(c) : std::string_view();
     case 10:  // Middle
-      return part == kMiddlePart ? c : std::string();
+      return part == kMiddlePart ? std::string_view(c) : std::string_view();
     case 11:  // Middle Last
       if (part == kLastPart) return fromSeparator(c, separators);
       if (part == kMiddlePart) {
@@ -110,23 +144,58 @@ std::string nameElement(std::string& c, int part, int formatCode, const NameTabl
   }
 }
 
-// Every suffix found, one word of the value each, in the order of the table.
-std::string suffixElement(const std::string& copy, const NameTable& suffixes) {
-  NameTable pending;
-  pending.appendAll(suffixes);
-  dropDuplicateEntries(pending);
+// Every suffix found, one word of the value each, in the order of the table
+// (each normalised form once). The value does not change between look-ups, so
+// taking the first match and dropping it until none is left meets the
+// entries that match in table order.
+std::string suffixElement(std::string_view copy, const NameTableIndex& distinctSuffixes) {
+  std::string t;
+  searchForm(copy, t);
   std::string element;
-  int entry = 0;
-  for (int p; (p = findTableEntry(copy, pending, &entry)) > 0;) {
+  for (const Entry& e : distinctSuffixes.entries) {
+    int p = entryPosition(e, t);
+    if (p == 0) continue;
     if (!element.empty()) element += ' ';
-    element += wordAt(copy, p);
-    pending.seek(entry);
-    pending.removeCurrent();
+    element += wordView(copy, p);
   }
   return element;
 }
 
+// JR, Jr. and J R all give JR.
+std::string normalisedForm(std::string_view entry) {
+  std::string key;
+  searchForm(entry, key);
+  return joinWords(key, 0, ' ');
+}
+
 }  // namespace
+
+NameTableIndex::NameTableIndex(const NameTable& table) {
+  int number = 0;
+  for (const std::string& e : table) {
+    Entry& entry = entries.emplace_back();
+    entry.number = ++number;
+    entry.length = e.size();
+    for (size_t at = 0; at < e.size();) {
+      while (at < e.size() && isWordEnd(e[at])) ++at;
+      size_t end = at;
+      while (end < e.size() && !isWordEnd(e[end])) ++end;
+      if (end > at) {
+        std::string& word = entry.words.emplace_back();
+        searchForm(std::string_view(e).substr(at, end - at), word);
+      }
+      at = end;
+    }
+  }
+}
+
+NameIndex::NameIndex(const NameTables& tables)
+    : separators(tables.separators), suffixes(tables.suffixes), salutations(tables.salutations) {
+  NameTable distinct;
+  distinct.appendAll(tables.suffixes);
+  dropDuplicateEntries(distinct);
+  distinctSuffixes = NameTableIndex(distinct);
+}
 
 std::string spaceAfterPunctuation(std::string_view text) {
   std::string out;
@@ -143,63 +212,54 @@ void commasToBlanks(std::string& text, bool alsoPeriods) {
     if (c == ',' || (alsoPeriods && c == '.')) c = ' ';
 }
 
-int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber) {
-  const std::string t = normalisedForSearch(text);
-  // Reused for every entry, so a search allocates only for words of unusual length.
-  std::string word;
-  int number = 0;
-  for (const std::string& e : table) {
-    ++number;
-    if (e.size() > t.size()) continue;
-    int p = 0;
-    int i = 0;
-    bool matched = true;
-    for (size_t at = 0; matched;) {
-      while (at < e.size() && (e[at] == ' ' || e[at] == '\0')) ++at;
-      if (at == e.size()) break;
-      word.clear();
-      for (; at < e.size() && e[at] != ' ' && e[at] != '\0'; ++at) {
-        char c = e[at];
-        if (c == ',' || c == '.') c = ' ';
-        else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        word += c;
-      }
-      ++i;
-      int found = findPhrase(t, word);
-      if (i == 1) p = found;
-      matched = found != 0 && found == p + i - 1;
-    }
-    // A blank record of a table file (no words) matches nothing; the entries after it still count.
-    if (matched && i > 0) {
-      if (entryNumber) *entryNumber = number;
+int findTableEntry(std::string_view text, const NameTableIndex& table, const Entry** found) {
+  std::string t;
+  searchForm(text, t);
+  // A blank record of a table file (no words) matches nothing; the entries after it still count.
+  for (const Entry& e : table.entries) {
+    if (int p = entryPosition(e, t)) {
+      if (found) *found = &e;
       return p;
     }
   }
   return 0;
 }
 
+int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber) {
+  const NameTableIndex index(table);
+  const Entry* found = nullptr;
+  int p = findTableEntry(text, index, &found);
+  if (p > 0 && entryNumber) *entryNumber = found->number;
+  return p;
+}
+
+void removeTableEntries(std::string& text, const NameTableIndex& table) {
+  const Entry* found = nullptr;
+  for (int p; (p = findTableEntry(text, table, &found)) > 0;) eraseWords(text, p, wordsOf(*found));
+}
+
 void removeTableEntries(std::string& text, const NameTable& table) {
-  int entry = 0;
-  for (int p; (p = findTableEntry(text, table, &entry)) > 0;)
-    text = deleteWords(text, p, wordCount(*table.itemAt(entry)));
+  removeTableEntries(text, NameTableIndex(table));
+}
+
+void removeLastNameGroup(std::string& text, int position, const NameTableIndex& separators) {
+  const Entry* separator = nullptr;
+  int p = findTableEntry(text, separators, &separator);
+  if (p > 0)
+    eraseWords(text, p, wordsOf(*separator) + 1);
+  else
+    eraseWords(text, position, 1);
 }
 
 void removeLastNameGroup(std::string& text, int position, const NameTable& separators) {
-  int entry = 0;
-  int p = findTableEntry(text, separators, &entry);
-  if (p > 0)
-    text = deleteWords(text, p, wordCount(*separators.itemAt(entry)) + 1);
-  else
-    text = deleteWords(text, position, 1);
+  removeLastNameGroup(text, position, NameTableIndex(separators));
 }
 
 void dropDuplicateEntries(NameTable& list) {
   std::set<std::string> seen;
   list.rewind(false);
   for (const std::string* e = list.moveNext(); e;) {
-    std::string key = upperAscii(*e);
-    commasToBlanks(key, true);
-    if (seen.insert(joinWords(key, 0, ' ')).second) {
+    if (seen.insert(normalisedForm(*e)).second) {
       e = list.moveNext();
     } else {
       list.removeCurrent();
@@ -208,41 +268,48 @@ void dropDuplicateEntries(NameTable& list) {
   }
 }
 
-bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
+bool parseName(const NameIndex& names, std::string_view value, int part, int formatCode,
                std::string& result) {
   result.clear();
   // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
   std::string copy = spaceAfterPunctuation(value);
   commasToBlanks(copy, false);
-  copy = stripBlanks(copy);
+  stripBlanksInPlace(copy);
   if (copy.empty()) return false;
 
-  std::string element;
+  std::string suffixes;  // the suffix element is assembled; the others are views of the copy
+  std::string_view element;
   switch (part) {
-    case kSalutationPart: {
-      int p = findTableEntry(copy, tables.salutations);
-      if (p > 0) element = wordAt(copy, p);
+    case kSalutationPart:
+      // Only the first word of a salutation of several words.
+      element = wordView(copy, findTableEntry(copy, names.salutations));
       break;
-    }
     case kSuffixPart:
-      element = suffixElement(copy, tables.suffixes);
+      suffixes = suffixElement(copy, names.distinctSuffixes);
+      element = suffixes;
       break;
     case kLastPart:
     case kMiddlePart:
     case kFirstPart:
-      removeTableEntries(copy, tables.salutations);
-      removeTableEntries(copy, tables.suffixes);
-      element = nameElement(copy, part, formatCode, tables.separators);
+      removeTableEntries(copy, names.salutations);
+      removeTableEntries(copy, names.suffixes);
+      element = nameElement(copy, part, formatCode, names.separators);
       break;
     default:
       break;
   }
   element = stripBlanks(element);
   if (element.empty()) return false;
+  result.assign(element);
   if (part == kLastPart || part == kMiddlePart || part == kFirstPart)
-    commasToBlanks(element, part == kLastPart);
-  result = stripBlanks(element);
+    commasToBlanks(result, part == kLastPart);
+  stripBlanksInPlace(result);
   return !result.empty();
+}
+
+bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
+               std::string& result) {
+  return parseName(NameIndex(tables), value, part, formatCode, result);
 }
 
 }  // namespace ac

@@ -11,6 +11,7 @@
 namespace ac {
 
 struct ProgramState;
+struct NameIndex;
 using NameTable = ItemList<std::string>;
 
 struct NameTables {
@@ -19,6 +20,10 @@ struct NameTables {
   const NameTable& salutations;
 };
 
+// The conversion indexes its tables once (NameIndex, convert/name_parser.h);
+// the form with the plain tables indexes them for this one call.
+bool parseName(const NameIndex& names, std::string_view value, int part, int formatCode,
+               std::string& result);
 bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
                std::string& result);
 bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result);

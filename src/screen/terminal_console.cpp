@@ -471,18 +471,23 @@ void TerminalConsole::Impl::setupColours() {
     index = kXterm256;
     if (can_change_color()) {
       auto scale = [](int c) { return static_cast<short>((c * 1000 + 254) / 255); };
-      paletteChanged = true;
       for (int i = 0; i < 16; ++i)
-        if (init_color(kXterm256[i], scale(kPcRgb[i].r), scale(kPcRgb[i].g), scale(kPcRgb[i].b)) != OK)
-          paletteChanged = false;
+        if (init_color(kXterm256[i], scale(kPcRgb[i].r), scale(kPcRgb[i].g), scale(kPcRgb[i].b)) == OK)
+          paletteChanged = true;
     }
   }
 
   if (colours >= 16 && pairs >= 256) {
-    // One pair per PC attribute; pair 0 is fixed by curses, so it is used only
-    // when there is no room past 255 (then it is made black on black).
+    // One pair per PC attribute. Pair 0 keeps the terminal's own colours for
+    // what lies outside the grid and for the size notice, unless there is no
+    // room past 255; then it becomes black on black.
     const int offset = pairs > 256 ? 1 : 0;
-    if (offset == 0) assume_default_colors(index[0], index[0]);
+    if (offset == 0) {
+      assume_default_colors(index[0], index[0]);
+      noticeStyle = {0x07, A_NORMAL};
+    } else {
+      use_default_colors();
+    }
     for (int a = 0; a < 256; ++a) {
       short pair = static_cast<short>(a + offset);
       if (pair > 0) init_pair(pair, index[a & 15], index[a >> 4]);
@@ -497,10 +502,8 @@ void TerminalConsole::Impl::setupColours() {
       if (pair > 0) init_pair(pair, kAnsi[fg & 7], kAnsi[bg]);
       styles[a] = {pair, fg >= 8 ? A_BOLD : A_NORMAL};
     }
-  } else {
-    return;
+    noticeStyle = styles[0x07];
   }
-  noticeStyle = styles[0x07];
 }
 
 void TerminalConsole::Impl::setupGlyphs() {
@@ -787,7 +790,10 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
     error = "the terminal is already in use";
     return nullptr;
   }
+  // The user's locale tells curses whether the terminal speaks UTF-8; numbers
+  // written to files stay in the C form whatever it says.
   std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   const char* codeset = nl_langinfo(CODESET);
 
   std::unique_ptr<TerminalConsole> con(new TerminalConsole());

@@ -54,15 +54,17 @@ std::string repeat(const std::string& glyph, int n) {
 constexpr int kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
+enum class Palette { k256, k16, k8 };
+
 // One line per attribute sample whose colours are not the expected ones.
-std::vector<std::string> colourMismatches(const PtySession& s, bool eightColours) {
+std::vector<std::string> colourMismatches(const PtySession& s, Palette palette) {
   std::vector<std::string> bad;
   for (int attr = 0; attr < 256; ++attr) {
     int fg = attr & 15, bg = attr >> 4;
     testing::TermCell c = s.cell(4 + bg, 2 + fg * 2);
-    int wantFg = eightColours ? kAnsi[fg & 7] : kXterm256[fg];
-    int wantBg = eightColours ? kAnsi[bg & 7] : kXterm256[bg];
-    bool wantBold = eightColours && fg >= 8;
+    int wantFg = palette == Palette::k256 ? kXterm256[fg] : palette == Palette::k16 ? kAnsi[fg] : kAnsi[fg & 7];
+    int wantBg = palette == Palette::k256 ? kXterm256[bg] : palette == Palette::k16 ? kAnsi[bg] : kAnsi[bg & 7];
+    bool wantBold = palette == Palette::k8 && fg >= 8;
     bool ok = c.fg.kind == testing::TermColour::Kind::kIndexed && c.fg.index == wantFg &&
               c.bg.kind == testing::TermColour::Kind::kIndexed && c.bg.index == wantBg &&
               c.bold == wantBold;
@@ -120,7 +122,7 @@ TEST(TerminalConsole, DrawsTheKnownScreenWithExactGlyphsAndColours) {
   EXPECT_EQ(cp437Rows(s), expectedCp437Rows());
   EXPECT_EQ(textRows(s, 13, 40, 7, 38), boxRows());
 
-  EXPECT_EQ(colourMismatches(s, false), std::vector<std::string>{});
+  EXPECT_EQ(colourMismatches(s, Palette::k256), std::vector<std::string>{});
   testing::TermCell boxCell = s.cell(15, 42);
   EXPECT_EQ(boxCell.fg.index, 231);  // white on green
   EXPECT_EQ(boxCell.bg.index, 34);
@@ -137,11 +139,37 @@ TEST(TerminalConsole, DrawsTheKnownScreenWithExactGlyphsAndColours) {
   }
 }
 
-TEST(TerminalConsole, EightColourTerminalShowsBrightForegroundsAsBold) {
-  Demo d(withEnv({{"TERM", "xterm"}}));
-  ASSERT_TRUE(d.ready());
-  d.s.settle();
-  EXPECT_EQ(colourMismatches(d.s, true), std::vector<std::string>{});
+// A terminal description made for the test, in its own folder.
+std::string makeTerminfo(const std::string& name, const std::string& source) {
+  std::string dir = ::testing::TempDir() + "terminfo_" + name;
+  std::string file = dir + ".src";
+  FILE* f = std::fopen(file.c_str(), "w");
+  if (!f) return {};
+  std::fputs(source.c_str(), f);
+  std::fclose(f);
+  std::string cmd = "mkdir -p '" + dir + "' && tic -x -o '" + dir + "' '" + file + "' 2>/dev/null";
+  return std::system(cmd.c_str()) == 0 ? dir : std::string();
+}
+
+// Fewer colours: the standard palette entries; with only eight, a bright
+// foreground shows as bold and a bright background loses its brightness.
+TEST(TerminalConsole, ColoursOnTerminalsWithFewerColours) {
+  // 16 colours but only 256 pairs, so pair 0 must serve one attribute too.
+  std::string dir = makeTerminfo("pc16", "pc16|16 colours and 256 pairs,\n"
+                                         "\tcolors#16, pairs#256, ccc@, initc@, use=xterm-256color,\n");
+  ASSERT_FALSE(dir.empty()) << "tic could not build the test terminal description";
+  struct Case {
+    const char* term;
+    Palette palette;
+  };
+  for (const Case& c : {Case{"pc16", Palette::k16}, Case{"rxvt-unicode", Palette::k16},
+                        Case{"xterm", Palette::k8}, Case{"linux", Palette::k8}}) {
+    SCOPED_TRACE(c.term);
+    Demo d(withEnv({{"TERM", c.term}, {"TERMINFO", dir}}));
+    ASSERT_TRUE(d.ready());
+    d.s.settle();
+    EXPECT_EQ(colourMismatches(d.s, c.palette), std::vector<std::string>{});
+  }
 }
 
 TEST(TerminalConsole, WithoutUtf8LineDrawingUsesTheAlternateCharacterSet) {
@@ -314,7 +342,7 @@ TEST(TerminalConsole, ABoxClosedLeavesTheScreenAsBefore) {
   ASSERT_TRUE(d.s.waitForTextGone("A second box"));
   d.s.settle();
   EXPECT_EQ(textRows(d.s, 0, 0, 24, 80), before);
-  EXPECT_EQ(colourMismatches(d.s, false), std::vector<std::string>{});
+  EXPECT_EQ(colourMismatches(d.s, Palette::k256), std::vector<std::string>{});
 }
 
 // The terminal as the shell had it: normal screen, cursor shown, nothing left

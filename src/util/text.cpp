@@ -51,6 +51,10 @@ size_t trimRight(std::string& s) {
 }
 
 std::string trimChar(std::string_view source, char mode, char c) {
+    return std::string(trimView(source, mode, c));
+}
+
+std::string_view trimView(std::string_view source, char mode, char c) {
     bool left = mode == 'L' || mode == 'l' || mode == 'B' || mode == 'b';
     bool right = mode == 'T' || mode == 't' || mode == 'B' || mode == 'b';
     size_t begin = 0;
@@ -59,7 +63,7 @@ std::string trimChar(std::string_view source, char mode, char c) {
         while (begin < end && source[begin] == c) ++begin;
     if (right)
         while (end > begin && source[end - 1] == c) --end;
-    return std::string(source.substr(begin, end - begin));
+    return source.substr(begin, end - begin);
 }
 
 int wordCount(std::string_view s) {
@@ -71,13 +75,15 @@ int wordCount(std::string_view s) {
     return count;
 }
 
-std::string wordAt(std::string_view s, int n) {
-    std::string word;
+std::string wordAt(std::string_view s, int n) { return std::string(wordView(s, n)); }
+
+std::string_view wordView(std::string_view s, int n) {
+    std::string_view word;
     if (n < 1) return word;
     int k = 0;
     forEachWord(s, [&](const WordSpan& w) {
         if (++k == n) {
-            word.assign(s.substr(w.begin, w.end - w.begin));
+            word = s.substr(w.begin, w.end - w.begin);
             return false;
         }
         return true;
@@ -86,20 +92,29 @@ std::string wordAt(std::string_view s, int n) {
 }
 
 std::string deleteWords(std::string_view source, int firstWord, int n) {
-    std::string out;
-    out.reserve(source.size());
-    size_t lead = 0;
-    while (lead < source.size() && isSeparator(source[lead])) ++lead;
-    out.append(source.substr(0, lead));
+    std::string out(source);
+    eraseWords(out, firstWord, n);
+    return out;
+}
+
+// The dropped words and the blanks behind each are one run of the text, so
+// one erase removes them; leading blanks belong to no word and stay.
+void eraseWords(std::string& s, int firstWord, int n) {
+    if (n < 1) return;
     // Compare in 64 bits so a huge count cannot overflow the last word number.
     long long last = static_cast<long long>(firstWord) + n - 1;
+    size_t from = std::string::npos;
+    size_t to = 0;
     int k = 0;
-    forEachWord(source, [&](const WordSpan& w) {
-        ++k;
-        if (n < 1 || k < firstWord || k > last) out.append(source.substr(w.begin, w.tailEnd - w.begin));
+    forEachWord(s, [&](const WordSpan& w) {
+        if (++k > last) return false;
+        if (k >= firstWord) {
+            if (from == std::string::npos) from = w.begin;
+            to = w.tailEnd;
+        }
         return true;
     });
-    return out;
+    if (from != std::string::npos) s.erase(from, to - from);
 }
 
 std::string joinWords(std::string_view source, int gap, char fill) {

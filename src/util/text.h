@@ -14,13 +14,19 @@ size_t trimRight(std::string& s);
 // Removes runs of `c`: mode 'L'/'l' at the start, 'T'/'t' at the end, 'B'/'b'
 // at both ends; any other mode copies unchanged.
 std::string trimChar(std::string_view source, char mode, char c);
+// trimChar as a view into `source`, for callers that need no copy.
+std::string_view trimView(std::string_view source, char mode, char c);
 
 int wordCount(std::string_view s);
 // Word n (1-based), or empty when there is none.
 std::string wordAt(std::string_view s, int n);
+// wordAt as a view into `s`.
+std::string_view wordView(std::string_view s, int n);
 // `source` without words firstWord .. firstWord + n - 1; a kept word keeps the
 // blanks behind it, a dropped word drops them; leading blanks stay.
 std::string deleteWords(std::string_view source, int firstWord, int n);
+// deleteWords in place.
+void eraseWords(std::string& s, int firstWord, int n);
 // The words separated by exactly `gap` copies of `fill`.
 std::string joinWords(std::string_view source, int gap, char fill);
 // Number of the word of `text` at which the words of `phrase` begin, or 0.

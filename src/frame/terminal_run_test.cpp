@@ -1,0 +1,190 @@
+// The real program in a pseudo-terminal, typed at as a terminal sends keys.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+#include "testing/pty_session.h"
+#include "testing/samples.h"
+#include "testing/scratch_run.h"
+
+namespace ac {
+namespace {
+
+using testing::PtySession;
+using testing::readFile;
+using testing::writeFile;
+namespace keys = testing::keys;
+
+const std::string kProgram = std::string(ASCIICONV_BINARY_DIR) + "/asciiconv";
+const std::string kExamples = std::string(ASCIICONV_SOURCE_DIR) + "/examples/";
+
+// The bytes a terminal sends for a key code of the program.
+std::string_view terminalBytes(int code) {
+  switch (code) {
+    case key::kEnter: return "\r";
+    case key::kCtrlEnter: return keys::kCtrlJ;
+    case key::kTab: return "\t";
+    case key::kEsc: return keys::kEscape;
+    case key::kUp: return keys::kUp;
+    case key::kDown: return keys::kDown;
+    case key::kLeft: return keys::kLeft;
+    case key::kRight: return keys::kRight;
+    case key::kEnd: return keys::kEnd;
+    case key::kHome: return keys::kHome;
+    case key::kPgUp: return keys::kPgUp;
+    case key::kPgDn: return keys::kPgDn;
+    case key::kF1: return keys::kF1;
+    case key::kF2: return keys::kF2;
+    case key::kF3: return keys::kF3;
+    case key::kF4: return keys::kF4;
+    case key::kF5: return keys::kF5;
+    case key::kShiftTab: return keys::kShiftTab;
+    default: break;
+  }
+  static thread_local char ch[2];
+  ch[0] = static_cast<char>(code);
+  ch[1] = 0;
+  return std::string_view(ch, 1);
+}
+
+// Sends keys one by one, reading the screen in between, so that an ESC is
+// never taken as the start of the next key's sequence.
+void typeKeys(PtySession& s, const std::vector<int>& codes) {
+  for (int code : codes) {
+    s.send(terminalBytes(code));
+    s.pump(code == key::kEsc ? 120 : 8);
+  }
+}
+
+class TerminalRunTest : public ::testing::Test {
+ protected:
+  TerminalRunTest()
+      : scratch(std::string("pty-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+    writeFile(scratch.dir / "SALUT.TBL", readFile(kExamples + "SALUTAT.TBL"));
+    writeFile(scratch.dir / "SEPAR.TBL", readFile(kExamples + "SEPARAT.TBL"));
+    writeFile(scratch.dir / "SUFF.TBL", readFile(kExamples + "SUFFIXES.TBL"));
+  }
+  std::unique_ptr<PtySession> start() {
+    scratch.writeParams();
+    auto s = std::make_unique<PtySession>(kProgram, std::vector<std::string>{scratch.path("PARAMS.TXT")});
+    EXPECT_TRUE(s->started()) << s->startError();
+    return s;
+  }
+  testing::ScratchRun scratch;
+};
+
+TEST_F(TerminalRunTest, MainScreenBrowseAndEsc) {
+  std::string lines;
+  for (int i = 1; i <= 300; ++i) lines += "\"line " + std::to_string(i) + "\",\"x\"\r\n";
+  writeFile(scratch.dir / "input.csv", lines);
+  auto s = start();
+  ASSERT_TRUE(s->waitForTextAt(5, 2, "Line Count: 300"));
+  s->settle();
+  EXPECT_EQ(s->rowText(1), "                        Converting ASCII File For Import");
+  EXPECT_EQ(s->text(7, 14, 14), "Delimited File");
+  EXPECT_EQ(s->text(24, 2, 32), "ESC to Return without conversion");
+  // Colours: the title yellow on blue, the selected bar black on light grey.
+  testing::TermCell title = s->cell(1, 24);
+  testing::TermCell bar = s->cell(7, 14);
+  testing::TermCell label = s->cell(4, 2);
+  EXPECT_NE(title.fg, label.fg);
+  EXPECT_EQ(title.bg, label.bg);
+  EXPECT_NE(bar.bg, label.bg);
+  EXPECT_TRUE(scratch.spillFileLeft()) << "300 lines spill to the work directory";
+  std::string before = s->dump();
+
+  s->send(keys::kF2);
+  ASSERT_TRUE(s->waitForText("\"line 1\",\"x\""));
+  s->send(keys::kEscape);
+  ASSERT_TRUE(s->waitForTextAt(5, 2, "Line Count: 300"));
+  s->settle();
+  EXPECT_EQ(s->dump(), before);
+
+  s->send(keys::kEscape);
+  testing::ExitStatus e = s->waitExit();
+  EXPECT_TRUE(e.exited) << describe(e);
+  EXPECT_EQ(e.code, 16);
+  EXPECT_TRUE(s->normalScreen());
+  EXPECT_FALSE(scratch.spillFileLeft());
+}
+
+TEST_F(TerminalRunTest, InterruptGivesTheTerminalBackAndRemovesTheSpillFile) {
+  std::string lines;
+  for (int i = 1; i <= 300; ++i) lines += "\"line " + std::to_string(i) + "\"\r\n";
+  writeFile(scratch.dir / "input.csv", lines);
+  auto s = start();
+  ASSERT_TRUE(s->waitForText("Line Count: 300"));
+  s->send(keys::kF1);  // with the help popup open
+  ASSERT_TRUE(s->waitForText("Help Index"));
+  s->sendSignal(SIGINT);
+  testing::ExitStatus e = s->waitExit();
+  EXPECT_TRUE(e.exited) << describe(e);
+  EXPECT_EQ(e.code, 16);
+  EXPECT_TRUE(s->normalScreen());
+  EXPECT_TRUE(s->lineMode());
+  EXPECT_FALSE(scratch.spillFileLeft());
+}
+
+TEST_F(TerminalRunTest, DelimitedSampleConvertedWithCtrlJ) {
+  writeFile(scratch.dir / "input.csv",
+            readFile(kExamples + "mailing_list.csv") + "* a comment line\r\n" + testing::kBadLine + "\r\n");
+  auto s = start();
+  ASSERT_TRUE(s->waitForText("Line Count: 13"));
+  typeKeys(*s, {key::kEnter});
+  ASSERT_TRUE(s->waitForText("Delimited File Parameters:"));
+  typeKeys(*s, {key::kUp, '1', key::kCtrlEnter});
+  ASSERT_TRUE(s->waitForText("Your File Fields"));
+  typeKeys(*s, testing::sampleMatchupKeys());
+  typeKeys(*s, {key::kCtrlEnter});
+  ASSERT_TRUE(s->waitForText("Save Template"));
+  typeKeys(*s, {key::kEsc});
+  testing::ExitStatus e = s->waitExit();
+  EXPECT_TRUE(e.exited) << describe(e) << s->dump();
+  EXPECT_EQ(e.code, 0);
+  EXPECT_TRUE(s->normalScreen());
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kSampleImport);
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), testing::kSampleLog);
+}
+
+TEST_F(TerminalRunTest, ColumnarSampleMarkedSavedAndReused) {
+  writeFile(scratch.dir / "input.csv", readFile(kExamples + "mailing_list.txt"));
+  {
+    auto s = start();
+    ASSERT_TRUE(s->waitForText("Line Count: 11"));
+    typeKeys(*s, {key::kDown, key::kEnter});
+    ASSERT_TRUE(s->waitForText("Comment Indicator"));
+    typeKeys(*s, {key::kDown, '1', key::kCtrlEnter});
+    ASSERT_TRUE(s->waitForText("Position cursor on column start, press F2"));
+    typeKeys(*s, testing::sampleMarkingKeys());
+    ASSERT_TRUE(s->waitForText("Your File Fields"));
+    typeKeys(*s, testing::columnarMatchupKeys());
+    typeKeys(*s, {key::kCtrlEnter});
+    ASSERT_TRUE(s->waitForText("Enter Template Name:"));
+    s->type("Fixed width");
+    typeKeys(*s, {key::kEnter});
+    testing::ExitStatus e = s->waitExit();
+    EXPECT_EQ(e.code, 0) << describe(e) << s->dump();
+    EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kColumnarImport);
+  }
+  testing::fs::remove(scratch.dir / "out.txt");
+  auto s = start();
+  ASSERT_TRUE(s->waitForText("Line Count: 11"));
+  typeKeys(*s, {key::kUp, key::kEnter});
+  ASSERT_TRUE(s->waitForText("Fixed width"));
+  typeKeys(*s, {key::kEnter});
+  ASSERT_TRUE(s->waitForText("Comment Indicator"));
+  typeKeys(*s, {key::kCtrlEnter});
+  ASSERT_TRUE(s->waitForText("Position cursor on column start, press F2"));
+  typeKeys(*s, {key::kCtrlEnter});
+  ASSERT_TRUE(s->waitForText("Your File Fields"));
+  typeKeys(*s, {key::kCtrlEnter});
+  testing::ExitStatus e = s->waitExit();
+  EXPECT_EQ(e.code, 0) << describe(e) << s->dump();
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kColumnarImport);
+}
+
+}  // namespace
+}  // namespace ac
