@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "columnar/columns.h"
+#include "convert/name_parser.h"
 #include "convert/parsers.h"
 #include "frame/program_state.h"
 #include "input/line_index.h"
@@ -42,8 +43,8 @@ int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
 }
 
 // The value that target `m` takes from the line, before its leading blanks go.
-std::string_view targetValue(ProgramState& st, const FieldMatchup& m, const ValueList& values,
-                             std::string& result) {
+std::string_view targetValue(ProgramState& st, const NameIndex& names, const FieldMatchup& m,
+                             const ValueList& values, std::string& result) {
   if (m.inputFieldNumber <= 0) return {};
   const std::string* v = values.itemAt(m.inputFieldNumber);
   if (!v) return {};
@@ -52,10 +53,7 @@ std::string_view targetValue(ProgramState& st, const FieldMatchup& m, const Valu
 
   bool found = false;
   switch (m.kind) {
-    case kNameKind:
-      found = parseName(NameTables{st.separators, st.suffixes, st.salutations}, *v, m.part,
-                        f->formatCode, result);
-      break;
+    case kNameKind: found = parseName(names, *v, m.part, f->formatCode, result); break;
     case kCityStateZipKind: found = parseCityStateZip(*v, m.part, f->formatCode, result); break;
     case kDateKind: found = parseDate(*v, f->formatCode, result); break;
     case kTelephoneKind: found = parsePhone(*v, m.part, f->formatCode, result); break;
@@ -77,17 +75,17 @@ void appendField(std::string& record, std::string_view value) {
   record.push_back('"');
 }
 
-}  // namespace
-
-int writeOutputRecord(ProgramState& st, FILE* output, FILE* log, std::string& record,
-                      const ValueList& values, int fieldCount, int32_t lineNumber) {
+// writeOutputRecord with the name tables already indexed, as the conversion
+// does once for all its lines.
+int writeRecord(ProgramState& st, const NameIndex& names, FILE* output, FILE* log, std::string& record,
+                const ValueList& values, int fieldCount, int32_t lineNumber) {
   record.clear();
   int nonEmpty = 0;
   std::string result;
   int j = 0;
   for (const FieldMatchup& m : st.matchupList) {
     if (j >= fieldCount) break;
-    std::string_view value = targetValue(st, m, values, result);
+    std::string_view value = targetValue(st, names, m, values, result);
     size_t start = value.find_first_not_of(' ');
     value = start == std::string_view::npos ? std::string_view() : value.substr(start);
     if (!value.empty()) {
@@ -106,6 +104,14 @@ int writeOutputRecord(ProgramState& st, FILE* output, FILE* log, std::string& re
     return outputDiskFull(st, log, lineNumber);
   }
   return 0;
+}
+
+}  // namespace
+
+int writeOutputRecord(ProgramState& st, FILE* output, FILE* log, std::string& record,
+                      const ValueList& values, int fieldCount, int32_t lineNumber) {
+  const NameIndex names(NameTables{st.separators, st.suffixes, st.salutations});
+  return writeRecord(st, names, output, log, record, values, fieldCount, lineNumber);
 }
 
 int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
@@ -129,6 +135,7 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
   scr.putChars(top + 4, numberCol, std::to_string(st.lineCount));
 
   const int n = lastMatchedTarget(st);
+  const NameIndex names(NameTables{st.separators, st.suffixes, st.salutations});
   ValueList values;
   int status = 0;
   int32_t lastConverted = 0;
@@ -151,7 +158,7 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
       cutColumnarLine(line, values, st.columnList);
       if (values.empty()) continue;
     }
-    status = writeOutputRecord(st, output, log, record, values, n, i);
+    status = writeRecord(st, names, output, log, record, values, n, i);
     lastConverted = i;
   }
   values.destroy();

@@ -41,9 +41,8 @@ int wordsOf(const Entry& e) { return static_cast<int>(e.words.size()); }
 std::string_view stripBlanks(std::string_view s) { return trimView(s, 'B', ' '); }
 
 void stripBlanksInPlace(std::string& s) {
-  size_t end = s.find_last_not_of(' ');
-  s.erase(end == std::string::npos ? 0 : end + 1);
-  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);  // npos + 1 is 0: nothing but blanks
+  s.erase(0, s.find_first_not_of(' '));
 }
 
 void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }

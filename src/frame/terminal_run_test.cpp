@@ -1,7 +1,10 @@
 // The real program in a pseudo-terminal, typed at as a terminal sends keys.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,18 @@ TEST_F(TerminalRunTest, ColumnarSampleMarkedSavedAndReused) {
   testing::ExitStatus e = s->waitExit();
   EXPECT_EQ(e.code, 0) << describe(e) << s->dump();
   EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kColumnarImport);
+}
+
+TEST_F(TerminalRunTest, WithoutATerminalItSaysSoAndTouchesNothing) {
+  scratch.writeParams();
+  std::string err = scratch.path("stderr.txt");
+  std::string cmd = kProgram + " " + scratch.path("PARAMS.TXT") + " </dev/null >/dev/null 2>" + err;
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 2);
+  EXPECT_EQ(readFile(err), "asciiconv: standard input and output must be a terminal\n");
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "out.txt"));
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "log.txt"));
 }
 
 }  // namespace

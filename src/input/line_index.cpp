@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <new>
 
 #include "frame/program_state.h"
@@ -83,6 +84,23 @@ void closeSpill(LineIndex& ix) {
   ::close(ix.spillFd);
   ix.spillFd = -1;
   ::unlink(ix.spillPath.c_str());
+}
+
+// Lines are mostly read in order, so the stream usually stands at the line
+// already, or a line end and some trailing blanks before it. A seek costs a
+// system call even when it lands inside the stream's buffer; reading past a
+// short gap does not.
+constexpr int64_t kSkipByReading = 4096;
+
+bool positionAt(FILE* in, int64_t offset) {
+  const int64_t at = ::ftello(in);
+  if (at == offset) return true;
+  if (at >= 0 && offset > at && offset - at <= kSkipByReading) {
+    char gap[kSkipByReading];
+    size_t n = static_cast<size_t>(offset - at);
+    if (std::fread(gap, 1, n, in) == n) return true;
+  }
+  return ::fseeko(in, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 // Lines the index can serve: those the scan counted and appended.
@@ -201,8 +219,7 @@ const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buf
   // The text always has `length` characters, so callers may index it freely;
   // a failed read leaves what the buffer held.
   out->resize(e.length);
-  if (st.inputStream && e.length > 0 &&
-      ::fseeko(st.inputStream, static_cast<off_t>(e.offset), SEEK_SET) == 0)
+  if (st.inputStream && e.length > 0 && positionAt(st.inputStream, e.offset))
     (void)std::fread(out->data(), 1, e.length, st.inputStream);
   return *out;
 }
