@@ -6,16 +6,16 @@
 
 #include "input/line_index.h"
 #include "testing/fixtures.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
 using testing::InputFixture;
+using testing::kMenuTone;
 using testing::placeRow;
 using Tone = VirtualConsole::Tone;
-
-const Tone kMenuTone{220, 100};
 
 std::vector<std::string> helpRows() {
   return {

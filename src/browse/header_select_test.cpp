@@ -6,13 +6,16 @@
 #include "browse/browse.h"
 #include "input/line_index.h"
 #include "testing/fixtures.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
 using testing::InputFixture;
+using testing::operator+;
 using testing::placeRow;
+using testing::times;
 
 constexpr uint8_t kBarAttr = 0x0F;
 
@@ -48,12 +51,6 @@ int barRowOf(const InputFixture& fx) {
   return found;
 }
 
-std::vector<int> repeat(int k, int n) { return std::vector<int>(static_cast<size_t>(n), k); }
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST(HeaderSelect, FiveLineFileScreen) {
   InputFixture fx("NAME,CITY\r\nA\tB,X\r\nC,Y\r\nD,Z\r\nE,W\r\n");
   ASSERT_EQ(fx.scanStatus, 0);
@@ -79,11 +76,11 @@ TEST(HeaderSelect, FiveLineFileScreen) {
   screen.push_back(placeRow({{2, "CALLER'S LAST ROW"}}));
   EXPECT_GRID(fx.con, 4, 0, screen);
 
-  std::vector<std::string> attrs = {std::string(80, 'B'), std::string(80, '?')};
+  std::vector<std::string> attrs = {std::string(80, 'B'), std::string(80, 'H')};
   for (int r = 6; r <= 17; ++r) attrs.push_back(std::string(80, 'S'));
   for (int r = 18; r <= 23; ++r) attrs.push_back(std::string(80, 'W'));
   EXPECT_ATTRS(fx.con, 4, 0, attrs);
-  EXPECT_EQ(barRowOf(fx), 5);  // '?' above: the bar's white on black
+  EXPECT_EQ(barRowOf(fx), 5);  // 'H' above: the bar's white on black
   EXPECT_EQ(testing::textRows(fx.con, 0, 0, 4, 80), top);
   EXPECT_EQ(fx.con.cursorShape(), fx.st.screen.hiddenCursor());
 }
@@ -124,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, HeaderSelectKeys,
     ::testing::Values(
         KeyCase{"EnterAtOnce", 5, {}, 1, 1, 5, 0},
-        KeyCase{"DownToTheLastLine", 5, repeat(kDown, 4), 5, 1, 9, 0},
-        KeyCase{"DownPastTheLastLine", 5, repeat(kDown, 5), 5, 1, 9, 1},
+        KeyCase{"DownToTheLastLine", 5, times(4, kDown), 5, 1, 9, 0},
+        KeyCase{"DownPastTheLastLine", 5, times(5, kDown), 5, 1, 9, 1},
         KeyCase{"PgDnToTheLastLine", 5, {kPgDn}, 5, 1, 9, 0},
         KeyCase{"PgDnTwice", 5, {kPgDn, kPgDn}, 5, 1, 9, 1},
         KeyCase{"PgDnPgUp", 5, {kPgDn, kPgUp}, 1, 1, 5, 0},
@@ -133,18 +130,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UpAtTheTop", 5, {kUp}, 1, 1, 5, 1},
         KeyCase{"SidewaysInNarrowFile", 5, {key::kRight, key::kEnd}, 1, 1, 5, 2},
         KeyCase{"CtrlPgDnInFiveLines", 5, {kDown, key::kCtrlPgDn}, 1, 1, 5, 0},
-        KeyCase{"PgDnFromTheLastViewRow", 100, repeat(kDown, 12) + std::vector<int>{kPgDn}, 14, 14, 5, 0},
+        KeyCase{"PgDnFromTheLastViewRow", 100, times(12, kDown) + std::vector<int>{kPgDn}, 14, 14, 5, 0},
         KeyCase{"CtrlPgDn", 100, {key::kCtrlPgDn}, 88, 88, 5, 0},
-        KeyCase{"CtrlPgDnThenToTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + repeat(kDown, 12), 100, 88, 17, 0},
-        KeyCase{"DownPastTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + repeat(kDown, 13), 100, 88, 17, 1},
-        KeyCase{"PgDnAtTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + repeat(kDown, 12) + std::vector<int>{kPgDn},
+        KeyCase{"CtrlPgDnThenToTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + times(12, kDown), 100, 88, 17, 0},
+        KeyCase{"DownPastTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + times(13, kDown), 100, 88, 17, 1},
+        KeyCase{"PgDnAtTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + times(12, kDown) + std::vector<int>{kPgDn},
                 100, 88, 17, 1},
-        KeyCase{"DownScrollsAtTheLastViewRow", 100, repeat(kDown, 20), 21, 9, 17, 0},
-        KeyCase{"UpScrollsAtTheTopRow", 100, repeat(kDown, 12) + std::vector<int>{kPgDn, kUp}, 13, 13, 5, 0},
-        KeyCase{"PgUpOnTheTopRow", 100, repeat(kDown, 12) + std::vector<int>{kPgDn, kPgUp}, 1, 1, 5, 0},
-        KeyCase{"PgUpBelowTheTopRow", 100, repeat(kDown, 12) + std::vector<int>{kPgDn, kDown, kDown, kPgUp}, 14,
+        KeyCase{"DownScrollsAtTheLastViewRow", 100, times(20, kDown), 21, 9, 17, 0},
+        KeyCase{"UpScrollsAtTheTopRow", 100, times(12, kDown) + std::vector<int>{kPgDn, kUp}, 13, 13, 5, 0},
+        KeyCase{"PgUpOnTheTopRow", 100, times(12, kDown) + std::vector<int>{kPgDn, kPgUp}, 1, 1, 5, 0},
+        KeyCase{"PgUpBelowTheTopRow", 100, times(12, kDown) + std::vector<int>{kPgDn, kDown, kDown, kPgUp}, 14,
                 14, 5, 0},
-        KeyCase{"CtrlPgUpHome", 100, repeat(kDown, 30) + std::vector<int>{key::kCtrlPgUp}, 1, 1, 5, 0}),
+        KeyCase{"CtrlPgUpHome", 100, times(30, kDown) + std::vector<int>{key::kCtrlPgUp}, 1, 1, 5, 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(HeaderSelect, LongLinesScrollSideways) {

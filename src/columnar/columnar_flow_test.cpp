@@ -3,77 +3,43 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/program_state.h"
-#include "input/line_index.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
+using testing::kMenuTone;
+using testing::kRefusedTone;
+using testing::operator+;
 using testing::placeRow;
 using testing::rowText;
-
-const VirtualConsole::Tone kRefusedTone{880, 250};
-const VirtualConsole::Tone kMenuTone{220, 100};
-
-std::vector<int> times(int n, int k) { return std::vector<int>(static_cast<size_t>(n), k); }
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing::times;
 
 // ESC confirmed with ESC, on the marking screen or the matchup screen.
 const std::vector<int> kLeave = {key::kEsc, key::kEsc};
 
-class ColumnarFlowTest : public ::testing::Test {
+class ColumnarFlowTest : public testing::KeyScriptTest {
  protected:
-  void open(const std::string& content) {
-    fx = std::make_unique<testing::InputFixture>(content);
-    ASSERT_EQ(fx->scanStatus, 0);
-  }
-  ProgramState& st() { return fx->st; }
-  VirtualConsole& con() { return fx->con; }
+  int underTest() override { return columnarFileFlow(st()); }
 
-  int run(const std::vector<int>& keys) {
-    for (int k : keys) con().pushKey(k);
-    return columnarFileFlow(st());
-  }
-  void runDry(const std::vector<int>& keys) {
-    for (int k : keys) con().pushKey(k);
-    EXPECT_THROW(columnarFileFlow(st()), KeyScriptExhausted);
-  }
   void loadTemplate(uint8_t comment, int32_t header) {
     TemplateEntry t;
     t.kind = 'C';
     t.commentChar = comment;
     t.headerRecord = header;
-    st().templateDirectory.append(t);
-    st().templateLoaded = 1;
-    st().selectedTemplate = 1;
+    useTemplate(t);
   }
 
-  std::vector<std::string> fieldNames() {
-    std::vector<std::string> out;
-    for (const InputField& f : st().inputFieldList) out.push_back(f.name);
-    return out;
-  }
-  std::vector<int32_t> skippedLines() {
-    std::vector<int32_t> out;
-    for (int32_t n = 1; n <= st().lineCount; ++n)
-      if (LineIndexGet(st(), n)->skip) out.push_back(n);
-    return out;
-  }
   std::string itemAttrs() {
     return std::string{testing::attrLetter(con().at(5, 27).attr), testing::attrLetter(con().at(6, 27).attr)};
   }
-
-  std::unique_ptr<testing::InputFixture> fx;
 };
 
 const char kNames[] =

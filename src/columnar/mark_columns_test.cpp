@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,21 +12,17 @@
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
 #include "templates/store.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
+using testing::kMenuTone;
+using testing::operator+;
 using testing::placeRow;
 using testing::rowText;
-
-const VirtualConsole::Tone kMenuTone{220, 100};
-
-std::vector<int> times(int n, int k) { return std::vector<int>(static_cast<size_t>(n), k); }
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing::times;
 
 struct Span {
   int first, last;
@@ -74,37 +69,12 @@ TEST(ColumnListOrder, InsertAndFind) {
   EXPECT_EQ(spans(columns), (std::vector<Span>{{1, 10}, {22, 25}, {30, 35}, {21, 40}}));
 }
 
-// Attribute letters of this screen: the page's blue on cyan and the cursor cell.
-char markAttr(uint8_t a) {
-  if (a == 0x31) return 'c';
-  if (a == 0x3F) return 'X';
-  return testing::attrLetter(a);
-}
-
-class MarkColumnsTest : public ::testing::Test {
+class MarkColumnsTest : public testing::KeyScriptTest {
  protected:
-  void open(const std::string& content) {
-    fx = std::make_unique<testing::InputFixture>(content);
-    ASSERT_EQ(fx->scanStatus, 0);
-  }
-  ProgramState& st() { return fx->st; }
-  VirtualConsole& con() { return fx->con; }
+  int underTest() override { return markColumns(st(), st().columnList); }
 
-  int run(const std::vector<int>& keys) {
-    for (int k : keys) con().pushKey(k);
-    return markColumns(st(), st().columnList);
-  }
-  // The screen as it waits for the key after `keys`.
-  void runDry(const std::vector<int>& keys) {
-    for (int k : keys) con().pushKey(k);
-    EXPECT_THROW(markColumns(st(), st().columnList), KeyScriptExhausted);
-  }
-
-  std::string attrs(int row) {
-    std::string out;
-    for (int c = 0; c < 80; ++c) out += markAttr(con().at(row, c).attr);
-    return out;
-  }
+  // The page shows as 'c', the cursor cell as 'X'.
+  std::string attrs(int row) { return testing::attrRows(con(), row, 0, 1, 80)[0]; }
   // The cursor cell: the highlighted ruler cell gives its column, the
   // highlighted data row its row.
   int cursorCol() { return static_cast<int>(attrs(4).find('X')); }
@@ -117,10 +87,7 @@ class MarkColumnsTest : public ::testing::Test {
   std::string view() {
     return rowText(con(), 6, 0, 3) + " r" + std::to_string(cursorRow()) + " c" + std::to_string(cursorCol());
   }
-  std::string status() { return rowText(con(), 2, 19, 60); }
   std::string marks() { return rowText(con(), 5); }
-
-  std::unique_ptr<testing::InputFixture> fx;
 };
 
 const char kWords[] = "AAA BBB CCC\r\nDDD EEE\r\n";
@@ -323,9 +290,7 @@ TEST_F(MarkColumnsTest, TemplateColumnsAreShownAndKept) {
   open(kWords);
   TemplateEntry t;
   t.kind = 'C';
-  st().templateDirectory.append(t);
-  st().templateLoaded = 1;
-  st().selectedTemplate = 1;
+  useTemplate(t);
   insertColumn({1, 3}, st().columnList);
   insertColumn({5, 7}, st().columnList);
   runDry({});

@@ -6,62 +6,45 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/program_state.h"
-#include "input/line_index.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
+#include "testing/keys.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
+using testing::kMenuTone;
+using testing::kRefusedTone;
+using testing::operator+;
 using testing::placeRow;
 using testing::rowText;
-
-const VirtualConsole::Tone kRefusedTone{880, 250};
-const VirtualConsole::Tone kMenuTone{220, 100};
-
-std::vector<int> times(int n, int k) { return std::vector<int>(static_cast<size_t>(n), k); }
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using testing::times;
 
 // Ctrl+ENTER on the matchup screen accepts it as it stands; ESC, ESC leaves it.
 const std::vector<int> kAcceptMatchup = {key::kCtrlEnter};
 const std::vector<int> kLeaveMatchup = {key::kEsc, key::kEsc};
 
-class DelimitedFlowTest : public ::testing::Test {
+class DelimitedFlowTest : public testing::KeyScriptTest {
  protected:
+  int underTest() override { return delimitedFileFlow(st()); }
+
+  // The input file, with a log of its own.
   void open(const std::string& content) {
     TearDown();
-    fx = std::make_unique<testing::InputFixture>(content);
-    ASSERT_EQ(fx->scanStatus, 0);
+    KeyScriptTest::open(content);
+    if (fx->scanStatus != 0) return;
     logPath = fx->dir / "log.txt";
     st().logStream = std::fopen(logPath.c_str(), "w");
   }
   void TearDown() override {
     if (fx && st().logStream) std::fclose(st().logStream);
     if (fx) st().logStream = nullptr;
-  }
-
-  ProgramState& st() { return fx->st; }
-  VirtualConsole& con() { return fx->con; }
-
-  int run(const std::vector<int>& keys) {
-    for (int k : keys) con().pushKey(k);
-    return delimitedFileFlow(st());
-  }
-  // Runs until the script is used up: the screen is then as the flow shows it
-  // while it waits for the next key.
-  void runDry(const std::vector<int>& keys) {
-    for (int k : keys) con().pushKey(k);
-    EXPECT_THROW(delimitedFileFlow(st()), KeyScriptExhausted);
   }
 
   void loadTemplate(uint8_t separator, uint8_t surround, uint8_t comment, int32_t header,
@@ -73,25 +56,12 @@ class DelimitedFlowTest : public ::testing::Test {
     t.commentChar = comment;
     t.headerRecord = header;
     t.fieldCount = fieldCount;
-    st().templateDirectory.append(t);
-    st().templateLoaded = 1;
-    st().selectedTemplate = 1;
+    useTemplate(t);
   }
 
   std::string log() {
     std::fflush(st().logStream);
     return testing::readFile(logPath);
-  }
-  std::vector<int32_t> skippedLines() {
-    std::vector<int32_t> out;
-    for (int32_t n = 1; n <= st().lineCount; ++n)
-      if (LineIndexGet(st(), n)->skip) out.push_back(n);
-    return out;
-  }
-  std::vector<std::string> fieldNames() {
-    std::vector<std::string> out;
-    for (const InputField& f : st().inputFieldList) out.push_back(f.name);
-    return out;
   }
   // Attribute letters of the four items' cells.
   std::string itemAttrs() {
@@ -99,9 +69,7 @@ class DelimitedFlowTest : public ::testing::Test {
     for (int row : {5, 7, 8, 9}) out += testing::attrLetter(con().at(row, 27).attr);
     return out;
   }
-  std::string status() { return rowText(con(), 2, 19, 60); }
 
-  std::unique_ptr<testing::InputFixture> fx;
   std::filesystem::path logPath;
 };
 

@@ -12,6 +12,7 @@
 namespace ac {
 namespace {
 
+using testing::exampleFile;
 using testing::kBadLine;
 using testing::kColumnarImport;
 using testing::kSampleImport;
@@ -19,15 +20,12 @@ using testing::kSampleLog;
 using testing::readFile;
 using testing::writeFile;
 
-const std::string kExamples = std::string(ASCIICONV_SOURCE_DIR) + "/examples/";
 
 class EndToEndTest : public ::testing::Test {
  protected:
   EndToEndTest()
-      : scratch(std::string("e2e-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
-    writeFile(scratch.dir / "SALUT.TBL", readFile(kExamples + "SALUTAT.TBL"));
-    writeFile(scratch.dir / "SEPAR.TBL", readFile(kExamples + "SEPARAT.TBL"));
-    writeFile(scratch.dir / "SUFF.TBL", readFile(kExamples + "SUFFIXES.TBL"));
+      : scratch("e2e-" + testing::currentTestName()) {
+    scratch.useExampleTables();
   }
   testing::ScratchRun scratch;
   VirtualConsole con;
@@ -35,7 +33,7 @@ class EndToEndTest : public ::testing::Test {
 
 TEST_F(EndToEndTest, DelimitedSampleWithHeaderAndCompoundFields) {
   writeFile(scratch.dir / "input.csv",
-            readFile(kExamples + "mailing_list.csv") + "* a comment line\r\n" + kBadLine + "\r\n");
+            exampleFile("mailing_list.csv") + "* a comment line\r\n" + kBadLine + "\r\n");
   scratch.writeParams();
   using namespace key;
   con.pushKeys({kEnter});                 // main menu: Delimited File
@@ -53,7 +51,7 @@ TEST_F(EndToEndTest, DelimitedSampleWithHeaderAndCompoundFields) {
 // and needs only Ctrl+ENTER on the form and on the matchup screen.
 TEST_F(EndToEndTest, DelimitedSetupSavedAndReusedAsTemplate) {
   writeFile(scratch.dir / "input.csv",
-            readFile(kExamples + "mailing_list.csv") + "* a comment line\r\n" + kBadLine + "\r\n");
+            exampleFile("mailing_list.csv") + "* a comment line\r\n" + kBadLine + "\r\n");
   scratch.writeParams();
   using namespace key;
   con.pushKeys({kEnter, kUp, '1', kCtrlEnter});
@@ -76,7 +74,7 @@ TEST_F(EndToEndTest, DelimitedSetupSavedAndReusedAsTemplate) {
 }
 
 TEST_F(EndToEndTest, ColumnarSampleMarkedMatchedSavedAndReused) {
-  writeFile(scratch.dir / "input.csv", readFile(kExamples + "mailing_list.txt"));
+  writeFile(scratch.dir / "input.csv", exampleFile("mailing_list.txt"));
   scratch.writeParams();
   using namespace key;
   con.pushKeys({kDown, kEnter});         // main menu: Columnar File

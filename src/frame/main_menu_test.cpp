@@ -6,41 +6,21 @@
 
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "testing/keys.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
+#include "testing/shot_console.h"
 
 namespace ac {
 namespace {
 
-using testing::attrRows;
-using testing::textRows;
-
-// Records the screen each time the program waits for a key.
-class SnapshotConsole : public VirtualConsole {
- public:
-  int readKeyByte() override {
-    if (!midKey_) {
-      shots.push_back(textRows(*this, 0, 0, 25, 80));
-      attrs.push_back(attrRows(*this, 0, 0, 25, 80));
-    }
-    int b = VirtualConsole::readKeyByte();
-    midKey_ = (b == 0 || b == 224) && !midKey_;
-    return b;
-  }
-  std::vector<std::vector<std::string>> shots, attrs;
-
- private:
-  bool midKey_ = false;
-};
+using testing::ShotConsole;
 
 class MainMenuTest : public ::testing::Test {
  protected:
-  MainMenuTest()
-      : scratch(std::string("menu-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
-    scratch.writeParams();
-  }
+  MainMenuTest() : scratch("menu-" + testing::currentTestName()) { scratch.writeParams(); }
   testing::ScratchRun scratch;
-  SnapshotConsole con;
+  ShotConsole con;
 };
 
 const std::vector<std::string> kMenuRows = {
@@ -103,7 +83,7 @@ TEST_F(MainMenuTest, UpAndDownWrap) {
       {{key::kUp, key::kUp, key::kDown}, 11},
   };
   for (const Case& c : cases) {
-    SnapshotConsole run;
+    ShotConsole run;
     for (int k : c.keys) run.pushKey(k);
     run.pushKey(key::kEsc);
     EXPECT_EQ(scratch.run(run), 16);
@@ -121,7 +101,7 @@ TEST_F(MainMenuTest, KeyWithoutMeaningBeepsAndChangesNothing) {
   EXPECT_EQ(con.shots[0], con.shots[1]);
   EXPECT_EQ(con.attrs[0], con.attrs[1]);
   ASSERT_EQ(con.tones().size(), 1u);
-  EXPECT_EQ(con.tones()[0], (VirtualConsole::Tone{220, 100}));
+  EXPECT_EQ(con.tones()[0], testing::kMenuTone);
 }
 
 TEST_F(MainMenuTest, LongFileNameIsCutTo67) {

@@ -28,8 +28,7 @@ using testing::writeFile;
 class StartupTest : public ::testing::Test {
  protected:
   StartupTest()
-      : scratch(std::string("startup-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()),
+      : scratch("startup-" + testing::currentTestName()),
         dir(scratch.dir),
         lines(scratch.lines) {}
 

@@ -16,13 +16,13 @@
 namespace ac {
 namespace {
 
+using testing::exampleFile;
 using testing::PtySession;
 using testing::readFile;
 using testing::writeFile;
 namespace keys = testing::keys;
 
 const std::string kProgram = std::string(ASCIICONV_BINARY_DIR) + "/asciiconv";
-const std::string kExamples = std::string(ASCIICONV_SOURCE_DIR) + "/examples/";
 
 // The bytes a terminal sends for a key code of the program.
 std::string_view terminalBytes(int code) {
@@ -65,10 +65,8 @@ void typeKeys(PtySession& s, const std::vector<int>& codes) {
 class TerminalRunTest : public ::testing::Test {
  protected:
   TerminalRunTest()
-      : scratch(std::string("pty-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) {
-    writeFile(scratch.dir / "SALUT.TBL", readFile(kExamples + "SALUTAT.TBL"));
-    writeFile(scratch.dir / "SEPAR.TBL", readFile(kExamples + "SEPARAT.TBL"));
-    writeFile(scratch.dir / "SUFF.TBL", readFile(kExamples + "SUFFIXES.TBL"));
+      : scratch("pty-" + testing::currentTestName()) {
+    scratch.useExampleTables();
   }
   std::unique_ptr<PtySession> start() {
     scratch.writeParams();
@@ -133,7 +131,7 @@ TEST_F(TerminalRunTest, InterruptGivesTheTerminalBackAndRemovesTheSpillFile) {
 
 TEST_F(TerminalRunTest, DelimitedSampleConvertedWithCtrlJ) {
   writeFile(scratch.dir / "input.csv",
-            readFile(kExamples + "mailing_list.csv") + "* a comment line\r\n" + testing::kBadLine + "\r\n");
+            exampleFile("mailing_list.csv") + "* a comment line\r\n" + testing::kBadLine + "\r\n");
   auto s = start();
   ASSERT_TRUE(s->waitForText("Line Count: 13"));
   typeKeys(*s, {key::kEnter});
@@ -153,7 +151,7 @@ TEST_F(TerminalRunTest, DelimitedSampleConvertedWithCtrlJ) {
 }
 
 TEST_F(TerminalRunTest, ColumnarSampleMarkedSavedAndReused) {
-  writeFile(scratch.dir / "input.csv", readFile(kExamples + "mailing_list.txt"));
+  writeFile(scratch.dir / "input.csv", exampleFile("mailing_list.txt"));
   {
     auto s = start();
     ASSERT_TRUE(s->waitForText("Line Count: 11"));

@@ -11,33 +11,18 @@
 #include "help/help_text.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
-using Grid = std::vector<std::string>;
+using testing::Grid;
 using testing::placeRow;
+using testing::repeat;
 using testing::textRows;
 
 constexpr int kKeyRow = 23;
-
-// Letters for the help window's own colours.
-char helpAttrLetter(uint8_t attr) {
-  switch (attr) {
-    case 0x2F: return 'G';  // window
-    case 0x2E: return 'Y';  // title
-    case 0x20: return 'b';  // bar
-    case 0x0F: return 'S';  // selected bar
-    default: return '?';
-  }
-}
-
-std::string repeat(const std::string& glyph, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += glyph;
-  return s;
-}
 
 // A row inside the frame: the borders and the texts at their columns.
 std::string framed(std::initializer_list<std::pair<int, std::string>> texts) {
@@ -55,10 +40,11 @@ class RecordingConsole : public VirtualConsole {
     std::vector<Cell> cells;
     CursorShape shape;
 
-    // Attribute letters of one row, columns left .. left + width - 1.
+    // Attribute letters of one row, columns left .. left + width - 1: G the
+    // window, T its title, b the key bar, H the selected key or index entry.
     std::string attrs(int row, int left, int width) const {
       std::string s;
-      for (int c = left; c < left + width; ++c) s += helpAttrLetter(cells[row * 80 + c].attr);
+      for (int c = left; c < left + width; ++c) s += testing::attrLetter(cells[row * 80 + c].attr);
       return s;
     }
     // The first text row, without the blanks that centre it.
@@ -70,7 +56,7 @@ class RecordingConsole : public VirtualConsole {
     }
     int selectedIndexRow() const {
       for (int row = 6; row <= 19; ++row)
-        if (attrs(row, 25, 1) == "S") return row;
+        if (attrs(row, 25, 1) == "H") return row;
       return -1;
     }
   };
@@ -138,18 +124,18 @@ TEST_F(HelpTest, MainMenuTopicOpensOnFirstPageAndEnterTurnsIt) {
   }
   EXPECT_EQ(first.text[22], single);
   EXPECT_EQ(first.text[24], "╚" + repeat("═", 78) + "╝");
-  EXPECT_EQ(first.attrs(1, 0, 80), "G" + repeat("G", 21) + repeat("Y", 35) + repeat("G", 23));
+  EXPECT_EQ(first.attrs(1, 0, 80), "G" + repeat("G", 21) + repeat("T", 35) + repeat("G", 23));
   for (int row : {0, 2, 3, 12, 21, 22, 24}) EXPECT_EQ(first.attrs(row, 0, 80), repeat("G", 80)) << row;
   EXPECT_EQ(first.shape, st.screen.hiddenCursor());
 
   EXPECT_EQ(first.text[3], framed({{36, "Main Menu"}}));
   EXPECT_EQ(first.text[kKeyRow], kKeysFirstPage);
-  EXPECT_EQ(first.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + "GGGG" + repeat("S", 11) + repeat("G", 16));
+  EXPECT_EQ(first.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + "GGGG" + repeat("H", 11) + repeat("G", 16));
 
   const auto& second = con.shots[1];
   EXPECT_EQ(second.heading(), "Main Menu (continued)");
   EXPECT_EQ(second.text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(second.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + repeat("G", 19) + repeat("S", 11) + "G");
+  EXPECT_EQ(second.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + repeat("G", 19) + repeat("H", 11) + "G");
   EXPECT_TRUE(con.tones().empty());
 }
 
@@ -178,7 +164,7 @@ TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
     EXPECT_EQ(con.shots[i].text[kKeyRow], expected[i].keys);
     for (int col : {29, 43, 58}) {
       bool shown = expected[i].keys[static_cast<size_t>(col + 2)] != ' ';  // after the 3-byte border
-      const char* attr = col == expected[i].selectedColumn ? "S" : shown ? "b" : "G";
+      const char* attr = col == expected[i].selectedColumn ? "H" : shown ? "b" : "G";
       EXPECT_EQ(con.shots[i].attrs(kKeyRow, col, 1), attr) << col;
     }
   }
@@ -191,10 +177,10 @@ TEST_F(HelpTest, LastPageSelectsPrevScreen) {
   ASSERT_EQ(con.shots.size(), 9u);
   EXPECT_EQ(con.shots[6].heading(), "Fixing Errors and Completing Mapping");
   EXPECT_EQ(con.shots[6].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[6].attrs(kKeyRow, 58, 11), repeat("S", 11));
+  EXPECT_EQ(con.shots[6].attrs(kKeyRow, 58, 11), repeat("H", 11));
   EXPECT_EQ(con.shots[7].cells, con.shots[6].cells);  // N on the last page does nothing
   EXPECT_EQ(con.shots[8].heading(), "Birth Dates");
-  EXPECT_EQ(con.shots[8].attrs(kKeyRow, 58, 11), repeat("S", 11));
+  EXPECT_EQ(con.shots[8].attrs(kKeyRow, 58, 11), repeat("H", 11));
 }
 
 TEST_F(HelpTest, OnePageTopicOffersOnlyTheIndex) {
@@ -202,7 +188,7 @@ TEST_F(HelpTest, OnePageTopicOffersOnlyTheIndex) {
   ASSERT_EQ(con.shots.size(), 7u);
   EXPECT_EQ(con.shots[0].heading(), "Columnar Files");
   EXPECT_EQ(con.shots[0].text[kKeyRow], kKeysOnePage);
-  EXPECT_EQ(con.shots[0].attrs(kKeyRow, 28, 42), "G" + repeat("S", 10) + repeat("G", 31));
+  EXPECT_EQ(con.shots[0].attrs(kKeyRow, 28, 42), "G" + repeat("H", 10) + repeat("G", 31));
   for (size_t i = 1; i < con.shots.size(); ++i) EXPECT_EQ(con.shots[i].cells, con.shots[0].cells) << i;
   EXPECT_TRUE(con.tones().empty());
 }
@@ -233,7 +219,7 @@ TEST_F(HelpTest, IndexListsTheTopicsAndRemembersTheEntry) {
                     }));
   EXPECT_EQ(index.text[20], framed({}));
   EXPECT_EQ(index.text[kKeyRow], framed({{10, "ESC=Exit Help"}, {29, "ENTER=Display Selected Help Topic"}}));
-  EXPECT_EQ(index.attrs(6, 24, 33), "G" + repeat("S", 31) + "G");
+  EXPECT_EQ(index.attrs(6, 24, 33), "G" + repeat("H", 31) + "G");
   for (int row = 7; row <= 19; ++row) EXPECT_EQ(index.attrs(row, 24, 33), "G" + repeat("b", 31) + "G") << row;
   EXPECT_EQ(index.attrs(kKeyRow, 0, 80), repeat("G", 80));
 
@@ -267,7 +253,7 @@ TEST_F(HelpTest, TemplateTopicsEndWithTheSharedOverview) {
   EXPECT_EQ(con.shots[1].text[kKeyRow], kKeysLastPage);
   EXPECT_EQ(con.shots[2].heading(), "Selecting a Template");
   EXPECT_EQ(con.shots[2].text[kKeyRow], kKeysFirstPage);
-  EXPECT_EQ(con.shots[2].attrs(kKeyRow, 43, 11), repeat("S", 11));
+  EXPECT_EQ(con.shots[2].attrs(kKeyRow, 43, 11), repeat("H", 11));
 
   // The overview reads the same from topics 12 and 14.
   Grid overview(con.shots[1].text.begin() + 3, con.shots[1].text.begin() + 22);
@@ -338,7 +324,7 @@ TEST_F(HelpTest, OverlongPageIsCutWithTwoTonesPerBlockThatDoesNotFit) {
   for (int i = 1; i <= 5; ++i) expected.push_back(framed({{2, "b" + std::to_string(i)}}));
   expected.push_back("╟" + repeat("─", 78) + "╢");
   EXPECT_EQ(Grid(con.shots[0].text.begin() + 3, con.shots[0].text.begin() + 23), expected);
-  const VirtualConsole::Tone error{880, 500};
+  const VirtualConsole::Tone error = testing::kErrorTone;
   EXPECT_EQ(con.tones(), (std::vector<VirtualConsole::Tone>{error, error, error, error}));
 }
 

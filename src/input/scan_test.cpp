@@ -11,6 +11,7 @@
 
 #include "input/line_index.h"
 #include "testing/fixtures.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 #include "util/interrupt.h"
 
@@ -18,6 +19,8 @@ namespace ac {
 namespace {
 
 using testing::InputFixture;
+using testing::kErrorTone;
+using testing::kMenuTone;
 using Tone = VirtualConsole::Tone;
 
 constexpr int kCountRow = 12;
@@ -141,7 +144,7 @@ TEST_P(ScanCases, RecordsLinesOrRefusesTheFile) {
   if (c.status == 0) {
     EXPECT_TRUE(run.fx.con.tones().empty());
   } else {
-    EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{{880, 500}}));
+    EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kErrorTone}));
     EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{c.message});
   }
   run.expectScreenRestored();
@@ -189,7 +192,7 @@ TEST(Scan, EscDuringALongScanCancels) {
   EXPECT_EQ(run.scan(), 16);
   EXPECT_EQ(run.fx.st.lineCount, 0);
   EXPECT_EQ(run.fx.st.longestLineLength, 0);
-  EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{{220, 100}}));
+  EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kMenuTone}));
   EXPECT_EQ(run.probe.counts.back(), "2990");  // it got that far, and no further
   EXPECT_EQ(run.fx.con.keysLeft(), 0u);
   run.expectScreenRestored();
@@ -217,7 +220,7 @@ TEST(Scan, ReadErrorIsReported) {
   EXPECT_EQ(ScanInputFile(run.fx.st, writeOnly), 8);
   std::fclose(writeOnly);
   EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{"I/O error reading input file"});
-  EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{{880, 500}}));
+  EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kErrorTone}));
   EXPECT_EQ(run.fx.st.lineCount, 0);
   run.expectScreenRestored();
 }

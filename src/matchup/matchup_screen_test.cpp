@@ -13,85 +13,28 @@
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
+#include "testing/shot_console.h"
 
 namespace ac {
 namespace {
 
-using Grid = std::vector<std::string>;
 using Tone = VirtualConsole::Tone;
-using testing::textRows;
+using testing::Grid;
+using testing::kMenuTone;
+using testing::kRefusedTone;
+using testing::region;
+using testing::ShotConsole;
 
-// The screen's colours, one letter each: the focused column (S), its current
-// row (H), the other column (c), and the red box (R).
-char letter(uint8_t attr) {
-  switch (attr) {
-    case 0x70: return 'S';
-    case 0x0F: return 'H';
-    case 0x13: return 'c';
-    case 0x1F: return 'W';
-    case 0x1B: return 'B';
-    case 0x1E: return 'Y';
-    case 0x4F: return 'R';
-    case 0x2F: return 'G';
-    default: return '?';
-  }
-}
-
-// Records the screen every time the program waits for a key.
-class SnapshotConsole : public VirtualConsole {
- public:
-  struct Shot {
-    Grid text;
-    Grid attrs;
-  };
-  int readKeyByte() override {
-    if (!midKey_) {
-      Shot s;
-      s.text = textRows(*this, 0, 0, 25, 80);
-      for (int r = 0; r < 25; ++r) {
-        std::string line;
-        for (int c = 0; c < 80; ++c) line += letter(at(r, c).attr);
-        s.attrs.push_back(line);
-      }
-      shots.push_back(std::move(s));
-    }
-    int b = VirtualConsole::readKeyByte();
-    midKey_ = (b == 0 || b == 224) && !midKey_;
-    return b;
-  }
-  std::vector<Shot> shots;
-
- private:
-  bool midKey_ = false;
+// The screen as it waited for a key. Its colours: the focused column grey
+// (S) with its current row white on black (H), the other column cyan on blue
+// (s), the red box (R).
+struct Shot {
+  const Grid& text;
+  const Grid& attrs;
 };
-
-// A region of a recorded screen.
-Grid region(const Grid& rows, int top, int left, int height, int width, bool glyphs = true) {
-  Grid out;
-  for (int r = top; r < top + height; ++r) {
-    if (!glyphs) {
-      out.push_back(rows[static_cast<size_t>(r)].substr(static_cast<size_t>(left), static_cast<size_t>(width)));
-      continue;
-    }
-    // Text rows hold UTF-8; walk by characters.
-    const std::string& line = rows[static_cast<size_t>(r)];
-    std::string cut;
-    int col = 0;
-    for (size_t i = 0; i < line.size();) {
-      size_t n = 1;
-      unsigned char c = static_cast<unsigned char>(line[i]);
-      if (c >= 0xF0) n = 4;
-      else if (c >= 0xE0) n = 3;
-      else if (c >= 0xC0) n = 2;
-      if (col >= left && col < left + width) cut += line.substr(i, n);
-      i += n;
-      ++col;
-    }
-    out.push_back(cut);
-  }
-  return out;
-}
+Shot shotOf(const ShotConsole& con, size_t i) { return {con.shots.at(i), con.attrs.at(i)}; }
 
 class MatchupScreenTest : public ::testing::Test {
  protected:
@@ -138,7 +81,7 @@ class MatchupScreenTest : public ::testing::Test {
     press(key::kPgUp, 3);
   }
 
-  const SnapshotConsole::Shot& shot(size_t i) const { return con.shots.at(i); }
+  Shot shot(size_t i) const { return shotOf(con, i); }
   const InputField& field(int n) { return *st.inputFieldList.itemAt(n); }
   const FieldMatchup& target(int n) { return *st.matchupList.itemAt(n); }
   int countTone(Tone t) const {
@@ -147,13 +90,10 @@ class MatchupScreenTest : public ::testing::Test {
     return n;
   }
 
-  SnapshotConsole con;
+  ShotConsole con;
   ProgramState st;
   size_t pushed = 0;
 };
-
-const Tone kMenuTone{220, 100};
-const Tone kRefusedTone{880, 250};
 
 // Target column, mark columns included (columns 0 to 21), rows 5 to 24, for
 // the first window of targets.
@@ -174,7 +114,7 @@ TEST_F(MatchupScreenTest, FirstScreenWithFiveFields) {
   const auto& s = shot(0);
   EXPECT_EQ(region(s.text, 4, 0, 1, 80),
             (Grid{"  Kelvanmoore Data Base" + std::string(36, ' ') + "Your File Fields     "}));
-  EXPECT_EQ(region(s.attrs, 4, 0, 1, 80, false),
+  EXPECT_EQ(region(s.attrs, 4, 0, 1, 80),
             (Grid{"BB" + std::string(21, 'Y') + std::string(36, 'B') + std::string(16, 'Y') +
                   std::string(5, 'B')}));
   EXPECT_EQ(region(s.text, 5, 0, 20, 22), kFirstTargets);
@@ -207,9 +147,9 @@ TEST_F(MatchupScreenTest, FirstScreenWithFiveFields) {
 
   // Focus on the target column: grey with its current row white on black;
   // the field column cyan on blue.
-  Grid attrs(20, "WW" + std::string(20, 'S') + "B" + std::string(36, 'B') + std::string(20, 'c') + "B");
-  attrs[0] = "WW" + std::string(20, 'H') + "B" + std::string(36, 'B') + std::string(20, 'c') + "B";
-  EXPECT_EQ(region(s.attrs, 5, 0, 20, 80, false), attrs);
+  Grid attrs(20, "WW" + std::string(20, 'S') + "B" + std::string(36, 'B') + std::string(20, 's') + "B");
+  attrs[0] = "WW" + std::string(20, 'H') + "B" + std::string(36, 'B') + std::string(20, 's') + "B";
+  EXPECT_EQ(region(s.attrs, 5, 0, 20, 80), attrs);
 }
 
 TEST_F(MatchupScreenTest, FiveFieldColumnKeys) {
@@ -229,20 +169,20 @@ TEST_F(MatchupScreenTest, FiveFieldColumnKeys) {
   EXPECT_EQ(matchupScreen(st), 16);
 
   // Field column focused; the target being matched stays white on blue.
-  Grid attrs(20, "WW" + std::string(20, 'c') + "B" + std::string(36, 'B') + std::string(20, 'S') + "B");
+  Grid attrs(20, "WW" + std::string(20, 's') + "B" + std::string(36, 'B') + std::string(20, 'S') + "B");
   Grid want = attrs;
   want[0] = "WW" + std::string(20, 'W') + "B" + std::string(36, 'B') + std::string(20, 'H') + "B";
-  EXPECT_EQ(region(shot(onField1).attrs, 5, 0, 20, 80, false), want);
+  EXPECT_EQ(region(shot(onField1).attrs, 5, 0, 20, 80), want);
 
   auto fieldRowAttrs = [](int current) {
     Grid g(20, std::string(20, 'S'));
     g[static_cast<size_t>(current - 1)] = std::string(20, 'H');
     return g;
   };
-  EXPECT_EQ(region(shot(onField5).attrs, 5, 59, 20, 20, false), fieldRowAttrs(5));
-  EXPECT_EQ(region(shot(afterBeep).attrs, 5, 59, 20, 20, false), fieldRowAttrs(5));
-  EXPECT_EQ(region(shot(afterPgUp).attrs, 5, 59, 20, 20, false), fieldRowAttrs(1));
-  EXPECT_EQ(region(shot(afterPgDn).attrs, 5, 59, 20, 20, false), fieldRowAttrs(5));
+  EXPECT_EQ(region(shot(onField5).attrs, 5, 59, 20, 20), fieldRowAttrs(5));
+  EXPECT_EQ(region(shot(afterBeep).attrs, 5, 59, 20, 20), fieldRowAttrs(5));
+  EXPECT_EQ(region(shot(afterPgUp).attrs, 5, 59, 20, 20), fieldRowAttrs(1));
+  EXPECT_EQ(region(shot(afterPgDn).attrs, 5, 59, 20, 20), fieldRowAttrs(5));
   // Down on field 5 and PgDn on field 5 beep; ESC's prompt beeps once.
   EXPECT_EQ(countTone(kMenuTone), 3);
   EXPECT_EQ(st.setupChanged, 1);  // ENTER in the target column
@@ -273,7 +213,7 @@ TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
                                                     }));
   // ESC in the popup: back on the field column, STATE still unmatched.
   EXPECT_EQ(region(shot(afterEsc).text, 8, 25, 9, 30), region(shot(popup - 1).text, 8, 25, 9, 30));
-  EXPECT_EQ(region(shot(afterEsc).attrs, 5, 59, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(afterEsc).attrs, 5, 59, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(region(shot(afterEsc).text, 13, 0, 3, 22), (Grid{
                                                           "√ CITY                ",
                                                           "  COUNTY              ",
@@ -381,12 +321,12 @@ TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
                                                            centred("PRESS ANY KEY TO CONTINUE"),
                                                            "└" + rule + "┘",
                                                        }));
-  EXPECT_EQ(region(shot(box).attrs, 10, left, 5, width, false),
+  EXPECT_EQ(region(shot(box).attrs, 10, left, 5, width),
             Grid(5, std::string(static_cast<size_t>(width), 'R')));
   EXPECT_EQ(countTone(kRefusedTone), 2);
   // Closed by any key; nothing matched, focus still on the fields.
   EXPECT_EQ(region(shot(afterBox).text, 10, 0, 5, 80), region(shot(box - 1).text, 10, 0, 5, 80));
-  EXPECT_EQ(region(shot(afterBox).attrs, 5, 59, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(afterBox).attrs, 5, 59, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(target(c.second).inputFieldNumber, 0);
   EXPECT_EQ(target(c.first).inputFieldNumber, 1);
   EXPECT_EQ(field(1).matchCount, 1);
@@ -451,7 +391,7 @@ TEST_F(MatchupScreenTest, F4InTheFieldColumnRemovesEveryMatch) {
 
   EXPECT_EQ(region(shot(matched).text, 5, 0, 6, 2), (Grid{"√ ", "  ", "√ ", "√ ", "  ", "√ "}));
   EXPECT_EQ(region(shot(removed).text, 5, 0, 6, 2), (Grid{"  ", "  ", "  ", "  ", "  ", "√ "}));
-  EXPECT_EQ(region(shot(removed).attrs, 5, 59, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(removed).attrs, 5, 59, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(field(1).matchCount, 0);
   EXPECT_EQ(field(1).formatChosen, 0);
   EXPECT_EQ(field(1).formatCode, 0);
@@ -507,11 +447,11 @@ TEST_F(MatchupScreenTest, DownFromTarget20Scrolls) {
   EXPECT_EQ(region(shot(on21).text, 5, 0, 20, 22), scrolled);
   Grid attrs(20, "WW" + std::string(20, 'S'));
   attrs[19] = "WW" + std::string(20, 'H');
-  EXPECT_EQ(region(shot(on21).attrs, 5, 0, 20, 22, false), attrs);
+  EXPECT_EQ(region(shot(on21).attrs, 5, 0, 20, 22), attrs);
 
   // PgDn: top 22, then the greatest top 24, then the last target.
   EXPECT_EQ(region(shot(pg1).text, 5, 0, 1, 22), (Grid{"  PHONE               "}));
-  EXPECT_EQ(region(shot(pg1).attrs, 5, 2, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(pg1).attrs, 5, 2, 1, 20), (Grid{std::string(20, 'H')}));
   Grid tail = {"  WORK PHONE          ", "  FAX AREA CODE       ", "  FAX PHONE           ",
                "  DATE OF BIRTH       ", "  GENDER              "};
   for (int i = 1; i <= 15; ++i) {
@@ -519,11 +459,11 @@ TEST_F(MatchupScreenTest, DownFromTarget20Scrolls) {
     tail.push_back("  " + name + std::string(20 - name.size(), ' '));
   }
   EXPECT_EQ(region(shot(pg2).text, 5, 0, 20, 22), tail);
-  EXPECT_EQ(region(shot(pg2).attrs, 5, 2, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(pg2).attrs, 5, 2, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(region(shot(last).text, 5, 0, 20, 22), tail);
-  EXPECT_EQ(region(shot(last).attrs, 24, 2, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(last).attrs, 24, 2, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(region(shot(up).text, 5, 0, 20, 22), tail);
-  EXPECT_EQ(region(shot(up).attrs, 23, 2, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(up).attrs, 23, 2, 1, 20), (Grid{std::string(20, 'H')}));
 }
 
 TEST_F(MatchupScreenTest, ScrollingUpAndPagingBack) {
@@ -542,10 +482,10 @@ TEST_F(MatchupScreenTest, ScrollingUpAndPagingBack) {
 
   EXPECT_EQ(region(shot(atTop24).text, 5, 2, 1, 10), (Grid{"WORK PHONE"}));
   EXPECT_EQ(region(shot(scrolled).text, 5, 2, 2, 14), (Grid{"WORK AREA CODE", "WORK PHONE    "}));
-  EXPECT_EQ(region(shot(scrolled).attrs, 5, 2, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(scrolled).attrs, 5, 2, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(region(shot(paged).text, 5, 2, 1, 10), (Grid{"FIRST NAME"}));
   EXPECT_EQ(region(shot(home).text, 5, 0, 20, 22), kFirstTargets);
-  EXPECT_EQ(region(shot(home).attrs, 5, 2, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(home).attrs, 5, 2, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(countTone(kMenuTone), 2);  // the last PgUp and ESC's prompt
 }
 
@@ -563,7 +503,7 @@ TEST_F(MatchupScreenTest, EnterOnAMatchedTargetShowsItsField) {
   // The window is held at its greatest top (11), so it stays full.
   EXPECT_EQ(region(shot(back).text, 5, 59, 1, 8), (Grid{"FIELD_11"}));
   EXPECT_EQ(region(shot(back).text, 24, 59, 1, 8), (Grid{"FIELD_30"}));
-  EXPECT_EQ(region(shot(back).attrs, 21, 59, 1, 20, false), (Grid{std::string(20, 'H')}));
+  EXPECT_EQ(region(shot(back).attrs, 21, 59, 1, 20), (Grid{std::string(20, 'H')}));
 }
 
 TEST_F(MatchupScreenTest, EscAsksFirst) {
@@ -585,7 +525,7 @@ TEST_F(MatchupScreenTest, EscAsksFirst) {
                                                       "│" + std::string(40, ' ') + "│",
                                                       "└" + rule + "┘",
                                                   }));
-  EXPECT_EQ(region(shot(box).attrs, 10, 19, 5, 42, false), Grid(5, std::string(42, 'G')));
+  EXPECT_EQ(region(shot(box).attrs, 10, 19, 5, 42), Grid(5, std::string(42, 'G')));
   EXPECT_EQ(shot(carriedOn).text, shot(0).text);
   EXPECT_EQ(shot(carriedOn).attrs, shot(0).attrs);
   // Leaving restores the screen from before and every save is closed.
@@ -671,8 +611,8 @@ TEST_F(MatchupScreenTest, OtherKeysBeep) {
 // both give the screen back as it was.
 TEST(MatchupScreenViews, BrowseAndHelp) {
   testing::InputFixture fx("SMITH,JOHN,BOSTON\r\nDOE,JANE,AUSTIN\r\n", testing::InputFixture::kScanned,
-                           std::make_unique<SnapshotConsole>());
-  auto& con = static_cast<SnapshotConsole&>(fx.con);
+                           std::make_unique<ShotConsole>());
+  auto& con = static_cast<ShotConsole&>(fx.con);
   ProgramState& st = fx.st;
   for (int i = 1; i <= 3; ++i) {
     InputField f;
@@ -683,22 +623,22 @@ TEST(MatchupScreenViews, BrowseAndHelp) {
   con.pushKeys({key::kDown, key::kF2, key::kEsc, key::kF1, key::kEsc, key::kEsc, key::kEsc});
   EXPECT_EQ(matchupScreen(st), 16);
   ASSERT_GE(con.shots.size(), 6u);
-  const auto& before = con.shots[1];
-  const auto& browsing = con.shots[2];
+  const Shot before = shotOf(con, 1);
+  const Shot browsing = shotOf(con, 2);
   EXPECT_EQ(region(browsing.text, 5, 0, 2, 20), (Grid{"SMITH,JOHN,BOSTON   ", "DOE,JANE,AUSTIN     "}));
   // The browse window keeps the frame above it.
   EXPECT_EQ(region(browsing.text, 0, 0, 3, 80), region(before.text, 0, 0, 3, 80));
-  EXPECT_EQ(con.shots[3].text, before.text);
-  EXPECT_EQ(con.shots[3].attrs, before.attrs);
+  EXPECT_EQ(shotOf(con, 3).text, before.text);
+  EXPECT_EQ(shotOf(con, 3).attrs, before.attrs);
 
   std::string topicLine = helpCatalogue().topics[2]->blocks[0];
   while (!topicLine.empty() && topicLine.front() == '\n') topicLine.erase(0, 1);
   ASSERT_FALSE(topicLine.empty());
   bool shown = false;
-  for (const std::string& row : con.shots[4].text) shown = shown || row.find(topicLine) != std::string::npos;
+  for (const std::string& row : shotOf(con, 4).text) shown = shown || row.find(topicLine) != std::string::npos;
   EXPECT_TRUE(shown) << topicLine;
-  EXPECT_EQ(con.shots[5].text, before.text);
-  EXPECT_EQ(con.shots[5].attrs, before.attrs);
+  EXPECT_EQ(shotOf(con, 5).text, before.text);
+  EXPECT_EQ(shotOf(con, 5).attrs, before.attrs);
 }
 
 }  // namespace

@@ -6,17 +6,18 @@
 
 #include "screen/menus.h"
 #include "screen/virtual_console.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
-using Grid = std::vector<std::string>;
 using Tone = VirtualConsole::Tone;
 using testing::attrRows;
+using testing::Grid;
+using testing::kErrorTone;
+using testing::kRefusedTone;
 using testing::textRows;
-
-const Tone kRefused{880, 250};
 
 class BarTest : public ::testing::Test {
  protected:
@@ -313,7 +314,7 @@ TEST_F(FieldTest, KindsAcceptTheirCharacters) {
       }
       EXPECT_EQ(item.cursorPos, 1);
     } else {
-      EXPECT_EQ(con.tones(), (std::vector<Tone>{kRefused}));
+      EXPECT_EQ(con.tones(), (std::vector<Tone>{kRefusedTone}));
       EXPECT_EQ(edit.str(), "");
       EXPECT_EQ(item.cursorPos, 0);
     }
@@ -325,7 +326,7 @@ TEST_F(FieldTest, UnknownKindIsALogicError) {
   loadField(scr, &item, edit);
   EXPECT_EQ(typeChar(scr, edit, &item, 'a', 0), 0);
   EXPECT_EQ(testing::rowText(con, 2, 19, 60), "Program Logic error #1");
-  EXPECT_EQ(con.tones(), (std::vector<Tone>{{880, 500}}));
+  EXPECT_EQ(con.tones(), (std::vector<Tone>{kErrorTone}));
   EXPECT_EQ(text, "");
 }
 
@@ -406,10 +407,10 @@ TEST_F(FieldTest, InsertAndOverwrite) {
       {"insert in the middle", "abcd", 1, 1, 'X', 1, "aXbcd", 1, {}},
       {"insert at the front", "abcd", 0, 1, 'X', 1, "Xabcd", 0, {}},
       {"insert into an empty text", "", 0, 1, 'X', 1, "X", 0, {}},
-      {"insert into a full field", "abcdef", 2, 1, 'X', 0, "abcdef", 2, {kRefused}},
+      {"insert into a full field", "abcdef", 2, 1, 'X', 0, "abcdef", 2, {kRefusedTone}},
       {"insert filling the last place", "abcde", 5, 1, 'X', 1, "abcdeX", 5, {}},
       {"overwrite past the end types over blanks", "ab", 4, 0, 'X', 1, "ab  X", 5, {}},
-      {"cursor at maxLength is refused", "ab", 6, 0, 'X', 0, "ab", 6, {kRefused}},
+      {"cursor at maxLength is refused", "ab", 6, 0, 'X', 0, "ab", 6, {kRefusedTone}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -441,7 +442,7 @@ TEST_F(FieldTest, TypingAWordInInsertMode) {
   item.cursorPos = 4;
   EXPECT_EQ(typeChar(scr, edit, &item, 'y', 1), 0);
   EXPECT_EQ(text, "Smith");
-  EXPECT_EQ(con.tones(), (std::vector<Tone>{kRefused}));
+  EXPECT_EQ(con.tones(), (std::vector<Tone>{kRefusedTone}));
 }
 
 // ---- form validation ----

@@ -7,12 +7,16 @@
 
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
 namespace {
 
-using Grid = std::vector<std::string>;
+using testing::Grid;
+using testing::kErrorTone;
+using testing::kMenuTone;
+using testing::kRefusedTone;
 using testing::rowText;
 using testing::textRows;
 
@@ -256,7 +260,7 @@ TEST_F(ScreenTest, ReadKeyDecodesPrefixes) {
 
 TEST_F(ScreenTest, ConfirmKeyWaitsForEnterOrEsc) {
   using Tone = VirtualConsole::Tone;
-  const Tone prompt{220, 100}, refused{880, 250};
+  const Tone prompt = kMenuTone, refused = kRefusedTone;
   struct Case {
     const char* what;
     std::vector<int> keys;
@@ -285,7 +289,7 @@ TEST_F(ScreenTest, ConfirmKeyDiscardsTypeAhead) {
   con.pushKeys({key::kEnter, 'x'});
   EXPECT_THROW(scr.confirmKey(), KeyScriptExhausted);
   EXPECT_EQ(con.keysRead(), 2u);
-  EXPECT_EQ(con.tones(), (std::vector<VirtualConsole::Tone>{{220, 100}}));
+  EXPECT_EQ(con.tones(), (std::vector<VirtualConsole::Tone>{kMenuTone}));
 }
 
 TEST_F(ScreenTest, CentreColumn) {
@@ -305,7 +309,7 @@ TEST_F(ScreenTest, TonesByIndex) {
   scr.beep(1);
   scr.beep(2);
   scr.beep(3);  // no such tone
-  EXPECT_EQ(con.tones(), (std::vector<VirtualConsole::Tone>{{880, 250}, {220, 100}, {880, 500}}));
+  EXPECT_EQ(con.tones(), (std::vector<VirtualConsole::Tone>{kRefusedTone, kMenuTone, kErrorTone}));
 }
 
 }  // namespace

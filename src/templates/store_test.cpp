@@ -11,13 +11,14 @@
 #include <functional>
 
 #include "templates/test_store.h"
+#include "testing/keys.h"
 
 namespace ac {
 namespace {
 
 using namespace tmpltest;
+using testing::kErrorTone;
 
-const VirtualConsole::Tone kErrorTone{880, 500};
 const char kWriteFailed[] = "Template store could not be written.  Press any key to continue.";
 
 uint32_t offsetOf(const std::vector<HandTemplate>& ts, size_t i) {
@@ -55,11 +56,11 @@ TEST(TemplateStore, FirstSaveWritesHeaderEntryAndDataAsLaidOut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bench b(testTag() + c.setup.name.substr(0, 3));
+    Bench b(currentTestName() + c.setup.name.substr(0, 3));
     ASSERT_FALSE(fs::exists(b.storePath()));
     b.save(c.setup);
     ASSERT_EQ(recordSize(c.setup), c.recordSize);
-    EXPECT_EQ(readBytes(b.storePath()), storeHeader(1) + record(c.setup, 8));
+    EXPECT_EQ(readFile(b.storePath()), storeHeader(1) + record(c.setup, 8));
     EXPECT_FALSE(fs::exists(b.tempPath()));
     ASSERT_EQ(b.st.templateDirectory.count(), 1);
     EXPECT_EQ(b.st.templateDirectory.peekFirst()->filePosition, 8u);
@@ -86,29 +87,29 @@ TEST(TemplateStore, NamesCompareWithoutCaseOfAToZOnly) {
 }
 
 TEST(TemplateStore, NewTemplateGoesInAtItsPlaceByName) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   HandTemplate alpha = delimited("Alpha", 2), gamma = delimited("Gamma", 3), beta = columnar("beta", 4);
-  writeBytes(b.storePath(), store({alpha, gamma}));
+  writeFile(b.storePath(), store({alpha, gamma}));
   LoadTemplateDirectory(b.st);
   b.save(beta);
   EXPECT_EQ(directoryNames(b.st), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
-  EXPECT_EQ(readBytes(b.storePath()), store({alpha, beta, gamma}));
+  EXPECT_EQ(readFile(b.storePath()), store({alpha, beta, gamma}));
 }
 
 TEST(TemplateStore, ReplacingKeepsTheCountAndDropsTheOldData) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   HandTemplate alpha = delimited("Alpha", 2), gamma = delimited("Gamma", 3);
-  writeBytes(b.storePath(), store({alpha, gamma}));
+  writeFile(b.storePath(), store({alpha, gamma}));
   LoadTemplateDirectory(b.st);
   HandTemplate renamed = columnar("ALPHA", 5);
   b.save(renamed, 1);
-  EXPECT_EQ(readBytes(b.storePath()), store({renamed, gamma}));
+  EXPECT_EQ(readFile(b.storePath()), store({renamed, gamma}));
   EXPECT_EQ(b.st.storeHeader.templateCount, 2u);
 }
 
 TEST(TemplateStore, DeletingTheOnlyTemplateRemovesTheFile) {
-  Bench b(testTag());
-  writeBytes(b.storePath(), store({delimited("Only", 2)}));
+  Bench b(currentTestName());
+  writeFile(b.storePath(), store({delimited("Only", 2)}));
   LoadTemplateDirectory(b.st);
   LoadTemplate(b.st, 1, 0);
   ASSERT_EQ(b.st.templateLoaded, 1);
@@ -121,15 +122,15 @@ TEST(TemplateStore, DeletingTheOnlyTemplateRemovesTheFile) {
 }
 
 TEST(TemplateStore, PositionsAfterARewriteFindEveryTemplateAgain) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   std::vector<HandTemplate> ts = {delimited("A", 5), columnar("B", 3), delimited("C", 7)};
-  writeBytes(b.storePath(), store(ts));
+  writeFile(b.storePath(), store(ts));
   LoadTemplateDirectory(b.st);
   DeleteTemplate(b.st, 1);
   HandTemplate bb = delimited("BB", 1);
   b.save(bb);
   std::vector<HandTemplate> now = {ts[1], bb, ts[2]};
-  ASSERT_EQ(readBytes(b.storePath()), store(now));
+  ASSERT_EQ(readFile(b.storePath()), store(now));
   // No fresh directory read: the positions in memory must already be the new ones.
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(now[static_cast<size_t>(i - 1)].name);
@@ -149,15 +150,15 @@ TEST(TemplateStore, AForeignHeaderOffersNothingAndOneSaveWritesAValidStore) {
   } cases[] = {{2, 0xFF00}, {1, 0x00FF}, {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.version) + "/" + std::to_string(c.mark));
-    Bench b(testTag() + std::to_string(c.version) + std::to_string(c.mark));
+    Bench b(currentTestName() + std::to_string(c.version) + std::to_string(c.mark));
     std::string foreign = storeHeader(1, c.version, c.mark) + record(delimited("Old", 2), 8);
-    writeBytes(b.storePath(), foreign);
+    writeFile(b.storePath(), foreign);
     LoadTemplateDirectory(b.st);
     EXPECT_TRUE(b.st.templateDirectory.empty());
-    EXPECT_EQ(readBytes(b.storePath()), foreign);
+    EXPECT_EQ(readFile(b.storePath()), foreign);
     HandTemplate fresh = delimited("New", 3);
     b.save(fresh);
-    EXPECT_EQ(readBytes(b.storePath()), store({fresh}));
+    EXPECT_EQ(readFile(b.storePath()), store({fresh}));
   }
 }
 
@@ -171,8 +172,8 @@ TEST(TemplateStore, EachPartReplacesOnlyItsLists) {
   } cases[] = {{0, true, true, true}, {1, false, true, false}, {2, true, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE("part " + std::to_string(c.part));
-    Bench b(testTag() + std::to_string(c.part));
-    writeBytes(b.storePath(), store({stored}));
+    Bench b(currentTestName() + std::to_string(c.part));
+    writeFile(b.storePath(), store({stored}));
     LoadTemplateDirectory(b.st);
     useSetup(b.st, inUse);
     LoadTemplate(b.st, 1, c.part);
@@ -183,8 +184,8 @@ TEST(TemplateStore, EachPartReplacesOnlyItsLists) {
 }
 
 TEST(TemplateStore, ADelimitedTemplateEmptiesTheColumnsOnAFullLoad) {
-  Bench b(testTag());
-  writeBytes(b.storePath(), store({delimited("D", 2)}));
+  Bench b(currentTestName());
+  writeFile(b.storePath(), store({delimited("D", 2)}));
   LoadTemplateDirectory(b.st);
   b.st.columnList.append(ColumnDef{1, 5});
   LoadTemplate(b.st, 1, 0);
@@ -194,9 +195,9 @@ TEST(TemplateStore, ADelimitedTemplateEmptiesTheColumnsOnAFullLoad) {
 // ---- faults ----
 
 TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   std::string old = store({delimited("A", 5), delimited("B", 5)});
-  writeBytes(b.storePath(), old);
+  writeFile(b.storePath(), old);
   int code = inChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit{2000, 2000};  // the new store would be 4 808 bytes
@@ -212,7 +213,7 @@ TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
     return b.st.templateLoaded == 1 && describeLists(b.st) == describeTemplate(delimited("B", 5)) ? 0 : 5;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(readBytes(b.storePath()), old);
+  EXPECT_EQ(readFile(b.storePath()), old);
   EXPECT_FALSE(fs::exists(b.tempPath()));
 }
 
@@ -226,10 +227,10 @@ int asUnprivileged(const std::function<int()>& body) {
 }
 
 TEST(TemplateStoreFaults, AStoreTheUserMayNotWriteIsOfferedButNotReplaced) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   fs::permissions(b.dir.path, fs::perms::all);
   std::string old = store({delimited("Kept", 2)});
-  writeBytes(b.storePath(), old);
+  writeFile(b.storePath(), old);
   fs::permissions(b.storePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   int code = asUnprivileged([&] {
     LoadTemplateDirectory(b.st);
@@ -242,47 +243,47 @@ TEST(TemplateStoreFaults, AStoreTheUserMayNotWriteIsOfferedButNotReplaced) {
     return 0;
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(readBytes(b.storePath()), old);
+  EXPECT_EQ(readFile(b.storePath()), old);
   EXPECT_FALSE(fs::exists(b.tempPath()));
 }
 
 TEST(TemplateStoreFaults, AStaleTemporaryFileIsReplaced) {
-  Bench b(testTag());
-  writeBytes(b.tempPath(), std::string(5000, 'x'));
+  Bench b(currentTestName());
+  writeFile(b.tempPath(), std::string(5000, 'x'));
   HandTemplate t = delimited("T", 2);
   b.save(t);
-  EXPECT_EQ(readBytes(b.storePath()), store({t}));
+  EXPECT_EQ(readFile(b.storePath()), store({t}));
   EXPECT_FALSE(fs::exists(b.tempPath()));
   EXPECT_TRUE(b.con.tones().empty());
 }
 
 TEST(TemplateStoreFaults, ALinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   fs::path victim = b.dir / "victim.txt";
-  writeBytes(victim, "keep me");
+  writeFile(victim, "keep me");
   fs::create_symlink(victim, b.tempPath());
   std::string old = store({delimited("Kept", 2)});
-  writeBytes(b.storePath(), old);
+  writeFile(b.storePath(), old);
   LoadTemplateDirectory(b.st);
   b.con.pushKey(' ');
   b.save(delimited("New", 3));
   EXPECT_TRUE(b.shown(kWriteFailed));
   EXPECT_EQ(directoryNames(b.st), std::vector<std::string>{"Kept"});
-  EXPECT_EQ(readBytes(victim), "keep me");
+  EXPECT_EQ(readFile(victim), "keep me");
   EXPECT_TRUE(fs::is_symlink(b.tempPath()));
-  EXPECT_EQ(readBytes(b.storePath()), old);
+  EXPECT_EQ(readFile(b.storePath()), old);
 }
 
 TEST(TemplateStoreFaults, ASetupTooLargeForARecordIsRefused) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   std::string old = store({delimited("Kept", 2)});
-  writeBytes(b.storePath(), old);
+  writeFile(b.storePath(), old);
   LoadTemplateDirectory(b.st);
   b.con.pushKey(' ');
   b.save(delimited("Huge", 2100));  // 64 + 1376 + 67 200 bytes
   EXPECT_TRUE(b.shown(kWriteFailed));
   EXPECT_EQ(directoryNames(b.st), std::vector<std::string>{"Kept"});
-  EXPECT_EQ(readBytes(b.storePath()), old);
+  EXPECT_EQ(readFile(b.storePath()), old);
 }
 
 TEST(TemplateStoreFaults, ABrokenStoreOffersItsWholeEntriesAndIsRewrittenOnlyOnASave) {
@@ -313,10 +314,10 @@ TEST(TemplateStoreFaults, ABrokenStoreOffersItsWholeEntriesAndIsRewrittenOnlyOnA
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bench b(testTag());
+    Bench b(currentTestName());
     std::string broken = good;
     c.damage(broken);
-    writeBytes(b.storePath(), broken);
+    writeFile(b.storePath(), broken);
     LoadTemplateDirectory(b.st);
     ASSERT_EQ(directoryNames(b.st), c.offered);
     EXPECT_EQ(b.st.storeHeader.templateCount, c.offered.size());
@@ -329,23 +330,23 @@ TEST(TemplateStoreFaults, ABrokenStoreOffersItsWholeEntriesAndIsRewrittenOnlyOnA
       EXPECT_EQ(b.st.templateLoaded, 1);
       EXPECT_EQ(describeLists(b.st), describeTemplate(kept.back()));
     }
-    EXPECT_EQ(readBytes(b.storePath()), broken);
+    EXPECT_EQ(readFile(b.storePath()), broken);
 
     HandTemplate added = delimited("D", 1);
     b.save(added);
     kept.push_back(added);
-    EXPECT_EQ(readBytes(b.storePath()), store(kept));
+    EXPECT_EQ(readFile(b.storePath()), store(kept));
   }
 }
 
 TEST(TemplateStoreFaults, AStoreChangedUnderneathLeavesTheListsAlone) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   HandTemplate stored = delimited("A", 5);
-  writeBytes(b.storePath(), store({stored}));
+  writeFile(b.storePath(), store({stored}));
   LoadTemplateDirectory(b.st);
   HandTemplate inUse = delimited("InUse", 2);
   useSetup(b.st, inUse);
-  writeBytes(b.storePath(), store({stored}).substr(0, 500));
+  writeFile(b.storePath(), store({stored}).substr(0, 500));
   LoadTemplate(b.st, 1, 0);
   EXPECT_EQ(b.st.templateLoaded, 0);
   EXPECT_EQ(describeLists(b.st), describeTemplate(inUse));

@@ -8,20 +8,16 @@
 
 #include "screen/screen.h"
 #include "templates/test_store.h"
+#include "testing/keys.h"
 
 namespace ac {
 namespace {
 
 using namespace tmpltest;
-
-const VirtualConsole::Tone kMenuTone{220, 100};
-const VirtualConsole::Tone kRefusedTone{880, 250};
-
-std::string repeat(const std::string& glyph, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += glyph;
-  return s;
-}
+using testing::kMenuTone;
+using testing::kRefusedTone;
+using testing::region;
+using testing::repeat;
 
 // Rows of the full-screen selection box: the frame at columns 0 and 79 and
 // texts at their columns.
@@ -35,24 +31,6 @@ std::string attrRow(std::initializer_list<std::tuple<int, int, char>> runs = {})
   std::string r(80, 'c');
   for (const auto& [from, to, letter] : runs) r.replace(static_cast<size_t>(from), static_cast<size_t>(to - from + 1), std::string(static_cast<size_t>(to - from + 1), letter));
   return r;
-}
-
-// Glyphs left .. left + width - 1 of each row top .. top + height - 1 of a shot.
-std::vector<std::string> rowsOf(const std::vector<std::string>& shot, int top, int left, int height, int width) {
-  std::vector<std::string> out;
-  for (int r = top; r < top + height; ++r) {
-    const std::string& row = shot[static_cast<size_t>(r)];
-    std::string part;
-    int col = 0;
-    for (size_t i = 0; i < row.size(); ++col) {
-      size_t n = 1;
-      while (i + n < row.size() && (static_cast<unsigned char>(row[i + n]) & 0xC0) == 0x80) ++n;
-      if (col >= left && col < left + width) part += row.substr(i, n);
-      i += n;
-    }
-    out.push_back(part);
-  }
-  return out;
 }
 
 // The list area (rows 4-20, columns 21-60) as it should show the templates
@@ -99,17 +77,17 @@ std::vector<HandTemplate> templatesNamed(const std::vector<std::string>& names) 
 
 // The shot the screen showed before the key at `index` (0 = as first drawn).
 struct Selection : Bench {
-  explicit Selection(int count) : Bench(testTag()), names(numberedNames(count)) {
+  explicit Selection(int count) : Bench(currentTestName()), names(numberedNames(count)) {
     storeTemplates(templatesNamed(names));
   }
-  Selection(const std::vector<std::string>& given) : Bench(testTag()), names(given) {
+  Selection(const std::vector<std::string>& given) : Bench(currentTestName()), names(given) {
     storeTemplates(templatesNamed(names));
   }
   void run(int mode, std::initializer_list<int> keys) {
     con.pushKeys(keys);
     TemplateSelection(st, mode);
   }
-  std::vector<std::string> list(size_t shot) const { return rowsOf(con.shots[shot], 4, 21, 17, 40); }
+  std::vector<std::string> list(size_t shot) const { return region(con.shots[shot], 4, 21, 17, 40); }
   int selected(size_t shot) const { return selectedRow(con.attrs[shot]); }
   std::vector<std::string> names;
 };
@@ -233,7 +211,7 @@ TEST(TemplateSelection, DeletingOnTheFirstRowOfAPageFromFiveShowsTheListFromThre
   EXPECT_EQ(s.selected(last), 3);  // the template that followed the deleted one
   std::vector<HandTemplate> kept = templatesNamed(s.names);
   kept.erase(kept.begin() + 4);
-  EXPECT_EQ(readBytes(s.storePath()), store(kept));
+  EXPECT_EQ(readFile(s.storePath()), store(kept));
   LoadTemplateDirectory(s.st);
   EXPECT_EQ(directoryNames(s.st), left);
 }
@@ -253,7 +231,7 @@ TEST(TemplateSelection, ThePickListIgnoresDelAndLoadsNothing) {
 }
 
 TEST(TemplateSelection, NoTemplatesShowsNothing) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   LoadTemplateDirectory(b.st);
   b.st.templateLoaded = 1;
   TemplateSelection(b.st, 0);
@@ -263,7 +241,7 @@ TEST(TemplateSelection, NoTemplatesShowsNothing) {
 
 // ---- the Save Template dialog and the save ----
 
-std::vector<std::string> dialogRows(const std::vector<std::string>& shot) { return rowsOf(shot, 7, 7, 10, 65); }
+std::vector<std::string> dialogRows(const std::vector<std::string>& shot) { return region(shot, 7, 7, 10, 65); }
 
 std::string dialogRow(std::initializer_list<std::pair<int, std::string>> texts = {}) {
   std::string inner(63, ' ');
@@ -272,7 +250,7 @@ std::string dialogRow(std::initializer_list<std::pair<int, std::string>> texts =
 }
 
 TEST(SaveTemplateDialog, AsShownAndANewName) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   b.storeTemplates({delimited("Alpha", 1)});
   TemplateEntry e;
   b.con.pushText("Mail");
@@ -323,7 +301,7 @@ TEST(SaveTemplateDialog, EditingKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bench b(testTag());
+    Bench b(currentTestName());
     LoadTemplateDirectory(b.st);
     TemplateEntry e;
     b.con.pushText("abcd");
@@ -332,12 +310,12 @@ TEST(SaveTemplateDialog, EditingKeys) {
     ASSERT_EQ(SaveTemplateDialog(b.st, e), 1);
     EXPECT_STREQ(e.name, c.name);
     EXPECT_EQ(b.con.cursors.back(), (std::pair<int, int>{10, c.cursorColumn}));
-    EXPECT_EQ(rowsOf(b.con.shots.back(), 10, 30, 1, 40)[0].substr(0, 8), (c.name + std::string(8, ' ')).substr(0, 8));
+    EXPECT_EQ(region(b.con.shots.back(), 10, 30, 1, 40)[0].substr(0, 8), (c.name + std::string(8, ' ')).substr(0, 8));
   }
 }
 
 TEST(SaveTemplateDialog, TheFieldHoldsFortyCharacters) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   LoadTemplateDirectory(b.st);
   TemplateEntry e;
   b.con.pushText(std::string(45, 'n'));  // overwrite: the last five land on the 40th place
@@ -349,20 +327,20 @@ TEST(SaveTemplateDialog, TheFieldHoldsFortyCharacters) {
 }
 
 TEST(SaveTemplateDialog, EmptyNameAndNoTemplatesToPick) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   LoadTemplateDirectory(b.st);
   TemplateEntry e;
   b.con.pushKeys({key::kEnter, key::kF2, 'a', key::kEnter});
   ASSERT_EQ(SaveTemplateDialog(b.st, e), 1);
   EXPECT_EQ(b.con.tones(), (std::vector<VirtualConsole::Tone>{kRefusedTone, kRefusedTone}));
-  EXPECT_EQ(rowsOf(b.con.shots[2], 9, 19, 1, 33)[0], "There are no templates to display");
+  EXPECT_EQ(region(b.con.shots[2], 9, 19, 1, 33)[0], "There are no templates to display");
   EXPECT_EQ(b.con.attrs[2][9].substr(19, 33), std::string(33, 'r'));
-  EXPECT_EQ(rowsOf(b.con.shots[3], 9, 19, 1, 33)[0], std::string(33, ' '));
+  EXPECT_EQ(region(b.con.shots[3], 9, 19, 1, 33)[0], std::string(33, ' '));
   EXPECT_EQ(b.con.attrs[3][9].substr(19, 33), std::string(33, 'g'));
 }
 
 TEST(SaveTemplateDialog, ANameEqualButForCaseAsksBeforeReplacing) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   b.storeTemplates({delimited("Alpha", 1), delimited("Beta", 2)});
   TemplateEntry e;
   b.con.pushText("bETA");
@@ -375,7 +353,7 @@ TEST(SaveTemplateDialog, ANameEqualButForCaseAsksBeforeReplacing) {
 }
 
 TEST(SaveTemplateDialog, EscapeGivesBackTheNameItOpenedWith) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   b.storeTemplates({delimited("Alpha", 1)});
   TemplateEntry e;
   std::strcpy(e.name, "Start");
@@ -389,7 +367,7 @@ TEST(SaveTemplateDialog, EscapeGivesBackTheNameItOpenedWith) {
 TEST(SaveTemplate, StoresTheSetupInUseUnderTheNameGiven) {
   HandTemplate cols = columnar("Columns", 6);
   cols.fieldCount = 6;
-  Bench b(testTag());
+  Bench b(currentTestName());
   LoadTemplateDirectory(b.st);
   useSetup(b.st, cols);
   b.st.inputFieldCount = 99;  // a columnar entry counts the columns instead
@@ -397,26 +375,26 @@ TEST(SaveTemplate, StoresTheSetupInUseUnderTheNameGiven) {
   b.con.pushText("Columns");
   b.con.pushKey(key::kEnter);
   SaveTemplate(b.st);
-  EXPECT_EQ(readBytes(b.storePath()), store({cols}));
+  EXPECT_EQ(readFile(b.storePath()), store({cols}));
   EXPECT_EQ(b.st.setupChanged, 0);
   EXPECT_EQ(b.st.templateLoaded, 0);
 }
 
 TEST(SaveTemplate, EscapeStoresNothing) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   b.storeTemplates({delimited("Alpha", 1)});
-  std::string old = readBytes(b.storePath());
+  std::string old = readFile(b.storePath());
   useSetup(b.st, delimited("New", 2));
   b.st.setupChanged = 1;
   b.con.pushText("New");
   b.con.pushKey(key::kEsc);
   SaveTemplate(b.st);
-  EXPECT_EQ(readBytes(b.storePath()), old);
+  EXPECT_EQ(readFile(b.storePath()), old);
   EXPECT_EQ(b.st.setupChanged, 0);
 }
 
 TEST(SaveTemplate, ALoadedTemplateIsOfferedUnderItsNameAndReplaced) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   HandTemplate alpha = delimited("Alpha", 2), gamma = delimited("Gamma", 3);
   b.storeTemplates({alpha, gamma});
   LoadTemplate(b.st, 1, 0);
@@ -427,13 +405,13 @@ TEST(SaveTemplate, ALoadedTemplateIsOfferedUnderItsNameAndReplaced) {
   b.st.setupChanged = 1;
   b.con.pushKeys({key::kEnter, key::kEnter});
   SaveTemplate(b.st);
-  EXPECT_EQ(rowsOf(b.con.shots[0], 10, 30, 1, 5)[0], "Alpha");
-  EXPECT_EQ(readBytes(b.storePath()), store({changed, gamma}));
+  EXPECT_EQ(region(b.con.shots[0], 10, 30, 1, 5)[0], "Alpha");
+  EXPECT_EQ(readFile(b.storePath()), store({changed, gamma}));
   EXPECT_EQ(b.st.templateLoaded, 0);
 }
 
 TEST(SaveTemplate, ANamePickedWithF2AndTypedOverIsANewTemplate) {
-  Bench b(testTag());
+  Bench b(currentTestName());
   HandTemplate alpha = delimited("Alpha", 2), gamma = delimited("Gamma", 3);
   b.storeTemplates({alpha, gamma});
   HandTemplate setup = delimited("Delta", 4);
@@ -444,12 +422,12 @@ TEST(SaveTemplate, ANamePickedWithF2AndTypedOverIsANewTemplate) {
   b.con.pushText("Delta");
   b.con.pushKey(key::kEnter);
   SaveTemplate(b.st);
-  EXPECT_EQ(rowsOf(b.con.shots[4], 10, 30, 1, 5)[0], "Gamma");
+  EXPECT_EQ(region(b.con.shots[4], 10, 30, 1, 5)[0], "Gamma");
   EXPECT_EQ(b.con.cursors[4], (std::pair<int, int>{10, 30}));
   EXPECT_EQ(b.con.shapes[4], b.st.screen.normalCursor());
   EXPECT_EQ(b.con.shots[1][23], boxRow());  // no deletion line in the pick list
   EXPECT_TRUE(b.con.tones().empty());
-  EXPECT_EQ(readBytes(b.storePath()), store({alpha, setup, gamma}));
+  EXPECT_EQ(readFile(b.storePath()), store({alpha, setup, gamma}));
 }
 
 }  // namespace

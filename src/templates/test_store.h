@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,11 +17,18 @@
 #include "matchup/records.h"
 #include "screen/virtual_console.h"
 #include "templates/store.h"
+#include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
+#include "testing/shot_console.h"
 
 namespace ac::tmpltest {
 
 namespace fs = std::filesystem;
+
+using testing::currentTestName;
+using testing::readFile;
+using testing::ShotConsole;
+using testing::writeFile;
 
 inline void le16(std::string& s, size_t at, unsigned v) {
   s[at] = static_cast<char>(v & 0xFF);
@@ -254,63 +259,6 @@ class TempDir {
   fs::path path;
 };
 
-// Keeps the whole screen (text and attributes) each time the program waits
-// for a key, so boxes that are gone by the end can still be looked at.
-class ShotConsole : public VirtualConsole {
- public:
-  int readKeyByte() override {
-    if (!midKey_) {
-      shots.push_back(testing::textRows(*this, 0, 0, kRows, kColumns));
-      attrs.push_back(attrRows());
-      cursors.push_back({cursorRow(), cursorCol()});
-      shapes.push_back(cursorShape());
-    }
-    int b = VirtualConsole::readKeyByte();
-    midKey_ = (b == 0 || b == 224) && !midKey_;
-    return b;
-  }
-  // Attributes as letters: c 0x31 list, s 0x13 selected row, y 0x3E key names,
-  // t 0x0E titles, g 0x71 dialog, f 0x17 name field, r 0x74 notice, G 0x2F box.
-  std::vector<std::string> attrRows() const {
-    std::vector<std::string> rows;
-    for (int r = 0; r < kRows; ++r) {
-      std::string line;
-      for (int c = 0; c < kColumns; ++c) {
-        switch (at(r, c).attr) {
-          case 0x31: line += 'c'; break;
-          case 0x13: line += 's'; break;
-          case 0x3E: line += 'y'; break;
-          case 0x0E: line += 't'; break;
-          case 0x71: line += 'g'; break;
-          case 0x17: line += 'f'; break;
-          case 0x74: line += 'r'; break;
-          case 0x2F: line += 'G'; break;
-          case 0x07: line += 'k'; break;
-          default: line += '?'; break;
-        }
-      }
-      rows.push_back(line);
-    }
-    return rows;
-  }
-  std::vector<std::vector<std::string>> shots, attrs;
-  std::vector<std::pair<int, int>> cursors;
-  std::vector<CursorShape> shapes;
-
- private:
-  bool midKey_ = false;
-};
-
-inline void writeBytes(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-inline std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A program directory with the state that runs on it.
 struct Bench {
   explicit Bench(const std::string& tag) : dir(tag), st(con) {
@@ -324,7 +272,7 @@ struct Bench {
     AddTemplate(st, entryFor(t), replace);
   }
   void storeTemplates(const std::vector<HandTemplate>& ts) {
-    writeBytes(storePath(), store(ts));
+    writeFile(storePath(), store(ts));
     LoadTemplateDirectory(st);
   }
   // Whether the screen showed `text` at any key read.
@@ -338,7 +286,5 @@ struct Bench {
   ShotConsole con;
   ProgramState st;
 };
-
-inline std::string testTag() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 }  // namespace ac::tmpltest

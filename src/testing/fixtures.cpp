@@ -9,6 +9,7 @@
 
 #include "input/line_index.h"
 #include "input/scan.h"
+#include "testing/screen_grid.h"
 #include "util/text.h"
 
 namespace ac::testing {
@@ -98,5 +99,41 @@ InputFixture::~InputFixture() {
     fs::remove_all(dir, ec);
   }
 }
+
+void KeyScriptTest::open(const std::string& content) {
+  fx = std::make_unique<InputFixture>(content);
+  ASSERT_EQ(fx->scanStatus, 0);
+}
+
+int KeyScriptTest::run(const std::vector<int>& keys) {
+  for (int k : keys) con().pushKey(k);
+  return underTest();
+}
+
+void KeyScriptTest::runDry(const std::vector<int>& keys) {
+  for (int k : keys) con().pushKey(k);
+  EXPECT_THROW(underTest(), KeyScriptExhausted);
+}
+
+void KeyScriptTest::useTemplate(const TemplateEntry& t) {
+  st().templateDirectory.append(t);
+  st().templateLoaded = 1;
+  st().selectedTemplate = 1;
+}
+
+std::vector<std::string> KeyScriptTest::fieldNames() {
+  std::vector<std::string> out;
+  for (const InputField& f : st().inputFieldList) out.push_back(f.name);
+  return out;
+}
+
+std::vector<int32_t> KeyScriptTest::skippedLines() {
+  std::vector<int32_t> out;
+  for (int32_t n = 1; n <= st().lineCount; ++n)
+    if (LineIndexGet(st(), n)->skip) out.push_back(n);
+  return out;
+}
+
+std::string KeyScriptTest::status() { return rowText(con(), 2, 19, 60); }
 
 }  // namespace ac::testing

@@ -3,6 +3,8 @@
 // and the file scanned, as the main menu finds it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frame/program_state.h"
 #include "screen/virtual_console.h"
@@ -57,6 +60,32 @@ class InputFixture {
 
  private:
   void prepare(const std::string& content, Stage stage);
+};
+
+// A test of one screen over a scanned input file, driven by key scripts;
+// `underTest` runs the screen.
+class KeyScriptTest : public ::testing::Test {
+ protected:
+  virtual int underTest() = 0;
+
+  // A fresh input file with this content (the one before is gone).
+  void open(const std::string& content);
+  ProgramState& st() { return fx->st; }
+  VirtualConsole& con() { return fx->con; }
+
+  int run(const std::vector<int>& keys);
+  // Runs until the script is used up: the screen is then as it waits for the
+  // next key.
+  void runDry(const std::vector<int>& keys);
+
+  // `t` as Template Selection leaves it: the one template, loaded and chosen.
+  void useTemplate(const TemplateEntry& t);
+
+  std::vector<std::string> fieldNames();   // of the input field list
+  std::vector<int32_t> skippedLines();     // line numbers
+  std::string status();                    // the status field
+
+  std::unique_ptr<InputFixture> fx;
 };
 
 }  // namespace ac::testing

@@ -1,5 +1,6 @@
 #include "testing/scratch_run.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -26,6 +27,12 @@ std::string upperName(std::string s) {
   return s;
 }
 
+std::string currentTestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+std::string exampleFile(const std::string& name) {
+  return readFile(fs::path(ASCIICONV_SOURCE_DIR) / "examples" / name);
+}
+
 ScratchRun::ScratchRun(const std::string& tag) {
   dir = fs::temp_directory_path() / ("asciiconv-" + std::to_string(::getpid()) + "-" + tag);
   fs::remove_all(dir);
@@ -47,6 +54,12 @@ void ScratchRun::writeParams(const std::string& extra) {
   std::string text;
   for (const auto& l : lines) text += l + "\r\n";
   writeFile(dir / "PARAMS.TXT", text + extra);
+}
+
+void ScratchRun::useExampleTables() {
+  writeFile(dir / "SALUT.TBL", exampleFile("SALUTAT.TBL"));
+  writeFile(dir / "SEPAR.TBL", exampleFile("SEPARAT.TBL"));
+  writeFile(dir / "SUFF.TBL", exampleFile("SUFFIXES.TBL"));
 }
 
 int ScratchRun::run(Console& con) { return run(con, {"asciiconv", path("PARAMS.TXT")}); }

@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 void writeFile(const fs::path& p, const std::string& bytes);
 std::string readFile(const fs::path& p);
 std::string upperName(std::string s);
+// The running test's name, to give scratch folders names of their own.
+std::string currentTestName();
+// A file of the bundled examples folder.
+std::string exampleFile(const std::string& name);
 
 class ScratchRun {
  public:
@@ -26,6 +30,8 @@ class ScratchRun {
   std::string path(const std::string& name) const { return (dir / name).string(); }
   // Writes PARAMS.TXT from `lines` (CR LF ends), then `extra`.
   void writeParams(const std::string& extra = "");
+  // The bundled name tables in place of the small ones.
+  void useExampleTables();
   int run(Console& con);
   int run(Console& con, std::vector<std::string> args);
   bool spillFileLeft() const;
