@@ -8,6 +8,7 @@
 #include "screen/virtual_console.h"
 #include "testing/samples.h"
 #include "testing/scratch_run.h"
+#include "testing/shot_console.h"
 
 namespace ac {
 namespace {
@@ -96,6 +97,18 @@ TEST_F(EndToEndTest, ColumnarSampleMarkedMatchedSavedAndReused) {
   ASSERT_EQ(scratch.run(second), 0) << second.dump();
   EXPECT_EQ(second.keysLeft(), 0u);
   EXPECT_EQ(readFile(scratch.dir / "out.txt"), kColumnarImport);
+
+  // ESC in the columnar form of a columnar template: back on the main menu
+  // with choice 2 selected, nothing converted.
+  testing::fs::remove(scratch.dir / "out.txt");
+  testing::ShotConsole third;
+  third.pushKeys({kUp, kEnter, kEnter, kEsc, kEsc});
+  EXPECT_EQ(scratch.run(third), 16);
+  ASSERT_FALSE(third.shots.empty());
+  const auto& menu = third.attrs.back();
+  EXPECT_EQ(menu[9].substr(14, 17), std::string(17, 'S'));
+  EXPECT_EQ(menu[7].substr(14, 17), std::string(17, 'W'));
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), "");
 }
 
 }  // namespace
