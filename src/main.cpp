@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frame/exit_codes.h"
 #include "frame/run.h"
 #include "screen/terminal_console.h"
 
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
   }
   int code = ac::runProgram(argc, argv, *console);
   console->restore();
+  // The screen that showed why is gone now; leave the reason on the terminal.
+  if (code != 0 && code != 16) std::fprintf(stderr, "asciiconv: %s (exit code %d)\n", ac::exitCodeMeaning(code), code);
   return code & 0xFF;
 }

@@ -187,6 +187,16 @@ TEST_F(TerminalRunTest, ColumnarSampleMarkedSavedAndReused) {
   EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kColumnarImport);
 }
 
+TEST_F(TerminalRunTest, EmptyInputShowsWhyAndEndsWith8) {
+  writeFile(scratch.dir / "input.csv", "");
+  auto s = start();
+  ASSERT_TRUE(s->waitForText("Input File is Empty"));
+  testing::ExitStatus e = s->waitExit();
+  EXPECT_EQ(e.code, 8) << describe(e);
+  EXPECT_TRUE(s->normalScreen());
+  EXPECT_TRUE(s->screenContains("asciiconv: the input file cannot be used")) << s->dump();
+}
+
 TEST_F(TerminalRunTest, WithoutATerminalItSaysSoAndTouchesNothing) {
   scratch.writeParams();
   std::string err = scratch.path("stderr.txt");

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -876,8 +877,15 @@ bool TerminalConsole::keyWaiting() {
 
 void TerminalConsole::tone(int frequency, int milliseconds) {
   (void)frequency;
-  (void)milliseconds;
-  if (impl_->active) ::beep();
+  if (!impl_->active) return;
+  // A PC tone held the program for its length, and an error message is shown
+  // only while its tone sounds (a failed scan's message goes with the screen
+  // right after). The bell is instant, so an error tone holds the screen,
+  // shown, for as long; the short tones of refused keys do not wait.
+  constexpr int kErrorToneMs = 500;
+  present(true);
+  ::beep();
+  if (milliseconds >= kErrorToneMs) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void TerminalConsole::present(bool now) {
