@@ -1,6 +1,7 @@
 // Conversion throughput: a generated delimited file of 1,000,000 lines through
-// split, the four parsers and the writer, on the virtual console; `wc -l` on
-// the same file is measured beside it as the floor of reading it at all.
+// split, the four parsers and the writer, on the virtual console, with small
+// name tables and with tables of a hundred entries more; `wc -l` on the same
+// file is measured beside it as the floor of reading it at all.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -89,7 +90,9 @@ void prepareSetup(ProgramState& st) {
   st.inputFieldList.itemAt(5)->matchCount = 1;
 }
 
-void BM_Convert(benchmark::State& state, const BenchInput* in) {
+// `padding` entries that never match stand first in each name table, so the
+// searches walk tables of the size real ones have.
+void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   VirtualConsole con;
   ProgramState st(con);
   st.screen.setup();
@@ -98,6 +101,11 @@ void BM_Convert(benchmark::State& state, const BenchInput* in) {
   st.outputPath = (in->dir / "out.txt").string();
   st.inputStream = std::fopen(st.inputPath.c_str(), "rb");
   st.logStream = std::fopen((in->dir / "log.txt").c_str(), "w");
+  for (int i = 0; i < padding; ++i) {
+    st.separators.append("SEP" + std::to_string(i));
+    st.suffixes.append("SUF" + std::to_string(i));
+    st.salutations.append("SAL" + std::to_string(i));
+  }
   for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.separators.append(s);
   for (const char* s : {"JR", "SR", "III"}) st.suffixes.append(s);
   for (const char* s : {"MR", "MRS", "DR"}) st.salutations.append(s);
@@ -143,9 +151,13 @@ void BM_WcLines(benchmark::State& state, const BenchInput* in) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BenchInput in;
-  benchmark::RegisterBenchmark("convert_1M_lines", BM_Convert, &in)
+  benchmark::RegisterBenchmark("convert_1M_lines", BM_Convert, &in, 0)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("convert_1M_lines_100_entry_tables", BM_Convert, &in, 100)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
       ->UseRealTime();
   benchmark::RegisterBenchmark("wc_l_same_file", BM_WcLines, &in)
       ->Unit(benchmark::kMillisecond)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "convert/name_parser.h"
 #include "convert/parsers.h"
 #include "delimited/splitter.h"
 
@@ -66,8 +67,51 @@ struct Tables {
   NameTables view{separators, suffixes, salutations};
 };
 
-// Arg: the part (1 last, 2 middle, 3 first, 4 suffix, 5 salutation).
+// Arg: the part (1 last, 2 middle, 3 first, 4 suffix, 5 salutation). The
+// conversion's parser on a value it has not seen yet: two values alternate,
+// so no call reuses what the parser kept of the last one.
 void BM_ParseName(benchmark::State& state) {
+  static Tables tables;
+  NameParser parser(tables.view);
+  const std::string values[] = {"Dr. John Paul Van Der Berg Jr. PhD", "Dr. Paul John Van Der Berg Jr. PhD"};
+  const int part = static_cast<int>(state.range(0));
+  std::string result;
+  size_t k = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(parser.parse(values[k++ % 2], part, 1, result));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseName)->DenseRange(1, 5);
+
+// The five name targets of one value, as a line whose whole-name field feeds
+// them all has them parsed; items are values.
+void BM_ParseNameAllTargets(benchmark::State& state) {
+  static Tables tables;
+  NameParser parser(tables.view);
+  const std::string values[] = {"Dr. John Paul Van Der Berg Jr. PhD", "Mrs. Mary Ann Smith", "Li O'Neil Sr"};
+  std::string result;
+  size_t k = 0;
+  for (auto _ : state) {
+    const std::string& value = values[k++ % 3];
+    for (int part = 1; part <= 5; ++part) benchmark::DoNotOptimize(parser.parse(value, part, 1, result));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseNameAllTargets);
+
+void BM_ParseNameLastFirst(benchmark::State& state) {
+  static Tables tables;
+  NameParser parser(tables.view);
+  const std::string values[] = {"Smith, John Paul", "Smith, Paul John"};
+  std::string result;
+  size_t k = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(parser.parse(values[k++ % 2], 3, 2, result));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseNameLastFirst);
+
+// parseName with the plain tables, which indexes them for this one call (the
+// form the tests use; a conversion keeps one NameParser).
+void BM_ParseNameOneOff(benchmark::State& state) {
   static Tables tables;
   const std::string value = "Dr. John Paul Van Der Berg Jr. PhD";
   const int part = static_cast<int>(state.range(0));
@@ -75,16 +119,7 @@ void BM_ParseName(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(parseName(tables.view, value, part, 1, result));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ParseName)->DenseRange(1, 5);
-
-void BM_ParseNameLastFirst(benchmark::State& state) {
-  static Tables tables;
-  const std::string value = "Smith, John Paul";
-  std::string result;
-  for (auto _ : state) benchmark::DoNotOptimize(parseName(tables.view, value, 3, 2, result));
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_ParseNameLastFirst);
+BENCHMARK(BM_ParseNameOneOff)->Arg(1)->Arg(4);
 
 // Arg: the part (1 city, 2 state, 3 ZIP).
 void BM_ParseCityStateZip(benchmark::State& state) {

@@ -1,12 +1,15 @@
 #include "convert/convert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "columnar/columns.h"
 #include "convert/name_parser.h"
 #include "convert/parsers.h"
+#include "convert/place_parser.h"
 #include "frame/program_state.h"
 #include "input/line_index.h"
 #include "util/paths.h"
@@ -42,28 +45,69 @@ int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
   return 12;
 }
 
+// The compound-value parsers of one conversion. The targets of one input
+// field are parsed one after another from the same value, so each kind keeps
+// what it made of its last value for the next target (the name parser its
+// working copies, the others all the value's elements).
+class FieldParsers {
+ public:
+  explicit FieldParsers(const ProgramState& st)
+      : names_(NameTables{st.separators, st.suffixes, st.salutations}) {}
+
+  // The element of value `v` for target `m` of input field `f`, by the target's kind.
+  bool parse(const FieldMatchup& m, const InputField& f, const std::string& v, std::string& result) {
+    switch (m.kind) {
+      case kNameKind: return names_.parse(v, m.part, f.formatCode, result);
+      case kCityStateZipKind:
+        if (!place_.holds(v, f.formatCode))
+          place_.keep(v, f.formatCode, cityStateZipElements(v, f.formatCode));
+        return cityStateZipPart(place_.elements, m.part, result);
+      case kDateKind: return parseDate(v, f.formatCode, result);
+      case kTelephoneKind:
+        // A telephone value has no format to tell apart.
+        if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));
+        return phonePart(phone_.elements, m.part, result);
+      default: return false;
+    }
+  }
+
+ private:
+  template <class Elements>
+  struct LastValue {
+    bool holds(const std::string& v, int formatCode) const {
+      return valid && formatCode == format && v == value;
+    }
+    void keep(const std::string& v, int formatCode, Elements e) {
+      valid = true;
+      value = v;
+      format = formatCode;
+      elements = std::move(e);
+    }
+    bool valid = false;
+    std::string value;
+    int format = 0;
+    Elements elements;
+  };
+
+  NameParser names_;
+  LastValue<CityStateZip> place_;
+  LastValue<PhoneNumber> phone_;
+};
+
 // The value that target `m` takes from the line, before its leading blanks go.
-std::string_view targetValue(ProgramState& st, const NameIndex& names, const FieldMatchup& m,
+std::string_view targetValue(ProgramState& st, FieldParsers& parsers, const FieldMatchup& m,
                              const ValueList& values, std::string& result) {
   if (m.inputFieldNumber <= 0) return {};
   const std::string* v = values.itemAt(m.inputFieldNumber);
   if (!v) return {};
   const InputField* f = st.inputFieldList.itemAt(m.inputFieldNumber);
   if (!f || f->formatChosen != 1 || v->empty()) return *v;
-
-  bool found = false;
-  switch (m.kind) {
-    case kNameKind: found = parseName(names, *v, m.part, f->formatCode, result); break;
-    case kCityStateZipKind: found = parseCityStateZip(*v, m.part, f->formatCode, result); break;
-    case kDateKind: found = parseDate(*v, f->formatCode, result); break;
-    case kTelephoneKind: found = parsePhone(*v, m.part, f->formatCode, result); break;
-    default: break;
-  }
-  return found ? std::string_view(result) : std::string_view();
+  return parsers.parse(m, *f, *v, result) ? std::string_view(result) : std::string_view();
 }
 
 void appendField(std::string& record, std::string_view value) {
-  if (value.find_first_of("\",") == std::string_view::npos) {
+  // One pass over the value: find_first_of would search the set once per character.
+  if (std::none_of(value.begin(), value.end(), [](char c) { return c == '"' || c == ','; })) {
     record.append(value);
     return;
   }
@@ -75,9 +119,9 @@ void appendField(std::string& record, std::string_view value) {
   record.push_back('"');
 }
 
-// writeOutputRecord with the name tables already indexed, as the conversion
-// does once for all its lines.
-int writeRecord(ProgramState& st, const NameIndex& names, FILE* output, FILE* log, std::string& record,
+// writeOutputRecord with the parsers that the conversion keeps for all its
+// lines.
+int writeRecord(ProgramState& st, FieldParsers& parsers, FILE* output, FILE* log, std::string& record,
                 const ValueList& values, int fieldCount, int32_t lineNumber) {
   record.clear();
   int nonEmpty = 0;
@@ -85,7 +129,7 @@ int writeRecord(ProgramState& st, const NameIndex& names, FILE* output, FILE* lo
   int j = 0;
   for (const FieldMatchup& m : st.matchupList) {
     if (j >= fieldCount) break;
-    std::string_view value = targetValue(st, names, m, values, result);
+    std::string_view value = targetValue(st, parsers, m, values, result);
     size_t start = value.find_first_not_of(' ');
     value = start == std::string_view::npos ? std::string_view() : value.substr(start);
     if (!value.empty()) {
@@ -110,8 +154,8 @@ int writeRecord(ProgramState& st, const NameIndex& names, FILE* output, FILE* lo
 
 int writeOutputRecord(ProgramState& st, FILE* output, FILE* log, std::string& record,
                       const ValueList& values, int fieldCount, int32_t lineNumber) {
-  const NameIndex names(NameTables{st.separators, st.suffixes, st.salutations});
-  return writeRecord(st, names, output, log, record, values, fieldCount, lineNumber);
+  FieldParsers parsers(st);
+  return writeRecord(st, parsers, output, log, record, values, fieldCount, lineNumber);
 }
 
 int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
@@ -135,7 +179,7 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
   scr.putChars(top + 4, numberCol, std::to_string(st.lineCount));
 
   const int n = lastMatchedTarget(st);
-  const NameIndex names(NameTables{st.separators, st.suffixes, st.salutations});
+  FieldParsers parsers(st);
   ValueList values;
   int status = 0;
   int32_t lastConverted = 0;
@@ -158,7 +202,7 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
       cutColumnarLine(line, values, st.columnList);
       if (values.empty()) continue;
     }
-    status = writeRecord(st, names, output, log, record, values, n, i);
+    status = writeRecord(st, parsers, output, log, record, values, n, i);
     lastConverted = i;
   }
   values.destroy();

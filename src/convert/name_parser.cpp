@@ -11,39 +11,116 @@ namespace {
 enum NamePart { kLastPart = 1, kMiddlePart = 2, kFirstPart = 3, kSuffixPart = 4, kSalutationPart = 5 };
 
 using Entry = NameTableIndex::Entry;
-
-bool isWordEnd(char c) { return c == ' ' || c == '\0'; }
+using Word = NameTableIndex::Word;
 
 char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The text as the tables are matched against it: upper case, with every comma
-// and period a blank.
-void searchForm(std::string_view text, std::string& t) {
-  t.assign(text);
-  for (char& c : t) c = (c == ',' || c == '.') ? ' ' : upperChar(c);
+// Tables are matched against a text in its search form: upper case, with
+// every comma and period a blank.
+char searchChar(char c) { return (c == ',' || c == '.') ? ' ' : upperChar(c); }
+
+std::string searchForm(std::string_view text) {
+  std::string t(text);
+  for (char& c : t) c = searchChar(c);
+  return t;
 }
 
-// Word number of `t` (a search form) at which the words of `e` stand in a
-// row, or 0. The first word gives the position; each later one must follow it.
-int entryPosition(const Entry& e, std::string_view t) {
-  if (e.length > t.size() || e.words.empty()) return 0;
+// One of 64 bits, chosen by a hash of the word (FNV-1a): a cheap test that two
+// words differ, so most entries are turned away without comparing text.
+uint64_t wordSignature(std::string_view word) {
+  if (word.empty()) return 0;
+  uint32_t hash = 2166136261u;
+  for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return uint64_t{1} << (hash >> 26);
+}
+
+// The search form of one text and its words, made once for all the entries
+// tried against it. Values are short, so both live on the stack unless the
+// text is unusually long.
+class SearchText {
+ public:
+  explicit SearchText(std::string_view text) : size_(text.size()) {
+    char* out = local_;
+    if (size_ > sizeof local_) {
+      long_.resize(size_);
+      out = long_.data();
+    }
+    size_t wordStart = 0;
+    bool inWord = false;
+    for (size_t i = 0; i <= size_; ++i) {
+      if (i < size_) out[i] = searchChar(text[i]);
+      const bool atBreak = i == size_ || isWordBreak(out[i]);
+      if (inWord && atBreak) addWord(wordStart, i);
+      if (!inWord && !atBreak) wordStart = i;
+      inWord = !atBreak;
+    }
+  }
+  SearchText(const SearchText&) = delete;
+  SearchText& operator=(const SearchText&) = delete;
+
+  size_t size() const { return size_; }
+  // The wordSignature bits of all its words.
+  uint64_t signatures() const { return allWords_ ? signatures_ : ~uint64_t{0}; }
+
+  // What findPhrase gives for the word in the search form: the number of the
+  // word at which it first stands whole, or 0. A single word is that first
+  // word equal to it.
+  int find(const Word& w) const {
+    if (!w.single || !allWords_) return findPhrase(view(), w.text);
+    const char* form = view().data();
+    for (size_t k = 0; k < wordCount_; ++k)
+      if (std::string_view(form + words_[k].begin, words_[k].size) == w.text) return static_cast<int>(k + 1);
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kMaxWords = 64;
+  struct Span {
+    size_t begin, size;
+  };
+
+  std::string_view view() const { return {size_ > sizeof local_ ? long_.data() : local_, size_}; }
+
+  void addWord(size_t begin, size_t end) {
+    if (wordCount_ == kMaxWords) {
+      allWords_ = false;
+      return;
+    }
+    words_[wordCount_++] = Span{begin, end - begin};
+    signatures_ |= wordSignature(view().substr(begin, end - begin));
+  }
+
+  size_t size_;
+  char local_[256];
+  std::string long_;
+  Span words_[kMaxWords];  // the first wordCount_ are set
+  size_t wordCount_ = 0;
+  bool allWords_ = true;
+  uint64_t signatures_ = 0;
+};
+
+// Word number of the text at which the words of `e` stand in a row, or 0.
+// The first word gives the position; each later one must follow it.
+int wordsPosition(const Entry& e, const SearchText& t) {
   int p = 0;
   for (size_t i = 0; i < e.words.size(); ++i) {
-    int found = findPhrase(t, e.words[i]);
+    int found = t.find(e.words[i]);
     if (i == 0) p = found;
     if (found == 0 || found != p + static_cast<int>(i)) return 0;
   }
   return p;
 }
 
+// wordsPosition, after the tests that turn most entries away (kept small so
+// the search loops take it in line).
+inline int entryPosition(const Entry& e, const SearchText& t) {
+  if (e.length > t.size() || (e.firstWordSignature & t.signatures()) == 0) return 0;
+  return wordsPosition(e, t);
+}
+
 int wordsOf(const Entry& e) { return static_cast<int>(e.words.size()); }
 
 std::string_view stripBlanks(std::string_view s) { return trimView(s, 'B', ' '); }
-
-void stripBlanksInPlace(std::string& s) {
-  s.erase(s.find_last_not_of(' ') + 1);  // npos + 1 is 0: nothing but blanks
-  s.erase(0, s.find_first_not_of(' '));
-}
 
 void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }
 
@@ -144,12 +221,11 @@ std::string_view nameElement(std::string& c, int part, int formatCode, const Nam
 }
 
 // Every suffix found, one word of the value each, in the order of the table
-// (each normalised form once). The value does not change between look-ups, so
-// taking the first match and dropping it until none is left meets the
-// entries that match in table order.
+// (each normalised form once). Looking up the first matching entry and
+// dropping it until none is left meets the matching entries in table order,
+// since the value itself never changes; so each entry is tried once.
 std::string suffixElement(std::string_view copy, const NameTableIndex& distinctSuffixes) {
-  std::string t;
-  searchForm(copy, t);
+  const SearchText t(copy);
   std::string element;
   for (const Entry& e : distinctSuffixes.entries) {
     int p = entryPosition(e, t);
@@ -162,9 +238,7 @@ std::string suffixElement(std::string_view copy, const NameTableIndex& distinctS
 
 // JR, Jr. and J R all give JR.
 std::string normalisedForm(std::string_view entry) {
-  std::string key;
-  searchForm(entry, key);
-  return joinWords(key, 0, ' ');
+  return joinWords(searchForm(entry), 0, ' ');
 }
 
 }  // namespace
@@ -176,32 +250,42 @@ NameTableIndex::NameTableIndex(const NameTable& table) {
     entry.number = ++number;
     entry.length = e.size();
     for (size_t at = 0; at < e.size();) {
-      while (at < e.size() && isWordEnd(e[at])) ++at;
+      while (at < e.size() && isWordBreak(e[at])) ++at;
       size_t end = at;
-      while (end < e.size() && !isWordEnd(e[end])) ++end;
+      while (end < e.size() && !isWordBreak(e[end])) ++end;
       if (end > at) {
-        std::string& word = entry.words.emplace_back();
-        searchForm(std::string_view(e).substr(at, end - at), word);
+        // Its commas and periods turn into blanks, which may split it.
+        Word& word = entry.words.emplace_back();
+        word.text = trimChar(searchForm(std::string_view(e).substr(at, end - at)), 'B', ' ');
+        word.single = word.text.find(' ') == std::string::npos;
       }
       at = end;
+    }
+    if (!entry.words.empty()) {
+      const Word& first = entry.words.front();
+      entry.firstWordSignature = first.single ? wordSignature(first.text) : ~uint64_t{0};
     }
   }
 }
 
-NameIndex::NameIndex(const NameTables& tables)
-    : separators(tables.separators), suffixes(tables.suffixes), salutations(tables.salutations) {
+NameParser::NameParser(const NameTables& tables)
+    : separators_(tables.separators), suffixes_(tables.suffixes), salutations_(tables.salutations) {
   NameTable distinct;
   distinct.appendAll(tables.suffixes);
   dropDuplicateEntries(distinct);
-  distinctSuffixes = NameTableIndex(distinct);
+  distinctSuffixes_ = NameTableIndex(distinct);
 }
 
 std::string spaceAfterPunctuation(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 2);
-  for (size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if ((text[i] == '.' || text[i] == ',') && i + 1 < text.size() && text[i + 1] != ' ') out += ' ';
+  auto wantsBlank = [&](size_t i) {
+    return (text[i] == '.' || text[i] == ',') && i + 1 < text.size() && text[i + 1] != ' ';
+  };
+  size_t blanks = 0;
+  for (size_t i = 0; i < text.size(); ++i) blanks += wantsBlank(i);
+  std::string out(text.size() + blanks, ' ');
+  for (size_t i = 0, o = 0; i < text.size(); ++i, ++o) {
+    out[o] = text[i];
+    if (wantsBlank(i)) ++o;
   }
   return out;
 }
@@ -212,8 +296,7 @@ void commasToBlanks(std::string& text, bool alsoPeriods) {
 }
 
 int findTableEntry(std::string_view text, const NameTableIndex& table, const Entry** found) {
-  std::string t;
-  searchForm(text, t);
+  const SearchText t(text);
   // A blank record of a table file (no words) matches nothing; the entries after it still count.
   for (const Entry& e : table.entries) {
     if (int p = entryPosition(e, t)) {
@@ -234,7 +317,13 @@ int findTableEntry(std::string_view text, const NameTable& table, int* entryNumb
 
 void removeTableEntries(std::string& text, const NameTableIndex& table) {
   const Entry* found = nullptr;
-  for (int p; (p = findTableEntry(text, table, &found)) > 0;) eraseWords(text, p, wordsOf(*found));
+  // A match found only through punctuation inside a word ("X,A") names a word
+  // the text does not have; removing nothing there would repeat for ever.
+  for (int p; (p = findTableEntry(text, table, &found)) > 0;) {
+    size_t before = text.size();
+    eraseWords(text, p, wordsOf(*found));
+    if (text.size() == before) break;
+  }
 }
 
 void removeTableEntries(std::string& text, const NameTable& table) {
@@ -267,32 +356,51 @@ void dropDuplicateEntries(NameTable& list) {
   }
 }
 
-bool parseName(const NameIndex& names, std::string_view value, int part, int formatCode,
-               std::string& result) {
-  result.clear();
+// Step 1: the value with a blank after its punctuation, commas as blanks,
+// stripped.
+const std::string& NameParser::workingCopy(std::string_view value) {
+  if (haveCopy_ && value == value_) return copy_;
+  value_.assign(value);
   // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
-  std::string copy = spaceAfterPunctuation(value);
-  commasToBlanks(copy, false);
-  stripBlanksInPlace(copy);
+  copy_ = spaceAfterPunctuation(value);
+  commasToBlanks(copy_, false);
+  trimBlanks(copy_);
+  haveCopy_ = true;
+  haveBare_ = false;
+  return copy_;
+}
+
+// What the last, middle and first name are taken from.
+const std::string& NameParser::withoutSalutationsAndSuffixes() {
+  if (!haveBare_) {
+    bare_ = copy_;
+    removeTableEntries(bare_, salutations_);
+    removeTableEntries(bare_, suffixes_);
+    haveBare_ = true;
+  }
+  return bare_;
+}
+
+bool NameParser::parse(std::string_view value, int part, int formatCode, std::string& result) {
+  result.clear();
+  const std::string& copy = workingCopy(value);
   if (copy.empty()) return false;
 
-  std::string suffixes;  // the suffix element is assembled; the others are views of the copy
-  std::string_view element;
+  std::string_view element;  // a view of the copy or of element_
   switch (part) {
     case kSalutationPart:
       // Only the first word of a salutation of several words.
-      element = wordView(copy, findTableEntry(copy, names.salutations));
+      element = wordView(copy, findTableEntry(copy, salutations_));
       break;
     case kSuffixPart:
-      suffixes = suffixElement(copy, names.distinctSuffixes);
-      element = suffixes;
+      element_ = suffixElement(copy, distinctSuffixes_);
+      element = element_;
       break;
     case kLastPart:
     case kMiddlePart:
     case kFirstPart:
-      removeTableEntries(copy, names.salutations);
-      removeTableEntries(copy, names.suffixes);
-      element = nameElement(copy, part, formatCode, names.separators);
+      element_ = withoutSalutationsAndSuffixes();
+      element = nameElement(element_, part, formatCode, separators_);
       break;
     default:
       break;
@@ -302,13 +410,13 @@ bool parseName(const NameIndex& names, std::string_view value, int part, int for
   result.assign(element);
   if (part == kLastPart || part == kMiddlePart || part == kFirstPart)
     commasToBlanks(result, part == kLastPart);
-  stripBlanksInPlace(result);
+  trimBlanks(result);
   return !result.empty();
 }
 
 bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
                std::string& result) {
-  return parseName(NameIndex(tables), value, part, formatCode, result);
+  return NameParser(tables).parse(value, part, formatCode, result);
 }
 
 }  // namespace ac

@@ -1,6 +1,8 @@
-// Word-level helpers of the name parser, shared with the place parsers.
+// The name parser as the conversion keeps it, the index of its tables, and
+// its word-level helpers (shared with the place parsers).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +16,17 @@ namespace ac {
 // it once keeps that work out of the searches, which run several times per
 // value.
 struct NameTableIndex {
+  struct Word {
+    std::string text;  // without the blanks around it
+    bool single;       // no blank inside: it can only match one whole word of a text
+  };
   struct Entry {
     int number = 0;     // 1-based position in the table
     size_t length = 0;  // of the entry as loaded: one longer than the text never matches
-    std::vector<std::string> words;
+    std::vector<Word> words;
+    // wordSignature of the first word (all bits when it is not a single
+    // word): an entry whose bit no word of the text has cannot match.
+    uint64_t firstWordSignature = 0;
   };
 
   NameTableIndex() = default;
@@ -26,16 +35,32 @@ struct NameTableIndex {
   std::vector<Entry> entries;
 };
 
-// The three name tables of a conversion, indexed once before its first line;
-// the tables must not change while it is in use.
-struct NameIndex {
-  explicit NameIndex(const NameTables& tables);
+// parseName for a whole conversion. The tables are indexed once (they must not
+// change while the parser is in use), and because the targets of one input
+// field are parsed one after another from the same value, the steps that
+// depend on the value alone are kept for the next target.
+class NameParser {
+ public:
+  explicit NameParser(const NameTables& tables);
 
-  NameTableIndex separators;
-  NameTableIndex suffixes;
+  bool parse(std::string_view value, int part, int formatCode, std::string& result);
+
+ private:
+  const std::string& workingCopy(std::string_view value);
+  const std::string& withoutSalutationsAndSuffixes();
+
+  NameTableIndex separators_;
+  NameTableIndex suffixes_;
   // The suffix target looks up each normalised form once (dropDuplicateEntries).
-  NameTableIndex distinctSuffixes;
-  NameTableIndex salutations;
+  NameTableIndex distinctSuffixes_;
+  NameTableIndex salutations_;
+
+  bool haveCopy_ = false;  // value_ and copy_ are valid
+  std::string value_;
+  std::string copy_;
+  bool haveBare_ = false;  // bare_ is copy_ without salutations and suffixes
+  std::string bare_;
+  std::string element_;  // the targets' own working copy, reused
 };
 
 // A blank after every period or comma that is followed by something other

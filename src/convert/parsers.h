@@ -11,7 +11,6 @@
 namespace ac {
 
 struct ProgramState;
-struct NameIndex;
 using NameTable = ItemList<std::string>;
 
 struct NameTables {
@@ -20,10 +19,8 @@ struct NameTables {
   const NameTable& salutations;
 };
 
-// The conversion indexes its tables once (NameIndex, convert/name_parser.h);
-// the form with the plain tables indexes them for this one call.
-bool parseName(const NameIndex& names, std::string_view value, int part, int formatCode,
-               std::string& result);
+// Indexes the tables for this one call; the conversion keeps a NameParser
+// (convert/name_parser.h) for all its lines instead.
 bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
                std::string& result);
 bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result);

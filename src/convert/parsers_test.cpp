@@ -187,6 +187,9 @@ TEST_F(NameParserTest, RemovingEntriesAndTheLastNameGroup) {
       {"THE REV JOHN SMITH", "JOHN SMITH"},
       {"JOHN SMITH", "JOHN SMITH"},
       {"MRS", ""},
+      // Matched only through the comma inside the word: nothing to remove, and
+      // the removal must end.
+      {"X,MR", "X,MR"},
   };
   for (const auto& c : removals) {
     std::string text = c.text;

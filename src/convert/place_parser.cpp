@@ -10,19 +10,17 @@ namespace ac {
 
 namespace {
 
-std::string stripBlanks(std::string_view s) { return trimChar(s, 'B', ' '); }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool finish(const std::string& element, std::string& result) {
-  result = stripBlanks(element);
-  return !result.empty();
+void toDigitsOnly(std::string& text) {
+  for (char& c : text)
+    if (!isDigit(c)) c = ' ';
 }
 
 // The area code that word `w` of the digit groups gives: itself when it has
 // three digits, its last three when it has more, none when fewer.
-std::string areaFromWord(std::string_view groups, int w) {
-  std::string g = wordAt(groups, w);
+std::string_view areaFromWord(std::string_view groups, int w) {
+  std::string_view g = wordView(groups, w);
   if (g.size() < 3) return {};
   return g.substr(g.size() - 3);
 }
@@ -52,82 +50,106 @@ bool lookUpMonth(std::string& month) {
 
 std::string digitsOnly(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (!isDigit(c)) c = ' ';
+  toDigitsOnly(out);
   return out;
 }
 
-bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result) {
-  result.clear();
+CityStateZip cityStateZipElements(std::string_view value, int formatCode) {
   // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
   std::string copy = spaceAfterPunctuation(value);
   std::string zip;
   const int words = wordCount(copy);
-  std::string last = wordAt(copy, words);
+  std::string_view last = wordView(copy, words);
   if (std::any_of(last.begin(), last.end(), isDigit)) {
-    zip = last;
-    copy = deleteWords(copy, words, 1);
+    zip.assign(last);
+    eraseWords(copy, words, 1);
   }
   commasToBlanks(copy, true);
-  copy = stripBlanks(copy);
+  trimBlanks(copy);
   const int n = wordCount(copy);
 
-  std::string element;
+  CityStateZip e;
   if (formatCode == 1 || formatCode == 2) {
-    if (part == 1)
-      element = n <= 1 ? copy : deleteWords(copy, n, 1);
-    else if (part == 2 && n > 1)
-      element = wordAt(copy, n);
-    else if (part == 3 && formatCode == 1)
-      element = zip;
+    if (n > 1) {
+      e.state = wordView(copy, n);
+      eraseWords(copy, n, 1);
+    }
+    e.city = std::move(copy);
+    if (formatCode == 1) e.zip = std::move(zip);
   } else if (formatCode == 3) {
-    if (part == 2)
-      element = copy;
-    else if (part == 3)
-      element = zip;
+    e.state = std::move(copy);
+    e.zip = std::move(zip);
   }
-  return finish(element, result);
+  // The city keeps the blanks between its words; only its ends are stripped.
+  trimBlanks(e.city);
+  return e;
 }
 
-bool parsePhone(std::string_view value, int part, int /*formatCode*/, std::string& result) {
-  result.clear();
+bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result) {
+  switch (part) {
+    case 1: result = elements.city; break;
+    case 2: result = elements.state; break;
+    case 3: result = elements.zip; break;
+    default: result.clear(); break;
+  }
+  return !result.empty();
+}
+
+bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result) {
+  return cityStateZipPart(cityStateZipElements(value, formatCode), part, result);
+}
+
+PhoneNumber phoneElements(std::string_view value) {
   const std::string groups = digitsOnly(value);
   const int n = wordCount(groups);
-  std::string area;
-  std::string number;
+  PhoneNumber e;
+  std::string_view area;
+  std::string& number = e.number;
   for (int i = 1; i <= n && area.empty() && number.empty(); ++i) {
-    const std::string g = wordAt(groups, i);
+    const std::string_view g = wordView(groups, i);
     if (n == 1 && g.size() == 3) {
       area = g;
       break;
     }
     const size_t len = g.size();
     if (len == 4) {
-      const std::string before = wordAt(groups, i - 1);
+      const std::string_view before = wordView(groups, i - 1);
       if (before.size() == 3) {
-        number = before + g;
+        number.assign(before).append(g);
         area = areaFromWord(groups, i - 2);
       }
     } else if (len == 7) {
-      number = g;
+      number.assign(g);
       area = areaFromWord(groups, i - 1);
     } else if (len >= 10) {
-      const std::string ten = g.substr(len - 10);
+      const std::string_view ten = g.substr(len - 10);
       area = ten.substr(0, 3);
-      number = ten.substr(3);
+      number.assign(ten.substr(3));
     }
   }
-  if (part == 1) return finish(area, result);
-  if (part == 2) return finish(number, result);
-  return false;
+  e.area.assign(area);
+  return e;
+}
+
+bool phonePart(const PhoneNumber& elements, int part, std::string& result) {
+  switch (part) {
+    case 1: result = elements.area; break;
+    case 2: result = elements.number; break;
+    default: result.clear(); break;
+  }
+  return !result.empty();
+}
+
+bool parsePhone(std::string_view value, int part, int /*formatCode*/, std::string& result) {
+  return phonePart(phoneElements(value), part, result);
 }
 
 bool parseDate(std::string_view value, int formatCode, std::string& result) {
   result.clear();
   std::string w(value);
   commasToBlanks(w, true);
-  if (formatCode >= 1 && formatCode <= 3) w = digitsOnly(w);
-  w = stripBlanks(w);
+  if (formatCode >= 1 && formatCode <= 3) toDigitsOnly(w);
+  trimBlanks(w);
   const int n = wordCount(w);
 
   std::string y, m, d;
@@ -180,7 +202,9 @@ bool parseDate(std::string_view value, int formatCode, std::string& result) {
     default:
       return false;
   }
-  result = (y.size() < 4 ? "19" : "") + y + (m.size() < 2 ? "0" : "") + m + (d.size() < 2 ? "0" : "") + d;
+  result.assign(y.size() < 4 ? "19" : "").append(y);
+  result.append(m.size() < 2 ? "0" : "").append(m);
+  result.append(d.size() < 2 ? "0" : "").append(d);
   return true;
 }
 

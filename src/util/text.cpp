@@ -6,9 +6,6 @@ namespace ac {
 
 namespace {
 
-// NUL ends a word as a blank does, so values cut from C-style buffers split the same way.
-bool isSeparator(char c) { return c == ' ' || c == '\0'; }
-
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 struct WordSpan {
@@ -20,12 +17,12 @@ struct WordSpan {
 template <typename Visit>
 void forEachWord(std::string_view s, Visit visit) {
     size_t i = 0;
-    while (i < s.size() && isSeparator(s[i])) ++i;
+    while (i < s.size() && isWordBreak(s[i])) ++i;
     while (i < s.size()) {
         WordSpan w{i, i, i};
-        while (w.end < s.size() && !isSeparator(s[w.end])) ++w.end;
+        while (w.end < s.size() && !isWordBreak(s[w.end])) ++w.end;
         w.tailEnd = w.end;
-        while (w.tailEnd < s.size() && isSeparator(s[w.tailEnd])) ++w.tailEnd;
+        while (w.tailEnd < s.size() && isWordBreak(s[w.tailEnd])) ++w.tailEnd;
         if (!visit(w)) return;
         i = w.tailEnd;
     }
@@ -48,6 +45,11 @@ size_t trimRight(std::string& s) {
     while (n > 0 && s[n - 1] == ' ') --n;
     s.resize(n);
     return n;
+}
+
+void trimBlanks(std::string& s) {
+    trimRight(s);
+    s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
 }
 
 std::string trimChar(std::string_view source, char mode, char c) {
@@ -159,7 +161,7 @@ int findPhrase(std::string_view text, std::string_view phrase) {
                 ++t;
             }
         }
-        if (p == pEnd && (t >= text.size() || isSeparator(text[t]))) {
+        if (p == pEnd && (t >= text.size() || isWordBreak(text[t]))) {
             found = wordNumber;
             return false;
         }

@@ -7,10 +7,16 @@
 
 namespace ac {
 
+// Words are runs of characters other than these. NUL ends a word as a blank
+// does, so values cut from C-style buffers split the same way.
+inline bool isWordBreak(char c) { return c == ' ' || c == '\0'; }
+
 // Cuts one trailing CR or LF, then one more CR or LF before it. Returns the new length.
 size_t stripLineEnd(std::string& s);
 // Cuts trailing blanks. Returns the new length.
 size_t trimRight(std::string& s);
+// Cuts leading and trailing blanks in place.
+void trimBlanks(std::string& s);
 // Removes runs of `c`: mode 'L'/'l' at the start, 'T'/'t' at the end, 'B'/'b'
 // at both ends; any other mode copies unchanged.
 std::string trimChar(std::string_view source, char mode, char c);
