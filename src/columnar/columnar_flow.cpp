@@ -4,10 +4,8 @@
 #include <string>
 
 #include "columnar/columns.h"
-#include "delimited/input_fields.h"
 #include "delimited/param_form.h"
 #include "frame/program_state.h"
-#include "matchup/matchup.h"
 
 namespace ac {
 
@@ -74,9 +72,7 @@ int columnarFileFlow(ProgramState& st) {
     if (markColumns(st, st.columnList) == 16) continue;
     uint16_t fieldCount = static_cast<uint16_t>(st.columnList.count());
     st.inputFieldCount = fieldCount;
-    scr.clearStatus();
-    if (!st.templateLoaded) buildInputFieldList(st, firstDataRecord, headerRecord, fieldCount, 2);
-    if (matchupScreen(st) == 0) {
+    if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount, 2)) {
       result = 0;
       break;
     }

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include "delimited/input_fields.h"
 #include "delimited/param_form.h"
 #include "delimited/splitter.h"
 #include "frame/program_state.h"
 #include "input/line_index.h"
-#include "matchup/matchup.h"
 
 namespace ac {
 
@@ -157,10 +155,7 @@ int delimitedFileFlow(ProgramState& st) {
     }
     const TemplateEntry* t = loadedTemplate(st);
     if (t && rec.fieldCount != t->fieldCount) st.setupChanged = 1;
-    scr.clearStatus();
-    if (!st.templateLoaded)
-      buildInputFieldList(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1);
-    if (matchupScreen(st) == 0) {
+    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1)) {
       result = 0;
       break;
     }

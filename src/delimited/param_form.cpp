@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "browse/browse.h"
+#include "delimited/input_fields.h"
 #include "frame/program_state.h"
 #include "help/help.h"
+#include "matchup/matchup.h"
 
 namespace ac {
 
@@ -194,6 +196,13 @@ class ParamForm {
 
 int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
   return ParamForm(st, items, keys).run();
+}
+
+bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
+                      uint16_t fieldCount, int fileKind) {
+  st.screen.clearStatus();
+  if (!st.templateLoaded) buildInputFieldList(st, firstDataRecord, headerRecord, fieldCount, fileKind);
+  return matchupScreen(st) == 0;
 }
 
 }  // namespace ac
