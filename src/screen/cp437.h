@@ -8,6 +8,7 @@
 namespace ac {
 
 char32_t cp437ToUnicode(uint8_t code);
+void appendUtf8(std::string& out, char32_t ch);
 std::string cp437ToUtf8(uint8_t code);
 std::string cp437ToUtf8(const std::string& text);
 // The code page 437 code of a Unicode character, or -1 when it has none.
