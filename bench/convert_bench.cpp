@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "convert/convert.h"
+#include "engine/convert.h"
 #include "frame/program_state.h"
-#include "input/line_index.h"
-#include "input/scan.h"
+#include "engine/line_index.h"
+#include "engine/scan.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 

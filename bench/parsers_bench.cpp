@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "convert/name_parser.h"
-#include "convert/parsers.h"
-#include "delimited/splitter.h"
+#include "engine/name_parser.h"
+#include "engine/parsers.h"
+#include "engine/splitter.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "frame/program_state.h"
-#include "input/line_index.h"
-#include "input/scan.h"
+#include "engine/line_index.h"
+#include "engine/scan.h"
 #include "screen/virtual_console.h"
 
 namespace fs = std::filesystem;

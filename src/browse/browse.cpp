@@ -6,7 +6,7 @@
 
 #include "browse/view.h"
 #include "frame/program_state.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 #include "util/text.h"
 
 namespace ac {

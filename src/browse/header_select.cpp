@@ -5,7 +5,7 @@
 #include "browse/browse.h"
 #include "browse/view.h"
 #include "frame/program_state.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 
 namespace ac {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "browse/browse.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "frame/program_state.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 
 namespace ac::browse_view {
 

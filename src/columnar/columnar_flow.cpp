@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "columnar/columns.h"
+#include "engine/columns.h"
 #include "delimited/param_form.h"
 #include "frame/program_state.h"
 

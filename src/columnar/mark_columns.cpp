@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "columnar/columns.h"
+#include "engine/columns.h"
 #include "frame/program_state.h"
 #include "help/help.h"
-#include "input/line_index.h"
-#include "templates/store.h"
+#include "engine/line_index.h"
+#include "engine/store.h"
 
 namespace ac {
 

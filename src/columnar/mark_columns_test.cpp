@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "columnar/columns.h"
+#include "engine/columns.h"
 #include "frame/program_state.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
-#include "templates/store.h"
+#include "engine/store.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
 

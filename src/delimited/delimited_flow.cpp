@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "delimited/param_form.h"
-#include "delimited/splitter.h"
+#include "engine/splitter.h"
 #include "frame/program_state.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 
 namespace ac {
 

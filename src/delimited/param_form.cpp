@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "browse/browse.h"
-#include "delimited/input_fields.h"
+#include "engine/input_fields.h"
 #include "frame/program_state.h"
 #include "help/help.h"
 #include "matchup/matchup.h"

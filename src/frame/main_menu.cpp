@@ -5,11 +5,11 @@
 
 #include "browse/browse.h"
 #include "columnar/columnar_flow.h"
-#include "convert/convert.h"
+#include "engine/convert.h"
 #include "delimited/delimited_flow.h"
 #include "frame/program_state.h"
 #include "help/help.h"
-#include "input/scan.h"
+#include "engine/scan.h"
 #include "screen/menus.h"
 #include "templates/template_screens.h"
 

@@ -1,6 +1,6 @@
 #include "frame/program_state.h"
 
-#include "input/line_index.h"
+#include "engine/line_index.h"
 
 namespace ac {
 

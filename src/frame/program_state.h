@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "columnar/column_def.h"
-#include "matchup/records.h"
+#include "engine/column_def.h"
+#include "engine/records.h"
 #include "screen/screen.h"
-#include "templates/template_entry.h"
+#include "engine/template_entry.h"
 #include "util/item_list.h"
 
 namespace ac {

@@ -3,7 +3,7 @@
 #include "frame/main_menu.h"
 #include "frame/program_state.h"
 #include "frame/startup.h"
-#include "templates/store.h"
+#include "engine/store.h"
 #include "util/interrupt.h"
 
 namespace ac {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/program_state.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 #include "util/paths.h"
 #include "util/text.h"
 

@@ -2,7 +2,7 @@
 
 #include "frame/program_state.h"
 #include "matchup/matchup.h"
-#include "matchup/records.h"
+#include "engine/records.h"
 
 namespace ac {
 

@@ -8,7 +8,7 @@
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
-#include "templates/store.h"
+#include "engine/store.h"
 #include "templates/template_screens.h"
 #include "util/text.h"
 

@@ -10,7 +10,7 @@
 #include "frame/program_state.h"
 #include "help/help.h"
 #include "screen/menus.h"
-#include "templates/store.h"
+#include "engine/store.h"
 
 namespace ac {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/template_entry.h"
+#include "engine/template_entry.h"
 
 namespace ac {
 struct ProgramState;

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "frame/program_state.h"
-#include "matchup/records.h"
+#include "engine/records.h"
 #include "screen/virtual_console.h"
-#include "templates/store.h"
+#include "engine/store.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
 #include "testing/shot_console.h"

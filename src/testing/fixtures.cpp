@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "input/line_index.h"
-#include "input/scan.h"
+#include "engine/line_index.h"
+#include "engine/scan.h"
 #include "testing/screen_grid.h"
 #include "util/text.h"
 

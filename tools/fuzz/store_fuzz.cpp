@@ -11,7 +11,7 @@
 
 #include "frame/program_state.h"
 #include "screen/virtual_console.h"
-#include "templates/store.h"
+#include "engine/store.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "delimited/input_fields.h"
+#include "engine/input_fields.h"
 
 #include <cstring>
 #include <string>
 
-#include "columnar/columns.h"
-#include "delimited/splitter.h"
+#include "engine/columns.h"
+#include "engine/splitter.h"
 #include "frame/program_state.h"
-#include "input/line_index.h"
-#include "matchup/records.h"
+#include "engine/line_index.h"
+#include "engine/records.h"
 
 namespace ac {
 

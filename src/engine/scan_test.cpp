@@ -1,4 +1,4 @@
-#include "input/scan.h"
+#include "engine/scan.h"
 
 #include <sys/resource.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "input/line_index.h"
+#include "engine/line_index.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"

@@ -1,4 +1,4 @@
-#include "delimited/splitter.h"
+#include "engine/splitter.h"
 
 #include "util/text.h"
 

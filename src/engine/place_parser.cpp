@@ -1,9 +1,9 @@
-#include "convert/place_parser.h"
+#include "engine/place_parser.h"
 
 #include <algorithm>
 
-#include "convert/name_parser.h"
-#include "convert/parsers.h"
+#include "engine/name_parser.h"
+#include "engine/parsers.h"
 #include "util/text.h"
 
 namespace ac {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "columnar/column_def.h"
-#include "delimited/splitter.h"
+#include "engine/column_def.h"
+#include "engine/splitter.h"
 #include "util/item_list.h"
 
 namespace ac {

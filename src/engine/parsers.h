@@ -20,7 +20,7 @@ struct NameTables {
 };
 
 // Indexes the tables for this one call; the conversion keeps a NameParser
-// (convert/name_parser.h) for all its lines instead.
+// (engine/name_parser.h) for all its lines instead.
 bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
                std::string& result);
 bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result);

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "columnar/columns.h"
+#include "engine/columns.h"
 #include "util/text.h"
 
 namespace ac {

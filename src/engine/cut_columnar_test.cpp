@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "columnar/columns.h"
+#include "engine/columns.h"
 
 namespace ac {
 namespace {

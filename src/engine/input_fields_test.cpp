@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "delimited/input_fields.h"
-#include "input/line_index.h"
+#include "engine/input_fields.h"
+#include "engine/line_index.h"
 #include "testing/fixtures.h"
 
 namespace ac {

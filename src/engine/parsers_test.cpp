@@ -1,4 +1,4 @@
-#include "convert/parsers.h"
+#include "engine/parsers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/name_parser.h"
-#include "convert/place_parser.h"
+#include "engine/name_parser.h"
+#include "engine/place_parser.h"
 
 namespace ac {
 namespace {

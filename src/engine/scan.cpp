@@ -1,4 +1,4 @@
-#include "input/scan.h"
+#include "engine/scan.h"
 
 #include <sys/types.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frame/program_state.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 #include "util/text.h"
 
 namespace ac {

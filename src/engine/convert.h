@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "delimited/splitter.h"
+#include "engine/splitter.h"
 
 namespace ac {
 struct ProgramState;

@@ -2,7 +2,7 @@
 // by its data block (43 matchups, the input fields, the columns of a
 // columnar setup). Only the entries stay in memory; a template's data is read
 // when it is loaded and copied from the old file when the store is rewritten.
-#include "templates/store.h"
+#include "engine/store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

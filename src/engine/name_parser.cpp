@@ -1,4 +1,4 @@
-#include "convert/name_parser.h"
+#include "engine/name_parser.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "input/line_index.h"
+#include "engine/line_index.h"
 
 #include <fcntl.h>
 #include <unistd.h>

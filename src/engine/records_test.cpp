@@ -7,7 +7,7 @@
 
 #include "frame/program_state.h"
 #include "matchup/matchup.h"
-#include "matchup/records.h"
+#include "engine/records.h"
 #include "screen/virtual_console.h"
 
 namespace ac {

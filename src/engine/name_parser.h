@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/parsers.h"
+#include "engine/parsers.h"
 
 namespace ac {
 

@@ -1,4 +1,4 @@
-#include "convert/convert.h"
+#include "engine/convert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,12 +6,12 @@
 #include <string_view>
 #include <utility>
 
-#include "columnar/columns.h"
-#include "convert/name_parser.h"
-#include "convert/parsers.h"
-#include "convert/place_parser.h"
+#include "engine/columns.h"
+#include "engine/name_parser.h"
+#include "engine/parsers.h"
+#include "engine/place_parser.h"
 #include "frame/program_state.h"
-#include "input/line_index.h"
+#include "engine/line_index.h"
 #include "util/paths.h"
 
 namespace ac {

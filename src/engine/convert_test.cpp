@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "convert/convert.h"
+#include "engine/convert.h"
 #include "frame/program_state.h"
-#include "input/line_index.h"
-#include "input/scan.h"
+#include "engine/line_index.h"
+#include "engine/scan.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "templates/template_entry.h"
+#include "engine/template_entry.h"
 
 namespace ac {
 struct ProgramState;

@@ -1,4 +1,4 @@
-#include "matchup/records.h"
+#include "engine/records.h"
 
 #include <cstring>
 
