@@ -34,7 +34,7 @@ uint64_t wordSignature(std::string_view word) {
   return uint64_t{1} << (hash >> 26);
 }
 
-// The search form of one text and its words, made once for all the entries
+// The words of one text in its search form, made once for all the entries
 // tried against it. Values are short, so both live on the stack unless the
 // text is unusually long.
 class SearchText {
@@ -60,62 +60,57 @@ class SearchText {
 
   size_t size() const { return size_; }
   // The wordSignature bits of all its words.
-  uint64_t signatures() const { return allWords_ ? signatures_ : ~uint64_t{0}; }
+  uint64_t signatures() const { return signatures_; }
 
-  // What findPhrase gives for the word in the search form: the number of the
-  // word at which it first stands whole, or 0. A single word is that first
-  // word equal to it.
-  int find(const Word& w) const {
-    if (!w.single || !allWords_) return findPhrase(view(), w.text);
-    const char* form = view().data();
-    for (size_t k = 0; k < wordCount_; ++k)
-      if (std::string_view(form + words_[k].begin, words_[k].size) == w.text) return static_cast<int>(k + 1);
+  // The number of the first word from which the text's words are the
+  // entry's, or 0.
+  int position(const Entry& e) const {
+    const size_t k = e.words.size();
+    if (k == 0 || k > wordCount_) return 0;
+    for (size_t p = 0; p + k <= wordCount_; ++p) {
+      size_t i = 0;
+      while (i < k && word(p + i) == e.words[i].text) ++i;
+      if (i == k) return static_cast<int>(p + 1);
+    }
     return 0;
   }
 
  private:
-  static constexpr size_t kMaxWords = 64;
+  static constexpr size_t kLocalWords = 64;
   struct Span {
     size_t begin, size;
   };
 
   std::string_view view() const { return {size_ > sizeof local_ ? long_.data() : local_, size_}; }
+  std::string_view word(size_t k) const {
+    const Span& w = k < kLocalWords ? words_[k] : moreWords_[k - kLocalWords];
+    return view().substr(w.begin, w.size);
+  }
 
   void addWord(size_t begin, size_t end) {
-    if (wordCount_ == kMaxWords) {
-      allWords_ = false;
-      return;
-    }
-    words_[wordCount_++] = Span{begin, end - begin};
+    const Span w{begin, end - begin};
+    if (wordCount_ < kLocalWords)
+      words_[wordCount_] = w;
+    else
+      moreWords_.push_back(w);
+    ++wordCount_;
     signatures_ |= wordSignature(view().substr(begin, end - begin));
   }
 
   size_t size_;
   char local_[256];
   std::string long_;
-  Span words_[kMaxWords];  // the first wordCount_ are set
+  Span words_[kLocalWords];  // the first wordCount_ are set, the rest in moreWords_
+  std::vector<Span> moreWords_;
   size_t wordCount_ = 0;
-  bool allWords_ = true;
   uint64_t signatures_ = 0;
 };
 
-// Word number of the text at which the words of `e` stand in a row, or 0.
-// The first word gives the position; each later one must follow it.
-int wordsPosition(const Entry& e, const SearchText& t) {
-  int p = 0;
-  for (size_t i = 0; i < e.words.size(); ++i) {
-    int found = t.find(e.words[i]);
-    if (i == 0) p = found;
-    if (found == 0 || found != p + static_cast<int>(i)) return 0;
-  }
-  return p;
-}
-
-// wordsPosition, after the tests that turn most entries away (kept small so
-// the search loops take it in line).
+// SearchText::position, after the tests that turn most entries away (kept
+// small so the search loops take it in line).
 inline int entryPosition(const Entry& e, const SearchText& t) {
   if (e.length > t.size() || (e.firstWordSignature & t.signatures()) == 0) return 0;
-  return wordsPosition(e, t);
+  return t.position(e);
 }
 
 int wordsOf(const Entry& e) { return static_cast<int>(e.words.size()); }
@@ -220,10 +215,21 @@ std::string_view nameElement(std::string& c, int part, int formatCode, const Nam
   }
 }
 
-// Every suffix found, one word of the value each, in the order of the table
-// (each normalised form once). Looking up the first matching entry and
-// dropping it until none is left meets the matching entries in table order,
-// since the value itself never changes; so each entry is tried once.
+// The words of `text` that entry `e` matched from word `p` on, joined as the
+// entry had them: M.D. gives M.D., THE REV gives The Rev.
+std::string matchedWords(std::string_view text, int p, const Entry& e) {
+  std::string words;
+  for (size_t i = 0; i < e.words.size(); ++i) {
+    if (i > 0 && !e.words[i].joined) words += ' ';
+    words += wordView(text, p + static_cast<int>(i));
+  }
+  return words;
+}
+
+// Every suffix found, as matchedWords, in the order of the table (each entry's
+// words once). Looking up the first matching entry and dropping it until none
+// is left meets the matching entries in table order, since the value itself
+// never changes; so each entry is tried once.
 std::string suffixElement(std::string_view copy, const NameTableIndex& distinctSuffixes) {
   const SearchText t(copy);
   std::string element;
@@ -231,14 +237,15 @@ std::string suffixElement(std::string_view copy, const NameTableIndex& distinctS
     int p = entryPosition(e, t);
     if (p == 0) continue;
     if (!element.empty()) element += ' ';
-    element += wordView(copy, p);
+    element += matchedWords(copy, p, e);
   }
   return element;
 }
 
-// JR, Jr. and J R all give JR.
+// An entry's words, one blank between them: JR and Jr. give JR, M.D. and
+// M D give M D.
 std::string normalisedForm(std::string_view entry) {
-  return joinWords(searchForm(entry), 0, ' ');
+  return joinWords(searchForm(entry), 1, ' ');
 }
 
 }  // namespace
@@ -249,22 +256,21 @@ NameTableIndex::NameTableIndex(const NameTable& table) {
     Entry& entry = entries.emplace_back();
     entry.number = ++number;
     entry.length = e.size();
-    for (size_t at = 0; at < e.size();) {
-      while (at < e.size() && isWordBreak(e[at])) ++at;
-      size_t end = at;
-      while (end < e.size() && !isWordBreak(e[end])) ++end;
-      if (end > at) {
-        // Its commas and periods turn into blanks, which may split it.
-        Word& word = entry.words.emplace_back();
-        word.text = trimChar(searchForm(std::string_view(e).substr(at, end - at)), 'B', ' ');
-        word.single = word.text.find(' ') == std::string::npos;
+    const std::string form = searchForm(e);
+    bool blankBefore = false;
+    for (size_t at = 0; at < form.size();) {
+      if (isWordBreak(form[at])) {
+        blankBefore = blankBefore || isWordBreak(e[at]);
+        ++at;
+        continue;
       }
+      size_t end = at;
+      while (end < form.size() && !isWordBreak(form[end])) ++end;
+      entry.words.push_back(Word{form.substr(at, end - at), !entry.words.empty() && !blankBefore});
+      blankBefore = false;
       at = end;
     }
-    if (!entry.words.empty()) {
-      const Word& first = entry.words.front();
-      entry.firstWordSignature = first.single ? wordSignature(first.text) : ~uint64_t{0};
-    }
+    if (!entry.words.empty()) entry.firstWordSignature = wordSignature(entry.words.front().text);
   }
 }
 
@@ -293,6 +299,19 @@ std::string spaceAfterPunctuation(std::string_view text) {
 void commasToBlanks(std::string& text, bool alsoPeriods) {
   for (char& c : text)
     if (c == ',' || (alsoPeriods && c == '.')) c = ' ';
+}
+
+void dropCommasAndPeriods(std::string& text) {
+  size_t out = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != ',' && c != '.') {
+      text[out++] = c;
+    } else if (i + 1 < text.size() && text[i + 1] != ' ') {
+      text[out++] = ' ';
+    }
+  }
+  text.resize(out);
 }
 
 int findTableEntry(std::string_view text, const NameTableIndex& table, const Entry** found) {
@@ -388,10 +407,14 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
 
   std::string_view element;  // a view of the copy or of element_
   switch (part) {
-    case kSalutationPart:
-      // Only the first word of a salutation of several words.
-      element = wordView(copy, findTableEntry(copy, salutations_));
+    case kSalutationPart: {
+      const Entry* found = nullptr;
+      if (int p = findTableEntry(copy, salutations_, &found)) {
+        element_ = matchedWords(copy, p, *found);
+        element = element_;
+      }
       break;
+    }
     case kSuffixPart:
       element_ = suffixElement(copy, distinctSuffixes_);
       element = element_;
@@ -408,8 +431,10 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   element = stripBlanks(element);
   if (element.empty()) return false;
   result.assign(element);
-  if (part == kLastPart || part == kMiddlePart || part == kFirstPart)
-    commasToBlanks(result, part == kLastPart);
+  if (part == kLastPart)
+    dropCommasAndPeriods(result);
+  else if (part == kMiddlePart || part == kFirstPart)
+    commasToBlanks(result, false);
   trimBlanks(result);
   return !result.empty();
 }

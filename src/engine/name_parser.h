@@ -12,20 +12,22 @@
 namespace ac {
 
 // A name table as it is searched: every entry upper-cased and cut into its
-// words, each word with its commas and periods turned into blanks. Building
-// it once keeps that work out of the searches, which run several times per
-// value.
+// words, its commas and periods counting as blanks (M.D. is the two words M
+// and D). Building it once keeps that work out of the searches, which run
+// several times per value.
 struct NameTableIndex {
   struct Word {
-    std::string text;  // without the blanks around it
-    bool single;       // no blank inside: it can only match one whole word of a text
+    std::string text;
+    // No blank before it in the entry as loaded (the D of M.D.): the words
+    // the entry matches are joined there without one.
+    bool joined = false;
   };
   struct Entry {
     int number = 0;     // 1-based position in the table
     size_t length = 0;  // of the entry as loaded: one longer than the text never matches
     std::vector<Word> words;
-    // wordSignature of the first word (all bits when it is not a single
-    // word): an entry whose bit no word of the text has cannot match.
+    // wordSignature of the first word: an entry whose bit no word of the
+    // text has cannot match.
     uint64_t firstWordSignature = 0;
   };
 
@@ -68,11 +70,14 @@ class NameParser {
 std::string spaceAfterPunctuation(std::string_view text);
 // Every comma, and with `alsoPeriods` every period, becomes a blank.
 void commasToBlanks(std::string& text, bool alsoPeriods);
+// A period or comma that ends a word goes, any other becomes a blank, so
+// St. John and St.John both give St John.
+void dropCommasAndPeriods(std::string& text);
 
 // Word number of `text` at which the first matching entry of `table` (in table
-// order) begins, or 0. Case, commas and periods are ignored; the words of an
-// entry must stand in a row. `entryNumber` receives the entry's 1-based
-// position in the table.
+// order) begins, or 0. Case, commas and periods are ignored; an entry matches
+// at the first word from which the text's words are the entry's words, in a
+// row. `entryNumber` receives the entry's 1-based position in the table.
 int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber = nullptr);
 int findTableEntry(std::string_view text, const NameTableIndex& table,
                    const NameTableIndex::Entry** found = nullptr);
@@ -83,8 +88,8 @@ void removeTableEntries(std::string& text, const NameTableIndex& table);
 // the word at `position`.
 void removeLastNameGroup(std::string& text, int position, const NameTable& separators);
 void removeLastNameGroup(std::string& text, int position, const NameTableIndex& separators);
-// Removes every entry whose normalised form (upper case, no commas, periods or
-// blanks) equals that of an earlier entry.
+// Removes every entry whose words (upper case, commas and periods counting as
+// blanks) are those of an earlier entry: JR and Jr. are one, MD and M.D. two.
 void dropDuplicateEntries(NameTable& list);
 
 }  // namespace ac

@@ -52,8 +52,8 @@ TEST_F(NameParserTest, EveryPartByFormat) {
       {"Dr. John Paul Smith Jr.", 1, "Smith", "Paul", "John", "Jr.", "Dr."},
       {"JOHN VAN DER BERG", 1, "VAN DER BERG", "", "JOHN", "", ""},
       {"JOHN PAUL VAN BERG", 1, "VAN BERG", "PAUL", "JOHN", "", ""},
-      {"John St. Clair", 1, "St  Clair", "", "John", "", ""},
-      {"THE REV JOHN SMITH", 1, "SMITH", "", "JOHN", "", "THE"},
+      {"John St. Clair", 1, "St Clair", "", "John", "", ""},
+      {"THE REV JOHN SMITH", 1, "SMITH", "", "JOHN", "", "THE REV"},
       {"VAN BUREN MARTIN", 2, "VAN BUREN", "", "MARTIN", "", ""},
       {"Van Buren Martin Luther", 2, "Van Buren", "Luther", "Martin", "", ""},
       {"De La Cruz Maria", 2, "De La Cruz", "", "Maria", "", ""},
@@ -65,7 +65,7 @@ TEST_F(NameParserTest, EveryPartByFormat) {
       {"John", 7, "", "", "John", "", ""},
       {"Mr.", 7, "", "", "", "", "Mr."},
       {"Doe, Jr.", 8, "Doe", "", "", "Jr.", ""},
-      {"ST. JOHN", 8, "ST  JOHN", "", "", "", ""},
+      {"ST. JOHN", 8, "ST JOHN", "", "", "", ""},
       {"John  Smith", 8, "John  Smith", "", "", "", ""},
       {"Paul Quincy", 10, "", "Paul Quincy", "", "", ""},
       {"Paul Smith", 11, "Smith", "Paul", "", "", ""},
@@ -112,6 +112,50 @@ TEST_F(NameParserTest, SuffixesComeInTableOrderOncePerForm) {
   NameTables t{separators, cases[2].suffixTable, salutations};
   nameOr(t, "John Smith Jr.", 4, 1);
   EXPECT_EQ(entriesOf(cases[2].suffixTable), (std::vector<std::string>{"JR", "Jr.", "J R"}));
+}
+
+TEST_F(NameParserTest, DottedAndSeveralWordEntriesMatchWhereTheirWordsStand) {
+  struct Case {
+    std::string value;
+    std::string last, middle, first, suffix, salutation;
+  };
+  const std::vector<Case> cases = {
+      {"Mary Smith, M.D.", "Smith", "", "Mary", "M.D.", ""},
+      // An initial M before the suffix, and a D before its M.
+      {"John M. Smith, M.D.", "Smith", "M.", "John", "M.D.", ""},
+      {"Dr. Jane Roe, Ph.D., M.D.", "Roe", "", "Jane", "Ph.D. M.D.", "Dr."},
+      {"John Doe Ph.D.", "Doe", "", "John", "Ph.D.", ""},
+      {"Ann Lee B.Sc.", "Lee", "", "Ann", "B.Sc.", ""},
+      {"John Smith MD", "Smith", "", "John", "MD", ""},
+      {"John Smith Jr. PhD", "Smith", "", "John", "Jr. PhD", ""},
+      {"The Rev. Jordan Shields", "Shields", "", "Jordan", "", "The Rev."},
+      {"Rev. Jordan Shields", "Shields", "", "Jordan", "", "Rev."},
+      // Periods in the last name: one blank, never two.
+      {"Mr. Peter St. John", "St John", "", "Peter", "", "Mr."},
+      {"Mr. Peter St.John", "St John", "", "Peter", "", "Mr."},
+      // A separator of two words found after a first word of its own.
+      {"John Van Smith Van Der Berg", "Van Der Berg", "Van Smith", "John", "", ""},
+  };
+  // The dotted forms beside the plain ones, in either order.
+  NameTable plainFirst = tableOf({"JR", "PHD", "PH.D.", "MD", "M.D.", "B.SC."});
+  NameTable dottedFirst = tableOf({"JR", "PH.D.", "PHD", "M.D.", "MD", "B.SC."});
+  for (const NameTable* suffixTable : {&plainFirst, &dottedFirst}) {
+    NameTables t{separators, *suffixTable, salutations};
+    for (const auto& c : cases) {
+      SCOPED_TRACE("'" + c.value + "' dotted " + (suffixTable == &dottedFirst ? "first" : "second"));
+      EXPECT_EQ(nameOr(t, c.value, 1, 1), c.last) << "last";
+      EXPECT_EQ(nameOr(t, c.value, 2, 1), c.middle) << "middle";
+      EXPECT_EQ(nameOr(t, c.value, 3, 1), c.first) << "first";
+      EXPECT_EQ(nameOr(t, c.value, 4, 1), c.suffix) << "suffix";
+      EXPECT_EQ(nameOr(t, c.value, 5, 1), c.salutation) << "salutation";
+    }
+  }
+  // Words the entry kept apart are joined by one blank.
+  NameTable spaced = tableOf({"PH. D."});
+  EXPECT_EQ(nameOr(NameTables{separators, spaced, salutations}, "John Doe Ph.D.", 4, 1), "Ph. D.");
+  // Last name first: the separator and its word are taken, however many words it has.
+  EXPECT_EQ(nameOr(tables, "St.John, Peter", 1, 2), "St John");
+  EXPECT_EQ(nameOr(tables, "St.John, Peter", 3, 2), "Peter");
 }
 
 TEST_F(NameParserTest, TableEntriesThatCannotMatch) {
@@ -168,6 +212,12 @@ TEST_F(NameParserTest, FindTableEntry) {
       {"SMITH JR", tableOf({"", "JR"}), 2, 2},           // a blank record is passed over
       {"SMITH JR", tableOf({"SR", "II", "JR"}), 2, 3},
       {"SMITH JR", tableOf({}), 0, 0},
+      {"JOHN M SMITH M D", tableOf({"M.D."}), 4, 1},     // the first place where all its words stand
+      {"SMITH PH D M D", tableOf({"M.D.", "PH.D."}), 4, 1},
+      {"SMITH PH D M D", tableOf({"PH.D.", "M.D."}), 2, 1},
+      {"SMITH M.D.", tableOf({"MD"}), 0, 0},
+      {"SMITH MD", tableOf({"M.D."}), 0, 0},
+      {"VAN SMITH VAN DER BERG", tableOf({"VAN DER"}), 3, 1},
       {"", tableOf({"JR"}), 0, 0},
   };
   for (const auto& c : cases) {
@@ -187,6 +237,7 @@ TEST_F(NameParserTest, RemovingEntriesAndTheLastNameGroup) {
       {"THE REV JOHN SMITH", "JOHN SMITH"},
       {"JOHN SMITH", "JOHN SMITH"},
       {"MRS", ""},
+      {"THE REV. JOHN SMITH", "JOHN SMITH"},
       // Matched only through the comma inside the word: nothing to remove, and
       // the removal must end.
       {"X,MR", "X,MR"},
@@ -222,8 +273,9 @@ TEST(NameHelpersTest, DropDuplicateEntriesKeepsTheFirstOfEachForm) {
     std::vector<std::string> kept;
   };
   Case cases[] = {
-      {tableOf({"JR", "Jr.", "J R", "SR", "jr"}), {"JR", "SR"}},
-      {tableOf({"PH.D.", "MD", "PhD", "M.D."}), {"PH.D.", "MD"}},
+      {tableOf({"JR", "Jr.", "J R", "SR", "jr"}), {"JR", "J R", "SR"}},
+      {tableOf({"PH.D.", "MD", "PhD", "M.D."}), {"PH.D.", "MD", "PhD", "M.D."}},
+      {tableOf({"M.D.", "M D", "m.d", "MD"}), {"M.D.", "MD"}},
       {tableOf({"II", "III"}), {"II", "III"}},
       {tableOf({"JR"}), {"JR"}},
       {tableOf({}), {}},
