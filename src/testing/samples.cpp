@@ -44,8 +44,8 @@ const char kSampleImport[] =
     "O'Neill,,Thomas,Rev.,,3 Church Lane,,,Boston,,MA,02108,,,,,,,St. Anne Parish,,617,5550123,,,,,19491224\r\n"
     "Jackson,Lee,Robert,,III,2201 Elm Ave,,,Dallas,,TX,75201,,,,,,,\"Jackson & Sons, Inc.\",,214,5550176,,,,,19660618\r\n"
     "Wu,,Susan,Miss,,88 Pine St,,,Seattle,,WA,98101,,,,,,,,,206,5550135,,,,,19900909\r\n"
-    // A last name's periods become blanks; the inner run of two stays.
-    "St  John,,Peter,Mr.,,410 River Rd,,,Richmond,,VA,23220,,,,,,,St. John Realty,,804,5550164,,,,,19640229\r\n"
+    // A period inside a last name leaves one blank.
+    "St John,,Peter,Mr.,,410 River Rd,,,Richmond,,VA,23220,,,,,,,St. John Realty,,804,5550164,,,,,19640229\r\n"
     "Foster,Marie,Ellen,,,16 Birch Court,,,Madison,,WI,53703,,,,,,,,,608,5550101,,,,,19751031\r\n"
     "Alvarez,,Hector,Mr.,Sr.,5 Plaza Way,,,San Diego,,CA,92101,,,,,,,Alvarez Imports,,619,5550158,,,,,19550422\r\n";
 
@@ -101,7 +101,7 @@ const char kColumnarImport[] =
     "O'Neill,,Thomas,Rev.,,3 Church Lane,,,Boston,,MA,02108,,,,,,,,,617,5550123,,,,,19491224\r\n"
     "Jackson,Lee,Robert,,III,2201 Elm Ave,,,Dallas,,TX,75201,,,,,,,,,214,5550176,,,,,19660618\r\n"
     "Wu,,Susan,Miss,,88 Pine St,,,Seattle,,WA,98101,,,,,,,,,206,5550135,,,,,19900909\r\n"
-    "St  John,,Peter,Mr.,,410 River Rd,,,Richmond,,VA,23220,,,,,,,,,804,5550164,,,,,19640229\r\n"
+    "St John,,Peter,Mr.,,410 River Rd,,,Richmond,,VA,23220,,,,,,,,,804,5550164,,,,,19640229\r\n"
     "Foster,Marie,Ellen,,,16 Birch Court,,,Madison,,WI,53703,,,,,,,,,608,5550101,,,,,19751031\r\n";
 
 }  // namespace ac::testing
