@@ -148,7 +148,7 @@ void BM_ParseDate(benchmark::State& state) {
   const int format = static_cast<int>(state.range(0));
   const std::string value = kValues[format - 1];
   std::string result;
-  for (auto _ : state) benchmark::DoNotOptimize(parseDate(value, format, result));
+  for (auto _ : state) benchmark::DoNotOptimize(parseDate(value, format, 2026, result));
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ParseDate)->DenseRange(1, 5);

@@ -52,17 +52,24 @@ int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
 class FieldParsers {
  public:
   explicit FieldParsers(const ProgramState& st)
-      : names_(NameTables{st.separators, st.suffixes, st.salutations}) {}
+      : names_(NameTables{st.separators, st.suffixes, st.salutations}), runYear_(st.runYear) {
+    // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
+    for (const FieldMatchup& m : st.matchupList)
+      if (m.kind == kCityStateZipKind && m.part == 0) zip4Field_ = m.inputFieldNumber;
+  }
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.
   bool parse(const FieldMatchup& m, const InputField& f, const std::string& v, std::string& result) {
     switch (m.kind) {
       case kNameKind: return names_.parse(v, m.part, f.formatCode, result);
-      case kCityStateZipKind:
-        if (!place_.holds(v, f.formatCode))
-          place_.keep(v, f.formatCode, cityStateZipElements(v, f.formatCode));
+      case kCityStateZipKind: {
+        const bool splitZip4 = zip4Field_ != 0 && m.inputFieldNumber == zip4Field_;
+        // The split is part of what is kept: another field may give the same value.
+        const int key = f.formatCode * 2 + splitZip4;
+        if (!place_.holds(v, key)) place_.keep(v, key, cityStateZipElements(v, f.formatCode, splitZip4));
         return cityStateZipPart(place_.elements, m.part, result);
-      case kDateKind: return parseDate(v, f.formatCode, result);
+      }
+      case kDateKind: return parseDate(v, f.formatCode, runYear_, result);
       case kTelephoneKind:
         // A telephone value has no format to tell apart.
         if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));
@@ -90,6 +97,8 @@ class FieldParsers {
   };
 
   NameParser names_;
+  int runYear_;
+  int zip4Field_ = 0;  // the input field ZIP4EXT is matched to, 0 for none
   LastValue<CityStateZip> place_;
   LastValue<PhoneNumber> phone_;
 };

@@ -23,8 +23,15 @@ struct NameTables {
 // (engine/name_parser.h) for all its lines instead.
 bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
                std::string& result);
-bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result);
+// Part 0 is ZIP4EXT: it gets the four digits of a ZIP+4 code only with
+// `splitZip4` (see cityStateZipElements).
+bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result,
+                       bool splitZip4 = false);
 bool parsePhone(std::string_view value, int part, int formatCode, std::string& result);
-bool parseDate(std::string_view value, int formatCode, std::string& result);
+// YYYYMMDD, or false when the value is no possible date in the format. A
+// two-digit year yy is 20yy unless that is later than `runYear`, else 19yy.
+bool parseDate(std::string_view value, int formatCode, int runYear, std::string& result);
+// The year of the local clock now: the run reads it once.
+int currentYear();
 
 }  // namespace ac

@@ -316,7 +316,11 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
       {"LOS ANGELES CA", 1, "LOS ANGELES", "CA", ""},
       {"90001", 1, "", "", "90001"},
       {"PARIS", 1, "PARIS", "", ""},
-      {"ST. LOUIS MO 63101", 1, "ST  LOUIS", "MO", "63101"},
+      {"ST. LOUIS MO 63101", 1, "ST LOUIS", "MO", "63101"},
+      {"St. Louis, MO 63101", 1, "St Louis", "MO", "63101"},
+      {"St.Louis,MO 63101", 1, "St Louis", "MO", "63101"},
+      {"Winston-Salem, NC. 27101", 1, "Winston-Salem", "NC", "27101"},
+      {"Mt. Vernon  NY", 2, "Mt Vernon", "NY", ""},
       {"Boston,MA 02101-1234", 1, "Boston", "MA", "02101-1234"},
       {"Los Angeles,CA 99141", 2, "Los Angeles", "CA", ""},
       {"CA 99141-1234", 3, "", "CA", "99141-1234"},
@@ -334,13 +338,46 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
   }
 }
 
+TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
+  struct Case {
+    std::string value;
+    int format;
+    bool splitZip4;
+    std::string zip, zip4;
+  };
+  const std::vector<Case> cases = {
+      {"Springfield, IL 62704-1234", 1, true, "62704", "1234"},
+      {"Springfield, IL 62704-1234", 1, false, "62704-1234", ""},
+      {"IL 62704-1234", 3, true, "62704", "1234"},
+      {"Springfield, IL 62704-1234", 2, true, "", ""},  // format 2 gives no ZIP
+      {"Springfield, IL 62704", 1, true, "62704", ""},
+      {"Springfield, IL 627041234", 1, true, "627041234", ""},
+      {"Springfield, IL 62704-123", 1, true, "62704-123", ""},
+      {"Springfield, IL 6270A-1234", 1, true, "6270A-1234", ""},
+      {"Springfield, IL 62704-1234.", 1, true, "62704-1234.", ""},
+      {"Toronto, ON M5V-3L9", 1, true, "M5V-3L9", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format) + (c.splitZip4 ? " split" : ""));
+    std::string r;
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 3, c.format, r, c.splitZip4), r), c.zip) << "zip";
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 0, c.format, r, c.splitZip4), r), c.zip4) << "ZIP4EXT";
+    // City and state are the same either way.
+    std::string plain;
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 1, c.format, r, c.splitZip4), r),
+              placeOr(parseCityStateZip(c.value, 1, c.format, plain), plain));
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 2, c.format, r, c.splitZip4), r),
+              placeOr(parseCityStateZip(c.value, 2, c.format, plain), plain));
+  }
+}
+
 TEST(PlaceParserTest, CityValueLengthenedPastTheLimitKeepsItsZip) {
   std::string value;
   std::string city;
   for (int i = 1; i <= 20; ++i) {
     std::string word = (i < 10 ? "C0" : "C") + std::to_string(i);
     value += word + ",";
-    city += (i > 1 ? "  " : "") + word;
+    city += (i > 1 ? " " : "") + word;
   }
   value += "MO 63101";
   ASSERT_LE(value.size(), 100u);
@@ -383,21 +420,34 @@ TEST(PlaceParserTest, PhoneByDigitGroups) {
   }
 }
 
+// The run year of the date tests.
+constexpr int kRunYear = 2026;
+
+std::string dateOr(const std::string& value, int format, int runYear = kRunYear) {
+  std::string r = "junk";
+  bool found = parseDate(value, format, runYear, r);
+  if (!found) return r.empty() ? "" : "!result left: " + r;
+  return r;
+}
+
+struct DateCase {
+  std::string value;
+  int format;
+  std::string date;  // "" when there is none
+};
+
+void expectDates(const std::vector<DateCase>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(dateOr(c.value, c.format), c.date) << c.value << " format " << c.format;
+}
+
 TEST(PlaceParserTest, DateByLayout) {
-  struct Case {
-    std::string value;
-    int format;
-    std::string date;  // "" when there is none
-  };
-  const std::vector<Case> cases = {
+  expectDates({
       {"010265", 1, "19650102"},
       {"1/2/65", 1, "19650102"},
       {"01-02-1965", 1, "19650102"},
       {"01021965", 1, "19650102"},
       {"1/2", 1, ""},
       {"01265", 1, ""},
-      {"1/2/05", 1, "19050102"},
-      {"13/45/65", 1, "19651345"},  // no range check
       {"650102", 2, "19650102"},
       {"19650102", 2, "19650102"},
       {"65/01/02", 2, "19650102"},
@@ -412,15 +462,105 @@ TEST(PlaceParserTest, DateByLayout) {
       {"Ja 2 1965", 4, ""},
       {"2 Jan 1965", 5, "19650102"},
       {"2 Sept 1965", 5, "19650902"},
-      {"2 Jan 05", 5, "19050102"},
       {"1/2/65", 6, ""},
       {"", 1, ""},
-  };
-  for (const auto& c : cases) {
-    std::string r = "junk";
-    bool found = parseDate(c.value, c.format, r);
-    EXPECT_EQ(placeOr(found, r), c.date) << c.value << " format " << c.format;
-  }
+  });
+}
+
+TEST(PlaceParserTest, ImpossibleDatesGiveNoDate) {
+  expectDates({
+      {"16.09.2006", 1, ""},  // month 16: a day-first date in format 1
+      {"2/30/1985", 1, ""},
+      {"4/31/1985", 1, ""},
+      {"13/45/65", 1, ""},
+      {"0/12/1985", 1, ""},
+      {"12/0/1985", 1, ""},
+      {"12/31/1985", 1, "19851231"},
+      {"2/29/1984", 1, "19840229"},
+      {"2/29/1985", 1, ""},
+      {"2/29/1900", 1, ""},
+      {"2/29/2000", 1, "20000229"},
+      // The leap year is that of the century chosen: 00 is 2000 and 1900 is no leap year.
+      {"2/29/00", 1, "20000229"},
+      {"1900-2-29", 2, ""},
+      {"001/2/1985", 1, ""},   // a month of three digits
+      {"1/002/1985", 1, ""},   // a day of three digits
+      {"1/2/985", 1, ""},      // a year of three digits
+      {"1/2/5", 1, ""},
+      {"0102198", 1, ""},      // one word: a year of three digits
+      {"6501021", 2, ""},      // one word: a day of three digits
+      {"January 2x, 1965", 4, ""},
+      {"January 2, 19x5", 4, ""},
+      {"January 2", 4, ""},
+      {"2 Jan", 5, ""},
+      {"Jan 1965", 4, ""},
+      {"February 30, 1965", 4, ""},
+      {"31 Apr 1965", 5, ""},
+  });
+}
+
+TEST(PlaceParserTest, TwoDigitYearsByTheRunYear) {
+  expectDates({
+      {"1/18/08", 1, "20080118"},
+      {"1/2/85", 1, "19850102"},
+      {"011808", 1, "20080118"},
+      {"650102", 2, "19650102"},
+      {"080118", 2, "20080118"},
+      {"08/01/18", 2, "20080118"},
+      {"081801", 3, "20080118"},
+      {"18 Jan 08", 5, "20080118"},
+      {"Jan 18 08", 4, "20080118"},
+      {"1/2/26", 1, "20260102"},  // the run year itself
+      {"1/2/27", 1, "19270102"},
+      {"1/2/00", 1, "20000102"},
+      {"1/2/05", 1, "20050102"},
+      {"2 Jan 05", 5, "20050102"},
+      {"1/2/99", 1, "19990102"},
+  });
+  // The same value in another run year.
+  EXPECT_EQ(dateOr("1/18/08", 1, 2005), "19080118");
+  EXPECT_EQ(dateOr("1/2/27", 1, 2027), "20270102");
+  EXPECT_EQ(dateOr("1/2/1927", 1, 2000), "19270102");  // four digits stay as written
+}
+
+TEST(PlaceParserTest, IsoDatesInTheFormatsThatCannotReadThem) {
+  expectDates({
+      {"1985-03-07", 1, "19850307"},
+      {"1985-3-7", 1, "19850307"},
+      {" 1985-03-07 ", 1, "19850307"},
+      {"1985-03-07", 4, "19850307"},
+      {"1985-03-07", 5, "19850307"},
+      {"1985-02-30", 1, ""},
+      {"1985-13-01", 5, ""},
+      // Formats 2 and 3 keep their own reading: year-day-month in format 3.
+      {"1985-03-07", 2, "19850307"},
+      {"1985-03-07", 3, "19850703"},
+      // Not the whole value, or not its shape: format 1's own reading.
+      {"1985-03-07 x", 1, ""},
+      {"85-03-07", 1, ""},
+      {"1985-003-07", 1, ""},
+      {"1985/03/07", 1, ""},
+      {"03-07-1985", 1, "19850307"},
+  });
+}
+
+TEST(PlaceParserTest, MonthNamesWithOrdinalsAndSpreadsheetSeparators) {
+  expectDates({
+      {"March 7th, 1985", 4, "19850307"},
+      {"March 1st 1985", 4, "19850301"},
+      {"March 22ND, 1985", 4, "19850322"},
+      {"March 3rd, 1985", 4, "19850303"},
+      {"Mar-07-1985", 4, "19850307"},
+      {"7th March 1985", 5, "19850307"},
+      {"2nd Jan 1965", 5, "19650102"},
+      {"7-Mar-85", 5, "19850307"},
+      {"07-MAR-1985", 5, "19850307"},
+      {"07/Mar/1985", 5, "19850307"},
+      {"7-Mar-08", 5, "20080307"},
+      {"7xx March 1985", 5, ""},
+      {"th March 1985", 5, ""},
+      {"7 March 1985th", 5, ""},  // no ordinal on a year
+  });
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/place_parser.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 #include "engine/name_parser.h"
 #include "engine/parsers.h"
@@ -32,6 +34,18 @@ std::string chars(const std::string& s, size_t first, size_t last = 0) {
   return s.substr(first - 1, n);
 }
 
+bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
+
+// Only digits, at least `least` and at most `most` of them.
+bool digits(std::string_view s, size_t least, size_t most) {
+  return s.size() >= least && s.size() <= most && allDigits(s);
+}
+
+// Five digits, a hyphen, four digits.
+bool isZipPlus4(std::string_view zip) {
+  return zip.size() == 10 && zip[5] == '-' && digits(zip.substr(0, 5), 5, 5) && digits(zip.substr(6), 4, 4);
+}
+
 bool lookUpMonth(std::string& month) {
   static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -46,6 +60,60 @@ bool lookUpMonth(std::string& month) {
   return false;
 }
 
+// 7th, 1st, 22ND: the day number alone.
+void dropOrdinal(std::string& day) {
+  static constexpr const char* kSuffixes[] = {"ST", "ND", "RD", "TH"};
+  if (day.size() < 3 || !isDigit(day[day.size() - 3])) return;
+  const std::string suffix = upperAscii(std::string_view(day).substr(day.size() - 2));
+  for (const char* s : kSuffixes) {
+    if (suffix == s) {
+      day.resize(day.size() - 2);
+      return;
+    }
+  }
+}
+
+// The whole value is four digits, a hyphen, one or two digits, a hyphen, one
+// or two digits (1985-03-07), blanks around it allowed.
+bool isoDate(std::string_view value, std::string& y, std::string& m, std::string& d) {
+  const std::string_view v = trimView(value, 'B', ' ');
+  const size_t first = v.find('-');
+  const size_t second = first == std::string_view::npos ? first : v.find('-', first + 1);
+  if (second == std::string_view::npos) return false;
+  const std::string_view year = v.substr(0, first);
+  const std::string_view month = v.substr(first + 1, second - first - 1);
+  const std::string_view day = v.substr(second + 1);
+  if (!digits(year, 4, 4) || !digits(month, 1, 2) || !digits(day, 1, 2)) return false;
+  y = year;
+  m = month;
+  d = day;
+  return true;
+}
+
+int daysInMonth(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// YYYYMMDD from the parts as found, or false when they make no possible date:
+// a month outside 1-12, a day beyond its month's, a month or day of more than
+// two digits, a year of other than two or four, or anything not a digit.
+bool writeDate(const std::string& y, const std::string& m, const std::string& d, int runYear,
+               std::string& result) {
+  if (!(digits(y, 2, 2) || digits(y, 4, 4)) || !digits(m, 1, 2) || !digits(d, 1, 2)) return false;
+  int year = std::stoi(y);
+  // A two-digit year is the latest that is not after the run's.
+  if (y.size() == 2) year += 2000 + year <= runYear ? 2000 : 1900;
+  const int month = std::stoi(m);
+  const int day = std::stoi(d);
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
+  result = buffer;
+  return true;
+}
+
 }  // namespace
 
 std::string digitsOnly(std::string_view text) {
@@ -54,9 +122,10 @@ std::string digitsOnly(std::string_view text) {
   return out;
 }
 
-CityStateZip cityStateZipElements(std::string_view value, int formatCode) {
+CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool splitZip4) {
   // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
   std::string copy = spaceAfterPunctuation(value);
+  CityStateZip e;
   std::string zip;
   const int words = wordCount(copy);
   std::string_view last = wordView(copy, words);
@@ -64,11 +133,15 @@ CityStateZip cityStateZipElements(std::string_view value, int formatCode) {
     zip.assign(last);
     eraseWords(copy, words, 1);
   }
-  commasToBlanks(copy, true);
+  dropCommasAndPeriods(copy);
   trimBlanks(copy);
   const int n = wordCount(copy);
+  // Only the formats that give a ZIP code give ZIP4EXT one.
+  if (splitZip4 && (formatCode == 1 || formatCode == 3) && isZipPlus4(zip)) {
+    e.zip4 = zip.substr(6);
+    zip.resize(5);
+  }
 
-  CityStateZip e;
   if (formatCode == 1 || formatCode == 2) {
     if (n > 1) {
       e.state = wordView(copy, n);
@@ -90,13 +163,15 @@ bool cityStateZipPart(const CityStateZip& elements, int part, std::string& resul
     case 1: result = elements.city; break;
     case 2: result = elements.state; break;
     case 3: result = elements.zip; break;
+    case 0: result = elements.zip4; break;
     default: result.clear(); break;
   }
   return !result.empty();
 }
 
-bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result) {
-  return cityStateZipPart(cityStateZipElements(value, formatCode), part, result);
+bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result,
+                       bool splitZip4) {
+  return cityStateZipPart(cityStateZipElements(value, formatCode, splitZip4), part, result);
 }
 
 PhoneNumber phoneElements(std::string_view value) {
@@ -144,15 +219,29 @@ bool parsePhone(std::string_view value, int part, int /*formatCode*/, std::strin
   return phonePart(phoneElements(value), part, result);
 }
 
-bool parseDate(std::string_view value, int formatCode, std::string& result) {
+int currentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 1900;
+  return local.tm_year + 1900;
+}
+
+bool parseDate(std::string_view value, int formatCode, int runYear, std::string& result) {
   result.clear();
+  std::string y, m, d;
+  // Formats 2 and 3 have a reading of their own for a year written first.
+  const bool isoFirst = formatCode == 1 || formatCode == 4 || formatCode == 5;
+  if (isoFirst && isoDate(value, y, m, d)) return writeDate(y, m, d, runYear, result);
+
   std::string w(value);
   commasToBlanks(w, true);
   if (formatCode >= 1 && formatCode <= 3) toDigitsOnly(w);
+  // 7-Mar-85 and 07/MAR/1985 are written as spreadsheets write dates.
+  if (formatCode == 4 || formatCode == 5)
+    std::replace_if(w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
   trimBlanks(w);
   const int n = wordCount(w);
 
-  std::string y, m, d;
   switch (formatCode) {
     case 1:
       if (n == 1) {
@@ -174,10 +263,11 @@ bool parseDate(std::string_view value, int formatCode, std::string& result) {
       std::string& third = formatCode == 2 ? d : m;
       if (n == 1) {
         if (w.size() < 6) return false;
-        if (w.size() < 8) w = "19" + w;
-        y = chars(w, 1, 4);
-        second = chars(w, 5, 6);
-        third = chars(w, 7);
+        // Fewer than 8 digits: the year has two.
+        const size_t yearDigits = w.size() < 8 ? 2 : 4;
+        y = chars(w, 1, yearDigits);
+        second = chars(w, yearDigits + 1, yearDigits + 2);
+        third = chars(w, yearDigits + 3);
       } else if (n == 3) {
         y = wordAt(w, 1);
         second = wordAt(w, 2);
@@ -202,10 +292,8 @@ bool parseDate(std::string_view value, int formatCode, std::string& result) {
     default:
       return false;
   }
-  result.assign(y.size() < 4 ? "19" : "").append(y);
-  result.append(m.size() < 2 ? "0" : "").append(m);
-  result.append(d.size() < 2 ? "0" : "").append(d);
-  return true;
+  if (formatCode == 4 || formatCode == 5) dropOrdinal(d);
+  return writeDate(y, m, d, runYear, result);
 }
 
 }  // namespace ac

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/column_def.h"
+#include "engine/parsers.h"
 #include "engine/records.h"
 #include "screen/screen.h"
 #include "engine/template_entry.h"
@@ -65,6 +66,9 @@ struct ProgramState {
 
   // The help viewer's remembered index selection.
   int helpIndexChoice = 1;
+
+  // Two-digit years of birth dates are read by the year the run started in.
+  int runYear = currentYear();
 };
 
 }  // namespace ac
