@@ -23,6 +23,7 @@
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
+#include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
 #include "util/interrupt.h"
 
@@ -226,6 +227,81 @@ TEST_F(ConvertTest, CompoundFieldsGoThroughTheirParsers) {
   // Parsers are not called for an empty value, and a null result is an empty field.
   EXPECT_EQ(writeOne({"", "", "", "", "Smarch 3, 1965", "x"}), std::string(9, ',') + "x" +
                                                                    std::string(17, ',') + "\r\n");
+}
+
+// Names, places and dates as real mailing lists write them, through a whole
+// conversion with the bundled name tables.
+TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
+  struct Case {
+    const char* what;
+    bool zip4Matched;
+    int dateFormat;
+    std::string line;      // name, city/state/ZIP, date of birth
+    std::string expected;  // LAST..SUFFIX, CITY, STATE, ZIP, ZIP4EXT, DATE OF BIRTH
+  };
+  const Case cases[] = {
+      {"dotted suffix, ZIP+4 split, two-digit year of this century", true, format::kDateMDY,
+       "\"Mary Smith, M.D.\",\"Springfield, IL 62704-1234\",1/18/08", "Smith,,Mary,,M.D.|Springfield,IL,62704,1234|20080118"},
+      {"several suffixes in table order, salutation of two words, ZIP+4 kept whole", false, format::kDateMDY,
+       "\"The Rev. Jane Roe, Ph.D., M.D.\",\"St. Louis, MO 63101-0001\",2/30/1985",
+       "Roe,,Jane,The Rev.,Ph.D. M.D.|St Louis,MO,63101-0001,|"},
+      {"initial before the suffix, ISO date", true, format::kDateMDY,
+       "\"John M. Smith, M.D.\",\"Boston, MA 02108\",1985-03-07", "Smith,M.,John,,M.D.|Boston,MA,02108,|19850307"},
+      {"period in the last name, spreadsheet date", true, format::kDateDMonthNameY,
+       "\"Mr. Peter St. John\",\"Richmond, VA 23220-4455\",7-Mar-85", "St John,,Peter,Mr.,|Richmond,VA,23220,4455|19850307"},
+      {"ordinal day", true, format::kDateDMonthNameY, "\"John Doe Ph.D.\",Reno NV,7th March 1985",
+       "Doe,,John,,Ph.D.|Reno,NV,,|19850307"},
+  };
+  const std::string suffixes = testing::exampleFile("SUFFIXES.TBL");
+  const std::string salutations = testing::exampleFile("SALUTAT.TBL");
+  const std::string separators = testing::exampleFile("SEPARAT.TBL");
+  auto load = [](ItemList<std::string>& table, const std::string& text) {
+    std::istringstream in(text);
+    for (std::string entry; std::getline(in, entry);) {
+      if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+      table.append(entry);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    use(c.line + "\r\n");
+    st().separatorChar = ',';
+    st().surroundChar = '"';
+    st().runYear = 2026;
+    load(st().suffixes, suffixes);
+    load(st().salutations, salutations);
+    load(st().separators, separators);
+    std::vector<Match> matches = {{kLastName, 1}, {kMiddleName, 1}, {kFirstName, 1}, {kSalutation, 1},
+                                  {kSuffix, 1},   {kCity, 2},       {kState, 2},     {kZip, 2},
+                                  {kBirth, 3}};
+    if (c.zip4Matched) matches.push_back({kZip4, 2});
+    setFields(3, matches, {{1, format::kFirstMiddleLast}, {2, format::kCityStZip}, {3, c.dateFormat}});
+    openOutput();
+    ASSERT_EQ(convert(1), 64);
+    std::string record = output();
+    ASSERT_TRUE(record.ends_with("\r\n")) << record;
+    record.resize(record.size() - 2);
+    std::vector<std::string> fields;
+    std::istringstream in(record + ",");
+    for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 27u) << record;
+    // Targets 1-5, 9, 11-13 and 27.
+    std::string got = fields[0];
+    for (size_t i : {1, 2, 3, 4}) got += "," + fields[i];
+    got += "|" + fields[8] + "," + fields[10] + "," + fields[11] + "," + fields[12] + "|" + fields[26];
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST_F(ConvertTest, Zip4ExtTakesThePlus4OfItsOwnFieldEvenWithoutZip) {
+  setFields(1, {{kCity, 1}, {kZip4, 1}}, {{1, format::kCityStZip}});
+  EXPECT_EQ(writeOne({"Springfield, IL 62704-1234"}),
+            std::string(8, ',') + "Springfield" + std::string(4, ',') + "1234\r\n");
+  // The same value in a field without ZIP4EXT, parsed just before: ZIP is split only for its own field.
+  setFields(2, {{kCity, 1}, {kZip, 1}, {kZip4, 2}, {kState, 2}},
+            {{1, format::kCityStZip}, {2, format::kCityStZip}});
+  EXPECT_EQ(writeOne({"Springfield, IL 62704-1234", "Springfield, IL 62704-1234"}),
+            std::string(8, ',') + "Springfield,,IL,62704-1234,1234\r\n");
 }
 
 TEST_F(ConvertTest, Zip4ExtAloneCopiesTheValue) {
