@@ -146,9 +146,9 @@ constexpr HelpBlock kMatchup4Text[] = {
     "them, a window asks for the layout of the field: City ST ZIPCODE, City ST\0"
     "or State ZIPCODE.  Select it and press ENTER; ESC cancels the match.\0"
     "Commas may be there or not.  The ZIP code is the last word when it holds a\0"
-    "digit, so a ZIP+4 code such as 62701-1234 goes into ZIP as a whole; ZIP4EXT\0"
-    "is never filled from a combined field.  With City ST the ZIP field stays\0"
-    "empty even when the value holds a ZIP code.\0",
+    "digit.  A ZIP+4 code such as 62701-1234 goes into ZIP whole, or with ZIP4EXT\0"
+    "matched to the field too, 62701 into ZIP and 1234 into ZIP4EXT.  With City\0"
+    "ST the ZIP field stays empty even when the value holds a ZIP code.\0",
 };
 
 constexpr HelpBlock kMatchup5Text[] = {
@@ -166,10 +166,10 @@ constexpr HelpBlock kMatchup6Text[] = {
     "                                 Birth Dates\0",
     "\nKelvanmoore keeps a date of birth as YYYYMMDD, for example 19650102 for\0"
     "January 2, 1965.  When you match DATE OF BIRTH to a field of your file, a\0"
-    "window asks at once how the dates of your file are written.  Select the\0"
-    "format and press ENTER; each date is then converted as the file is\0"
-    "converted.  A two-digit year is taken as 19nn.  The help on Date Format\0"
-    "Selection shows the formats.\0",
+    "window asks at once how its dates are written; select the format and press\0"
+    "ENTER.  Each date is converted with the file: a two-digit year nn is 20nn up\0"
+    "to this year, else 19nn, and a date that cannot be, such as 2/30/1985, is\0"
+    "left empty.  The help on Date Format Selection shows the formats.\0",
 };
 
 constexpr HelpBlock kMatchup7Text[] = {
@@ -212,13 +212,13 @@ constexpr HelpBlock kNameFormat1Text[] = {
     "\nKelvanmoore keeps a name in five fields: LAST NAME, MIDDLE NAME, FIRST NAME,\0"
     "SALUTATION and NAME SUFFIX.  This window appears when a second name field is\0"
     "matched to the same field of your file.  It lists the orders in which the\0"
-    "first, middle and last name can stand in that field, from First Middle Last\0"
-    "to Middle First Last.\0",
-    "\nSalutations and suffixes are not in the list.  When SALUTATION or NAME\0"
-    "SUFFIX is matched to the field, they are recognised by looking them up in\0"
-    "the Salutation and Suffix tables, wherever they stand in the name.  So\0"
-    "choose the base format of the other parts: for Dr. Mary Ann Jones PhD that\0"
-    "is First Middle Last.\0",
+    "first, middle and last name can stand in that field.\0",
+    "\nSalutations and suffixes are not in the list: they are found wherever they\0"
+    "stand by looking them up in the Salutation and Suffix tables.  So choose the\0"
+    "order of the other parts: First Middle Last for Dr. Mary Ann Jones PhD.  An\0"
+    "entry such as Ph.D. or The Rev. is taken whole.  A period between letters\0"
+    "divides words, so the entry M.D. finds M.D. but not MD: list both forms.  A\0"
+    "last name keeps no periods: St. John gives St John.\0",
     "\nSelect a format with the arrow keys and press ENTER; ESC cancels the match.\0",
 };
 
@@ -237,28 +237,28 @@ constexpr HelpBlock kNameFormat2Text[] = {
 constexpr HelpBlock kCityFormat1Text[] = {
     "                               City/State/ZIP\0",
     "\nCITY, STATE and ZIP can be filled from one field of your file.  This window\0"
-    "appears when the second of them is matched to the same field.  Choose the\0"
-    "layout of that field; commas may be there or not:\0",
+    "appears when the second of them is matched to it; commas may be there or not:\0",
     "\n  City ST ZIPCODE   the city, the state and the ZIP code\0"
     "  City ST           the city and the state; a ZIP code is not taken\0"
     "  State ZIPCODE     the state and the ZIP code, no city\0",
-    "\nExample: a field holding  Los Angeles, CA 90001  with CITY, STATE and ZIP\0"
-    "matched to it and the format City ST ZIPCODE gives CITY Los Angeles, STATE\0"
-    "CA and ZIP 90001.  The ZIP code is the last word when it holds a digit, the\0"
-    "state the word before it, and the city the rest.  Select a format with the\0"
-    "arrow keys and press ENTER; ESC cancels the match.\0",
+    "\nExample: Los Angeles, CA 90001 with the format City ST ZIPCODE gives CITY\0"
+    "Los Angeles, STATE CA and ZIP 90001: the ZIP code is the last word when it\0"
+    "holds a digit, the state the word before it, the city the rest (St. Louis\0"
+    "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 gives\0"
+    "ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes it whole.  Select a format\0"
+    "with the arrow keys and press ENTER; ESC cancels the match.\0",
 };
 
 // Topic 7: date format popup.
 constexpr HelpBlock kDateFormat1Text[] = {
     "                                Date of Birth\0",
-    "\nKelvanmoore imports a date of birth as YYYYMMDD.  Select the format in which\0"
-    "the dates of your file are written; delimiters such as / - . are optional:\0"
+    "\nDates are imported as YYYYMMDD; delimiters such as / - . are optional:\0"
     "  MM/DD/YYnn  1/2/65  01-02-1965  010265  MMMmmmmm DD, YYYY  January 2, 1965\0"
     "  YYyy/MM/DD  65/01/02  1965-1-2  650102  DD MMMmmmm YYYY    2 Jan 1965\0"
-    "  YYyy/DD/MM  1965/02/01                  (only 3 letters of a month count)\0"
-    "Each example gives 19650102.  A two-digit year is taken as 19nn.  Press\0"
-    "ENTER to take the selected format; ESC cancels the match.\0",
+    "  YYyy/DD/MM  1965/02/01                  (also 2nd Jan 1965, 2-Jan-65)\0"
+    "Each gives 19650102, as does 1965-01-02 in all but YYyy/DD/MM.  A year nn\0"
+    "is 20nn up to this year, else 19nn; an impossible date such as 2/30/1985 is\0"
+    "left empty.  ENTER takes the selected format; ESC cancels the match.\0",
 };
 
 // Topic 8: overview.
