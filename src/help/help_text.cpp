@@ -237,7 +237,7 @@ constexpr HelpBlock kNameFormat2Text[] = {
 constexpr HelpBlock kCityFormat1Text[] = {
     "                               City/State/ZIP\0",
     "\nCITY, STATE and ZIP can be filled from one field of your file.  This window\0"
-    "appears when the second of them is matched to it; commas may be there or not:\0",
+    "appears when the second one is matched to it; commas may be there or not:\0",
     "\n  City ST ZIPCODE   the city, the state and the ZIP code\0"
     "  City ST           the city and the state; a ZIP code is not taken\0"
     "  State ZIPCODE     the state and the ZIP code, no city\0",
