@@ -1,7 +1,6 @@
 #include "engine/place_parser.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 #include "engine/name_parser.h"
@@ -102,15 +101,23 @@ int daysInMonth(int month, int year) {
 bool writeDate(const std::string& y, const std::string& m, const std::string& d, int runYear,
                std::string& result) {
   if (!(digits(y, 2, 2) || digits(y, 4, 4)) || !digits(m, 1, 2) || !digits(d, 1, 2)) return false;
-  int year = std::stoi(y);
+  auto number = [](const std::string& s) {
+    int n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    return n;
+  };
+  int year = number(y);
   // A two-digit year is the latest that is not after the run's.
   if (y.size() == 2) year += 2000 + year <= runYear ? 2000 : 1900;
-  const int month = std::stoi(m);
-  const int day = std::stoi(d);
+  const int month = number(m);
+  const int day = number(d);
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
-  result = buffer;
+  result.resize(8);
+  for (int i = 3; i >= 0; --i, year /= 10) result[static_cast<size_t>(i)] = static_cast<char>('0' + year % 10);
+  result[4] = static_cast<char>('0' + month / 10);
+  result[5] = static_cast<char>('0' + month % 10);
+  result[6] = static_cast<char>('0' + day / 10);
+  result[7] = static_cast<char>('0' + day % 10);
   return true;
 }
 
