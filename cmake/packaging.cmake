@@ -41,18 +41,18 @@ set(CPACK_PACKAGE_NAME asciiconv)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ASCIICONV_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert ASCII mailing lists into the Kelvanmoore import layout")
+# The summary comes first in the control file; CPack indents the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "convert ASCII mailing lists into the Kelvanmoore import layout
- asciiconv is the full-screen, keyboard-driven program that the Kelvanmoore
- mailing-list product starts to import a delimited or columnar ASCII file:
- the user describes the file, matches its fields to the product's 43
- database fields, splits names, city/state/ZIP, phones and dates, and gets
- the import file. Setups are kept as named templates.")
+"asciiconv is the full-screen, keyboard-driven program that the Kelvanmoore
+mailing-list product starts to import a delimited or columnar ASCII file:
+the user describes the file, matches its fields to the product's 43
+database fields, splits names, city/state/ZIP, phones and dates, and gets
+the import file. Setups are kept as named templates.")
 if(TARGET asciiconv-batch)
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
- .
- asciiconv-batch applies a saved template to a file without a terminal,
- for scripts, cron and many files at once.")
+
+asciiconv-batch applies a saved template to a file without a terminal,
+for scripts, cron and many files at once.")
 endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ASCIICONV_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
