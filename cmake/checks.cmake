@@ -7,3 +7,11 @@ add_test(NAME IncludeGraph.NoFolderCycle
 # The graph script on small trees with and without a cycle.
 add_test(NAME IncludeGraph.Script
          COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tools/include_graph_test.py)
+
+# The man pages read without a groff warning and carry the project's version.
+find_program(GROFF_PROGRAM groff)
+if(GROFF_PROGRAM)
+  file(GLOB man_sources ${CMAKE_SOURCE_DIR}/man/*.1)
+  add_test(NAME ManPages.ReadCleanly
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check_man.sh ${PROJECT_VERSION} ${man_sources})
+endif()

@@ -59,10 +59,7 @@ dpkg-deb -x "$deb" "$root"
 for p in "${programs[@]}"; do
   got=$("$root/usr/bin/$p" --version </dev/null 2>&1) || fail "$p --version failed: $got"
   [[ "$got" == "$p "*"$version" ]] || fail "$p --version says '$got', the package is $version"
-  gzip -t "$root/usr/share/man/man1/$p.1.gz" || fail "$p.1.gz is not a gzip file"
-  warnings=$(zcat "$root/usr/share/man/man1/$p.1.gz" | groff -man -Tutf8 -ww -z 2>&1) ||
-    fail "groff could not read $p.1.gz"
-  [ -z "$warnings" ] || fail "groff warns about $p.1.gz: $warnings"
+  bash "$top/tools/check_man.sh" "$version" "$root/usr/share/man/man1/$p.1.gz" || fail "the man page of $p"
 done
 
 if [ "$failures" -ne 0 ]; then
