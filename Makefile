@@ -1,11 +1,12 @@
 # make demo   builds the program and starts it on the bundled sample
 # make test   builds everything and runs every test, then again under ASan/UBSan
 #             (after a minute of fuzzing the template store reader)
+# make package  builds the Debian package (Release) into build-package/
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build demo demo-columnar test test-plain test-sanitize fuzz bench clean
+.PHONY: all deps build demo demo-columnar test test-plain test-sanitize fuzz bench package clean
 
 all: build
 
@@ -41,5 +42,10 @@ bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DASCIICONV_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 
+package: deps
+	@cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build-package -j $(JOBS)
+	@cd build-package && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz build-package

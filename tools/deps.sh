@@ -11,6 +11,8 @@ PACKAGES=(
   libvterm-dev
   tmux
   clang libclang-rt-14-dev
+  python3
+  dpkg-dev file groff-base
 )
 
 missing=()

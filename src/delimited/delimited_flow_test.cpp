@@ -189,9 +189,15 @@ TEST_F(DelimitedFlowTest, InvalidFormSelectsTheFailingItem) {
 }
 
 TEST_F(DelimitedFlowTest, StatusIsClearedByTheNextKey) {
+  const std::vector<int> refused = {key::kDel, key::kCtrlEnter};  // no separator
   open(kQuotedFile);
-  runDry({key::kDel, key::kCtrlEnter, key::kDown});
-  EXPECT_EQ(status(), "");
+  runDry(refused);
+  ASSERT_EQ(status(), "Separator character required");
+  for (int next : {key::kDown, key::kUp, int{';'}}) {
+    open(kQuotedFile);
+    runDry(refused + std::vector<int>{next});
+    EXPECT_EQ(status(), "") << "after key " << next;
+  }
 }
 
 TEST_F(DelimitedFlowTest, EditingKeysOnTheHeaderRecord) {

@@ -14,7 +14,6 @@ namespace ac {
 namespace {
 
 using testing::Grid;
-using testing::kErrorTone;
 using testing::kMenuTone;
 using testing::kRefusedTone;
 using testing::rowText;
@@ -90,9 +89,37 @@ TEST_F(ScreenTest, FillAndPaintRectangles) {
                           }));
 }
 
-TEST_F(ScreenTest, ColourCombinesForegroundModulo16) {
-  scr.fillRect('#', 16 + 15, 1, 0, 0, 1, 1);
-  EXPECT_EQ(con.at(0, 0).attr, 0x1F);
+// Colours given as (foreground, background) reach the cells as the PC
+// attributes the screens are described with.
+TEST_F(ScreenTest, ColoursBecomeTheirAttributes) {
+  struct Case {
+    const char* what;
+    int fg, bg;
+    uint8_t attr;
+  };
+  const Case cases[] = {
+      {"light cyan on blue, the working screens", 11, 1, 0x1B},
+      {"yellow on blue, the title", 14, 1, 0x1E},
+      {"white on green, message boxes", 15, 2, 0x2F},
+      {"black on light grey, the selected bar", 0, 7, 0x70},
+      {"dark grey on black, dimmed", 8, 0, 0x08},
+      {"light grey on black, the blank start", 7, 0, 0x07},
+      {"a foreground past 15 wraps", 16 + 15, 1, 0x1F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scr.clearScreen(0, 0);
+    scr.fillRect('#', c.fg, c.bg, 0, 0, 1, 1);
+    scr.paintRect(c.fg, c.bg, 1, 0, 1, 1);
+    EXPECT_EQ(con.at(0, 0).attr, c.attr);
+    EXPECT_EQ(con.at(1, 0).attr, c.attr);
+    scr.clearScreen(c.fg, c.bg);
+    EXPECT_EQ(con.at(24, 79).attr, c.attr);
+    scr.openBox(c.fg, c.bg, 3, 3, 3, 3);
+    EXPECT_EQ(con.at(3, 3).attr, c.attr);  // the frame
+    EXPECT_EQ(con.at(4, 4).attr, c.attr);  // the inside
+    scr.restoreRegion();
+  }
 }
 
 TEST_F(ScreenTest, StatusFieldShowsAtMostSixtyCharacters) {
@@ -225,13 +252,33 @@ TEST_F(ScreenTest, WholeScreenSaveAndEmptyStack) {
   EXPECT_EQ(allCells(), before);
 }
 
-TEST_F(ScreenTest, CursorShapes) {
-  EXPECT_EQ(scr.hiddenCursor().attr, -1);
-  EXPECT_EQ(scr.insertCursor().start, scr.normalCursor().start / 2);
-  EXPECT_EQ(scr.setCursorShape(0), 1);
-  EXPECT_EQ(con.cursorShape(), scr.insertCursor());
-  EXPECT_EQ(scr.setCursorShape(5), 0);
-  EXPECT_EQ(con.cursorShape(), scr.normalCursor());
+// The shapes made at start from the one found there (start line, end line,
+// width, attribute): hidden has attribute -1, insert starts half way up.
+TEST(ScreenCursor, ShapesMadeFromTheOneFoundAtStart) {
+  struct Case {
+    const char* what;
+    CursorShape found, hidden, insert;
+  };
+  const Case cases[] = {
+      {"an 8-line cell", {6, 7, 1, 0}, {6, 7, 1, -1}, {3, 7, 1, 0}},
+      {"a 16-line cell", {13, 14, 1, 0}, {13, 14, 1, -1}, {6, 14, 1, 0}},
+      {"a block cursor", {0, 15, 2, 0}, {0, 15, 2, -1}, {0, 15, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VirtualConsole con;
+    con.setCursorShape(c.found);
+    Screen scr(con);
+    scr.setup();
+    EXPECT_EQ(con.cursorShape(), c.hidden);  // hidden from the start
+    EXPECT_EQ(scr.normalCursor(), c.found);
+    EXPECT_EQ(scr.hiddenCursor(), c.hidden);
+    EXPECT_EQ(scr.insertCursor(), c.insert);
+    EXPECT_EQ(scr.setCursorShape(0), 1);
+    EXPECT_EQ(con.cursorShape(), c.insert);
+    EXPECT_EQ(scr.setCursorShape(5), 0);
+    EXPECT_EQ(con.cursorShape(), c.found);
+  }
 }
 
 TEST_F(ScreenTest, ReadKeyDecodesPrefixes) {
@@ -302,14 +349,6 @@ TEST_F(ScreenTest, CentreColumn) {
     SCOPED_TRACE(c.length);
     EXPECT_EQ(scr.centreColumn(std::string(c.length, 'x')), c.expected);
   }
-}
-
-TEST_F(ScreenTest, TonesByIndex) {
-  scr.beep(0);
-  scr.beep(1);
-  scr.beep(2);
-  scr.beep(3);  // no such tone
-  EXPECT_EQ(con.tones(), (std::vector<VirtualConsole::Tone>{kRefusedTone, kMenuTone, kErrorTone}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,47 @@ std::string repeat(const std::string& glyph, int n) {
   return out;
 }
 
-// The xterm palette entries the PC colours are shown with on a 256-colour terminal.
-constexpr int kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// Expected colours come from the two standards, not from the back end's tables.
+struct Rgb {
+  int r, g, b;
+};
+
+// The PC text colours: bit 0 blue, bit 1 green, bit 2 red at 0xAA, bit 3 adds
+// 0x55 to every channel; colour 6 (brown) has its green halved to 0x55.
+Rgb pcRgb(int colour) {
+  int bright = colour & 8 ? 0x55 : 0;
+  Rgb c{(colour & 4 ? 0xAA : 0) + bright, (colour & 2 ? 0xAA : 0) + bright, (colour & 1 ? 0xAA : 0) + bright};
+  if (colour == 6) c.g = 0x55;
+  return c;
+}
+
+// xterm's fixed entries 16-255: a 6 x 6 x 6 colour cube, then a grey ramp.
+Rgb xtermRgb(int index) {
+  static constexpr int kLevel[6] = {0x00, 0x5F, 0x87, 0xAF, 0xD7, 0xFF};
+  if (index >= 232) {
+    int v = 8 + 10 * (index - 232);
+    return {v, v, v};
+  }
+  int i = index - 16;
+  return {kLevel[i / 36], kLevel[i / 6 % 6], kLevel[i % 6]};
+}
+
+// The fixed xterm entry nearest to a PC colour: the one it is shown with on a
+// 256-colour terminal (the first 16 are themed by the user).
+int xterm256For(int colour) {
+  Rgb want = pcRgb(colour);
+  int best = 16;
+  long bestDistance = -1;
+  for (int i = 16; i < 256; ++i) {
+    Rgb c = xtermRgb(i);
+    long d = (c.r - want.r) * (c.r - want.r) + (c.g - want.g) * (c.g - want.g) + (c.b - want.b) * (c.b - want.b);
+    if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+  }
+  return best;
+}
+
+// ANSI numbers red as bit 0 and blue as bit 2, the PC the other way round.
+int ansiFor(int colour) { return (colour & 0b1010) | (colour & 1) << 2 | (colour & 4) >> 2; }
 
 enum class Palette { k256, k16, k8 };
 
@@ -62,8 +101,10 @@ std::vector<std::string> colourMismatches(const PtySession& s, Palette palette) 
   for (int attr = 0; attr < 256; ++attr) {
     int fg = attr & 15, bg = attr >> 4;
     testing::TermCell c = s.cell(4 + bg, 2 + fg * 2);
-    int wantFg = palette == Palette::k256 ? kXterm256[fg] : palette == Palette::k16 ? kAnsi[fg] : kAnsi[fg & 7];
-    int wantBg = palette == Palette::k256 ? kXterm256[bg] : palette == Palette::k16 ? kAnsi[bg] : kAnsi[bg & 7];
+    auto want = [palette](int colour) {
+      return palette == Palette::k256 ? xterm256For(colour) : ansiFor(palette == Palette::k16 ? colour : colour & 7);
+    };
+    int wantFg = want(fg), wantBg = want(bg);
     bool wantBold = palette == Palette::k8 && fg >= 8;
     bool ok = c.fg.kind == testing::TermColour::Kind::kIndexed && c.fg.index == wantFg &&
               c.bg.kind == testing::TermColour::Kind::kIndexed && c.bg.index == wantBg &&
@@ -129,12 +170,10 @@ TEST(TerminalConsole, DrawsTheKnownScreenWithExactGlyphsAndColours) {
 
   // xterm-256color lets a program set palette entries: each PC colour gets
   // its exact value.
-  static const char* const kRgb[16] = {"00/00/00", "00/00/AA", "00/AA/00", "00/AA/AA",
-                                       "AA/00/00", "AA/00/AA", "AA/55/00", "AA/AA/AA",
-                                       "55/55/55", "55/55/FF", "55/FF/55", "55/FF/FF",
-                                       "FF/55/55", "FF/55/FF", "FF/FF/55", "FF/FF/FF"};
   for (int i = 0; i < 16; ++i) {
-    std::string osc = "\x1b]4;" + std::to_string(kXterm256[i]) + ";rgb:" + kRgb[i];
+    Rgb c = pcRgb(i);
+    char osc[40];
+    std::snprintf(osc, sizeof osc, "\x1b]4;%d;rgb:%02X/%02X/%02X", xterm256For(i), c.r, c.g, c.b);
     EXPECT_NE(s.output().find(osc), std::string::npos) << "palette entry for PC colour " << i;
   }
 }
@@ -436,9 +475,22 @@ TEST(TerminalConsole, ACrashGivesTheTerminalBack) {
   }
 }
 
+// The progress box is drawn far more often than a terminal can show it; the
+// frames that are sent must still come while the work runs, not only at its
+// end. The pretend scan is long enough to span several send intervals.
 TEST(TerminalConsole, ProgressDuringLongWorkReachesTheScreen) {
-  Demo d({}, {"--progress", "200000"});
-  ASSERT_TRUE(d.s.waitForText("PROGRESS 200000 lines"));
+  constexpr long kLines = 8000000;
+  Demo d({}, {"--progress", std::to_string(kLines)});
+  std::set<long> shown;  // line numbers seen in the box while it was up
+  ASSERT_TRUE(d.s.waitUntil(
+      [&] {
+        std::string box = d.s.text(11, 22, 24);
+        if (box.rfind("Reading line ", 0) == 0) shown.insert(std::atol(box.c_str() + 13));
+        return d.s.screenContains("PROGRESS " + std::to_string(kLines) + " lines");
+      },
+      "the end of the pretend scan", 60000));
+  ASSERT_GE(shown.size(), 2u) << "progress frames seen before the end: " << shown.size();
+  EXPECT_LT(*shown.rbegin(), kLines);
   EXPECT_TRUE(d.s.screenContains("CURSOR hidden"));
   EXPECT_FALSE(d.s.screenContains("Reading line"));
 }
