@@ -165,10 +165,9 @@ class SelectionScreen {
     int confirmed = scr.confirmKey();
     scr.restoreRegion();
     if (!confirmed) return;
-    int before = st.templateDirectory.count();
-    DeleteTemplate(st, chosen);
+    if (!DeleteTemplate(st, chosen)) return;  // the store could not be rewritten; the user has been told
+    // Templates other instances saved meanwhile are in the directory now too.
     int left = st.templateDirectory.count();
-    if (left == before) return;  // the store could not be rewritten; the user has been told
     if (left == 0) {
       done = true;
       return;
