@@ -1,6 +1,7 @@
 # make demo   builds the program and starts it on the bundled sample
 # make test   builds everything and runs every test, then again under ASan/UBSan
-#             (after a minute of fuzzing the template store reader)
+#             (after a minute of fuzzing the store reader, the splitter, the
+#             cutter, the parsers, the start-up files and the scan, all at once)
 # make package  builds the Debian package (Release) into build-package/
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -27,7 +28,7 @@ test: fuzz test-plain test-sanitize
 
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	@bash -c 'set -o pipefail; bash tools/run_fuzz.sh $(FUZZ_SECONDS) 2>&1 | tail -n 5'
+	@bash tools/run_fuzz.sh $(FUZZ_SECONDS)
 
 test-plain: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

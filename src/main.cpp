@@ -60,9 +60,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "asciiconv: %s\n", error.c_str());
     return 2;
   }
-  int code = ac::runProgram(argc, argv, *console);
+  std::string reason;
+  int code = ac::runProgram(argc, argv, *console, &reason);
   console->restore();
   // The screen that showed why is gone now; leave the reason on the terminal.
-  if (code != 0 && code != 16) std::fprintf(stderr, "asciiconv: %s (exit code %d)\n", ac::exitCodeMeaning(code), code);
+  if (!reason.empty())
+    std::fprintf(stderr, "asciiconv: %s (exit code %d)\n", reason.c_str(), code);
+  else if (code != 0 && code != 16)
+    std::fprintf(stderr, "asciiconv: %s (exit code %d)\n", ac::exitCodeMeaning(code), code);
   return code & 0xFF;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/store_lock.h"
 #include "frame/program_state.h"
 #include "util/bytes.h"
 #include "util/paths.h"
@@ -21,7 +22,10 @@ namespace ac {
 namespace {
 
 constexpr char kStoreName[] = "MLTEMPLS.DAT";
-constexpr char kTempName[] = "MLTEMPLS.@@@";
+constexpr char kTempPrefix[] = "MLTEMPLS.";
+constexpr char kLockName[] = "MLTEMPLS.LCK";
+// Another instance holds the lock only while it rewrites the store.
+constexpr int kLockWaitMs = 10000;
 constexpr uint16_t kStoreVersion = 1;
 constexpr uint16_t kStoreMark = 0xFF00;
 constexpr uint32_t kMatchupBytes = kTargetCount * kRecordSize;
@@ -130,19 +134,6 @@ bool encodeCurrentData(const ProgramState& st, const TemplateEntry& e, std::vect
   return true;
 }
 
-// A stale temporary file left by an earlier run is removed when it is a plain
-// file; anything else in its place (a link above all) stops the rewrite, and
-// the new file is made exclusively so no link is ever followed.
-int createTemp(const std::string& path) {
-  struct stat sb;
-  if (::lstat(path.c_str(), &sb) == 0) {
-    if (!S_ISREG(sb.st_mode) || ::unlink(path.c_str()) != 0) return -1;
-  } else if (errno != ENOENT) {
-    return -1;
-  }
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
 void syncDirectory(const std::string& filePath) {
   size_t slash = filePath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : filePath.substr(0, slash == 0 ? 1 : slash);
@@ -152,51 +143,140 @@ void syncDirectory(const std::string& filePath) {
   ::close(fd);
 }
 
-// Writes the directory with every template's data as a new store and puts it
-// in place of the old one in one rename. The old store is left untouched on
-// any failure; the new positions reach memory only once the new file is in.
-bool writeStore(ProgramState& st) {
-  const std::string storePath = TemplateFilePath(st, kStoreName);
-  const std::string tempPath = TemplateFilePath(st, kTempName);
+// The entries of the store open on `fd` that are whole and consistent, with
+// their positions. A store cut short or with an entry whose size does not fit
+// its counts ends at the last good record (nothing after it can be located);
+// a record whose size is right but whose data does not hold together is
+// passed over. False when there is no valid header (an empty store).
+bool scanStore(int fd, std::vector<TemplateEntry>& out) {
+  out.clear();
+  struct stat sb;
+  uint8_t header[kStoreHeaderSize];
+  if (::fstat(fd, &sb) != 0 || !readAt(fd, 0, header, sizeof header) || getU16(header) != kStoreVersion ||
+      getU16(header + 2) != kStoreMark)
+    return false;
+  const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
+  const uint32_t announced = getU32(header + 4);
+  uint64_t offset = kStoreHeaderSize;
+  std::vector<uint8_t> block;
+  TemplateData data;
+  for (uint32_t i = 0; i < announced; ++i) {
+    uint8_t entryBytes[kTemplateEntrySize];
+    if (offset > UINT32_MAX || offset + kTemplateEntrySize > fileSize ||
+        !readAt(fd, offset, entryBytes, sizeof entryBytes))
+      break;
+    TemplateEntry e = decodeTemplateEntry(entryBytes);
+    e.filePosition = static_cast<uint32_t>(offset);
+    if ((e.kind != 'D' && e.kind != 'C') || templateRecordSize(e) != e.recordSize ||
+        offset + e.recordSize > fileSize)
+      break;
+    block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
+    if (!readAt(fd, offset + kTemplateEntrySize, block.data(), block.size())) break;
+    if (decodeTemplateData(e, block.data(), block.size(), data)) out.push_back(e);
+    offset += e.recordSize;
+  }
+  return true;
+}
+
+// The data block of `e` as the store on `fd` holds it, checked as the reader
+// checks it.
+bool readTemplateData(int fd, const TemplateEntry& e, TemplateData& data, std::vector<uint8_t>& block) {
+  if (e.recordSize < kTemplateEntrySize) return false;
+  block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
+  return readAt(fd, uint64_t{e.filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
+         decodeTemplateData(e, block.data(), block.size(), data);
+}
+
+// The mode a new store gets: the old one's, else what the umask allows.
+mode_t newStoreMode(int oldFd) {
+  struct stat sb;
+  if (oldFd >= 0 && ::fstat(oldFd, &sb) == 0) return sb.st_mode & 07777;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The store as it is on disk now, with `change` applied, written as a new
+// file that replaces the old one in one rename. The whole read-modify-write
+// holds the lock beside the store, so templates that other instances saved
+// since this one read the directory are kept, and the template to replace
+// or delete is found by its name. A store that is a symbolic link has its
+// target rewritten, so every instance sharing it sees the change. The old
+// store is left untouched on any failure; memory takes the new directory only
+// once the new file is in.
+bool writeStore(ProgramState& st, const TemplateStoreChange& change) {
+  const std::string storePath = followStoreLinks(TemplateFilePath(st, kStoreName));
+  const std::string dir = directoryOf(storePath);
 
   // rename() would replace a store the user may not write.
   if (::access(storePath.c_str(), W_OK) != 0 && errno != ENOENT) return false;
 
-  const uint32_t count = static_cast<uint32_t>(st.templateDirectory.count());
-  if (count == 0) return ::unlink(storePath.c_str()) == 0 || errno == ENOENT;
+  StoreLock lock(joinPath(dir, kLockName), kLockWaitMs);
+  if (!lock.held()) return false;
 
-  bool copiesOld = false;
-  for (const TemplateEntry& e : st.templateDirectory) copiesOld = copiesOld || e.filePosition != 0;
   int oldFd = -1;
-  if (copiesOld) {
+  struct stat sb;
+  if (::stat(storePath.c_str(), &sb) == 0) {
     oldFd = openStoreForReading(storePath);
     if (oldFd < 0) return false;
-  }
-  int tempFd = createTemp(tempPath);
-  if (tempFd < 0) {
-    if (oldFd >= 0) ::close(oldFd);
+  } else if (errno != ENOENT) {
     return false;
   }
+  std::vector<TemplateEntry> entries;
+  if (oldFd >= 0) scanStore(oldFd, entries);
 
-  std::vector<uint32_t> positions;
-  bool ok = true;
+  if (change.removedName) {
+    std::erase_if(entries, [&](const TemplateEntry& e) {
+      return compareTemplateNames(e.name, change.removedName->c_str()) == 0;
+    });
+  }
+  // Where the new template goes, by name; its data comes from the lists in use.
+  size_t added = entries.size() + 1;
+  if (change.added) {
+    TemplateEntry fresh = *change.added;
+    fresh.filePosition = 0;
+    // Names stay unique: one saved under the same name meanwhile is replaced.
+    std::erase_if(entries, [&](const TemplateEntry& e) { return compareTemplateNames(e.name, fresh.name) == 0; });
+    added = 0;
+    while (added < entries.size() && compareTemplateNames(entries[added].name, fresh.name) < 0) ++added;
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(added), fresh);
+  }
+
+  auto done = [&](bool ok) {
+    if (oldFd >= 0) ::close(oldFd);
+    if (!ok) return false;
+    st.templateDirectory.destroy();
+    for (const TemplateEntry& e : entries) st.templateDirectory.append(e);
+    st.storeHeader = StoreHeader{};
+    st.storeHeader.templateCount = static_cast<uint32_t>(entries.size());
+    return true;
+  };
+
+  const uint32_t count = static_cast<uint32_t>(entries.size());
+  if (count == 0) return done(::unlink(storePath.c_str()) == 0 || errno == ENOENT);
+
+  std::string tempPath;
+  int tempFd = createUniqueFile(dir, kTempPrefix, tempPath);
+  if (tempFd < 0) return done(false);
+
+  bool ok = ::fchmod(tempFd, newStoreMode(oldFd)) == 0;
   uint8_t header[kStoreHeaderSize];
   encodeHeader(count, header);
-  ok = writeAll(tempFd, header, sizeof header);
+  ok = ok && writeAll(tempFd, header, sizeof header);
   uint64_t offset = kStoreHeaderSize;
   std::vector<uint8_t> data;
-  for (const TemplateEntry& e : st.templateDirectory) {
-    if (!ok) break;
+  TemplateData decoded;
+  std::vector<uint32_t> positions;
+  for (size_t i = 0; ok && i < entries.size(); ++i) {
+    const TemplateEntry& e = entries[i];
     if (offset > UINT32_MAX) {
       ok = false;
       break;
     }
-    if (e.filePosition == 0) {
+    if (i == added) {
       ok = encodeCurrentData(st, e, data);
     } else {
-      data.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
-      ok = e.recordSize >= kTemplateEntrySize &&
-           readAt(oldFd, uint64_t{e.filePosition} + kTemplateEntrySize, data.data(), data.size());
+      ok = oldFd >= 0 && readTemplateData(oldFd, e, decoded, data);
     }
     if (!ok) break;
     TemplateEntry written = e;
@@ -207,21 +287,16 @@ bool writeStore(ProgramState& st) {
     positions.push_back(written.filePosition);
     offset += kTemplateEntrySize + data.size();
   }
-  if (oldFd >= 0) ::close(oldFd);
   ok = ok && ::fsync(tempFd) == 0;
   ok = (::close(tempFd) == 0) && ok;
   ok = ok && ::rename(tempPath.c_str(), storePath.c_str()) == 0;
   if (!ok) {
     ::unlink(tempPath.c_str());
-    return false;
+    return done(false);
   }
   syncDirectory(storePath);
-
-  size_t i = 0;
-  for (TemplateEntry& e : st.templateDirectory) e.filePosition = positions[i++];
-  st.storeHeader = StoreHeader{};
-  st.storeHeader.templateCount = count;
-  return true;
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].filePosition = positions[i];
+  return done(true);
 }
 
 void reportWriteFailure(ProgramState& st) {
@@ -232,20 +307,6 @@ void reportWriteFailure(ProgramState& st) {
   scr.readKey();
   scr.restoreRegion();
 }
-
-// The directory and header as they were, for putting back after a failed
-// rewrite, so memory keeps describing the store that is still on disk.
-struct DirectorySnapshot {
-  explicit DirectorySnapshot(const ProgramState& st) : header(st.storeHeader) {
-    entries.appendAll(st.templateDirectory);
-  }
-  void restore(ProgramState& st) {
-    st.templateDirectory = std::move(entries);
-    st.storeHeader = header;
-  }
-  StoreHeader header;
-  ItemList<TemplateEntry> entries;
-};
 
 }  // namespace
 
@@ -306,59 +367,41 @@ void ResetTemplateState(ProgramState& st) {
   st.storeHeader = StoreHeader{};
 }
 
-// Reads the entries that are whole and consistent. A store cut short or with
-// an entry whose size does not fit its counts ends at the last good record
-// (nothing after it can be located); a record whose size is right but whose
-// data does not hold together is passed over. The file is never written here.
+// Reads the entries that are whole and consistent (see scanStore). The file
+// is never written here.
 void LoadTemplateDirectory(ProgramState& st) {
   ResetTemplateState(st);
   int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
   if (fd < 0) return;
-  struct stat sb;
-  uint8_t header[kStoreHeaderSize];
-  if (::fstat(fd, &sb) != 0 || !readAt(fd, 0, header, sizeof header) || getU16(header) != kStoreVersion ||
-      getU16(header + 2) != kStoreMark) {
-    ::close(fd);
-    return;
-  }
-  const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
-  const uint32_t announced = getU32(header + 4);
-  uint64_t offset = kStoreHeaderSize;
-  std::vector<uint8_t> block;
-  TemplateData data;
-  for (uint32_t i = 0; i < announced; ++i) {
-    uint8_t entryBytes[kTemplateEntrySize];
-    if (offset > UINT32_MAX || offset + kTemplateEntrySize > fileSize ||
-        !readAt(fd, offset, entryBytes, sizeof entryBytes))
-      break;
-    TemplateEntry e = decodeTemplateEntry(entryBytes);
-    e.filePosition = static_cast<uint32_t>(offset);
-    if ((e.kind != 'D' && e.kind != 'C') || templateRecordSize(e) != e.recordSize ||
-        offset + e.recordSize > fileSize)
-      break;
-    block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
-    if (!readAt(fd, offset + kTemplateEntrySize, block.data(), block.size())) break;
-    if (decodeTemplateData(e, block.data(), block.size(), data)) st.templateDirectory.append(e);
-    offset += e.recordSize;
-  }
+  std::vector<TemplateEntry> entries;
+  scanStore(fd, entries);
   ::close(fd);
+  for (const TemplateEntry& e : entries) st.templateDirectory.append(e);
   st.storeHeader.templateCount = static_cast<uint32_t>(st.templateDirectory.count());
 }
 
 // The lists are replaced only when the whole data block was read and holds
 // together; otherwise they stay as they were and no template counts as loaded.
+// The template is looked up by its name in the directory of the store as it
+// is now, read through the same open as its data: another instance may have
+// rewritten the store since this one read it.
 void LoadTemplate(ProgramState& st, int n, int part) {
   if (n < 1 || part < 0 || part > 2) return;
-  const TemplateEntry* e = st.templateDirectory.itemAt(n);
-  if (!e || e->filePosition == 0 || e->recordSize < kTemplateEntrySize) return;
+  TemplateEntry* wanted = st.templateDirectory.itemAt(n);
+  if (!wanted) return;
   int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
   if (fd < 0) return;
-  std::vector<uint8_t> block(e->recordSize - static_cast<size_t>(kTemplateEntrySize));
+  std::vector<TemplateEntry> entries;
+  scanStore(fd, entries);
+  const TemplateEntry* found = nullptr;
+  for (const TemplateEntry& e : entries)
+    if (compareTemplateNames(e.name, wanted->name) == 0) found = &e;
+  std::vector<uint8_t> block;
   TemplateData data;
-  bool ok = readAt(fd, uint64_t{e->filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
-            decodeTemplateData(*e, block.data(), block.size(), data);
+  bool ok = found && readTemplateData(fd, *found, data, block);
   ::close(fd);
   if (!ok) return;
+  *wanted = *found;
 
   if (part == 0 || part == 2) {
     st.matchupList.destroy();
@@ -376,7 +419,7 @@ void LoadTemplate(ProgramState& st, int n, int part) {
   }
 }
 
-void AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber) {
+bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber) {
   TemplateEntry added = entry;
   added.filePosition = 0;
   // A setup too large for the 16-bit record size would make the store
@@ -384,40 +427,30 @@ void AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber
   uint32_t size = templateRecordSize(added);
   if (size > kMaxRecordSize) {
     reportWriteFailure(st);
-    return;
+    return false;
   }
   added.recordSize = static_cast<uint16_t>(size);
-
-  DirectorySnapshot before(st);
-  ItemList<TemplateEntry>& dir = st.templateDirectory;
-  if (replaceNumber >= 1 && dir.seek(replaceNumber)) {
-    dir.removeCurrent();
-  } else {
-    ++st.storeHeader.templateCount;
-  }
-  TemplateEntry* at = dir.moveFirst();
-  while (at && compareTemplateNames(at->name, added.name) < 0) at = dir.moveNext();
-  if (at) dir.insertBefore(added);
-  else dir.append(added);
-
-  if (!RewriteTemplateStore(st)) before.restore(st);
+  TemplateStoreChange change;
+  change.added = &added;
+  // The replaced template shares the new one's name; the rewrite finds it by
+  // that name in the store as it is then.
+  const TemplateEntry* replaced = replaceNumber >= 1 ? st.templateDirectory.itemAt(replaceNumber) : nullptr;
+  if (replaced) change.removedName = replaced->name;
+  return RewriteTemplateStore(st, change);
 }
 
-void DeleteTemplate(ProgramState& st, int n) {
-  if (n < 1 || n > st.templateDirectory.count()) return;
-  DirectorySnapshot before(st);
-  --st.storeHeader.templateCount;
-  st.templateDirectory.seek(n);
-  st.templateDirectory.removeCurrent();
-  if (!RewriteTemplateStore(st)) {
-    before.restore(st);
-    return;
-  }
+bool DeleteTemplate(ProgramState& st, int n) {
+  const TemplateEntry* e = st.templateDirectory.itemAt(n);
+  if (n < 1 || !e) return false;
+  TemplateStoreChange change;
+  change.removedName = e->name;
+  if (!RewriteTemplateStore(st, change)) return false;
   if (st.templateDirectory.empty()) ResetTemplateState(st);
+  return true;
 }
 
-bool RewriteTemplateStore(ProgramState& st) {
-  if (writeStore(st)) return true;
+bool RewriteTemplateStore(ProgramState& st, const TemplateStoreChange& change) {
+  if (writeStore(st, change)) return true;
   reportWriteFailure(st);
   return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/template_entry.h"
@@ -12,10 +13,17 @@ void LoadTemplateDirectory(ProgramState& st);
 // part: 0 everything, 1 columns only, 2 matchups and input fields.
 void LoadTemplate(ProgramState& st, int n, int part);
 // replaceNumber: the number of a template of the same name to replace, or 0.
-void AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber);
-void DeleteTemplate(ProgramState& st, int n);
-// false when the store could not be written (the old one stays, the user was told).
-bool RewriteTemplateStore(ProgramState& st);
+// False when the store could not be written (the old one stays, the user was
+// told). Both leave the directory in memory as the store now holds it, with
+// what other instances saved meanwhile.
+bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber);
+bool DeleteTemplate(ProgramState& st, int n);
+// What a rewrite changes in the store as it is on disk at that moment.
+struct TemplateStoreChange {
+  const TemplateEntry* added = nullptr;  // its data comes from the lists in use
+  std::optional<std::string> removedName;  // the template to drop, by name
+};
+bool RewriteTemplateStore(ProgramState& st, const TemplateStoreChange& change);
 void encodeTemplateEntry(const TemplateEntry& e, unsigned char out[kTemplateEntrySize]);
 TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]);
 // The size of a template record with the entry's counts and kind (beyond

@@ -61,7 +61,7 @@ TEST(TemplateStore, FirstSaveWritesHeaderEntryAndDataAsLaidOut) {
     b.save(c.setup);
     ASSERT_EQ(recordSize(c.setup), c.recordSize);
     EXPECT_EQ(readFile(b.storePath()), storeHeader(1) + record(c.setup, 8));
-    EXPECT_FALSE(fs::exists(b.tempPath()));
+    EXPECT_TRUE(b.strayFiles().empty());
     ASSERT_EQ(b.st.templateDirectory.count(), 1);
     EXPECT_EQ(b.st.templateDirectory.peekFirst()->filePosition, 8u);
     EXPECT_EQ(b.st.templateDirectory.peekFirst()->recordSize, c.recordSize);
@@ -115,7 +115,7 @@ TEST(TemplateStore, DeletingTheOnlyTemplateRemovesTheFile) {
   ASSERT_EQ(b.st.templateLoaded, 1);
   DeleteTemplate(b.st, 1);
   EXPECT_FALSE(fs::exists(b.storePath()));
-  EXPECT_FALSE(fs::exists(b.tempPath()));
+  EXPECT_TRUE(b.strayFiles().empty());
   EXPECT_EQ(b.st.templateLoaded, 0);
   EXPECT_TRUE(b.st.templateDirectory.empty());
   EXPECT_EQ(b.st.storeHeader.templateCount, 0u);
@@ -192,6 +192,163 @@ TEST(TemplateStore, ADelimitedTemplateEmptiesTheColumnsOnAFullLoad) {
   EXPECT_TRUE(b.st.columnList.empty());
 }
 
+// ---- instances sharing one store ----
+
+// Another instance on the program directory of a Bench.
+struct Instance {
+  explicit Instance(const fs::path& dir) : st(con) {
+    st.screen.setup();
+    st.programPath = dir.string();
+    LoadTemplateDirectory(st);
+  }
+  bool save(const HandTemplate& t, int replace = 0) {
+    useSetup(st, t);
+    return AddTemplate(st, entryFor(t), replace);
+  }
+  ShotConsole con;
+  ProgramState st;
+};
+
+// Whether template n of `st` loads as `t`.
+bool loadsAs(ProgramState& st, int n, const HandTemplate& t) {
+  st.templateLoaded = 0;
+  LoadTemplate(st, n, 0);
+  return st.templateLoaded == 1 && describeLists(st) == describeTemplate(t) && columnsOf(st) == t.columns;
+}
+
+// P and Q both read the store holding MMM; P saves AAA, then Q saves ZZZ.
+// Q's rewrite must keep AAA and copy MMM's own data, not what lies where MMM
+// used to be; loads, replaces and deletes go by name in the store as it is.
+TEST(TemplateStoreShared, EachInstanceKeepsWhatTheOtherSavedMeanwhile) {
+  Bench p(currentTestName());
+  HandTemplate mmm = columnar("MMM", 4), aaa = delimited("AAA", 2), zzz = delimited("ZZZ", 3);
+  p.storeTemplates({mmm});
+  Instance q(p.dir.path);
+  ASSERT_TRUE(p.save(aaa));
+  ASSERT_TRUE(q.save(zzz));
+  EXPECT_EQ(readFile(p.storePath()), store({aaa, mmm, zzz}));
+  EXPECT_EQ(directoryNames(q.st), (std::vector<std::string>{"AAA", "MMM", "ZZZ"}));
+  EXPECT_TRUE(loadsAs(q.st, 2, mmm));
+
+  // P still believes MMM is template 2 at offset 8: it loads MMM all the same.
+  ASSERT_EQ(directoryNames(p.st), (std::vector<std::string>{"AAA", "MMM"}));
+  EXPECT_TRUE(loadsAs(p.st, 2, mmm));
+  // P replaces AAA (its number 1) while Q deletes MMM (its number 2).
+  HandTemplate aaa2 = columnar("aaa", 2);
+  ASSERT_TRUE(DeleteTemplate(q.st, 2));
+  ASSERT_TRUE(p.save(aaa2, 1));
+  EXPECT_EQ(readFile(p.storePath()), store({aaa2, zzz}));
+  EXPECT_EQ(directoryNames(p.st), (std::vector<std::string>{"aaa", "ZZZ"}));
+  // A third instance deletes ZZZ; Q's directory still names it, so loading
+  // it finds nothing and leaves the lists alone.
+  Instance r(p.dir.path);
+  ASSERT_TRUE(DeleteTemplate(r.st, 2));
+  EXPECT_EQ(readFile(p.storePath()), store({aaa2}));
+  HandTemplate inUse = delimited("InUse", 1);
+  useSetup(q.st, inUse);
+  EXPECT_EQ(directoryNames(q.st), (std::vector<std::string>{"AAA", "ZZZ"}));
+  q.st.templateLoaded = 0;
+  LoadTemplate(q.st, 2, 0);
+  EXPECT_EQ(q.st.templateLoaded, 0);
+  EXPECT_EQ(describeLists(q.st), describeTemplate(inUse));
+  EXPECT_TRUE(loadsAs(q.st, 1, aaa2));
+  EXPECT_TRUE(p.strayFiles().empty());
+}
+
+// Several instances save at one moment, each a template of its own: every one
+// of them is in the store afterwards, and each was told its save worked.
+TEST(TemplateStoreShared, ConcurrentSavesKeepEveryTemplate) {
+  Bench b(currentTestName());
+  HandTemplate first = delimited("First", 3);
+  b.storeTemplates({first});
+  constexpr int kInstances = 8;
+  std::vector<HandTemplate> saved = {first};
+  for (int i = 0; i < kInstances; ++i)
+    saved.push_back(i % 2 ? columnar("C" + std::to_string(i), i + 1) : delimited("D" + std::to_string(i), i + 1));
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kInstances; ++i) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(gate[1]);
+      int code = 98;  // a failed save waits for a key that never comes
+      try {
+        Instance me(b.dir.path);
+        char go;
+        if (::read(gate[0], &go, 1) != 1) ::_exit(90);
+        bool ok = me.save(saved[static_cast<size_t>(i + 1)]);
+        code = ok && me.con.tones().empty() ? 0 : 1;
+      } catch (...) {
+      }
+      ::_exit(code);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+  // Every instance has read the store before any saves.
+  ::usleep(100000);
+  ASSERT_EQ(::write(gate[1], std::string(kInstances, 'g').data(), kInstances), kInstances);
+  ::close(gate[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "instance " << pid;
+  }
+  LoadTemplateDirectory(b.st);
+  ASSERT_EQ(b.st.templateDirectory.count(), kInstances + 1);
+  for (int n = 1; n <= kInstances + 1; ++n) {
+    std::string name = b.st.templateDirectory.itemAt(n)->name;
+    SCOPED_TRACE(name);
+    for (const HandTemplate& t : saved) {
+      if (t.name == name) EXPECT_TRUE(loadsAs(b.st, n, t));
+    }
+  }
+  EXPECT_TRUE(b.strayFiles().empty());
+}
+
+// A store shared through a symbolic link stays a link: its target is
+// rewritten, with the temporary file and the lock beside the target.
+TEST(TemplateStoreShared, AStoreThatIsALinkHasItsTargetRewritten) {
+  struct Case {
+    const char* what;
+    bool relative;
+    bool targetThere;
+  } cases[] = {{"absolute link", false, true}, {"relative link", true, true}, {"link to no store yet", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench b(currentTestName() + std::to_string(c.relative) + std::to_string(c.targetThere));
+    fs::path shared = b.dir / "shared";
+    fs::create_directory(shared);
+    fs::path target = shared / "MLTEMPLS.DAT";
+    HandTemplate old = delimited("Old", 2), added = columnar("New", 3);
+    std::vector<HandTemplate> expected = {added};
+    if (c.targetThere) {
+      writeFile(target, store({old}));
+      expected.push_back(old);
+    }
+    fs::create_symlink(c.relative ? fs::path("shared/MLTEMPLS.DAT") : target, b.storePath());
+    LoadTemplateDirectory(b.st);
+    ASSERT_TRUE(b.save(added));
+    EXPECT_TRUE(fs::is_symlink(b.storePath()));
+    EXPECT_EQ(readFile(target), store(expected));
+    EXPECT_TRUE(fs::exists(shared / "MLTEMPLS.LCK"));
+    EXPECT_TRUE(b.strayFiles().empty());
+    EXPECT_TRUE(strayFilesIn(shared).empty());
+    EXPECT_TRUE(loadsAs(b.st, 1, added));
+  }
+}
+
+TEST(TemplateStoreShared, ARewriteKeepsTheStoresPermissions) {
+  Bench b(currentTestName());
+  b.storeTemplates({delimited("A", 1)});
+  fs::permissions(b.storePath(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read);
+  const fs::perms before = fs::status(b.storePath()).permissions();
+  ASSERT_TRUE(b.save(delimited("B", 1)));
+  EXPECT_EQ(fs::status(b.storePath()).permissions(), before);
+}
+
 // ---- faults ----
 
 TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
@@ -214,7 +371,7 @@ TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(readFile(b.storePath()), old);
-  EXPECT_FALSE(fs::exists(b.tempPath()));
+  EXPECT_TRUE(b.strayFiles().empty());
 }
 
 // The checks of a store the user may not write; as root the child gives up
@@ -244,34 +401,32 @@ TEST(TemplateStoreFaults, AStoreTheUserMayNotWriteIsOfferedButNotReplaced) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(readFile(b.storePath()), old);
-  EXPECT_FALSE(fs::exists(b.tempPath()));
+  EXPECT_TRUE(b.strayFiles().empty());
 }
 
-TEST(TemplateStoreFaults, AStaleTemporaryFileIsReplaced) {
-  Bench b(currentTestName());
-  writeFile(b.tempPath(), std::string(5000, 'x'));
-  HandTemplate t = delimited("T", 2);
-  b.save(t);
-  EXPECT_EQ(readFile(b.storePath()), store({t}));
-  EXPECT_FALSE(fs::exists(b.tempPath()));
-  EXPECT_TRUE(b.con.tones().empty());
-}
-
-TEST(TemplateStoreFaults, ALinkInPlaceOfTheTemporaryFileIsNeverFollowed) {
-  Bench b(currentTestName());
-  fs::path victim = b.dir / "victim.txt";
-  writeFile(victim, "keep me");
-  fs::create_symlink(victim, b.tempPath());
-  std::string old = store({delimited("Kept", 2)});
-  writeFile(b.storePath(), old);
-  LoadTemplateDirectory(b.st);
-  b.con.pushKey(' ');
-  b.save(delimited("New", 3));
-  EXPECT_TRUE(b.shown(kWriteFailed));
-  EXPECT_EQ(directoryNames(b.st), std::vector<std::string>{"Kept"});
-  EXPECT_EQ(readFile(victim), "keep me");
-  EXPECT_TRUE(fs::is_symlink(b.tempPath()));
-  EXPECT_EQ(readFile(b.storePath()), old);
+// Each rewrite makes a temporary file of its own, so a file or a link left
+// under an older fixed name is neither used, followed nor removed.
+TEST(TemplateStoreFaults, AFileOrLinkUnderAnOldTemporaryNameIsLeftAlone) {
+  for (bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link" : "a stale file");
+    Bench b(currentTestName() + (link ? "link" : "file"));
+    fs::path victim = b.dir / "victim.txt", old = b.dir / "MLTEMPLS.@@@";
+    writeFile(victim, "keep me");
+    if (link) {
+      fs::create_symlink(victim, old);
+    } else {
+      writeFile(old, std::string(5000, 'x'));
+    }
+    HandTemplate kept = delimited("Kept", 2), t = delimited("T", 2);
+    b.storeTemplates({kept});
+    b.save(t);
+    EXPECT_EQ(readFile(b.storePath()), store({kept, t}));
+    EXPECT_TRUE(b.con.tones().empty());
+    EXPECT_EQ(readFile(victim), "keep me");
+    EXPECT_EQ(fs::is_symlink(old), link);
+    EXPECT_EQ(readFile(old), link ? "keep me" : std::string(5000, 'x'));
+    EXPECT_TRUE(b.strayFiles("MLTEMPLS.@@@").empty());
+  }
 }
 
 TEST(TemplateStoreFaults, ASetupTooLargeForARecordIsRefused) {

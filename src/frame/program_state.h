@@ -64,6 +64,10 @@ struct ProgramState {
   // read by the template save to mark the template's kind.
   int16_t fileKind = 0;
 
+  // Why start-up refused a file, for standard error; empty when the exit
+  // code says it all.
+  std::string exitReason;
+
   // The help viewer's remembered index selection.
   int helpIndexChoice = 1;
 

@@ -8,7 +8,7 @@
 
 namespace ac {
 
-int runProgram(int argc, char** argv, Console& console) {
+int runProgram(int argc, char** argv, Console& console, std::string* reason) {
   clearPendingSignal();
   ProgramState st(console);
   int status = 0;
@@ -26,6 +26,7 @@ int runProgram(int argc, char** argv, Console& console) {
     ignoreBreakSignals();
     status = 16;
   }
+  if (reason) *reason = st.exitReason;
   shutdown(st);
   if (status == 64) status = 0;
   return status;

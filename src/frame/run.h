@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 namespace ac {
 class Console;
 // The whole run on a console, as the host starts it; returns the exit code.
-int runProgram(int argc, char** argv, Console& console);
+// `reason`, when given, receives why start-up refused a file (or stays empty).
+int runProgram(int argc, char** argv, Console& console, std::string* reason = nullptr);
 }  // namespace ac

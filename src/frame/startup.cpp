@@ -1,10 +1,16 @@
 #include "frame/startup.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "frame/program_state.h"
 #include "engine/line_index.h"
+#include "engine/store.h"
+#include "util/open_checked.h"
 #include "util/paths.h"
 #include "util/text.h"
 
@@ -22,8 +28,56 @@ bool readRecord(FILE* f, std::string& out) {
   return true;
 }
 
+// The parameter file and the name tables: files, or character devices
+// (/dev/null stands for an empty table), never FIFOs or directories.
 FILE* openForRead(const std::string& path) {
-  return std::fopen(resolveExisting(path).c_str(), "rb");
+  return openForReading(resolveExisting(path), ReadableKind::RegularFileOrCharDevice).stream;
+}
+
+// A file the output or the log must not be.
+struct Guarded {
+  std::optional<FileId> id;
+  const char* what;
+  int code;  // the exit code when the file being opened is this one
+};
+
+const Guarded* clashWith(const std::optional<FileId>& id, const std::vector<Guarded>& guarded) {
+  if (!id) return nullptr;
+  for (const Guarded& g : guarded)
+    if (g.id && *g.id == *id) return &g;
+  return nullptr;
+}
+
+// Opens the output or the log for writing, emptied only once it is known not
+// to be one of `guarded`: the same file under another name or through a link
+// would otherwise be lost before anything could be said.
+FILE* openGuarded(ProgramState& st, const std::string& path, const char* what, const char* mode, int code,
+                  const std::vector<Guarded>& guarded, int& status) {
+  auto refuse = [&](const Guarded& g) {
+    st.exitReason = std::string(what) + " is " + g.what;
+    status = g.code ? g.code : code;
+    return nullptr;
+  };
+  // An existing file is compared before the open, so that a read-only input
+  // named as the output gets its reason too.
+  if (const Guarded* g = clashWith(fileIdOf(path), guarded)) return refuse(*g);
+  int fd = openForWritingUntruncated(path);
+  if (fd < 0) {
+    status = code;
+    return nullptr;
+  }
+  if (const Guarded* g = clashWith(fileIdOf(fd), guarded)) {
+    ::close(fd);
+    return refuse(*g);
+  }
+  FILE* f = nullptr;
+  // Only a regular file has a length to empty (/dev/null will do as a log).
+  bool regular = fileIdOf(fd).has_value();
+  if ((regular && ::ftruncate(fd, 0) != 0) || !(f = ::fdopen(fd, mode))) {
+    ::close(fd);
+    status = code;
+  }
+  return f;
 }
 
 }  // namespace
@@ -69,9 +123,29 @@ int readParameters(ProgramState& st, int argc, char** argv) {
   if (status == 0 && lines != kParamLines) status = 4;
   if (status != 0) return status;
 
-  if (!(st.inputStream = openForRead(st.inputPath))) return 8;
-  if (!(st.outputStream = std::fopen(resolveForCreate(st.outputPath).c_str(), "wb"))) return 12;
-  if (!(st.logStream = std::fopen(resolveForCreate(st.logPath).c_str(), "w"))) return 13;
+  // The input is read twice and by position: only a regular file will do.
+  OpenedForReading input = openForReading(resolveExisting(st.inputPath), ReadableKind::RegularFile);
+  if (input.interrupted) return 16;
+  if (!(st.inputStream = input.stream)) {
+    st.exitReason = "the input file " + input.reason;
+    return 8;
+  }
+
+  const std::string outputPath = resolveForCreate(st.outputPath);
+  const std::string logPath = resolveForCreate(st.logPath);
+  std::vector<Guarded> guarded = {
+      {fileIdOf(::fileno(st.inputStream)), "the input file", 0},
+      {fileIdOf(resolveExisting(tablePath[0])), "the Salutations table", 0},
+      {fileIdOf(resolveExisting(tablePath[1])), "the Separators table", 0},
+      {fileIdOf(resolveExisting(tablePath[2])), "the Suffixes table", 0},
+      {fileIdOf(TemplateFilePath(st, "MLTEMPLS.DAT")), "the template store", 0},
+  };
+  // The output's clash with the log is the log's fault (13), as the log is
+  // the file that would overwrite the records.
+  guarded.push_back({fileIdOf(logPath), "the log file", 13});
+  if (!(st.outputStream = openGuarded(st, outputPath, "the output file", "wb", 12, guarded, status))) return status;
+  guarded.back() = {fileIdOf(::fileno(st.outputStream)), "the output file", 0};
+  if (!(st.logStream = openGuarded(st, logPath, "the log file", "w", 13, guarded, status))) return status;
   // Lines 6, 7 and 5: Separators, Suffixes, Salutations, in this order.
   if (!loadNameTable(st, tableDisplay[1], tablePath[1], st.separators, "Separators")) return 14;
   if (!loadNameTable(st, tableDisplay[2], tablePath[2], st.suffixes, "Suffixes")) return 15;

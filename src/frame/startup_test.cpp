@@ -3,9 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,6 +129,134 @@ TEST_F(StartupTest, InputIsCheckedBeforeOutputIsTouched) {
   writeParams();
   EXPECT_EQ(runWithParams(), 8);
   EXPECT_FALSE(testing::fs::exists(dir / "out.txt"));
+}
+
+// The output and the log are emptied at the start; a name that reaches a file
+// the run reads (or the other of the two) is refused before anything is
+// emptied, whatever the spelling or link that leads there.
+TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
+  namespace fs = testing::fs;
+  const std::string storeBytes = "not really a store";
+  struct Case {
+    const char* what;
+    int line;           // 2 output, 3 log
+    std::string value;  // file name in the folder
+    std::function<void(const fs::path&)> prepare;
+    int expected;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"output = input", 2, "input.csv", nullptr, 12, "the output file is the input file"},
+      {"output = input, spelt another way", 2, "./input.csv", nullptr, 12, "the output file is the input file"},
+      {"output = input through a hard link", 2, "hard.csv",
+       [](const fs::path& d) { fs::create_hard_link(d / "input.csv", d / "hard.csv"); }, 12,
+       "the output file is the input file"},
+      {"output = input through a symbolic link", 2, "soft.csv",
+       [](const fs::path& d) { fs::create_symlink(d / "input.csv", d / "soft.csv"); }, 12,
+       "the output file is the input file"},
+      {"output = Separators", 2, "SEPAR.TBL", nullptr, 12, "the output file is the Separators table"},
+      {"output = the template store", 2, "MLTEMPLS.DAT", nullptr, 12, "the output file is the template store"},
+      {"output = log, neither there yet", 2, "log.txt", nullptr, 13, "the log file is the output file"},
+      {"output = log, an old log there", 2, "log.txt",
+       [](const fs::path& d) { writeFile(d / "log.txt", "old log"); }, 13, "the output file is the log file"},
+      {"log = input", 3, "input.csv", nullptr, 13, "the log file is the input file"},
+      {"log = Suffixes through a link", 3, "suff-link",
+       [](const fs::path& d) { fs::create_symlink(d / "SUFF.TBL", d / "suff-link"); }, 13,
+       "the log file is the Suffixes table"},
+      {"log = Salutations", 3, "SALUT.TBL", nullptr, 13, "the log file is the Salutations table"},
+      {"log = the template store", 3, "MLTEMPLS.DAT", nullptr, 13, "the log file is the template store"},
+  };
+  const std::vector<std::string> good = lines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"out.txt", "log.txt", "hard.csv", "soft.csv", "suff-link"}) fs::remove(dir / f);
+    writeFile(dir / "MLTEMPLS.DAT", storeBytes);
+    if (c.prepare) c.prepare(dir);
+    std::map<std::string, std::string> before;
+    for (const char* f : {"input.csv", "SALUT.TBL", "SEPAR.TBL", "SUFF.TBL", "MLTEMPLS.DAT"})
+      before[f] = readFile(dir / f);
+    lines = good;
+    lines[static_cast<size_t>(c.line)] = dir.string() + "/" + c.value;
+    if (c.line == 2 && c.value == "log.txt") lines[3] = lines[2];
+    writeParams();
+    std::string param = p("PARAMS.TXT"), reason;
+    char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+    con.pushKey(27);
+    EXPECT_EQ(runProgram(2, argv, con, &reason), c.expected);
+    while (con.keysLeft()) con.readKeyByte();
+    EXPECT_EQ(reason, c.reason);
+    for (const auto& [f, bytes] : before) EXPECT_EQ(readFile(dir / f), bytes) << f;
+  }
+}
+
+TEST_F(StartupTest, DevNullServesAsLogAndAsAnEmptyTable) {
+  lines[3] = "/dev/null";
+  lines[5] = "/dev/null";
+  lines[6] = "/dev/null";
+  writeParams();
+  con.pushKey(27);
+  EXPECT_EQ(runWithParams(), 16);
+}
+
+// The input is read twice and by position, so it must be a regular file; the
+// tables and the parameter file may also be devices. Nothing may wait on a FIFO.
+TEST_F(StartupTest, OnlyAFileServesAsInputAndNoFifoAsATable) {
+  namespace fs = testing::fs;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder");
+  struct Case {
+    const char* what;
+    int line;
+    std::string value;
+    bool writer;  // a writer holds the FIFO open, with a line in it
+    int expected;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"input a FIFO without a writer", 0, p("fifo"), false, 8, "the input file is a FIFO"},
+      {"input a FIFO with a writer", 0, p("fifo"), true, 8, "the input file is a FIFO"},
+      {"input a directory", 0, p("folder"), false, 8, "the input file is a directory"},
+      {"input a device", 0, "/dev/null", false, 8, "the input file is a character device"},
+      {"Separators a FIFO", 5, p("fifo"), false, 14, ""},
+      {"Suffixes a FIFO with a writer", 6, p("fifo"), true, 15, ""},
+      {"Salutations a directory", 4, p("folder"), false, 17, ""},
+  };
+  const std::vector<std::string> good = lines;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines = good;
+    lines[static_cast<size_t>(c.line)] = c.value;
+    writeParams();
+    int writerFd = -1;
+    if (c.writer) {
+      writerFd = ::open(p("fifo").c_str(), O_RDWR | O_NONBLOCK);
+      ASSERT_GE(writerFd, 0);
+      ASSERT_EQ(::write(writerFd, "\"A\"\r\n", 5), 5);
+    }
+    // Today's fault is a hang: let it end the run instead of the test.
+    std::atomic<bool> done{false};
+    std::thread unblock([&] {
+      for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (done) return;
+      int fd = ::open(p("fifo").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      if (writerFd >= 0) ::close(writerFd);
+      writerFd = -1;
+    });
+    std::string param = p("PARAMS.TXT"), reason;
+    char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+    con.pushKey(27);
+    EXPECT_EQ(runProgram(2, argv, con, &reason), c.expected);
+    done = true;
+    unblock.join();
+    while (con.keysLeft()) con.readKeyByte();
+    EXPECT_EQ(reason, c.reason);
+    if (writerFd >= 0) ::close(writerFd);
+  }
+  lines = good;
+  lines[0] = p("folder");
+  writeParams();
+  EXPECT_EQ(run({"asciiconv", p("folder")}), 4) << "a directory as the parameter file";
 }
 
 TEST_F(StartupTest, AllTablesMissingGives14) {

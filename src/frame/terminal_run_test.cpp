@@ -129,6 +129,37 @@ TEST_F(TerminalRunTest, InterruptGivesTheTerminalBackAndRemovesTheSpillFile) {
   EXPECT_FALSE(scratch.spillFileLeft());
 }
 
+// Ctrl+S (XOFF) would freeze the program's output, and a SIGTERM with it,
+// until Ctrl+Q: flow control is off while the program runs, both keys are
+// refused (never typed into a field), and the terminal gets it back at the end.
+TEST_F(TerminalRunTest, CtrlSNeitherFreezesTheScreenNorIsTyped) {
+  auto s = start();
+  ASSERT_TRUE(s->waitForText("Line Count:"));
+  s->send("\r");
+  ASSERT_TRUE(s->waitForText("Separator character"));
+  s->settle();
+  EXPECT_FALSE(s->flowControl());
+  const std::string field = s->rowText(5);
+  int bells = s->bells();
+  s->ctrl('S');
+  s->send(keys::kF1);
+  ASSERT_TRUE(s->waitForText("Help Index", 3000)) << "the output froze";
+  s->send(keys::kEscape);
+  ASSERT_TRUE(s->waitForTextGone("Help Index"));
+  s->ctrl('Q');
+  s->settle();
+  EXPECT_EQ(s->rowText(5), field);
+  EXPECT_EQ(s->bells(), bells + 2);
+  s->ctrl('S');
+  s->pump(50);
+  s->sendSignal(SIGTERM);
+  testing::ExitStatus e = s->waitExit(3000);
+  EXPECT_TRUE(e.exited) << describe(e);
+  EXPECT_EQ(e.code, 16);
+  EXPECT_TRUE(s->normalScreen());
+  EXPECT_TRUE(s->flowControl());
+}
+
 TEST_F(TerminalRunTest, DelimitedSampleConvertedWithCtrlJ) {
   writeFile(scratch.dir / "input.csv",
             exampleFile("mailing_list.csv") + "* a comment line\r\n" + testing::kBadLine + "\r\n");

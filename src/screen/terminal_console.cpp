@@ -752,6 +752,8 @@ void TerminalConsole::Impl::takeEscape() {
   }
 }
 
+constexpr int kCtrlQ = 0x11, kCtrlS = 0x13;
+
 bool TerminalConsole::Impl::fetch(int timeoutMs) {
   bool isKeyCode = false;
   int c = nextRaw(timeoutMs, isKeyCode);
@@ -761,6 +763,8 @@ bool TerminalConsole::Impl::fetch(int timeoutMs) {
     takeKeyCode(c);
   } else if (c == 27) {
     takeEscape();
+  } else if (c == kCtrlQ || c == kCtrlS) {
+    refuse();  // XON and XOFF: with flow control off they mean nothing here
   } else {
     pushChar(static_cast<wint_t>(c));
   }
@@ -820,6 +824,15 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   cbreak();  // Ctrl+C stays a signal
   noecho();
   nonl();    // ENTER reads as CR, Ctrl+J as LF
+  // Ctrl+S would freeze all output (and a SIGTERM with it) until Ctrl+Q; both
+  // reach the program as keys instead. endwin() and the crash reset put back
+  // the user's modes; def_prog_mode keeps this after a suspend.
+  termios modes{};
+  if (tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_iflag & IXON)) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
   intrflush(stdscr, FALSE);
   typeahead(-1);  // keys typed ahead must not hold back the screen
   set_escdelay(kEscDelayMs);

@@ -165,10 +165,9 @@ class SelectionScreen {
     int confirmed = scr.confirmKey();
     scr.restoreRegion();
     if (!confirmed) return;
-    int before = st.templateDirectory.count();
-    DeleteTemplate(st, chosen);
+    if (!DeleteTemplate(st, chosen)) return;  // the store could not be rewritten; the user has been told
+    // Templates other instances saved meanwhile are in the directory now too.
     int left = st.templateDirectory.count();
-    if (left == before) return;  // the store could not be rewritten; the user has been told
     if (left == 0) {
       done = true;
       return;
@@ -407,7 +406,8 @@ class SaveDialog {
 }  // namespace
 
 void TemplateSelection(ProgramState& st, int mode) {
-  if (mode == 0) st.templateLoaded = 0;
+  // Other instances may have saved or deleted templates since the start.
+  if (mode == 0) LoadTemplateDirectory(st);
   else st.templateDirectory.rewind(false);
   if (st.templateDirectory.empty()) return;
   SelectionScreen(st, mode).run();
@@ -433,6 +433,9 @@ void SaveTemplate(ProgramState& st) {
   e.recordSize = static_cast<uint16_t>(templateRecordSize(e));
   // A setup that came from a template is offered under that template's name.
   if (loaded) std::memcpy(e.name, loaded->name, sizeof e.name);
+  // The names to compare with are those in the store now, saved by other
+  // instances too.
+  LoadTemplateDirectory(st);
 
   if (SaveTemplateDialog(st, e) == 1) {
     int at = st.templateDirectory.cursorIndex();

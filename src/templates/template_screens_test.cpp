@@ -430,5 +430,36 @@ TEST(SaveTemplate, ANamePickedWithF2AndTypedOverIsANewTemplate) {
   EXPECT_EQ(readFile(b.storePath()), store({alpha, setup, gamma}));
 }
 
+// Another instance saved Beta after this one read the store: the list and the
+// name check go by the store as it is now.
+TEST(SaveTemplate, NamesSavedByAnotherInstanceCountToo) {
+  Bench b(currentTestName());
+  HandTemplate alpha = delimited("Alpha", 2), beta = delimited("Beta", 3);
+  b.storeTemplates({alpha});
+  {
+    ShotConsole otherCon;
+    ProgramState other(otherCon);
+    other.screen.setup();
+    other.programPath = b.st.programPath;
+    LoadTemplateDirectory(other);
+    useSetup(other, beta);
+    ASSERT_TRUE(AddTemplate(other, entryFor(beta), 0));
+  }
+  b.con.pushKey(key::kEsc);
+  TemplateSelection(b.st, 0);
+  EXPECT_EQ(region(b.con.shots[0], 4, 21, 2, 5), (std::vector<std::string>{"Alpha", "Beta "}));
+
+  HandTemplate mine = columnar("beta", 2);
+  useSetup(b.st, mine);
+  b.st.fileKind = 2;
+  b.st.setupChanged = 1;
+  b.con.pushText("beta");
+  b.con.pushKeys({key::kEnter, key::kEnter});
+  SaveTemplate(b.st);
+  EXPECT_TRUE(b.shown("Press ENTER to replace, ESC to enter new name"));
+  EXPECT_EQ(b.con.keysLeft(), 0);
+  EXPECT_EQ(readFile(b.storePath()), store({alpha, mine}));
+}
+
 }  // namespace
 }  // namespace ac

@@ -259,6 +259,16 @@ class TempDir {
   fs::path path;
 };
 
+inline std::vector<std::string> strayFilesIn(const fs::path& dir, const std::string& keep = "") {
+  std::vector<std::string> stray;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind("MLTEMPLS.", 0) == 0 && n != "MLTEMPLS.DAT" && n != "MLTEMPLS.LCK" && n != keep)
+      stray.push_back(n);
+  }
+  return stray;
+}
+
 // A program directory with the state that runs on it.
 struct Bench {
   explicit Bench(const std::string& tag) : dir(tag), st(con) {
@@ -266,10 +276,12 @@ struct Bench {
     st.programPath = dir.path.string();
   }
   fs::path storePath() const { return dir / "MLTEMPLS.DAT"; }
-  fs::path tempPath() const { return dir / "MLTEMPLS.@@@"; }
-  void save(const HandTemplate& t, int replace = 0) {
+  // Temporary files a rewrite left behind: every MLTEMPLS.* but the store,
+  // its lock file and `keep`.
+  std::vector<std::string> strayFiles(const std::string& keep = "") const { return strayFilesIn(dir.path, keep); }
+  bool save(const HandTemplate& t, int replace = 0) {
     useSetup(st, t);
-    AddTemplate(st, entryFor(t), replace);
+    return AddTemplate(st, entryFor(t), replace);
   }
   void storeTemplates(const std::vector<HandTemplate>& ts) {
     writeFile(storePath(), store(ts));

@@ -450,6 +450,12 @@ bool PtySession::lineMode() const {
   return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
 }
 
+bool PtySession::flowControl() const {
+  termios t{};
+  if (master_ < 0 || tcgetattr(master_, &t) != 0) return false;
+  return (t.c_iflag & IXON) != 0;
+}
+
 void PtySession::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;

@@ -142,6 +142,8 @@ class PtySession {
   bool normalScreen() const { return !altScreen_ && cursorVisible_; }
   // The terminal's line discipline is in line mode with echo, as a shell leaves it.
   bool lineMode() const;
+  // Ctrl+S and Ctrl+Q stop and start output (IXON), as a shell has it.
+  bool flowControl() const;
   int bells() const { return bells_; }
   // Every byte the program wrote, to look for sequences.
   const std::string& output() const { return output_; }

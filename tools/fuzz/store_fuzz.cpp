@@ -25,7 +25,7 @@ struct ScratchDirectory {
   }
   ~ScratchDirectory() {
     ::unlink((path + "/MLTEMPLS.DAT").c_str());
-    ::unlink((path + "/MLTEMPLS.@@@").c_str());
+    ::unlink((path + "/MLTEMPLS.LCK").c_str());
     ::rmdir(path.c_str());
   }
   std::string path;

@@ -1,0 +1,71 @@
+// Writes the starting corpora of the fuzz targets, from the cases the unit
+// tests use: fuzz_seeds DIRECTORY makes DIRECTORY/<target>/<n> for split,
+// cut, name, place, params, table and scan.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void write(const fs::path& dir, const std::vector<std::string>& inputs) {
+  fs::create_directories(dir);
+  int n = 0;
+  for (const std::string& in : inputs) {
+    FILE* f = std::fopen((dir / ("seed-" + std::to_string(++n))).c_str(), "wb");
+    if (!f) continue;
+    std::fwrite(in.data(), 1, in.size(), f);
+    std::fclose(f);
+  }
+}
+
+std::string bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int c : b) s += static_cast<char>(c);
+  return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds DIRECTORY\n");
+    return 2;
+  }
+  const fs::path root = argv[1];
+  write(root / "split", {",\"\"A\",\"B\",\"C\"", ",\"  \"Smith, John\" , \"x\"\"y\"", "\t\"1\t2\t\t\"3\"",
+                         ",\"\"open", ",\"\"a\" b,\"c\"", "|'a|'b'|''", ",'a,,,"});
+  write(root / "cut", {bytes({2, 0, 4, 6, 3}) + "JOHN  SMITH 12",
+                       bytes({3, 0, 9, 10, 9, 20, 9}) + "Columns   of a line  that is long",
+                       bytes({1, 200, 10}) + "short", bytes({0}) + "no columns"});
+  std::vector<std::string> names;
+  const char* values[] = {"MR JOHN SMITH", "Dr. John Paul Smith Jr.", "JOHN VAN DER BERG", "VAN BUREN MARTIN",
+                          "DOE,JOHN", "Smith, John Paul, Jr.", "Mr. and Mrs. John Q. Public III",
+                          "THE REV JOHN SMITH", "ST. JOHN", " , ", "De La Cruz Maria"};
+  for (const char* v : values)
+    for (int part = 1; part <= 5; ++part)
+      for (int format : {1, 2, 5, 6, 8, 11, 12, 14}) names.push_back(bytes({part, format}) + v);
+  write(root / "name", names);
+  std::vector<std::string> places;
+  for (const char* v : {"SPRINGFIELD, IL 62704", "New York NY 10001-1234", "Portland OR", "St. Paul, MN, 55101"})
+    for (int part = 1; part <= 3; ++part)
+      for (int format = 1; format <= 3; ++format) places.push_back(bytes({0, part, format}) + v);
+  for (const char* v : {"(312) 555-1212", "312.555.1212", "555-1212", "1-800-555-0199 x12"})
+    for (int part = 1; part <= 2; ++part) places.push_back(bytes({1, part, 1}) + v);
+  for (const char* v : {"12/31/1999", "19991231", "311299", "Dec 31, 1999", "31 DECEMBER 99", "1999 12 31"})
+    for (int format = 1; format <= 5; ++format) places.push_back(bytes({2, 0, format}) + v);
+  write(root / "place", places);
+  write(root / "params", {"INPUT\r\n.\r\nOUT\r\nLOG\r\nSALUT\r\nSEPAR\r\nSUFF\r\n.\r\n",
+                          "input\n.\nout\nlog\nsalut\nsepar\nsuff\n.\n\x1aNINTH\n",
+                          "INPUT\r\n.\r\nINPUT\r\nLOG\r\nSALUT\r\nSEPAR\r\nSUFF\r\n.\r\n",
+                          "INPUT\r\n.\r\nOUT\r\nOUT\r\nSALUT\r\nSEPAR\r\nSUFF\r\n.\r\n",
+                          "INPUT\r\n.\r\nOUT\r\nLOG\r\nSALUT\r\nSEPAR\r\nSUFF\r\n"});
+  write(root / "table", {"JR\r\nX\r\nIII\r\n", "VAN DER\r\nVAN\r\nDE LA\r\n", "\x1a\r\nJR\r\n", "&\r\n  \r\n\r\nMR.  \r\n",
+                         std::string(4100, 'A') + "\r\nJR\r\n"});
+  write(root / "scan", {"\"A\",\"B\"\r\n\"1\",\"2\"\r\n", "no line end", "\r\n\r\n  \r\n", "a\x1a\r\nb\r\n\x1azzz\r\n",
+                        std::string(4095, 'x') + "\r\nnext\r\n", std::string(4090, 'y') + std::string(10, ' ') + "\n",
+                        "tab at the end\t\n"});
+  return 0;
+}

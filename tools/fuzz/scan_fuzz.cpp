@@ -1,0 +1,65 @@
+// Any bytes as the input file, scanned on the virtual console: the scan ends
+// with 0 or 8, and after 0 every line's entry lies inside the file, keeps
+// fewer than 4096 characters, and reads back as the text at its offset.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/line_index.h"
+#include "engine/scan.h"
+#include "frame/program_state.h"
+#include "fuzz_check.h"
+#include "screen/virtual_console.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using fuzzcheck::check;
+  char dir[] = "/tmp/asciiconv-scan-fuzz-XXXXXX";
+  if (!::mkdtemp(dir)) std::abort();
+  const std::string input = std::string(dir) + "/input";
+  FILE* f = std::fopen(input.c_str(), "wb");
+  if (!f) std::abort();
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  {
+    ac::VirtualConsole con;
+    ac::ProgramState st(con);
+    st.screen.setup();
+    st.workPath = dir;
+    st.inputPath = input;
+    st.inputStream = std::fopen(input.c_str(), "rb");
+    if (!st.inputStream) std::abort();
+    check(ac::LineIndexOpen(st) == 0, "scan_fuzz", "the line index did not open");
+    int status = ac::ScanInputFile(st, st.inputStream);
+    check(status == 0 || status == 8, "scan_fuzz", "a status other than 0 or 8");
+    if (status == 0) {
+      check(st.lineCount >= 1, "scan_fuzz", "success without a line");
+      uint16_t longest = 0;
+      for (int32_t n = 1; n <= st.lineCount; ++n) {
+        ac::LineEntry* e = ac::LineIndexGet(st, n);
+        check(e != nullptr, "scan_fuzz", "a counted line has no entry");
+        check(e->length < 4096, "scan_fuzz", "a line of 4096 or more characters");
+        check(e->offset >= 0 && static_cast<uint64_t>(e->offset) + e->length <= size, "scan_fuzz",
+              "an entry beyond the file");
+        check((e->length == 0) == (e->skip != 0), "scan_fuzz", "skip does not follow the length");
+        if (e->length > longest) longest = e->length;
+        std::string text;
+        ac::ReadLineText(st, *e, &text);
+        check(text.size() == e->length &&
+                  text == std::string(reinterpret_cast<const char*>(data) + e->offset, e->length),
+              "scan_fuzz", "a line does not read back as the file holds it");
+      }
+      check(longest == st.longestLineLength, "scan_fuzz", "the longest line length is wrong");
+    } else {
+      check(st.lineCount == 0 && st.longestLineLength == 0, "scan_fuzz", "a failed scan left a count");
+    }
+    ac::LineIndexClose(st);
+    std::fclose(st.inputStream);
+    st.inputStream = nullptr;
+  }
+  ::unlink(input.c_str());
+  check(::rmdir(dir) == 0, "scan_fuzz", "the spill file was left behind");
+  return 0;
+}
