@@ -5,7 +5,7 @@
 #include <string>
 
 #include "browse/view.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 #include "util/text.h"
 
@@ -40,8 +40,8 @@ struct Viewer {
   int firstColumn = 0;
   bool shown = false;
 
-  int32_t lineCount() const { return st.lineCount; }
-  int longest() const { return st.longestLineLength; }
+  int32_t lineCount() const { return st.files.lineCount; }
+  int longest() const { return st.files.longestLineLength; }
 
   void drawStatus() {
     int lineDigits = digits(lineCount());
@@ -136,7 +136,7 @@ int BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, i
   browse_view::putTextsFrom(scr, &kExitHelp, 1, helpTop);
 
   Viewer v{st, scr, viewTop, viewLeft, viewRows, viewWidth};
-  v.lastFirstLine = std::max<int32_t>(1, st.lineCount - viewRows + 1);
+  v.lastFirstLine = std::max<int32_t>(1, st.files.lineCount - viewRows + 1);
   LineIndexGet(st, 1);
   scr.flushKeys();
 

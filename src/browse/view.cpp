@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 
 namespace ac::browse_view {

@@ -4,7 +4,7 @@
 
 #include "delimited/param_form.h"
 #include "engine/splitter.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 
 namespace ac {
@@ -44,7 +44,7 @@ int delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
   const DelimitedParameters onEntry = rec;
   int result = runParamForm(st, items, kDelimitedKeys);
   if (result == 16) rec = onEntry;
-  if (st.templateLoaded && !(rec == onEntry)) st.setupChanged = 1;
+  if (st.templates.templateLoaded && !(rec == onEntry)) st.templates.setupChanged = 1;
   return result;
 }
 
@@ -64,7 +64,7 @@ void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
   std::string line;
   ReadLineText(st, *e, &line);
   ValueList values;
-  if (splitDelimitedLine(line, st.logStream, values, n, st.separatorChar, st.surroundChar) != 0) {
+  if (splitDelimitedLine(line, st.files.logStream, values, n, st.setup.separatorChar, st.setup.surroundChar) != 0) {
     rec.headerRecord = 0;
     st.screen.beep(kToneRefused);
     st.screen.messageBox("Header record parse error.  Press any key to continue.");
@@ -97,13 +97,13 @@ void startRecord(ProgramState& st, DelimitedParameters& rec) {
 int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
   Screen& scr = st.screen;
   std::string line;
-  line.reserve(static_cast<size_t>(st.longestLineLength) + 4);
+  line.reserve(static_cast<size_t>(st.files.longestLineLength) + 4);
   scr.messageBox("Scanning delimited records, finding max fields in a record");
   uint8_t separator = slotChar(rec.separator), surround = slotChar(rec.surround);
   char comment = rec.comment.empty() ? '\0' : rec.comment[0];
   size_t most = 0;
   ValueList values;
-  for (int32_t n = 1; n <= st.lineCount; ++n) {
+  for (int32_t n = 1; n <= st.files.lineCount; ++n) {
     if (n % 10 == 0) scr.progressStep();
     LineEntry* e = LineIndexGet(st, n);
     if (!e || e->skip) continue;
@@ -140,10 +140,10 @@ int delimitedFileFlow(ProgramState& st) {
   while (delimitedForm(st, rec, items) == 0) {
     if (rec.surround == " ") rec.surround.clear();
     if (rec.comment == " ") rec.comment.clear();
-    st.separatorChar = slotChar(rec.separator);
-    st.surroundChar = slotChar(rec.surround);
-    st.commentChar = slotChar(rec.comment);
-    st.headerRecord = rec.headerRecord;
+    st.setup.separatorChar = slotChar(rec.separator);
+    st.setup.surroundChar = slotChar(rec.surround);
+    st.setup.commentChar = slotChar(rec.comment);
+    st.setup.headerRecord = rec.headerRecord;
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
     rec.firstDataRecord = static_cast<int32_t>(std::max(static_cast<uint32_t>(rec.firstDataRecord),
                                                         static_cast<uint32_t>(rec.headerRecord) + 1));
@@ -151,10 +151,10 @@ int delimitedFileFlow(ProgramState& st) {
     // One scan per run of the flow: its field count and skip marks stay.
     if (!scanned) {
       scanned = true;
-      if (scanDelimitedFile(st, st.logStream, rec) == 8) continue;
+      if (scanDelimitedFile(st, st.files.logStream, rec) == 8) continue;
     }
     const TemplateEntry* t = loadedTemplate(st);
-    if (t && rec.fieldCount != t->fieldCount) st.setupChanged = 1;
+    if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;
     if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1)) {
       result = 0;
       break;
@@ -167,7 +167,7 @@ int delimitedFileFlow(ProgramState& st) {
 
 int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert) {
   fileKind = 1;
-  st.fileKind = 1;
+  st.setup.fileKind = 1;
   return flowOutcome(delimitedFileFlow(st), convert);
 }
 

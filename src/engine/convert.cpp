@@ -10,7 +10,7 @@
 #include "engine/name_parser.h"
 #include "engine/parsers.h"
 #include "engine/place_parser.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 #include "util/paths.h"
 
@@ -25,20 +25,20 @@ constexpr int kBoxHeight = 7;
 // The number of the last matched target: every record ends with it.
 int lastMatchedTarget(const ProgramState& st) {
   int n = 0;
-  for (const FieldMatchup& m : st.matchupList)
+  for (const FieldMatchup& m : st.setup.matchupList)
     if (m.inputFieldNumber != 0) n = m.targetNumber;
   return n;
 }
 
 void closeOutput(ProgramState& st, FILE* output, bool& ok) {
   if (std::fclose(output) != 0) ok = false;
-  if (output == st.outputStream) st.outputStream = nullptr;
+  if (output == st.files.outputStream) st.files.outputStream = nullptr;
 }
 
 // No partial import file may be left for the host to read. The stream is
 // already closed.
 int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
-  std::remove(resolveForCreate(st.outputPath).c_str());
+  std::remove(resolveForCreate(st.files.outputPath).c_str());
   std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
   st.screen.showStatus("Output disk is full");
   st.screen.beep(kToneError);
@@ -52,7 +52,7 @@ int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
 class FieldParsers {
  public:
   explicit FieldParsers(const ProgramState& st)
-      : names_(NameTables{st.separators, st.suffixes, st.salutations}) {}
+      : names_(NameTables{st.files.separators, st.files.suffixes, st.files.salutations}) {}
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.
   bool parse(const FieldMatchup& m, const InputField& f, const std::string& v, std::string& result) {
@@ -100,7 +100,7 @@ std::string_view targetValue(ProgramState& st, FieldParsers& parsers, const Fiel
   if (m.inputFieldNumber <= 0) return {};
   const std::string* v = values.itemAt(m.inputFieldNumber);
   if (!v) return {};
-  const InputField* f = st.inputFieldList.itemAt(m.inputFieldNumber);
+  const InputField* f = st.setup.inputFieldList.itemAt(m.inputFieldNumber);
   if (!f || f->formatChosen != 1 || v->empty()) return *v;
   return parsers.parse(m, *f, *v, result) ? std::string_view(result) : std::string_view();
 }
@@ -127,7 +127,7 @@ int writeRecord(ProgramState& st, FieldParsers& parsers, FILE* output, FILE* log
   int nonEmpty = 0;
   std::string result;
   int j = 0;
-  for (const FieldMatchup& m : st.matchupList) {
+  for (const FieldMatchup& m : st.setup.matchupList) {
     if (j >= fieldCount) break;
     std::string_view value = targetValue(st, parsers, m, values, result);
     size_t start = value.find_first_not_of(' ');
@@ -176,7 +176,7 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
   scr.putChars(top + 3, left + 4, "Processing Line: ");
   scr.putChars(top + 3, numberCol, "1");
   scr.putChars(top + 4, left + 4, "             of: ");
-  scr.putChars(top + 4, numberCol, std::to_string(st.lineCount));
+  scr.putChars(top + 4, numberCol, std::to_string(st.files.lineCount));
 
   const int n = lastMatchedTarget(st);
   FieldParsers parsers(st);
@@ -185,21 +185,21 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
   int32_t lastConverted = 0;
   for (int32_t i = 1;; ++i) {
     LineEntry* e = LineIndexGet(st, i);
-    if (i > st.lineCount || status != 0) break;
+    if (i > st.files.lineCount || status != 0) break;
     if (i % 10 == 0) {
       scr.putChars(top + 3, numberCol, std::to_string(i));
       scr.progressStep();
     }
-    if (!e || i == st.headerRecord || e->skip) continue;
+    if (!e || i == st.setup.headerRecord || e->skip) continue;
     ReadLineText(st, *e, &line);
     if (fileKind == 1) {
-      splitDelimitedLine(line, log, values, i, st.separatorChar, st.surroundChar);
+      splitDelimitedLine(line, log, values, i, st.setup.separatorChar, st.setup.surroundChar);
     } else {
       // No pass marks a columnar file's comment lines; its first character
       // tells them (a blank there is data).
-      if (st.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == st.commentChar)
+      if (st.setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == st.setup.commentChar)
         continue;
-      cutColumnarLine(line, values, st.columnList);
+      cutColumnarLine(line, values, st.setup.columnList);
       if (values.empty()) continue;
     }
     status = writeRecord(st, parsers, output, log, record, values, n, i);
@@ -218,8 +218,8 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
   scr.restoreRegion();
   scr.restoreRegion();
   if (status == 0) status = 64;
-  st.matchupList.destroy();
-  st.inputFieldList.destroy();
+  st.setup.matchupList.destroy();
+  st.setup.inputFieldList.destroy();
   scr.clearStatus();
   return status;
 }

@@ -5,7 +5,7 @@
 
 #include "engine/columns.h"
 #include "engine/splitter.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 #include "engine/records.h"
 
@@ -28,17 +28,17 @@ void appendField(ProgramState& st, const std::string& value, int number) {
   std::strncpy(f.name, name.c_str(), kFieldNameMax);
   f.name[kFieldNameMax] = '\0';
   f.number = static_cast<int16_t>(number);
-  st.inputFieldList.append(f);
+  st.setup.inputFieldList.append(f);
 }
 
 }  // namespace
 
 void buildInputFieldList(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
                          uint16_t fieldCount, int fileKind) {
-  st.inputFieldCount = fieldCount;
-  st.inputFieldList.destroy();
+  st.setup.inputFieldCount = fieldCount;
+  st.setup.inputFieldList.destroy();
 
-  if (st.lineCount >= firstDataRecord)
+  if (st.files.lineCount >= firstDataRecord)
     for (int32_t n = 1; n < firstDataRecord; ++n) markSkip(st, n);
 
   if (headerRecord <= 0) {
@@ -58,15 +58,15 @@ void buildInputFieldList(ProgramState& st, int32_t firstDataRecord, int32_t head
 
   ValueList values;
   if (fileKind == 1)
-    splitDelimitedLine(line, st.logStream, values, headerRecord, st.separatorChar, st.surroundChar);
+    splitDelimitedLine(line, st.files.logStream, values, headerRecord, st.setup.separatorChar, st.setup.surroundChar);
   else
-    cutColumnarLine(line, values, st.columnList);
+    cutColumnarLine(line, values, st.setup.columnList);
 
   int number = 0;
   for (std::string& value : values) {
     ++number;
-    if (number == 1 && st.commentChar != 0 && !value.empty() &&
-        static_cast<uint8_t>(value[0]) == st.commentChar)
+    if (number == 1 && st.setup.commentChar != 0 && !value.empty() &&
+        static_cast<uint8_t>(value[0]) == st.setup.commentChar)
       value.erase(0, 1);
     appendField(st, value, number);
   }

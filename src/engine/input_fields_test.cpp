@@ -19,7 +19,7 @@ using testing::InputFixture;
 std::vector<std::string> names(const ProgramState& st) {
   std::vector<std::string> out;
   int n = 0;
-  for (const InputField& f : st.inputFieldList) {
+  for (const InputField& f : st.setup.inputFieldList) {
     ++n;
     EXPECT_EQ(f.number, n) << f.name;
     EXPECT_EQ(f.formatChosen + f.matchCount + f.kind + f.formatCode, 0) << f.name;
@@ -30,7 +30,7 @@ std::vector<std::string> names(const ProgramState& st) {
 
 std::vector<int> skips(ProgramState& st) {
   std::vector<int> out;
-  for (int32_t n = 1; n <= st.lineCount; ++n) out.push_back(LineIndexGet(st, n)->skip);
+  for (int32_t n = 1; n <= st.files.lineCount; ++n) out.push_back(LineIndexGet(st, n)->skip);
   return out;
 }
 
@@ -58,17 +58,17 @@ TEST(InputFieldList, DelimitedHeaderNames) {
     SCOPED_TRACE(c.what);
     InputFixture fx(c.header + "\r\nDoe,John,x\r\n");
     ASSERT_EQ(fx.scanStatus, 0);
-    fx.st.separatorChar = ',';
-    fx.st.surroundChar = '"';
-    fx.st.commentChar = c.comment;
-    fx.st.logStream = std::tmpfile();
-    fx.st.inputFieldList.append(InputField{});  // left from an earlier flow
+    fx.st.setup.separatorChar = ',';
+    fx.st.setup.surroundChar = '"';
+    fx.st.setup.commentChar = c.comment;
+    fx.st.files.logStream = std::tmpfile();
+    fx.st.setup.inputFieldList.append(InputField{});  // left from an earlier flow
     buildInputFieldList(fx.st, 2, 1, 3, 1);
     EXPECT_EQ(names(fx.st), c.expected);
-    EXPECT_EQ(fx.st.inputFieldCount, 3);
+    EXPECT_EQ(fx.st.setup.inputFieldCount, 3);
     EXPECT_EQ(skips(fx.st), (std::vector<int>{1, 0}));
-    std::fclose(fx.st.logStream);
-    fx.st.logStream = nullptr;
+    std::fclose(fx.st.files.logStream);
+    fx.st.files.logStream = nullptr;
   }
 }
 
@@ -76,16 +76,16 @@ TEST(InputFieldList, NoHeaderRecord) {
   InputFixture fx("a,b,c\r\nd,e,f\r\n");
   buildInputFieldList(fx.st, 1, 0, 3, 1);
   EXPECT_EQ(names(fx.st), (Names{"FIELD_1", "FIELD_2", "FIELD_3"}));
-  EXPECT_EQ(fx.st.inputFieldCount, 3);
+  EXPECT_EQ(fx.st.setup.inputFieldCount, 3);
   EXPECT_EQ(skips(fx.st), (std::vector<int>{0, 0}));
 }
 
 TEST(InputFieldList, HeaderWithFewerValuesThanTheLongestLine) {
   InputFixture fx("A,B,C,D,E\r\n1,2,3,4,5,6,7\r\n");
-  fx.st.separatorChar = ',';
+  fx.st.setup.separatorChar = ',';
   buildInputFieldList(fx.st, 2, 1, 7, 1);
   EXPECT_EQ(names(fx.st), (Names{"A", "B", "C", "D", "E"}));
-  EXPECT_EQ(fx.st.inputFieldCount, 7);
+  EXPECT_EQ(fx.st.setup.inputFieldCount, 7);
 }
 
 // 300 lines keep their entries in the spill file: the marks must survive
@@ -94,8 +94,8 @@ TEST(InputFieldList, LinesBeforeTheFirstDataRecordAreMarked) {
   std::string text = "junk\r\n\r\nmore junk\r\nLAST,FIRST\r\n";
   text += testing::makeLines(296, [](int32_t n) { return "a" + std::to_string(n) + ",b"; });
   InputFixture fx(text);
-  ASSERT_EQ(fx.st.lineCount, 300);
-  fx.st.separatorChar = ',';
+  ASSERT_EQ(fx.st.files.lineCount, 300);
+  fx.st.setup.separatorChar = ',';
   buildInputFieldList(fx.st, 5, 4, 2, 1);
   EXPECT_EQ(names(fx.st), (Names{"LAST", "FIRST"}));
   ASSERT_NE(LineIndexGet(fx.st, 290), nullptr);
@@ -106,7 +106,7 @@ TEST(InputFieldList, LinesBeforeTheFirstDataRecordAreMarked) {
 
 TEST(InputFieldList, HeaderOnTheLastLineMarksOnlyItself) {
   InputFixture fx("x\r\ny\r\nLAST,FIRST\r\n");
-  fx.st.separatorChar = ',';
+  fx.st.setup.separatorChar = ',';
   buildInputFieldList(fx.st, 4, 3, 2, 1);
   EXPECT_EQ(names(fx.st), (Names{"LAST", "FIRST"}));
   EXPECT_EQ(skips(fx.st), (std::vector<int>{0, 0, 1}));
@@ -115,11 +115,11 @@ TEST(InputFieldList, HeaderOnTheLastLineMarksOnlyItself) {
 TEST(InputFieldList, ColumnarHeaderShorterThanTheColumns) {
   InputFixture fx("*NAME     CITY\nDoe       Reno      NV   89501\n");
   for (ColumnDef c : {ColumnDef{1, 10}, ColumnDef{11, 20}, ColumnDef{21, 25}, ColumnDef{26, 30}})
-    fx.st.columnList.append(c);
-  fx.st.commentChar = '*';
+    fx.st.setup.columnList.append(c);
+  fx.st.setup.commentChar = '*';
   buildInputFieldList(fx.st, 2, 1, 4, 2);
   EXPECT_EQ(names(fx.st), (Names{"NAME", "CITY"}));
-  EXPECT_EQ(fx.st.inputFieldCount, 4);
+  EXPECT_EQ(fx.st.setup.inputFieldCount, 4);
   EXPECT_EQ(skips(fx.st), (std::vector<int>{1, 0}));
 }
 

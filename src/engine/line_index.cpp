@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <new>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "util/bytes.h"
 #include "util/paths.h"
 
@@ -104,7 +104,7 @@ bool positionAt(FILE* in, int64_t offset) {
 }
 
 // Lines the index can serve: those the scan counted and appended.
-int32_t servedLines(const ProgramState& st) { return std::min(st.lineCount, st.lineIndex->count); }
+int32_t servedLines(const ProgramState& st) { return std::min(st.files.lineCount, st.files.lineIndex->count); }
 
 }  // namespace
 
@@ -112,16 +112,16 @@ LineIndex::~LineIndex() { closeSpill(*this); }
 
 int LineIndexOpen(ProgramState& st) {
   try {
-    st.lineIndex = std::make_unique<LineIndex>();
-    st.lineIndex->window.resize(kLineWindowSize);
+    st.files.lineIndex = std::make_unique<LineIndex>();
+    st.files.lineIndex->window.resize(kLineWindowSize);
   } catch (const std::bad_alloc&) {
-    st.lineIndex.reset();
+    st.files.lineIndex.reset();
     return 18;
   }
-  LineIndex& ix = *st.lineIndex;
+  LineIndex& ix = *st.files.lineIndex;
   // Runs that share a work directory each take their own name; an existing
   // name, a planted link among them, is never opened.
-  std::string dir = resolveExisting(st.workPath);
+  std::string dir = resolveExisting(st.files.workPath);
   for (int number = 1; number <= 99999; ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "@TF%05d.@PG", number);
@@ -134,13 +134,13 @@ int LineIndexOpen(ProgramState& st) {
     }
     if (errno != EEXIST) break;
   }
-  st.lineIndex.reset();
+  st.files.lineIndex.reset();
   return 18;
 }
 
 int LineIndexAppend(ProgramState& st, const LineEntry& e) {
-  if (!st.lineIndex) return 18;
-  LineIndex& ix = *st.lineIndex;
+  if (!st.files.lineIndex) return 18;
+  LineIndex& ix = *st.files.lineIndex;
   int32_t k = ix.last + 1;
   int32_t r = ix.last % kLineWindowSize;
   if (r == 0 && ix.last > 0) {
@@ -156,8 +156,8 @@ int LineIndexAppend(ProgramState& st, const LineEntry& e) {
 }
 
 int LineIndexFinish(ProgramState& st) {
-  if (!st.lineIndex) return 18;
-  LineIndex& ix = *st.lineIndex;
+  if (!st.files.lineIndex) return 18;
+  LineIndex& ix = *st.files.lineIndex;
   if (ix.count <= kLineWindowSize) {
     closeSpill(ix);
     ix.first = 1;
@@ -174,8 +174,8 @@ int LineIndexFinish(ProgramState& st) {
 }
 
 LineEntry* LineIndexGet(ProgramState& st, int32_t n) {
-  if (!st.lineIndex) return nullptr;
-  LineIndex& ix = *st.lineIndex;
+  if (!st.files.lineIndex) return nullptr;
+  LineIndex& ix = *st.files.lineIndex;
   int32_t total = servedLines(st);
   if (n < 1 || n > total) return nullptr;
   if (n >= ix.first && n <= ix.last) return &ix.window[static_cast<size_t>(n - ix.first)];
@@ -190,8 +190,8 @@ LineEntry* LineIndexGet(ProgramState& st, int32_t n) {
 }
 
 void LineIndexStore(ProgramState& st, int32_t n) {
-  if (!st.lineIndex) return;
-  LineIndex& ix = *st.lineIndex;
+  if (!st.files.lineIndex) return;
+  LineIndex& ix = *st.files.lineIndex;
   if (ix.spillFd < 0 || n < ix.first || n > ix.last) return;
   uint8_t rec[kSpillRecordSize];
   encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
@@ -199,15 +199,15 @@ void LineIndexStore(ProgramState& st, int32_t n) {
 }
 
 void LineIndexReleaseTexts(ProgramState& st) {
-  if (!st.lineIndex) return;
-  for (LineEntry& e : st.lineIndex->window) e.text.reset();
+  if (!st.files.lineIndex) return;
+  for (LineEntry& e : st.files.lineIndex->window) e.text.reset();
 }
 
 void LineIndexClose(ProgramState& st) {
-  if (!st.lineIndex) return;
+  if (!st.files.lineIndex) return;
   LineIndexReleaseTexts(st);
-  closeSpill(*st.lineIndex);
-  st.lineIndex.reset();
+  closeSpill(*st.files.lineIndex);
+  st.files.lineIndex.reset();
 }
 
 const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buffer) {
@@ -219,8 +219,8 @@ const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buf
   // The text always has `length` characters, so callers may index it freely;
   // a failed read leaves what the buffer held.
   out->resize(e.length);
-  if (st.inputStream && e.length > 0 && positionAt(st.inputStream, e.offset))
-    (void)std::fread(out->data(), 1, e.length, st.inputStream);
+  if (st.files.inputStream && e.length > 0 && positionAt(st.files.inputStream, e.offset))
+    (void)std::fread(out->data(), 1, e.length, st.files.inputStream);
   return *out;
 }
 

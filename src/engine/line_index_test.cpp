@@ -49,7 +49,7 @@ std::vector<std::string> spillNames(const fs::path& dir) {
   return names;
 }
 
-std::pair<int32_t, int32_t> window(const ProgramState& st) { return {st.lineIndex->first, st.lineIndex->last}; }
+std::pair<int32_t, int32_t> window(const ProgramState& st) { return {st.files.lineIndex->first, st.files.lineIndex->last}; }
 
 void expectLine(ProgramState& st, int32_t n, const Expected& want) {
   LineEntry* e = LineIndexGet(st, n);
@@ -79,12 +79,12 @@ TEST_P(LineIndexSizes, ServesEveryLineAndLeavesNoSpillFile) {
   EXPECT_EQ(spillNames(fx.dir).size(), c.spillAfterScan ? 1u : 0u);
 
   std::vector<Expected> want = expectedEntries(c.lines);
-  for (int32_t n = 1; n <= fx.st.lineCount; ++n) expectLine(fx.st, n, want[static_cast<size_t>(n - 1)]);
+  for (int32_t n = 1; n <= fx.st.files.lineCount; ++n) expectLine(fx.st, n, want[static_cast<size_t>(n - 1)]);
 
   // Outside 1 .. line count: null, and the window stays where it was.
   auto before = window(fx.st);
   EXPECT_EQ(LineIndexGet(fx.st, 0), nullptr);
-  EXPECT_EQ(LineIndexGet(fx.st, fx.st.lineCount + 1), nullptr);
+  EXPECT_EQ(LineIndexGet(fx.st, fx.st.files.lineCount + 1), nullptr);
   EXPECT_EQ(window(fx.st), before);
 
   LineIndexClose(fx.st);
@@ -216,7 +216,7 @@ TEST(LineIndex, PlantedLinkUnderTheSpillNameIsNotFollowed) {
   fs::create_symlink(fx.dir / "created-through-link", fx.dir / "@TF00002.@PG");
 
   ASSERT_EQ(fx.openIndex(), 0);
-  EXPECT_EQ(fs::path(fx.st.lineIndex->spillPath).filename(), "@TF00003.@PG");
+  EXPECT_EQ(fs::path(fx.st.files.lineIndex->spillPath).filename(), "@TF00003.@PG");
   ASSERT_EQ(fx.scan(), 0);
   expectLine(fx.st, 999, expectedEntries(999)[998]);
 
@@ -234,9 +234,9 @@ TEST(LineIndex, PlantedLinkUnderTheSpillNameIsNotFollowed) {
 
 TEST(LineIndex, OpenFailsWithoutAWorkDirectory) {
   InputFixture fx("A\r\n", InputFixture::kFileOnly);
-  fx.st.workPath = (fx.dir / "missing").string();
+  fx.st.files.workPath = (fx.dir / "missing").string();
   EXPECT_EQ(fx.openIndex(), 18);
-  EXPECT_EQ(fx.st.lineIndex, nullptr);
+  EXPECT_EQ(fx.st.files.lineIndex, nullptr);
 }
 
 // Offsets of 4 GiB and more go through the spill file and reach the text.
@@ -257,7 +257,7 @@ TEST(LineIndex, OffsetsBeyondFourGiB) {
     LineEntry e;
     e.offset = far + n;
     e.length = static_cast<uint16_t>(n == 300 ? 8 : 1);
-    ++fx.st.lineCount;
+    ++fx.st.files.lineCount;
     ASSERT_EQ(LineIndexAppend(fx.st, e), 0);
   }
   ASSERT_EQ(LineIndexFinish(fx.st), 0);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "matchup/matchup.h"
 #include "engine/records.h"
 #include "screen/virtual_console.h"
@@ -79,9 +79,9 @@ TEST(MatchupList, FreshListFollowsTheCatalogue) {
   VirtualConsole con;
   ProgramState st(con);
   buildMatchupList(st);
-  ASSERT_EQ(st.matchupList.count(), kTargetCount);
+  ASSERT_EQ(st.setup.matchupList.count(), kTargetCount);
   int n = 0;
-  for (const FieldMatchup& m : st.matchupList) {
+  for (const FieldMatchup& m : st.setup.matchupList) {
     ++n;
     SCOPED_TRACE(n);
     const TargetDef& t = TargetCatalogue[n - 1];
@@ -92,17 +92,17 @@ TEST(MatchupList, FreshListFollowsTheCatalogue) {
     EXPECT_EQ(m.part, t.part);
     EXPECT_EQ(m.alwaysAsk, t.alwaysAsk);
   }
-  EXPECT_STREQ(st.matchupList.itemAt(4)->targetName, "SALUTATION");
-  EXPECT_EQ(st.matchupList.itemAt(4)->part, 5);
-  EXPECT_STREQ(st.matchupList.itemAt(5)->targetName, "NAME SUFFIX");
-  EXPECT_EQ(st.matchupList.itemAt(5)->part, 4);
-  EXPECT_STREQ(st.matchupList.itemAt(43)->targetName, "COMMENT 15");
+  EXPECT_STREQ(st.setup.matchupList.itemAt(4)->targetName, "SALUTATION");
+  EXPECT_EQ(st.setup.matchupList.itemAt(4)->part, 5);
+  EXPECT_STREQ(st.setup.matchupList.itemAt(5)->targetName, "NAME SUFFIX");
+  EXPECT_EQ(st.setup.matchupList.itemAt(5)->part, 4);
+  EXPECT_STREQ(st.setup.matchupList.itemAt(43)->targetName, "COMMENT 15");
 
   // Building again, as a second visit to the matchup screen does, starts over.
-  st.matchupList.itemAt(9)->inputFieldNumber = 2;
+  st.setup.matchupList.itemAt(9)->inputFieldNumber = 2;
   buildMatchupList(st);
-  ASSERT_EQ(st.matchupList.count(), kTargetCount);
-  for (const FieldMatchup& m : st.matchupList) EXPECT_EQ(m.inputFieldNumber, 0);
+  ASSERT_EQ(st.setup.matchupList.count(), kTargetCount);
+  for (const FieldMatchup& m : st.setup.matchupList) EXPECT_EQ(m.inputFieldNumber, 0);
 }
 
 }  // namespace

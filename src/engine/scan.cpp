@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 #include "util/text.h"
 
@@ -103,8 +103,8 @@ int ScanInputFile(ProgramState& st, FILE* input) {
     }
     if (line[0] == kCtrlZ) break;
     entry.skip = 0;
-    if (++st.lineCount % 10 == 0) {
-      scr.putChars(countRow, countCol, std::to_string(st.lineCount));
+    if (++st.files.lineCount % 10 == 0) {
+      scr.putChars(countRow, countCol, std::to_string(st.files.lineCount));
       scr.progressStep();
     }
     stripLineEnd(line);
@@ -115,7 +115,7 @@ int ScanInputFile(ProgramState& st, FILE* input) {
       break;
     }
     entry.length = static_cast<uint16_t>(line.size());
-    if (entry.length > st.longestLineLength) st.longestLineLength = entry.length;
+    if (entry.length > st.files.longestLineLength) st.files.longestLineLength = entry.length;
     if (entry.length == 0) entry.skip = 1;
     if (int rc = LineIndexAppend(st, entry)) {
       // The run ends with this code; only the screen is put back first.
@@ -134,14 +134,14 @@ int ScanInputFile(ProgramState& st, FILE* input) {
 
   if (status == 0) {
     scr.clearStatus();
-    if (st.lineCount == 0) {
+    if (st.files.lineCount == 0) {
       scr.showStatus("Input File is Empty");
       status = 8;
     }
   }
   if (status != 0) {
-    st.longestLineLength = 0;
-    st.lineCount = 0;
+    st.files.longestLineLength = 0;
+    st.files.lineCount = 0;
     scr.beep(status == 16 ? kToneMenu : kToneError);
   }
   scr.restoreRegion();

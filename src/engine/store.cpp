@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "util/bytes.h"
 #include "util/paths.h"
 
@@ -107,21 +107,21 @@ void encodeHeader(uint32_t count, uint8_t out[kStoreHeaderSize]) {
 // The data block of a new template, from the lists in use. Refused when the
 // lists do not match the entry's counts, as the record would not read back.
 bool encodeCurrentData(const ProgramState& st, const TemplateEntry& e, std::vector<uint8_t>& out) {
-  if (st.matchupList.count() != kTargetCount || st.inputFieldList.count() != e.inputFieldCount ||
-      (e.kind == 'C' && st.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
+  if (st.setup.matchupList.count() != kTargetCount || st.setup.inputFieldList.count() != e.inputFieldCount ||
+      (e.kind == 'C' && st.setup.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
     return false;
   out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
   uint8_t* p = out.data();
-  for (const FieldMatchup& m : st.matchupList) {
+  for (const FieldMatchup& m : st.setup.matchupList) {
     encodeFieldMatchup(m, p);
     p += kRecordSize;
   }
-  for (const InputField& f : st.inputFieldList) {
+  for (const InputField& f : st.setup.inputFieldList) {
     encodeInputField(f, p);
     p += kRecordSize;
   }
   if (e.kind == 'C') {
-    for (const ColumnDef& c : st.columnList) {
+    for (const ColumnDef& c : st.setup.columnList) {
       putU16(p, static_cast<uint16_t>(c.first));
       putU16(p + 2, static_cast<uint16_t>(c.last));
       p += kColumnBytes;
@@ -162,11 +162,11 @@ bool writeStore(ProgramState& st) {
   // rename() would replace a store the user may not write.
   if (::access(storePath.c_str(), W_OK) != 0 && errno != ENOENT) return false;
 
-  const uint32_t count = static_cast<uint32_t>(st.templateDirectory.count());
+  const uint32_t count = static_cast<uint32_t>(st.templates.templateDirectory.count());
   if (count == 0) return ::unlink(storePath.c_str()) == 0 || errno == ENOENT;
 
   bool copiesOld = false;
-  for (const TemplateEntry& e : st.templateDirectory) copiesOld = copiesOld || e.filePosition != 0;
+  for (const TemplateEntry& e : st.templates.templateDirectory) copiesOld = copiesOld || e.filePosition != 0;
   int oldFd = -1;
   if (copiesOld) {
     oldFd = openStoreForReading(storePath);
@@ -185,7 +185,7 @@ bool writeStore(ProgramState& st) {
   ok = writeAll(tempFd, header, sizeof header);
   uint64_t offset = kStoreHeaderSize;
   std::vector<uint8_t> data;
-  for (const TemplateEntry& e : st.templateDirectory) {
+  for (const TemplateEntry& e : st.templates.templateDirectory) {
     if (!ok) break;
     if (offset > UINT32_MAX) {
       ok = false;
@@ -218,9 +218,9 @@ bool writeStore(ProgramState& st) {
   syncDirectory(storePath);
 
   size_t i = 0;
-  for (TemplateEntry& e : st.templateDirectory) e.filePosition = positions[i++];
-  st.storeHeader = StoreHeader{};
-  st.storeHeader.templateCount = count;
+  for (TemplateEntry& e : st.templates.templateDirectory) e.filePosition = positions[i++];
+  st.templates.storeHeader = StoreHeader{};
+  st.templates.storeHeader.templateCount = count;
   return true;
 }
 
@@ -236,12 +236,12 @@ void reportWriteFailure(ProgramState& st) {
 // The directory and header as they were, for putting back after a failed
 // rewrite, so memory keeps describing the store that is still on disk.
 struct DirectorySnapshot {
-  explicit DirectorySnapshot(const ProgramState& st) : header(st.storeHeader) {
-    entries.appendAll(st.templateDirectory);
+  explicit DirectorySnapshot(const ProgramState& st) : header(st.templates.storeHeader) {
+    entries.appendAll(st.templates.templateDirectory);
   }
   void restore(ProgramState& st) {
-    st.templateDirectory = std::move(entries);
-    st.storeHeader = header;
+    st.templates.templateDirectory = std::move(entries);
+    st.templates.storeHeader = header;
   }
   StoreHeader header;
   ItemList<TemplateEntry> entries;
@@ -296,14 +296,14 @@ TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]) {
 }
 
 std::string TemplateFilePath(const ProgramState& st, const char* fileName) {
-  return joinPath(resolveExisting(st.programPath), fileName);
+  return joinPath(resolveExisting(st.files.programPath), fileName);
 }
 
 void ResetTemplateState(ProgramState& st) {
-  st.setupChanged = 0;
-  st.templateLoaded = 0;
-  st.templateDirectory.destroy();
-  st.storeHeader = StoreHeader{};
+  st.templates.setupChanged = 0;
+  st.templates.templateLoaded = 0;
+  st.templates.templateDirectory.destroy();
+  st.templates.storeHeader = StoreHeader{};
 }
 
 // Reads the entries that are whole and consistent. A store cut short or with
@@ -338,18 +338,18 @@ void LoadTemplateDirectory(ProgramState& st) {
       break;
     block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
     if (!readAt(fd, offset + kTemplateEntrySize, block.data(), block.size())) break;
-    if (decodeTemplateData(e, block.data(), block.size(), data)) st.templateDirectory.append(e);
+    if (decodeTemplateData(e, block.data(), block.size(), data)) st.templates.templateDirectory.append(e);
     offset += e.recordSize;
   }
   ::close(fd);
-  st.storeHeader.templateCount = static_cast<uint32_t>(st.templateDirectory.count());
+  st.templates.storeHeader.templateCount = static_cast<uint32_t>(st.templates.templateDirectory.count());
 }
 
 // The lists are replaced only when the whole data block was read and holds
 // together; otherwise they stay as they were and no template counts as loaded.
 void LoadTemplate(ProgramState& st, int n, int part) {
   if (n < 1 || part < 0 || part > 2) return;
-  const TemplateEntry* e = st.templateDirectory.itemAt(n);
+  const TemplateEntry* e = st.templates.templateDirectory.itemAt(n);
   if (!e || e->filePosition == 0 || e->recordSize < kTemplateEntrySize) return;
   int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
   if (fd < 0) return;
@@ -361,18 +361,18 @@ void LoadTemplate(ProgramState& st, int n, int part) {
   if (!ok) return;
 
   if (part == 0 || part == 2) {
-    st.matchupList.destroy();
-    st.inputFieldList.destroy();
-    for (const FieldMatchup& m : data.matchups) st.matchupList.append(m);
-    for (const InputField& f : data.fields) st.inputFieldList.append(f);
+    st.setup.matchupList.destroy();
+    st.setup.inputFieldList.destroy();
+    for (const FieldMatchup& m : data.matchups) st.setup.matchupList.append(m);
+    for (const InputField& f : data.fields) st.setup.inputFieldList.append(f);
   }
   if (part == 0 || part == 1) {
-    st.columnList.destroy();
-    for (const ColumnDef& c : data.columns) st.columnList.append(c);
+    st.setup.columnList.destroy();
+    for (const ColumnDef& c : data.columns) st.setup.columnList.append(c);
   }
   if (part == 0) {
-    st.selectedTemplate = static_cast<int16_t>(n);
-    st.templateLoaded = 1;
+    st.templates.selectedTemplate = static_cast<int16_t>(n);
+    st.templates.templateLoaded = 1;
   }
 }
 
@@ -389,11 +389,11 @@ void AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber
   added.recordSize = static_cast<uint16_t>(size);
 
   DirectorySnapshot before(st);
-  ItemList<TemplateEntry>& dir = st.templateDirectory;
+  ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
   if (replaceNumber >= 1 && dir.seek(replaceNumber)) {
     dir.removeCurrent();
   } else {
-    ++st.storeHeader.templateCount;
+    ++st.templates.storeHeader.templateCount;
   }
   TemplateEntry* at = dir.moveFirst();
   while (at && compareTemplateNames(at->name, added.name) < 0) at = dir.moveNext();
@@ -404,16 +404,16 @@ void AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber
 }
 
 void DeleteTemplate(ProgramState& st, int n) {
-  if (n < 1 || n > st.templateDirectory.count()) return;
+  if (n < 1 || n > st.templates.templateDirectory.count()) return;
   DirectorySnapshot before(st);
-  --st.storeHeader.templateCount;
-  st.templateDirectory.seek(n);
-  st.templateDirectory.removeCurrent();
+  --st.templates.storeHeader.templateCount;
+  st.templates.templateDirectory.seek(n);
+  st.templates.templateDirectory.removeCurrent();
   if (!RewriteTemplateStore(st)) {
     before.restore(st);
     return;
   }
-  if (st.templateDirectory.empty()) ResetTemplateState(st);
+  if (st.templates.templateDirectory.empty()) ResetTemplateState(st);
 }
 
 bool RewriteTemplateStore(ProgramState& st) {

@@ -1,7 +1,7 @@
 #include "frame/run.h"
 
 #include "frame/main_menu.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "frame/startup.h"
 #include "engine/store.h"
 #include "util/interrupt.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 #include "util/paths.h"
 #include "util/text.h"
@@ -31,15 +31,15 @@ FILE* openForRead(const std::string& path) {
 int readParameters(ProgramState& st, int argc, char** argv) {
   if (argc != 2) return 4;
 
-  std::string* display[kParamLines] = {&st.inputFileName, &st.workDirectory, &st.outputFileName,
-                                       &st.logFileName,   nullptr,           nullptr,
-                                       nullptr,           &st.programDirectory};
-  std::string* written[kParamLines] = {&st.inputPath, &st.workPath, &st.outputPath, &st.logPath,
-                                       nullptr,       nullptr,      nullptr,        &st.programPath};
+  std::string* display[kParamLines] = {&st.files.inputFileName, &st.files.workDirectory, &st.files.outputFileName,
+                                       &st.files.logFileName,   nullptr,           nullptr,
+                                       nullptr,           &st.files.programDirectory};
+  std::string* written[kParamLines] = {&st.files.inputPath, &st.files.workPath, &st.files.outputPath, &st.files.logPath,
+                                       nullptr,       nullptr,      nullptr,        &st.files.programPath};
   std::string tableDisplay[3], tablePath[3];  // lines 5, 6, 7
   for (std::string* s : display)
     if (s) s->clear();
-  st.inputStream = st.outputStream = st.logStream = nullptr;
+  st.files.inputStream = st.files.outputStream = st.files.logStream = nullptr;
 
   int status = 0;
   FILE* params = openForRead(argv[1]);
@@ -69,13 +69,13 @@ int readParameters(ProgramState& st, int argc, char** argv) {
   if (status == 0 && lines != kParamLines) status = 4;
   if (status != 0) return status;
 
-  if (!(st.inputStream = openForRead(st.inputPath))) return 8;
-  if (!(st.outputStream = std::fopen(resolveForCreate(st.outputPath).c_str(), "wb"))) return 12;
-  if (!(st.logStream = std::fopen(resolveForCreate(st.logPath).c_str(), "w"))) return 13;
+  if (!(st.files.inputStream = openForRead(st.files.inputPath))) return 8;
+  if (!(st.files.outputStream = std::fopen(resolveForCreate(st.files.outputPath).c_str(), "wb"))) return 12;
+  if (!(st.files.logStream = std::fopen(resolveForCreate(st.files.logPath).c_str(), "w"))) return 13;
   // Lines 6, 7 and 5: Separators, Suffixes, Salutations, in this order.
-  if (!loadNameTable(st, tableDisplay[1], tablePath[1], st.separators, "Separators")) return 14;
-  if (!loadNameTable(st, tableDisplay[2], tablePath[2], st.suffixes, "Suffixes")) return 15;
-  if (!loadNameTable(st, tableDisplay[0], tablePath[0], st.salutations, "Salutations")) return 17;
+  if (!loadNameTable(st, tableDisplay[1], tablePath[1], st.files.separators, "Separators")) return 14;
+  if (!loadNameTable(st, tableDisplay[2], tablePath[2], st.files.suffixes, "Suffixes")) return 15;
+  if (!loadNameTable(st, tableDisplay[0], tablePath[0], st.files.salutations, "Salutations")) return 17;
   return LineIndexOpen(st);
 }
 
@@ -95,7 +95,7 @@ int loadNameTable(ProgramState& st, const std::string& displayName, const std::s
     ++record;
     stripLineEnd(text);
     if (text.size() >= static_cast<size_t>(kReadLimit)) {
-      std::fprintf(st.logStream,
+      std::fprintf(st.files.logStream,
                    "Name %s file (%s)\n  contains a record longer than 4096 bytes at record number %i",
                    tableWord, displayName.c_str(), record);
       result = 0;
@@ -104,7 +104,7 @@ int loadNameTable(ProgramState& st, const std::string& displayName, const std::s
     trimRight(text);
     unsigned char c = text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0;
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-      std::fprintf(st.logStream,
+      std::fprintf(st.files.logStream,
                    "Name %s file (%s)\n  contains a single-character alpha value (%c) in record %i.  "
                    "It is ignored.\n",
                    tableWord, displayName.c_str(), c, record);
@@ -120,19 +120,19 @@ int loadNameTable(ProgramState& st, const std::string& displayName, const std::s
 }
 
 void shutdown(ProgramState& st) {
-  if (st.lineIndex) LineIndexClose(st);
-  for (FILE** f : {&st.inputStream, &st.outputStream, &st.logStream}) {
+  if (st.files.lineIndex) LineIndexClose(st);
+  for (FILE** f : {&st.files.inputStream, &st.files.outputStream, &st.files.logStream}) {
     if (*f) std::fclose(*f);
     *f = nullptr;
   }
   st.screen.restoreUserScreen();
-  st.matchupList.destroy();
-  st.inputFieldList.destroy();
-  st.columnList.destroy();
-  st.separators.destroy();
-  st.suffixes.destroy();
-  st.salutations.destroy();
-  st.templateDirectory.destroy();
+  st.setup.matchupList.destroy();
+  st.setup.inputFieldList.destroy();
+  st.setup.columnList.destroy();
+  st.files.separators.destroy();
+  st.files.suffixes.destroy();
+  st.files.salutations.destroy();
+  st.templates.templateDirectory.destroy();
 }
 
 }  // namespace ac

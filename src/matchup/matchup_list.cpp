@@ -1,13 +1,13 @@
 #include <cstring>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "matchup/matchup.h"
 #include "engine/records.h"
 
 namespace ac {
 
 void buildMatchupList(ProgramState& st) {
-  st.matchupList.destroy();
+  st.setup.matchupList.destroy();
   for (int row = 0; row < kTargetCount; ++row) {
     const TargetDef& t = TargetCatalogue[row];
     FieldMatchup m;
@@ -17,7 +17,7 @@ void buildMatchupList(ProgramState& st) {
     m.kind = t.kind;
     m.part = t.part;
     m.alwaysAsk = t.alwaysAsk;
-    st.matchupList.append(m);
+    st.setup.matchupList.append(m);
   }
 }
 

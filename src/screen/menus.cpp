@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "frame/program_state.h"
 
 namespace ac {
 

@@ -10,6 +10,9 @@
 
 namespace ac {
 
+// How a TAB in a form value is shown.
+inline constexpr char kTabDisplayChar = 0x1A;
+
 struct SelectorBar {
   int16_t hasValue = 0;
   int16_t group = 0;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help.h"
 #include "screen/menus.h"
 #include "engine/store.h"
@@ -61,7 +61,7 @@ class SelectionScreen {
     scr.putTexts(kSelectionTexts);
     if (mode == 0) scr.putTexts(kDeleteTexts);
 
-    total = st.templateDirectory.count();
+    total = st.templates.templateDirectory.count();
     lastFirstShown = std::max(1, total - (kListRows - 1));
     redraw();
     while (!done) {
@@ -165,9 +165,9 @@ class SelectionScreen {
     int confirmed = scr.confirmKey();
     scr.restoreRegion();
     if (!confirmed) return;
-    int before = st.templateDirectory.count();
+    int before = st.templates.templateDirectory.count();
     DeleteTemplate(st, chosen);
-    int left = st.templateDirectory.count();
+    int left = st.templates.templateDirectory.count();
     if (left == before) return;  // the store could not be rewritten; the user has been told
     if (left == 0) {
       done = true;
@@ -184,7 +184,7 @@ class SelectionScreen {
   }
 
   void writeName(int row, int n) {
-    if (const TemplateEntry* e = st.templateDirectory.itemAt(n)) scr.putChars(row, kListLeft, e->name);
+    if (const TemplateEntry* e = st.templates.templateDirectory.itemAt(n)) scr.putChars(row, kListLeft, e->name);
   }
 
   void selectChosen() { selectBar(scr, bars, chosen - firstShown + 1, kListGroup, 1, 1); }
@@ -196,16 +196,16 @@ class SelectionScreen {
   }
 
   void finish() {
-    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
     if (accepted) {
       dir.seek(chosen);
-      st.selectedTemplate = static_cast<int16_t>(chosen);
+      st.templates.selectedTemplate = static_cast<int16_t>(chosen);
       if (mode == 0) {
         if (const TemplateEntry* e = dir.current()) {
-          st.separatorChar = e->separatorChar;
-          st.headerRecord = e->headerRecord;
-          st.surroundChar = e->surroundChar;
-          st.commentChar = e->commentChar;
+          st.setup.separatorChar = e->separatorChar;
+          st.setup.headerRecord = e->headerRecord;
+          st.setup.surroundChar = e->surroundChar;
+          st.setup.commentChar = e->commentChar;
         }
       }
     } else {
@@ -331,7 +331,7 @@ class SaveDialog {
       return;
     }
     copyName(entry.name, value);
-    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
     // The walk leaves the cursor on the equal name, or past the last entry.
     TemplateEntry* e = dir.moveFirst();
     while (e && compareTemplateNames(e->name, entry.name) != 0) e = dir.moveNext();
@@ -347,12 +347,12 @@ class SaveDialog {
 
   void cancel() {
     copyName(entry.name, original);
-    st.templateDirectory.rewind(false);
+    st.templates.templateDirectory.rewind(false);
     result = 0;
   }
 
   void pick() {
-    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
     if (dir.empty()) {
       scr.putText(kNoTemplates);
       scr.beep(kToneRefused);
@@ -407,39 +407,39 @@ class SaveDialog {
 }  // namespace
 
 void TemplateSelection(ProgramState& st, int mode) {
-  if (mode == 0) st.templateLoaded = 0;
-  else st.templateDirectory.rewind(false);
-  if (st.templateDirectory.empty()) return;
+  if (mode == 0) st.templates.templateLoaded = 0;
+  else st.templates.templateDirectory.rewind(false);
+  if (st.templates.templateDirectory.empty()) return;
   SelectionScreen(st, mode).run();
 }
 
 int SaveTemplateDialog(ProgramState& st, TemplateEntry& entry) { return SaveDialog(st, entry).run(); }
 
 void SaveTemplate(ProgramState& st) {
-  const TemplateEntry* loaded = st.templateLoaded ? st.templateDirectory.itemAt(st.selectedTemplate) : nullptr;
+  const TemplateEntry* loaded = st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate) : nullptr;
   TemplateEntry e;
   e.filePosition = 0;
-  char kind = st.fileKind == 2 ? 'C' : 'D';
-  if (st.fileKind == 0 && loaded) kind = loaded->kind;
+  char kind = st.setup.fileKind == 2 ? 'C' : 'D';
+  if (st.setup.fileKind == 0 && loaded) kind = loaded->kind;
   e.kind = kind;
-  e.headerRecord = st.headerRecord;
-  e.commentChar = st.commentChar;
-  e.separatorChar = st.separatorChar;
-  e.surroundChar = st.surroundChar;
-  e.fieldCount = st.inputFieldCount;
-  e.inputFieldCount = static_cast<uint16_t>(st.inputFieldList.count());
-  if (kind == 'C') e.fieldCount = static_cast<uint16_t>(st.columnList.count());
+  e.headerRecord = st.setup.headerRecord;
+  e.commentChar = st.setup.commentChar;
+  e.separatorChar = st.setup.separatorChar;
+  e.surroundChar = st.setup.surroundChar;
+  e.fieldCount = st.setup.inputFieldCount;
+  e.inputFieldCount = static_cast<uint16_t>(st.setup.inputFieldList.count());
+  if (kind == 'C') e.fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
   // Kept to 16 bits here; AddTemplate refuses a setup whose size does not fit.
   e.recordSize = static_cast<uint16_t>(templateRecordSize(e));
   // A setup that came from a template is offered under that template's name.
   if (loaded) std::memcpy(e.name, loaded->name, sizeof e.name);
 
   if (SaveTemplateDialog(st, e) == 1) {
-    int at = st.templateDirectory.cursorIndex();
+    int at = st.templates.templateDirectory.cursorIndex();
     AddTemplate(st, e, at > 0 ? at : 0);
   }
-  st.templateLoaded = 0;
-  st.setupChanged = 0;
+  st.templates.templateLoaded = 0;
+  st.templates.setupChanged = 0;
 }
 
 }  // namespace ac

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "screen/virtual_console.h"
 
 namespace ac::testing {

@@ -1,0 +1,25 @@
+// The run-wide values of the screens: the engine's state pieces, the screen
+// and what the screens remember between uses. Each function takes the piece
+// it needs.
+#pragma once
+
+#include "engine/run_state.h"
+#include "screen/screen.h"
+
+namespace ac {
+
+struct ProgramState {
+  explicit ProgramState(Console& console) : screen(console) {}
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
+
+  RunFiles files;
+  ConversionSetup setup;
+  TemplateSession templates;
+  Screen screen;
+
+  // The help viewer's remembered index selection.
+  int helpIndexChoice = 1;
+};
+
+}  // namespace ac
