@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/convert.h"
+#include "frame/convert_box.h"
 #include "state/program_state.h"
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 
@@ -109,7 +109,7 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.files.separators.append(s);
   for (const char* s : {"JR", "SR", "III"}) st.files.suffixes.append(s);
   for (const char* s : {"MR", "MRS", "DR"}) st.files.salutations.append(s);
-  if (LineIndexOpen(st) != 0 || ScanInputFile(st, st.files.inputStream) != 0) {
+  if (LineIndexOpen(st.files) != 0 || ScanInputFile(st, st.files.inputStream) != 0) {
     state.SkipWithError("cannot index the input file");
     return;
   }
@@ -133,7 +133,7 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
                                                  benchmark::Counter::kIsRate);
   state.counters["input_MB"] = static_cast<double>(in->bytes) / 1e6;
   state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
-  LineIndexClose(st);
+  LineIndexClose(st.files);
   std::fclose(st.files.inputStream);
   std::fclose(st.files.logStream);
   st.files.inputStream = st.files.logStream = nullptr;

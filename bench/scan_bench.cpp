@@ -15,7 +15,7 @@
 
 #include "state/program_state.h"
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "screen/virtual_console.h"
 
 namespace fs = std::filesystem;
@@ -74,7 +74,7 @@ Result measure(const fs::path& dir, long lines) {
     st.files.workPath = dir.string();
     st.files.inputPath = input.string();
     st.files.inputStream = std::fopen(input.c_str(), "rb");
-    if (!st.files.inputStream || ac::LineIndexOpen(st) != 0) {
+    if (!st.files.inputStream || ac::LineIndexOpen(st.files) != 0) {
       std::fprintf(stderr, "cannot open the input or the line index\n");
       std::exit(1);
     }
@@ -88,13 +88,13 @@ Result measure(const fs::path& dir, long lines) {
     size_t chars = 0;
     t = Clock::now();
     for (int32_t n = 1; n <= st.files.lineCount; ++n) {
-      ac::LineEntry* e = ac::LineIndexGet(st, n);
-      if (e) chars += ac::ReadLineText(st, *e, &buffer).size();
+      ac::LineEntry* e = ac::LineIndexGet(st.files, n);
+      if (e) chars += ac::ReadLineText(st.files, *e, &buffer).size();
     }
     r.readBackSeconds = secondsSince(t);
     if (chars == 0 && st.files.lineCount > 0) std::fprintf(stderr, "read back nothing\n");
     r.peakAfter = peakKiB();
-    ac::LineIndexClose(st);
+    ac::LineIndexClose(st.files);
     std::fclose(st.files.inputStream);
     st.files.inputStream = nullptr;
   }

@@ -81,7 +81,7 @@ struct Viewer {
 
   // Applies a key's new position: limits, tone when blocked, redraw.
   void moveTo(int32_t newLine, int newColumn, Move how) {
-    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st);
+    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st.files);
     newLine = std::clamp(newLine, int32_t{1}, lastFirstLine);
     newColumn = browse_view::limitColumn(newColumn, longest(), width);
     if (shown && newLine == firstLine && newColumn == firstColumn) {
@@ -137,14 +137,14 @@ int BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, i
 
   Viewer v{st, scr, viewTop, viewLeft, viewRows, viewWidth};
   v.lastFirstLine = std::max<int32_t>(1, st.files.lineCount - viewRows + 1);
-  LineIndexGet(st, 1);
+  LineIndexGet(st.files, 1);
   scr.flushKeys();
 
   v.onKey(key::kCtrlPgUp);
   while (v.onKey(scr.readKey())) {
   }
 
-  LineIndexReleaseTexts(st);
+  LineIndexReleaseTexts(st.files);
   scr.restoreRegion();
   return 0;
 }

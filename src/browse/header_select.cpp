@@ -38,7 +38,7 @@ struct Selector {
 
   void apply(int32_t newLine, int newColumn, int newBar) {
     newLine = std::min(newLine, lastFirstLine);
-    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st);
+    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st.files);
     newLine = std::max(newLine, int32_t{1});
     // Near the end of the file the bar never stands below its last line.
     if (lineCount() - newLine < rows)
@@ -128,13 +128,13 @@ int32_t SelectHeaderRecord(ProgramState& st) {
   sel.lastFirstLine = std::max<int32_t>(1, st.files.lineCount - viewRows + 1);
   sel.lastBarRow = static_cast<int>(
       std::clamp<int32_t>(kViewTop + st.files.lineCount - 1, kViewTop, screenRows - 8));
-  LineIndexGet(st, 1);
+  LineIndexGet(st.files, 1);
   scr.flushKeys();
 
   int32_t result = sel.onKey(key::kCtrlPgUp);
   while (result < 0) result = sel.onKey(scr.readKey());
 
-  LineIndexReleaseTexts(st);
+  LineIndexReleaseTexts(st.files);
   scr.restoreRegion();
   return result;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/columns.h"
+#include "columnar/mark_columns.h"
 #include "delimited/param_form.h"
 #include "state/program_state.h"
 

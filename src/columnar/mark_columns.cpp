@@ -1,39 +1,16 @@
-// The column marking screen and the ColumnList operations it is built on.
+// The column marking screen.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "columnar/mark_columns.h"
 #include "engine/columns.h"
 #include "state/program_state.h"
 #include "help/help.h"
 #include "engine/line_index.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 
 namespace ac {
-
-ColumnDef* findColumnAt(int position, ColumnList& columns) {
-  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext())
-    if (c->first <= position && position <= c->last) return c;
-  return nullptr;
-}
-
-void insertColumn(const ColumnDef& column, ColumnList& columns) {
-  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext()) {
-    if (c->first > column.last) {
-      columns.insertBefore(column);
-      return;
-    }
-  }
-  columns.append(column);
-}
-
-std::string buildRuler(int offset, int width) {
-  static const char kTens[] = "123456789+";
-  std::string ruler;
-  int start = ((offset - 1) % 10 + 10) % 10;
-  for (int c = 0; c < width; ++c) ruler += kTens[(start + c) % 10];
-  return ruler;
-}
 
 namespace {
 
@@ -96,7 +73,7 @@ class ColumnMarker {
       scr_.putChars(kRulerRow, 0, buildRuler(offset_, width_));
       result = onKey(scr_.readKey());
     }
-    LineIndexReleaseTexts(st_);
+    LineIndexReleaseTexts(st_.files);
     scr_.restoreRegion();
     scr_.clearStatus();
     return result;
@@ -338,11 +315,11 @@ class ColumnMarker {
   }
 
   void readPage() {
-    if (st_.files.lineCount > pageHeight_) LineIndexReleaseTexts(st_);
+    if (st_.files.lineCount > pageHeight_) LineIndexReleaseTexts(st_.files);
     page_.assign(static_cast<size_t>(pageHeight_), std::string());
     for (int i = 0; i < pageHeight_; ++i) {
       // Copied out: the entry may leave the window before the page is drawn.
-      if (LineEntry* e = LineIndexGet(st_, top_ + i)) page_[static_cast<size_t>(i)] = ReadLineText(st_, *e);
+      if (LineEntry* e = LineIndexGet(st_.files, top_ + i)) page_[static_cast<size_t>(i)] = ReadLineText(st_.files, *e);
     }
     pageTop_ = top_;
     reloadPage_ = false;

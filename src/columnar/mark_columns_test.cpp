@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/columns.h"
+#include "columnar/mark_columns.h"
 #include "state/program_state.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
 

@@ -30,7 +30,7 @@ std::vector<std::string> names(const ProgramState& st) {
 
 std::vector<int> skips(ProgramState& st) {
   std::vector<int> out;
-  for (int32_t n = 1; n <= st.files.lineCount; ++n) out.push_back(LineIndexGet(st, n)->skip);
+  for (int32_t n = 1; n <= st.files.lineCount; ++n) out.push_back(LineIndexGet(st.files, n)->skip);
   return out;
 }
 
@@ -63,7 +63,7 @@ TEST(InputFieldList, DelimitedHeaderNames) {
     fx.st.setup.commentChar = c.comment;
     fx.st.files.logStream = std::tmpfile();
     fx.st.setup.inputFieldList.append(InputField{});  // left from an earlier flow
-    buildInputFieldList(fx.st, 2, 1, 3, 1);
+    buildInputFieldList(fx.st.files, fx.st.setup, 2, 1, 3, 1);
     EXPECT_EQ(names(fx.st), c.expected);
     EXPECT_EQ(fx.st.setup.inputFieldCount, 3);
     EXPECT_EQ(skips(fx.st), (std::vector<int>{1, 0}));
@@ -74,7 +74,7 @@ TEST(InputFieldList, DelimitedHeaderNames) {
 
 TEST(InputFieldList, NoHeaderRecord) {
   InputFixture fx("a,b,c\r\nd,e,f\r\n");
-  buildInputFieldList(fx.st, 1, 0, 3, 1);
+  buildInputFieldList(fx.st.files, fx.st.setup, 1, 0, 3, 1);
   EXPECT_EQ(names(fx.st), (Names{"FIELD_1", "FIELD_2", "FIELD_3"}));
   EXPECT_EQ(fx.st.setup.inputFieldCount, 3);
   EXPECT_EQ(skips(fx.st), (std::vector<int>{0, 0}));
@@ -83,7 +83,7 @@ TEST(InputFieldList, NoHeaderRecord) {
 TEST(InputFieldList, HeaderWithFewerValuesThanTheLongestLine) {
   InputFixture fx("A,B,C,D,E\r\n1,2,3,4,5,6,7\r\n");
   fx.st.setup.separatorChar = ',';
-  buildInputFieldList(fx.st, 2, 1, 7, 1);
+  buildInputFieldList(fx.st.files, fx.st.setup, 2, 1, 7, 1);
   EXPECT_EQ(names(fx.st), (Names{"A", "B", "C", "D", "E"}));
   EXPECT_EQ(fx.st.setup.inputFieldCount, 7);
 }
@@ -96,9 +96,9 @@ TEST(InputFieldList, LinesBeforeTheFirstDataRecordAreMarked) {
   InputFixture fx(text);
   ASSERT_EQ(fx.st.files.lineCount, 300);
   fx.st.setup.separatorChar = ',';
-  buildInputFieldList(fx.st, 5, 4, 2, 1);
+  buildInputFieldList(fx.st.files, fx.st.setup, 5, 4, 2, 1);
   EXPECT_EQ(names(fx.st), (Names{"LAST", "FIRST"}));
-  ASSERT_NE(LineIndexGet(fx.st, 290), nullptr);
+  ASSERT_NE(LineIndexGet(fx.st.files, 290), nullptr);
   std::vector<int> s = skips(fx.st);
   EXPECT_EQ(std::vector<int>(s.begin(), s.begin() + 6), (std::vector<int>{1, 1, 1, 1, 0, 0}));
   EXPECT_EQ(std::count(s.begin(), s.end(), 1), 4);
@@ -107,7 +107,7 @@ TEST(InputFieldList, LinesBeforeTheFirstDataRecordAreMarked) {
 TEST(InputFieldList, HeaderOnTheLastLineMarksOnlyItself) {
   InputFixture fx("x\r\ny\r\nLAST,FIRST\r\n");
   fx.st.setup.separatorChar = ',';
-  buildInputFieldList(fx.st, 4, 3, 2, 1);
+  buildInputFieldList(fx.st.files, fx.st.setup, 4, 3, 2, 1);
   EXPECT_EQ(names(fx.st), (Names{"LAST", "FIRST"}));
   EXPECT_EQ(skips(fx.st), (std::vector<int>{0, 0, 1}));
 }
@@ -117,7 +117,7 @@ TEST(InputFieldList, ColumnarHeaderShorterThanTheColumns) {
   for (ColumnDef c : {ColumnDef{1, 10}, ColumnDef{11, 20}, ColumnDef{21, 25}, ColumnDef{26, 30}})
     fx.st.setup.columnList.append(c);
   fx.st.setup.commentChar = '*';
-  buildInputFieldList(fx.st, 2, 1, 4, 2);
+  buildInputFieldList(fx.st.files, fx.st.setup, 2, 1, 4, 2);
   EXPECT_EQ(names(fx.st), (Names{"NAME", "CITY"}));
   EXPECT_EQ(fx.st.setup.inputFieldCount, 4);
   EXPECT_EQ(skips(fx.st), (std::vector<int>{1, 0}));

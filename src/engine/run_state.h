@@ -29,6 +29,8 @@ struct RunFiles {
   // The same names as written in the parameter file: files are reached by these
   // on a file system that distinguishes case.
   std::string inputPath, workPath, outputPath, logPath, programPath;
+  // Lines 5, 6 and 7, the name tables: Salutations, Separators, Suffixes.
+  std::string tableNames[3], tablePaths[3];
 
   FILE* inputStream = nullptr;   // binary read
   FILE* outputStream = nullptr;  // binary write

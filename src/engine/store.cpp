@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "state/program_state.h"
 #include "util/bytes.h"
 #include "util/paths.h"
 
@@ -27,7 +26,6 @@ constexpr uint16_t kStoreMark = 0xFF00;
 constexpr uint32_t kMatchupBytes = kTargetCount * kRecordSize;
 constexpr uint32_t kColumnBytes = 4;
 constexpr uint32_t kMaxRecordSize = 0xFFFF;
-constexpr char kWriteFailed[] = "Template store could not be written.  Press any key to continue.";
 
 // A template's data block, decoded.
 struct TemplateData {
@@ -106,22 +104,22 @@ void encodeHeader(uint32_t count, uint8_t out[kStoreHeaderSize]) {
 
 // The data block of a new template, from the lists in use. Refused when the
 // lists do not match the entry's counts, as the record would not read back.
-bool encodeCurrentData(const ProgramState& st, const TemplateEntry& e, std::vector<uint8_t>& out) {
-  if (st.setup.matchupList.count() != kTargetCount || st.setup.inputFieldList.count() != e.inputFieldCount ||
-      (e.kind == 'C' && st.setup.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
+bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std::vector<uint8_t>& out) {
+  if (setup.matchupList.count() != kTargetCount || setup.inputFieldList.count() != e.inputFieldCount ||
+      (e.kind == 'C' && setup.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
     return false;
   out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
   uint8_t* p = out.data();
-  for (const FieldMatchup& m : st.setup.matchupList) {
+  for (const FieldMatchup& m : setup.matchupList) {
     encodeFieldMatchup(m, p);
     p += kRecordSize;
   }
-  for (const InputField& f : st.setup.inputFieldList) {
+  for (const InputField& f : setup.inputFieldList) {
     encodeInputField(f, p);
     p += kRecordSize;
   }
   if (e.kind == 'C') {
-    for (const ColumnDef& c : st.setup.columnList) {
+    for (const ColumnDef& c : setup.columnList) {
       putU16(p, static_cast<uint16_t>(c.first));
       putU16(p + 2, static_cast<uint16_t>(c.last));
       p += kColumnBytes;
@@ -155,18 +153,18 @@ void syncDirectory(const std::string& filePath) {
 // Writes the directory with every template's data as a new store and puts it
 // in place of the old one in one rename. The old store is left untouched on
 // any failure; the new positions reach memory only once the new file is in.
-bool writeStore(ProgramState& st) {
-  const std::string storePath = TemplateFilePath(st, kStoreName);
-  const std::string tempPath = TemplateFilePath(st, kTempName);
+bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath) {
+  const std::string storePath = TemplateFilePath(programPath, kStoreName);
+  const std::string tempPath = TemplateFilePath(programPath, kTempName);
 
   // rename() would replace a store the user may not write.
   if (::access(storePath.c_str(), W_OK) != 0 && errno != ENOENT) return false;
 
-  const uint32_t count = static_cast<uint32_t>(st.templates.templateDirectory.count());
+  const uint32_t count = static_cast<uint32_t>(ts.templateDirectory.count());
   if (count == 0) return ::unlink(storePath.c_str()) == 0 || errno == ENOENT;
 
   bool copiesOld = false;
-  for (const TemplateEntry& e : st.templates.templateDirectory) copiesOld = copiesOld || e.filePosition != 0;
+  for (const TemplateEntry& e : ts.templateDirectory) copiesOld = copiesOld || e.filePosition != 0;
   int oldFd = -1;
   if (copiesOld) {
     oldFd = openStoreForReading(storePath);
@@ -185,14 +183,14 @@ bool writeStore(ProgramState& st) {
   ok = writeAll(tempFd, header, sizeof header);
   uint64_t offset = kStoreHeaderSize;
   std::vector<uint8_t> data;
-  for (const TemplateEntry& e : st.templates.templateDirectory) {
+  for (const TemplateEntry& e : ts.templateDirectory) {
     if (!ok) break;
     if (offset > UINT32_MAX) {
       ok = false;
       break;
     }
     if (e.filePosition == 0) {
-      ok = encodeCurrentData(st, e, data);
+      ok = encodeCurrentData(setup, e, data);
     } else {
       data.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
       ok = e.recordSize >= kTemplateEntrySize &&
@@ -218,30 +216,21 @@ bool writeStore(ProgramState& st) {
   syncDirectory(storePath);
 
   size_t i = 0;
-  for (TemplateEntry& e : st.templates.templateDirectory) e.filePosition = positions[i++];
-  st.templates.storeHeader = StoreHeader{};
-  st.templates.storeHeader.templateCount = count;
+  for (TemplateEntry& e : ts.templateDirectory) e.filePosition = positions[i++];
+  ts.storeHeader = StoreHeader{};
+  ts.storeHeader.templateCount = count;
   return true;
-}
-
-void reportWriteFailure(ProgramState& st) {
-  Screen& scr = st.screen;
-  scr.beep(kToneError);
-  scr.messageBox(kWriteFailed);
-  scr.flushKeys();
-  scr.readKey();
-  scr.restoreRegion();
 }
 
 // The directory and header as they were, for putting back after a failed
 // rewrite, so memory keeps describing the store that is still on disk.
 struct DirectorySnapshot {
-  explicit DirectorySnapshot(const ProgramState& st) : header(st.templates.storeHeader) {
-    entries.appendAll(st.templates.templateDirectory);
+  explicit DirectorySnapshot(const TemplateSession& ts) : header(ts.storeHeader) {
+    entries.appendAll(ts.templateDirectory);
   }
-  void restore(ProgramState& st) {
-    st.templates.templateDirectory = std::move(entries);
-    st.templates.storeHeader = header;
+  void restore(TemplateSession& ts) {
+    ts.templateDirectory = std::move(entries);
+    ts.storeHeader = header;
   }
   StoreHeader header;
   ItemList<TemplateEntry> entries;
@@ -295,37 +284,38 @@ TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]) {
   return e;
 }
 
-std::string TemplateFilePath(const ProgramState& st, const char* fileName) {
-  return joinPath(resolveExisting(st.files.programPath), fileName);
+std::string TemplateFilePath(const std::string& programPath, const char* fileName) {
+  return joinPath(resolveExisting(programPath), fileName);
 }
 
-void ResetTemplateState(ProgramState& st) {
-  st.templates.setupChanged = 0;
-  st.templates.templateLoaded = 0;
-  st.templates.templateDirectory.destroy();
-  st.templates.storeHeader = StoreHeader{};
+void ResetTemplateState(TemplateSession& ts) {
+  ts.setupChanged = 0;
+  ts.templateLoaded = 0;
+  ts.templateDirectory.destroy();
+  ts.storeHeader = StoreHeader{};
 }
+
+namespace {
 
 // Reads the entries that are whole and consistent. A store cut short or with
 // an entry whose size does not fit its counts ends at the last good record
 // (nothing after it can be located); a record whose size is right but whose
 // data does not hold together is passed over. The file is never written here.
-void LoadTemplateDirectory(ProgramState& st) {
-  ResetTemplateState(st);
-  int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
-  if (fd < 0) return;
+// False when the header is not a store's; `whole` tells whether every
+// announced record was read and taken.
+bool readDirectory(int fd, TemplateSession& ts, bool& whole) {
+  whole = false;
   struct stat sb;
   uint8_t header[kStoreHeaderSize];
   if (::fstat(fd, &sb) != 0 || !readAt(fd, 0, header, sizeof header) || getU16(header) != kStoreVersion ||
-      getU16(header + 2) != kStoreMark) {
-    ::close(fd);
-    return;
-  }
+      getU16(header + 2) != kStoreMark)
+    return false;
   const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
   const uint32_t announced = getU32(header + 4);
   uint64_t offset = kStoreHeaderSize;
   std::vector<uint8_t> block;
   TemplateData data;
+  uint32_t taken = 0;
   for (uint32_t i = 0; i < announced; ++i) {
     uint8_t entryBytes[kTemplateEntrySize];
     if (offset > UINT32_MAX || offset + kTemplateEntrySize > fileSize ||
@@ -338,88 +328,164 @@ void LoadTemplateDirectory(ProgramState& st) {
       break;
     block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
     if (!readAt(fd, offset + kTemplateEntrySize, block.data(), block.size())) break;
-    if (decodeTemplateData(e, block.data(), block.size(), data)) st.templates.templateDirectory.append(e);
+    if (decodeTemplateData(e, block.data(), block.size(), data)) {
+      ts.templateDirectory.append(e);
+      ++taken;
+    }
     offset += e.recordSize;
   }
+  ts.storeHeader.templateCount = static_cast<uint32_t>(ts.templateDirectory.count());
+  whole = taken == announced;
+  return true;
+}
+
+// The data block of directory entry `e`, read and checked.
+bool readTemplateData(int fd, const TemplateEntry& e, TemplateData& data) {
+  if (e.filePosition == 0 || e.recordSize < kTemplateEntrySize) return false;
+  std::vector<uint8_t> block(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
+  return readAt(fd, uint64_t{e.filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
+         decodeTemplateData(e, block.data(), block.size(), data);
+}
+
+void takeTemplateData(TemplateSession& ts, ConversionSetup& setup, const TemplateData& data, int n,
+                      int part) {
+  if (part == 0 || part == 2) {
+    setup.matchupList.destroy();
+    setup.inputFieldList.destroy();
+    for (const FieldMatchup& m : data.matchups) setup.matchupList.append(m);
+    for (const InputField& f : data.fields) setup.inputFieldList.append(f);
+  }
+  if (part == 0 || part == 1) {
+    setup.columnList.destroy();
+    for (const ColumnDef& c : data.columns) setup.columnList.append(c);
+  }
+  if (part == 0) {
+    ts.selectedTemplate = static_cast<int16_t>(n);
+    ts.templateLoaded = 1;
+  }
+}
+
+}  // namespace
+
+void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath) {
+  ResetTemplateState(ts);
+  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
+  if (fd < 0) return;
+  bool whole = false;
+  readDirectory(fd, ts, whole);
   ::close(fd);
-  st.templates.storeHeader.templateCount = static_cast<uint32_t>(st.templates.templateDirectory.count());
 }
 
 // The lists are replaced only when the whole data block was read and holds
 // together; otherwise they stay as they were and no template counts as loaded.
-void LoadTemplate(ProgramState& st, int n, int part) {
+void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath, int n,
+                  int part) {
   if (n < 1 || part < 0 || part > 2) return;
-  const TemplateEntry* e = st.templates.templateDirectory.itemAt(n);
+  const TemplateEntry* e = ts.templateDirectory.itemAt(n);
   if (!e || e->filePosition == 0 || e->recordSize < kTemplateEntrySize) return;
-  int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
+  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
   if (fd < 0) return;
-  std::vector<uint8_t> block(e->recordSize - static_cast<size_t>(kTemplateEntrySize));
   TemplateData data;
-  bool ok = readAt(fd, uint64_t{e->filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
-            decodeTemplateData(*e, block.data(), block.size(), data);
+  bool ok = readTemplateData(fd, *e, data);
   ::close(fd);
-  if (!ok) return;
-
-  if (part == 0 || part == 2) {
-    st.setup.matchupList.destroy();
-    st.setup.inputFieldList.destroy();
-    for (const FieldMatchup& m : data.matchups) st.setup.matchupList.append(m);
-    for (const InputField& f : data.fields) st.setup.inputFieldList.append(f);
-  }
-  if (part == 0 || part == 1) {
-    st.setup.columnList.destroy();
-    for (const ColumnDef& c : data.columns) st.setup.columnList.append(c);
-  }
-  if (part == 0) {
-    st.templates.selectedTemplate = static_cast<int16_t>(n);
-    st.templates.templateLoaded = 1;
-  }
+  if (ok) takeTemplateData(ts, setup, data, n, part);
 }
 
-void AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber) {
+Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
+  ResetTemplateState(ts);
+  const std::string path = TemplateFilePath(programPath, kStoreName);
+  struct stat sb;
+  if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {};
+  int fd = openStoreForReading(path);
+  if (fd < 0) return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
+  bool whole = false;
+  bool ok = readDirectory(fd, ts, whole);
+  ::close(fd);
+  if (!ok) return {Outcome::kStoreUnreadable, path + ": not a template store"};
+  return {};
+}
+
+Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath,
+                          const char* name) {
+  ResetTemplateState(ts);
+  const std::string path = TemplateFilePath(programPath, kStoreName);
+  struct stat sb;
+  const std::string missing = std::string("no template named \"") + name + "\" in " + path;
+  if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {Outcome::kTemplateMissing, missing};
+  int fd = openStoreForReading(path);
+  if (fd < 0) return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
+  bool whole = false;
+  Result r;
+  TemplateData data;
+  if (!readDirectory(fd, ts, whole)) {
+    r = {Outcome::kStoreUnreadable, path + ": not a template store"};
+  } else {
+    int n = 0, at = 0;
+    for (const TemplateEntry& e : ts.templateDirectory) {
+      ++at;
+      if (compareTemplateNames(e.name, name) == 0) {
+        n = at;
+        break;
+      }
+    }
+    if (n == 0) {
+      // A damaged store may hold the template among the records it could not read.
+      r = whole ? Result{Outcome::kTemplateMissing, missing}
+                : Result{Outcome::kStoreUnreadable, path + ": damaged, and no whole template of that name"};
+    } else if (!readTemplateData(fd, *ts.templateDirectory.itemAt(n), data)) {
+      r = {Outcome::kStoreUnreadable, path + ": the template's data cannot be read"};
+    } else {
+      takeTemplateData(ts, setup, data, n, 0);
+    }
+  }
+  ::close(fd);
+  return r;
+}
+
+bool AddTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                 const TemplateEntry& entry, int replaceNumber) {
   TemplateEntry added = entry;
   added.filePosition = 0;
   // A setup too large for the 16-bit record size would make the store
   // unreadable from this template on; it is refused instead.
   uint32_t size = templateRecordSize(added);
-  if (size > kMaxRecordSize) {
-    reportWriteFailure(st);
-    return;
-  }
+  if (size > kMaxRecordSize) return false;
   added.recordSize = static_cast<uint16_t>(size);
 
-  DirectorySnapshot before(st);
-  ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
+  DirectorySnapshot before(ts);
+  ItemList<TemplateEntry>& dir = ts.templateDirectory;
   if (replaceNumber >= 1 && dir.seek(replaceNumber)) {
     dir.removeCurrent();
   } else {
-    ++st.templates.storeHeader.templateCount;
+    ++ts.storeHeader.templateCount;
   }
   TemplateEntry* at = dir.moveFirst();
   while (at && compareTemplateNames(at->name, added.name) < 0) at = dir.moveNext();
   if (at) dir.insertBefore(added);
   else dir.append(added);
 
-  if (!RewriteTemplateStore(st)) before.restore(st);
-}
-
-void DeleteTemplate(ProgramState& st, int n) {
-  if (n < 1 || n > st.templates.templateDirectory.count()) return;
-  DirectorySnapshot before(st);
-  --st.templates.storeHeader.templateCount;
-  st.templates.templateDirectory.seek(n);
-  st.templates.templateDirectory.removeCurrent();
-  if (!RewriteTemplateStore(st)) {
-    before.restore(st);
-    return;
-  }
-  if (st.templates.templateDirectory.empty()) ResetTemplateState(st);
-}
-
-bool RewriteTemplateStore(ProgramState& st) {
-  if (writeStore(st)) return true;
-  reportWriteFailure(st);
+  if (RewriteTemplateStore(ts, setup, programPath)) return true;
+  before.restore(ts);
   return false;
+}
+
+bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                    int n) {
+  if (n < 1 || n > ts.templateDirectory.count()) return true;
+  DirectorySnapshot before(ts);
+  --ts.storeHeader.templateCount;
+  ts.templateDirectory.seek(n);
+  ts.templateDirectory.removeCurrent();
+  if (!RewriteTemplateStore(ts, setup, programPath)) {
+    before.restore(ts);
+    return false;
+  }
+  if (ts.templateDirectory.empty()) ResetTemplateState(ts);
+  return true;
+}
+
+bool RewriteTemplateStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath) {
+  return writeStore(ts, setup, programPath);
 }
 
 }  // namespace ac

@@ -5,11 +5,11 @@
 
 #include "browse/browse.h"
 #include "columnar/columnar_flow.h"
-#include "engine/convert.h"
+#include "frame/convert_box.h"
 #include "delimited/delimited_flow.h"
 #include "state/program_state.h"
 #include "help/help.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "screen/menus.h"
 #include "templates/template_screens.h"
 

@@ -3,7 +3,7 @@
 #include "frame/main_menu.h"
 #include "state/program_state.h"
 #include "frame/startup.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "util/interrupt.h"
 
 namespace ac {

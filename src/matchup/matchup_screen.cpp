@@ -8,7 +8,7 @@
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "templates/template_screens.h"
 #include "util/text.h"
 

@@ -54,7 +54,5 @@ void loadField(Screen& scr, FormItem* item, EditText& edit);
 void storeField(Screen& scr, FormItem* item, EditText& edit);
 int typeChar(Screen& scr, EditText& edit, FormItem* item, int ch, int insertMode);
 int insertChar(Screen& scr, FormItem* item, EditText& edit, int ch, int insertMode);
-// 0 when valid, else the group of the first failing item (message shown).
-int validateForm(Screen& scr, BarList& list, int32_t lineCount);
 
 }  // namespace ac

@@ -10,7 +10,8 @@
 #include "state/program_state.h"
 #include "help/help.h"
 #include "screen/menus.h"
-#include "engine/store.h"
+#include "engine/template_apply.h"
+#include "templates/store_session.h"
 
 namespace ac {
 
@@ -201,12 +202,7 @@ class SelectionScreen {
       dir.seek(chosen);
       st.templates.selectedTemplate = static_cast<int16_t>(chosen);
       if (mode == 0) {
-        if (const TemplateEntry* e = dir.current()) {
-          st.setup.separatorChar = e->separatorChar;
-          st.setup.headerRecord = e->headerRecord;
-          st.setup.surroundChar = e->surroundChar;
-          st.setup.commentChar = e->commentChar;
-        }
+        if (const TemplateEntry* e = dir.current()) applyTemplateEntry(*e, st.setup);
       }
     } else {
       dir.rewind(false);

@@ -16,7 +16,7 @@
 #include "state/program_state.h"
 #include "engine/records.h"
 #include "screen/virtual_console.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
 #include "testing/shot_console.h"

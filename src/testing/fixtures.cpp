@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "testing/screen_grid.h"
 #include "util/text.h"
 
@@ -86,12 +86,12 @@ void InputFixture::prepare(const std::string& content, Stage stage) {
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int InputFixture::openIndex() { return openStatus = LineIndexOpen(st); }
+int InputFixture::openIndex() { return openStatus = LineIndexOpen(st.files); }
 
 int InputFixture::scan() { return scanStatus = ScanInputFile(st, st.files.inputStream); }
 
 InputFixture::~InputFixture() {
-  LineIndexClose(st);
+  LineIndexClose(st.files);
   if (st.files.inputStream) std::fclose(st.files.inputStream);
   st.files.inputStream = nullptr;
   if (ownsDir_) {
@@ -130,7 +130,7 @@ std::vector<std::string> KeyScriptTest::fieldNames() {
 std::vector<int32_t> KeyScriptTest::skippedLines() {
   std::vector<int32_t> out;
   for (int32_t n = 1; n <= st().files.lineCount; ++n)
-    if (LineIndexGet(st(), n)->skip) out.push_back(n);
+    if (LineIndexGet(st().files, n)->skip) out.push_back(n);
   return out;
 }
 

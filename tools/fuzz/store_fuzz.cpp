@@ -11,7 +11,7 @@
 
 #include "state/program_state.h"
 #include "screen/virtual_console.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The template store against files built byte by byte from its layout.
-#include "engine/store.h"
+#include "templates/store_session.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 
 #include <sys/resource.h>
 
@@ -138,7 +138,7 @@ TEST_P(ScanCases, RecordsLinesOrRefusesTheFile) {
   EXPECT_EQ(run.fx.st.files.lineCount, static_cast<int32_t>(c.entries.size()));
   EXPECT_EQ(run.fx.st.files.longestLineLength, c.longest);
   std::vector<Entry> got;
-  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st, n); ++n) got.push_back({e->offset, e->length, e->skip});
+  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st.files, n); ++n) got.push_back({e->offset, e->length, e->skip});
   EXPECT_EQ(got, c.entries);
 
   if (c.status == 0) {

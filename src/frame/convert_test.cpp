@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "engine/convert.h"
+#include "frame/convert_box.h"
 #include "state/program_state.h"
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
@@ -112,8 +113,8 @@ class ConvertTest : public ::testing::Test {
     for (const FieldMatchup& m : st().setup.matchupList)
       if (m.inputFieldNumber) n = m.targetNumber;
     std::string record;
-    int rc = writeOutputRecord(st(), mem, st().files.logStream, record, list, n, 1);
-    if (status) *status = rc;
+    Result rc = writeOutputRecord(st().files, st().setup, mem, st().files.logStream, record, list, n, 1);
+    if (status) *status = exitCode(rc.outcome);
     std::fclose(mem);
     std::string out(data, size);
     std::free(data);
