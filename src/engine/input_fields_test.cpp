@@ -9,14 +9,14 @@
 
 #include "engine/input_fields.h"
 #include "engine/line_index.h"
-#include "testing/fixtures.h"
+#include "testing/engine_input.h"
 
 namespace ac {
 namespace {
 
-using testing::InputFixture;
+using testing::EngineInput;
 
-std::vector<std::string> names(const ProgramState& st) {
+std::vector<std::string> names(const testing::EngineState& st) {
   std::vector<std::string> out;
   int n = 0;
   for (const InputField& f : st.setup.inputFieldList) {
@@ -28,7 +28,7 @@ std::vector<std::string> names(const ProgramState& st) {
   return out;
 }
 
-std::vector<int> skips(ProgramState& st) {
+std::vector<int> skips(testing::EngineState& st) {
   std::vector<int> out;
   for (int32_t n = 1; n <= st.files.lineCount; ++n) out.push_back(LineIndexGet(st.files, n)->skip);
   return out;
@@ -56,7 +56,7 @@ TEST(InputFieldList, DelimitedHeaderNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InputFixture fx(c.header + "\r\nDoe,John,x\r\n");
+    EngineInput fx(c.header + "\r\nDoe,John,x\r\n");
     ASSERT_EQ(fx.scanStatus, 0);
     fx.st.setup.separatorChar = ',';
     fx.st.setup.surroundChar = '"';
@@ -73,7 +73,7 @@ TEST(InputFieldList, DelimitedHeaderNames) {
 }
 
 TEST(InputFieldList, NoHeaderRecord) {
-  InputFixture fx("a,b,c\r\nd,e,f\r\n");
+  EngineInput fx("a,b,c\r\nd,e,f\r\n");
   buildInputFieldList(fx.st.files, fx.st.setup, 1, 0, 3, 1);
   EXPECT_EQ(names(fx.st), (Names{"FIELD_1", "FIELD_2", "FIELD_3"}));
   EXPECT_EQ(fx.st.setup.inputFieldCount, 3);
@@ -81,7 +81,7 @@ TEST(InputFieldList, NoHeaderRecord) {
 }
 
 TEST(InputFieldList, HeaderWithFewerValuesThanTheLongestLine) {
-  InputFixture fx("A,B,C,D,E\r\n1,2,3,4,5,6,7\r\n");
+  EngineInput fx("A,B,C,D,E\r\n1,2,3,4,5,6,7\r\n");
   fx.st.setup.separatorChar = ',';
   buildInputFieldList(fx.st.files, fx.st.setup, 2, 1, 7, 1);
   EXPECT_EQ(names(fx.st), (Names{"A", "B", "C", "D", "E"}));
@@ -93,7 +93,7 @@ TEST(InputFieldList, HeaderWithFewerValuesThanTheLongestLine) {
 TEST(InputFieldList, LinesBeforeTheFirstDataRecordAreMarked) {
   std::string text = "junk\r\n\r\nmore junk\r\nLAST,FIRST\r\n";
   text += testing::makeLines(296, [](int32_t n) { return "a" + std::to_string(n) + ",b"; });
-  InputFixture fx(text);
+  EngineInput fx(text);
   ASSERT_EQ(fx.st.files.lineCount, 300);
   fx.st.setup.separatorChar = ',';
   buildInputFieldList(fx.st.files, fx.st.setup, 5, 4, 2, 1);
@@ -105,7 +105,7 @@ TEST(InputFieldList, LinesBeforeTheFirstDataRecordAreMarked) {
 }
 
 TEST(InputFieldList, HeaderOnTheLastLineMarksOnlyItself) {
-  InputFixture fx("x\r\ny\r\nLAST,FIRST\r\n");
+  EngineInput fx("x\r\ny\r\nLAST,FIRST\r\n");
   fx.st.setup.separatorChar = ',';
   buildInputFieldList(fx.st.files, fx.st.setup, 4, 3, 2, 1);
   EXPECT_EQ(names(fx.st), (Names{"LAST", "FIRST"}));
@@ -113,7 +113,7 @@ TEST(InputFieldList, HeaderOnTheLastLineMarksOnlyItself) {
 }
 
 TEST(InputFieldList, ColumnarHeaderShorterThanTheColumns) {
-  InputFixture fx("*NAME     CITY\nDoe       Reno      NV   89501\n");
+  EngineInput fx("*NAME     CITY\nDoe       Reno      NV   89501\n");
   for (ColumnDef c : {ColumnDef{1, 10}, ColumnDef{11, 20}, ColumnDef{21, 25}, ColumnDef{26, 30}})
     fx.st.setup.columnList.append(c);
   fx.st.setup.commentChar = '*';

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/fixtures.h"
+#include "testing/engine_input.h"
 
 namespace ac {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::InputFixture;
+using testing::EngineInput;
 
 // Line n: "LINE n" and n % 4 trailing blanks, so kept lengths differ from raw ones.
 std::string lineText(int32_t n) { return "LINE " + std::to_string(n) + std::string(static_cast<size_t>(n % 4), ' '); }
@@ -49,9 +49,9 @@ std::vector<std::string> spillNames(const fs::path& dir) {
   return names;
 }
 
-std::pair<int32_t, int32_t> window(const ProgramState& st) { return {st.files.lineIndex->first, st.files.lineIndex->last}; }
+std::pair<int32_t, int32_t> window(const testing::EngineState& st) { return {st.files.lineIndex->first, st.files.lineIndex->last}; }
 
-void expectLine(ProgramState& st, int32_t n, const Expected& want) {
+void expectLine(testing::EngineState& st, int32_t n, const Expected& want) {
   LineEntry* e = LineIndexGet(st.files, n);
   ASSERT_NE(e, nullptr) << "line " << n;
   EXPECT_EQ(e->offset, want.offset) << "line " << n;
@@ -72,7 +72,7 @@ class LineIndexSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(LineIndexSizes, ServesEveryLineAndLeavesNoSpillFile) {
   const SizeCase& c = GetParam();
-  InputFixture fx(content(c.lines));
+  EngineInput fx(content(c.lines));
   ASSERT_EQ(fx.openStatus, 0);
   EXPECT_EQ(fx.scanStatus, c.scanStatus);
   EXPECT_EQ(window(fx.st), c.windowAfterScan);
@@ -99,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Counts, LineIndexSizes,
                          [](const auto& tc) { return std::to_string(tc.param.lines) + "Lines"; });
 
 TEST(LineIndex, Line201MovesTheWindowToItsEnd) {
-  InputFixture fx(content(201));
+  EngineInput fx(content(201));
   ASSERT_EQ(fx.scanStatus, 0);
   expectLine(fx.st, 201, expectedEntries(201)[200]);
   EXPECT_EQ(window(fx.st), std::make_pair(2, 201));
 }
 
 TEST(LineIndex, WindowPlacementOnAMiss) {
-  InputFixture fx(content(1000));
+  EngineInput fx(content(1000));
   ASSERT_EQ(fx.scanStatus, 0);
   std::vector<Expected> want = expectedEntries(1000);
   struct Step {
@@ -133,7 +133,7 @@ TEST(LineIndex, WindowPlacementOnAMiss) {
 }
 
 TEST(LineIndex, StoredSkipSurvivesWindowMoves) {
-  InputFixture fx(content(1000));
+  EngineInput fx(content(1000));
   ASSERT_EQ(fx.scanStatus, 0);
   LineIndexGet(fx.st.files, 5)->skip = 1;
   LineIndexStore(fx.st.files, 5);
@@ -151,7 +151,7 @@ TEST(LineIndex, StoredSkipSurvivesWindowMoves) {
 }
 
 TEST(LineIndex, InMemorySkipNeedsNoSpillFile) {
-  InputFixture fx(content(50));
+  EngineInput fx(content(50));
   ASSERT_EQ(fx.scanStatus, 0);
   LineIndexGet(fx.st.files, 7)->skip = 1;
   LineIndexStore(fx.st.files, 7);
@@ -160,7 +160,7 @@ TEST(LineIndex, InMemorySkipNeedsNoSpillFile) {
 }
 
 TEST(LineIndex, TextSlotIsReusedUntilTheWindowMoves) {
-  InputFixture fx(content(1000));
+  EngineInput fx(content(1000));
   ASSERT_EQ(fx.scanStatus, 0);
   LineEntry* e = LineIndexGet(fx.st.files, 3);
   const std::string* first = &ReadLineText(fx.st.files, *e);
@@ -182,9 +182,9 @@ TEST(LineIndex, TextSlotIsReusedUntilTheWindowMoves) {
 TEST(LineIndex, TwoRunsShareAWorkDirectory) {
   // Both indexes are open before either is filled, as two programs started
   // side by side would be.
-  InputFixture a(content(1000), InputFixture::kIndexOpen);
+  EngineInput a(content(1000), EngineInput::kIndexOpen);
   std::string otherText = testing::makeLines(1000, [](int32_t n) { return "OTHER LINE " + std::to_string(n); });
-  InputFixture b(otherText, a, InputFixture::kIndexOpen);
+  EngineInput b(otherText, a, EngineInput::kIndexOpen);
   ASSERT_EQ(a.openStatus, 0);
   ASSERT_EQ(b.openStatus, 0);
   EXPECT_EQ(spillNames(a.dir), (std::vector<std::string>{"@TF00001.@PG", "@TF00002.@PG"}));
@@ -209,7 +209,7 @@ TEST(LineIndex, TwoRunsShareAWorkDirectory) {
 }
 
 TEST(LineIndex, PlantedLinkUnderTheSpillNameIsNotFollowed) {
-  InputFixture fx(content(1000), InputFixture::kFileOnly);
+  EngineInput fx(content(1000), EngineInput::kFileOnly);
   fs::path victim = fx.dir / "victim.dat";
   std::ofstream(victim, std::ios::binary) << "precious";
   fs::create_symlink(victim, fx.dir / "@TF00001.@PG");
@@ -233,7 +233,7 @@ TEST(LineIndex, PlantedLinkUnderTheSpillNameIsNotFollowed) {
 }
 
 TEST(LineIndex, OpenFailsWithoutAWorkDirectory) {
-  InputFixture fx("A\r\n", InputFixture::kFileOnly);
+  EngineInput fx("A\r\n", EngineInput::kFileOnly);
   fx.st.files.workPath = (fx.dir / "missing").string();
   EXPECT_EQ(fx.openIndex(), 18);
   EXPECT_EQ(fx.st.files.lineIndex, nullptr);
@@ -241,7 +241,7 @@ TEST(LineIndex, OpenFailsWithoutAWorkDirectory) {
 
 // Offsets of 4 GiB and more go through the spill file and reach the text.
 TEST(LineIndex, OffsetsBeyondFourGiB) {
-  InputFixture fx("", InputFixture::kIndexOpen);
+  EngineInput fx("", EngineInput::kIndexOpen);
   ASSERT_EQ(fx.openStatus, 0);
   const int64_t far = int64_t{5} << 30;
   {

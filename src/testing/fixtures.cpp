@@ -30,13 +30,6 @@ std::unique_ptr<VirtualConsole> orDefault(std::unique_ptr<VirtualConsole> c) {
 
 }  // namespace
 
-std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
-                      const std::string& end) {
-  std::string out;
-  for (int32_t n = 1; n <= count; ++n) out += line(n) + end;
-  return out;
-}
-
 std::string placeRow(std::initializer_list<std::pair<int, std::string>> texts, int width) {
   std::vector<std::string> cells(static_cast<size_t>(width), " ");
   for (const auto& [column, text] : texts) {
