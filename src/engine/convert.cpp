@@ -34,9 +34,9 @@ void closeOutput(RunFiles& files, FILE* output, bool& ok) {
 }
 
 // No partial import file may be left for the host to read. The stream is
-// already closed.
-Result outputDiskFull(const RunFiles& files, FILE* log, int32_t lineNumber) {
-  std::remove(resolveForCreate(files.outputPath).c_str());
+// already closed; another stream than the run's own names no file of it.
+Result outputDiskFull(const RunFiles& files, bool ownOutput, FILE* log, int32_t lineNumber) {
+  if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
   std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
   return {Outcome::kOutputFailed, kDiskFull};
 }
@@ -141,8 +141,9 @@ Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& 
   record.append("\r\n");
   if (std::fwrite(record.data(), 1, record.size(), output) < record.size()) {
     bool ignored = true;
+    const bool own = output == files.outputStream;
     closeOutput(files, output, ignored);
-    return outputDiskFull(files, log, lineNumber);
+    return outputDiskFull(files, own, log, lineNumber);
   }
   return {};
 }
@@ -166,6 +167,7 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   FieldParsers parsers(files);
   ValueList values;
   Result status;
+  const bool ownOutput = output == files.outputStream;
   bool cancelled = false;
   int32_t lastConverted = 0;
   for (int32_t i = 1;; ++i) {
@@ -199,14 +201,14 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     // A stopped conversion leaves no partial import file for the host to read.
     bool ignored = true;
     closeOutput(files, output, ignored);
-    std::remove(resolveForCreate(files.outputPath).c_str());
+    if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
     status = {Outcome::kCancelled, ""};
   } else if (status.ok()) {
     // Records still in the stream's buffer reach the disk only here; a failure
     // now is the same full disk as a short write.
     bool ok = std::fflush(output) == 0;
     closeOutput(files, output, ok);
-    if (!ok) status = outputDiskFull(files, log, lastConverted);
+    if (!ok) status = outputDiskFull(files, ownOutput, log, lastConverted);
   }
 
   setup.matchupList.destroy();

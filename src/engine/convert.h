@@ -12,8 +12,8 @@
 
 namespace ac {
 // kDone when every line was converted, kOutputFailed when the output disk is
-// full (the output file is removed), kCancelled when `cancel` said so (the
-// output file is removed too). The output stream is closed either way
+// full, kCancelled when `cancel` said so; in both cases the run's output file
+// is removed when `output` is its stream. The output stream is closed either way
 // (files.outputStream is then null when it was that stream), so a failing
 // final flush is caught too. The matchup and input field lists are emptied.
 Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,
