@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/convert.h"
-#include "frame/program_state.h"
+#include "frame/convert_box.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 
@@ -62,9 +62,9 @@ struct BenchInput {
 };
 
 void match(ProgramState& st, int field, int formatCode, std::initializer_list<int> targets) {
-  InputField* f = st.inputFieldList.itemAt(field);
+  InputField* f = st.setup.inputFieldList.itemAt(field);
   for (int t : targets) {
-    FieldMatchup* m = st.matchupList.itemAt(t);
+    FieldMatchup* m = st.setup.matchupList.itemAt(t);
     m->inputFieldNumber = static_cast<int16_t>(field);
     if (f->matchCount++ == 0) f->kind = m->kind;
   }
@@ -75,19 +75,19 @@ void match(ProgramState& st, int field, int formatCode, std::initializer_list<in
 // The setup the matchup screen would leave; the conversion destroys it.
 void prepareSetup(ProgramState& st) {
   buildMatchupList(st);
-  st.inputFieldList.destroy();
+  st.setup.inputFieldList.destroy();
   for (int i = 1; i <= 5; ++i) {
     InputField f;
     std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
     f.number = static_cast<int16_t>(i);
-    st.inputFieldList.append(f);
+    st.setup.inputFieldList.append(f);
   }
   match(st, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});
   match(st, 2, format::kCityStZip, {9, 11, 12});
   match(st, 3, format::kPhoneAny, {21, 22});
   match(st, 4, format::kDateMDY, {27});
-  st.matchupList.itemAt(29)->inputFieldNumber = 5;  // COMMENT 1, copied unchanged
-  st.inputFieldList.itemAt(5)->matchCount = 1;
+  st.setup.matchupList.itemAt(29)->inputFieldNumber = 5;  // COMMENT 1, copied unchanged
+  st.setup.inputFieldList.itemAt(5)->matchCount = 1;
 }
 
 // `padding` entries that never match stand first in each name table, so the
@@ -96,36 +96,36 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   VirtualConsole con;
   ProgramState st(con);
   st.screen.setup();
-  st.inputPath = in->input.string();
-  st.workPath = in->dir.string();
-  st.outputPath = (in->dir / "out.txt").string();
-  st.inputStream = std::fopen(st.inputPath.c_str(), "rb");
-  st.logStream = std::fopen((in->dir / "log.txt").c_str(), "w");
+  st.files.inputPath = in->input.string();
+  st.files.workPath = in->dir.string();
+  st.files.outputPath = (in->dir / "out.txt").string();
+  st.files.inputStream = std::fopen(st.files.inputPath.c_str(), "rb");
+  st.files.logStream = std::fopen((in->dir / "log.txt").c_str(), "w");
   for (int i = 0; i < padding; ++i) {
-    st.separators.append("SEP" + std::to_string(i));
-    st.suffixes.append("SUF" + std::to_string(i));
-    st.salutations.append("SAL" + std::to_string(i));
+    st.files.separators.append("SEP" + std::to_string(i));
+    st.files.suffixes.append("SUF" + std::to_string(i));
+    st.files.salutations.append("SAL" + std::to_string(i));
   }
-  for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.separators.append(s);
-  for (const char* s : {"JR", "SR", "III"}) st.suffixes.append(s);
-  for (const char* s : {"MR", "MRS", "DR"}) st.salutations.append(s);
-  if (LineIndexOpen(st) != 0 || ScanInputFile(st, st.inputStream) != 0) {
+  for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.files.separators.append(s);
+  for (const char* s : {"JR", "SR", "III"}) st.files.suffixes.append(s);
+  for (const char* s : {"MR", "MRS", "DR"}) st.files.salutations.append(s);
+  if (LineIndexOpen(st.files) != 0 || ScanInputFile(st, st.files.inputStream) != 0) {
     state.SkipWithError("cannot index the input file");
     return;
   }
-  st.separatorChar = ',';
-  st.surroundChar = '"';
+  st.setup.separatorChar = ',';
+  st.setup.surroundChar = '"';
 
   uintmax_t outBytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepareSetup(st);
-    st.outputStream = std::fopen(st.outputPath.c_str(), "wb");
+    st.files.outputStream = std::fopen(st.files.outputPath.c_str(), "wb");
     state.ResumeTiming();
-    int rc = convertFile(st, st.outputStream, st.logStream, 1);
+    int rc = convertFile(st, st.files.outputStream, st.files.logStream, 1);
     if (rc != 64) state.SkipWithError("conversion failed");
     state.PauseTiming();
-    outBytes = fs::file_size(st.outputPath);
+    outBytes = fs::file_size(st.files.outputPath);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in->bytes));
@@ -133,10 +133,10 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
                                                  benchmark::Counter::kIsRate);
   state.counters["input_MB"] = static_cast<double>(in->bytes) / 1e6;
   state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
-  LineIndexClose(st);
-  std::fclose(st.inputStream);
-  std::fclose(st.logStream);
-  st.inputStream = st.logStream = nullptr;
+  LineIndexClose(st.files);
+  std::fclose(st.files.inputStream);
+  std::fclose(st.files.logStream);
+  st.files.inputStream = st.files.logStream = nullptr;
 }
 
 void BM_WcLines(benchmark::State& state, const BenchInput* in) {

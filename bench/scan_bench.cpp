@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "screen/virtual_console.h"
 
 namespace fs = std::filesystem;
@@ -71,32 +71,32 @@ Result measure(const fs::path& dir, long lines) {
     ac::VirtualConsole con;
     ac::ProgramState st(con);
     st.screen.setup();
-    st.workPath = dir.string();
-    st.inputPath = input.string();
-    st.inputStream = std::fopen(input.c_str(), "rb");
-    if (!st.inputStream || ac::LineIndexOpen(st) != 0) {
+    st.files.workPath = dir.string();
+    st.files.inputPath = input.string();
+    st.files.inputStream = std::fopen(input.c_str(), "rb");
+    if (!st.files.inputStream || ac::LineIndexOpen(st.files) != 0) {
       std::fprintf(stderr, "cannot open the input or the line index\n");
       std::exit(1);
     }
     auto t = Clock::now();
-    r.status = ac::ScanInputFile(st, st.inputStream);
+    r.status = ac::ScanInputFile(st, st.files.inputStream);
     r.scanSeconds = secondsSince(t);
-    r.lines = st.lineCount;
+    r.lines = st.files.lineCount;
 
     // Every line in order, text into one caller buffer: the conversion's pattern.
     std::string buffer;
     size_t chars = 0;
     t = Clock::now();
-    for (int32_t n = 1; n <= st.lineCount; ++n) {
-      ac::LineEntry* e = ac::LineIndexGet(st, n);
-      if (e) chars += ac::ReadLineText(st, *e, &buffer).size();
+    for (int32_t n = 1; n <= st.files.lineCount; ++n) {
+      ac::LineEntry* e = ac::LineIndexGet(st.files, n);
+      if (e) chars += ac::ReadLineText(st.files, *e, &buffer).size();
     }
     r.readBackSeconds = secondsSince(t);
-    if (chars == 0 && st.lineCount > 0) std::fprintf(stderr, "read back nothing\n");
+    if (chars == 0 && st.files.lineCount > 0) std::fprintf(stderr, "read back nothing\n");
     r.peakAfter = peakKiB();
-    ac::LineIndexClose(st);
-    std::fclose(st.inputStream);
-    st.inputStream = nullptr;
+    ac::LineIndexClose(st.files);
+    std::fclose(st.files.inputStream);
+    st.files.inputStream = nullptr;
   }
 
   std::string cmd = "wc -l < '" + input.string() + "'";

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev googletest
   libbenchmark-dev
   libvterm-dev
+  libcli11-dev
   tmux
   clang libclang-rt-14-dev
   python3

@@ -37,7 +37,7 @@ std::string statusRow(const InputFixture& fx, int row = 3) { return testing::row
 
 int heldTexts(const ProgramState& st) {
   int n = 0;
-  for (const LineEntry& e : st.lineIndex->window) n += e.text != nullptr;
+  for (const LineEntry& e : st.files.lineIndex->window) n += e.text != nullptr;
   return n;
 }
 

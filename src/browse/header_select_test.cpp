@@ -172,7 +172,7 @@ TEST(HeaderSelect, EscReturnsZeroAndRestoresTheScreen) {
   EXPECT_EQ(fx.con.cursorShape(), fx.st.screen.normalCursor());
   EXPECT_EQ(fx.con.cursorRow(), 8);
   EXPECT_EQ(fx.con.cursorCol(), 40);
-  for (const LineEntry& e : fx.st.lineIndex->window) EXPECT_FALSE(e.text);
+  for (const LineEntry& e : fx.st.files.lineIndex->window) EXPECT_FALSE(e.text);
 }
 
 }  // namespace

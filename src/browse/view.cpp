@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 
 namespace ac::browse_view {
@@ -22,9 +22,9 @@ int limitColumn(int column, int longest, int width) {
 }
 
 void drawLine(ProgramState& st, int row, int left, int width, int32_t line, int firstColumn) {
-  LineEntry* e = LineIndexGet(st, line);
+  LineEntry* e = LineIndexGet(st.files, line);
   if (!e) return;
-  const std::string& text = ReadLineText(st, *e);
+  const std::string& text = ReadLineText(st.files, *e);
   int length = static_cast<int>(text.size());
   if (length < firstColumn) return;
   int n = std::min(length - firstColumn + 1, width);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/columns.h"
+#include "columnar/mark_columns.h"
 #include "delimited/param_form.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 
 namespace ac {
 
@@ -32,7 +32,7 @@ constexpr ParamFormKeys kColumnarKeys{3, 4, false};
 // ESC keeps what was typed: the comment indicator lives for the whole run.
 int columnarForm(ProgramState& st, std::string& comment, BarList& items) {
   int result = runParamForm(st, items, kColumnarKeys);
-  st.columnarCommentChar = slotChar(comment);
+  st.setup.columnarCommentChar = slotChar(comment);
   return result;
 }
 
@@ -46,13 +46,13 @@ int columnarFileFlow(ProgramState& st) {
   const TemplateEntry* t = loadedTemplate(st);
   if (t) {
     headerRecord = t->headerRecord;
-    st.headerRecord = headerRecord;
-    st.separatorChar = ' ';
-    st.surroundChar = ' ';
-    st.commentChar = t->commentChar;
-    st.columnarCommentChar = t->commentChar;
+    st.setup.headerRecord = headerRecord;
+    st.setup.separatorChar = ' ';
+    st.setup.surroundChar = ' ';
+    st.setup.commentChar = t->commentChar;
+    st.setup.columnarCommentChar = t->commentChar;
   }
-  std::string comment = charSlot(st.columnarCommentChar);
+  std::string comment = charSlot(st.setup.columnarCommentChar);
 
   scr.fillRect(' ', 11, 1, 3, 0, scr.rows() - 3, scr.columns());
   scr.putTexts(kFormTexts);
@@ -62,16 +62,16 @@ int columnarFileFlow(ProgramState& st) {
 
   int result = 16;
   while (columnarForm(st, comment, items) == 0) {
-    st.commentChar = slotChar(comment);
+    st.setup.commentChar = slotChar(comment);
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
     firstDataRecord = std::max(firstDataRecord, headerRecord + 1);
-    st.headerRecord = headerRecord;
+    st.setup.headerRecord = headerRecord;
     t = loadedTemplate(st);
-    if (t && (st.commentChar != t->commentChar || headerRecord != t->headerRecord))
-      st.setupChanged = 1;
-    if (markColumns(st, st.columnList) == 16) continue;
-    uint16_t fieldCount = static_cast<uint16_t>(st.columnList.count());
-    st.inputFieldCount = fieldCount;
+    if (t && (st.setup.commentChar != t->commentChar || headerRecord != t->headerRecord))
+      st.templates.setupChanged = 1;
+    if (markColumns(st, st.setup.columnList) == 16) continue;
+    uint16_t fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
+    st.setup.inputFieldCount = fieldCount;
     if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount, 2)) {
       result = 0;
       break;
@@ -84,7 +84,7 @@ int columnarFileFlow(ProgramState& st) {
 
 int runColumnarFile(ProgramState& st, int& fileKind, bool& convert) {
   fileKind = 2;
-  st.fileKind = 2;
+  st.setup.fileKind = 2;
   return flowOutcome(columnarFileFlow(st), convert);
 }
 

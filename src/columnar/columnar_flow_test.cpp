@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
@@ -91,9 +91,9 @@ TEST_F(ColumnarFlowTest, MarkedColumnsBecomeTheInputFields) {
     EXPECT_EQ(run(c.formKeys + mark + kLeave + std::vector<int>{key::kEsc}), 16) << c.name;
     EXPECT_EQ(fieldNames(), c.names) << c.name;
     EXPECT_EQ(skippedLines(), c.skipped) << c.name;
-    EXPECT_EQ(st().inputFieldCount, 2) << c.name;
-    EXPECT_EQ(st().headerRecord, c.skipped.empty() ? 0 : 1) << c.name;
-    EXPECT_EQ(st().commentChar, '*') << c.name;
+    EXPECT_EQ(st().setup.inputFieldCount, 2) << c.name;
+    EXPECT_EQ(st().setup.headerRecord, c.skipped.empty() ? 0 : 1) << c.name;
+    EXPECT_EQ(st().setup.commentChar, '*') << c.name;
   }
 }
 
@@ -112,8 +112,8 @@ TEST_F(ColumnarFlowTest, EscOnTheMarkingScreenShowsTheFormAgain) {
   EXPECT_EQ(rowText(con(), 5, 27, 1), "#");
   EXPECT_EQ(rowText(con(), 6, 27, 8), "2");
   EXPECT_EQ(itemAttrs(), "SW") << "the form starts again on its first item";
-  EXPECT_EQ(st().commentChar, '#');
-  EXPECT_EQ(st().headerRecord, 2);
+  EXPECT_EQ(st().setup.commentChar, '#');
+  EXPECT_EQ(st().setup.headerRecord, 2);
 }
 
 TEST_F(ColumnarFlowTest, CommentIndicatorKeepsWhatWasTypedForTheNextRun) {
@@ -131,7 +131,7 @@ TEST_F(ColumnarFlowTest, CommentIndicatorKeepsWhatWasTypedForTheNextRun) {
   for (const Case& c : cases) {
     open(kNames);
     EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), 16);
-    EXPECT_EQ(st().columnarCommentChar, c.kept);
+    EXPECT_EQ(st().setup.columnarCommentChar, c.kept);
     runDry({});
     EXPECT_EQ(rowText(con(), 5, 27, 1), c.shown);
   }
@@ -168,9 +168,9 @@ TEST_F(ColumnarFlowTest, TemplateSetupAndWhatCountsAsAChange) {
     // Accept, leave the marking screen, leave the form.
     EXPECT_EQ(run(c.formKeys + std::vector<int>{key::kCtrlEnter} + kLeave + std::vector<int>{key::kEsc}), 16)
         << c.name;
-    EXPECT_EQ(st().setupChanged, c.setupChanged) << c.name;
-    EXPECT_EQ(st().separatorChar, ' ') << c.name;
-    EXPECT_EQ(st().surroundChar, ' ') << c.name;
+    EXPECT_EQ(st().templates.setupChanged, c.setupChanged) << c.name;
+    EXPECT_EQ(st().setup.separatorChar, ' ') << c.name;
+    EXPECT_EQ(st().setup.surroundChar, ' ') << c.name;
   }
 
   open(kNames);
@@ -178,8 +178,8 @@ TEST_F(ColumnarFlowTest, TemplateSetupAndWhatCountsAsAChange) {
   runDry({});
   EXPECT_EQ(rowText(con(), 5, 27, 1), "!");
   EXPECT_EQ(rowText(con(), 6, 27, 8), "1");
-  EXPECT_EQ(st().headerRecord, 1) << "stored before the form is shown";
-  EXPECT_EQ(st().columnarCommentChar, '!');
+  EXPECT_EQ(st().setup.headerRecord, 1) << "stored before the form is shown";
+  EXPECT_EQ(st().setup.columnarCommentChar, '!');
 }
 
 TEST_F(ColumnarFlowTest, RunColumnarFileReportsTheOutcome) {
@@ -197,7 +197,7 @@ TEST_F(ColumnarFlowTest, RunColumnarFileReportsTheOutcome) {
   for (int k : {key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}) con().pushKey(k);
   EXPECT_EQ(runColumnarFile(st(), fileKind, convert), 0);
   EXPECT_TRUE(convert);
-  EXPECT_EQ(st().inputFieldCount, 0);
+  EXPECT_EQ(st().setup.inputFieldCount, 0);
 }
 
 }  // namespace

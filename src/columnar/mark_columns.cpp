@@ -1,39 +1,16 @@
-// The column marking screen and the ColumnList operations it is built on.
+// The column marking screen.
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "columnar/mark_columns.h"
 #include "engine/columns.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help.h"
 #include "engine/line_index.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 
 namespace ac {
-
-ColumnDef* findColumnAt(int position, ColumnList& columns) {
-  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext())
-    if (c->first <= position && position <= c->last) return c;
-  return nullptr;
-}
-
-void insertColumn(const ColumnDef& column, ColumnList& columns) {
-  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext()) {
-    if (c->first > column.last) {
-      columns.insertBefore(column);
-      return;
-    }
-  }
-  columns.append(column);
-}
-
-std::string buildRuler(int offset, int width) {
-  static const char kTens[] = "123456789+";
-  std::string ruler;
-  int start = ((offset - 1) % 10 + 10) % 10;
-  for (int c = 0; c < width; ++c) ruler += kTens[(start + c) % 10];
-  return ruler;
-}
 
 namespace {
 
@@ -84,9 +61,9 @@ class ColumnMarker {
   int run() {
     scr_.saveRegion(-1, 0, 0, 0);
     scr_.hideCursor();
-    setupOnEntry_ = st_.setupChanged;
+    setupOnEntry_ = st_.templates.setupChanged;
     drawFrame();
-    if (!st_.templateLoaded) columns_.destroy();
+    if (!st_.templates.templateLoaded) columns_.destroy();
     scr_.flushKeys();
     int result = onKey(key::kCtrlPgUp);  // the first page, as if Ctrl+PgUp was pressed
     while (result == kStay) {
@@ -96,7 +73,7 @@ class ColumnMarker {
       scr_.putChars(kRulerRow, 0, buildRuler(offset_, width_));
       result = onKey(scr_.readKey());
     }
-    LineIndexReleaseTexts(st_);
+    LineIndexReleaseTexts(st_.files);
     scr_.restoreRegion();
     scr_.clearStatus();
     return result;
@@ -108,7 +85,7 @@ class ColumnMarker {
     scr_.fillRect(' ', 1, 3, kFirstDataRow, 0, pageHeight_, width_);
     scr_.fillRect(' ', 15, 1, rows - 12, 0, 12, width_);
     scr_.showStatus("Marking Columns");
-    int lines = st_.templateLoaded ? 10 : 9;
+    int lines = st_.templates.templateLoaded ? 10 : 9;
     for (int i = 0; i < lines; ++i) {
       std::string text = helpText(kHelpLines[i]);
       scr_.putText({kAttrText, static_cast<int16_t>(rows - 10 + i), 0, text.c_str()});
@@ -124,7 +101,7 @@ class ColumnMarker {
       case key::kPgUp: pageUp(); break;
       case key::kPgDn: pageDown(); break;
       case key::kCtrlPgUp: top_ = 1; row_ = kFirstDataRow; break;
-      case key::kCtrlPgDn: top_ = st_.lineCount - pageHeight_ + 1; row_ = kFirstDataRow; break;
+      case key::kCtrlPgDn: top_ = st_.files.lineCount - pageHeight_ + 1; row_ = kFirstDataRow; break;
       case key::kLeft: stepLeft(); break;
       case key::kRight: stepRight(); break;
       case key::kCtrlLeft: edgeLeft(); break;
@@ -188,7 +165,7 @@ class ColumnMarker {
   }
   void toEnd() {
     col_ = width_ - 1;
-    offset_ = st_.longestLineLength - width_ + 1;
+    offset_ = st_.files.longestLineLength - width_ + 1;
   }
 
   // The line under the cursor as far as the page holds it.
@@ -215,11 +192,11 @@ class ColumnMarker {
     int target = i - 1;
     if (target >= offset_ && target <= offset_ + width_ - 1) {
       col_ = target - offset_;
-    } else if (target + width_ - 1 <= st_.longestLineLength) {
+    } else if (target + width_ - 1 <= st_.files.longestLineLength) {
       offset_ = target;
       col_ = 0;
     } else {
-      offset_ = st_.longestLineLength - width_ + 1;
+      offset_ = st_.files.longestLineLength - width_ + 1;
       col_ = target - offset_;
     }
   }
@@ -259,7 +236,7 @@ class ColumnMarker {
     if (!findColumnAt(p, columns_)) return true;
     if (!confirmRedefine()) return false;
     columns_.removeCurrent();
-    st_.setupChanged = 1;
+    st_.templates.setupChanged = 1;
     return true;
   }
 
@@ -289,7 +266,7 @@ class ColumnMarker {
     column.last = static_cast<int16_t>(std::max(pendingStart_, q));
     insertColumn(column, columns_);
     pending_ = false;
-    st_.setupChanged = 1;
+    st_.templates.setupChanged = 1;
     stepRight();
   }
 
@@ -300,16 +277,16 @@ class ColumnMarker {
     }
     columns_.removeCurrent();
     pending_ = false;
-    st_.setupChanged = 1;
+    st_.templates.setupChanged = 1;
   }
 
   void resetToTemplate() {
-    if (!st_.templateLoaded) {
+    if (!st_.templates.templateLoaded) {
       refuse();
       return;
     }
-    LoadTemplate(st_, st_.selectedTemplate, 1);
-    st_.setupChanged = setupOnEntry_;
+    LoadTemplate(st_, st_.templates.selectedTemplate, 1);
+    st_.templates.setupChanged = setupOnEntry_;
     offset_ = 1;
     reloadPage_ = true;
   }
@@ -326,10 +303,10 @@ class ColumnMarker {
   // ---- drawing ----
 
   void updateView() {
-    top_ = std::clamp(top_, 1, std::max(1, st_.lineCount - pageHeight_ + 1));
-    offset_ = std::clamp(offset_, 1, std::max(1, st_.longestLineLength - width_ + 1));
+    top_ = std::clamp(top_, 1, std::max(1, st_.files.lineCount - pageHeight_ + 1));
+    offset_ = std::clamp(offset_, 1, std::max(1, st_.files.longestLineLength - width_ + 1));
     if (top_ != pageTop_ || reloadPage_) readPage();
-    int shown = std::clamp(st_.lineCount - top_ + 1, 0, pageHeight_);
+    int shown = std::clamp(st_.files.lineCount - top_ + 1, 0, pageHeight_);
     lastRowDrawn_ = kFirstDataRow + std::max(shown, 1) - 1;
     row_ = std::clamp(row_, kFirstDataRow, lastRowDrawn_);
     drawMarks();
@@ -338,11 +315,11 @@ class ColumnMarker {
   }
 
   void readPage() {
-    if (st_.lineCount > pageHeight_) LineIndexReleaseTexts(st_);
+    if (st_.files.lineCount > pageHeight_) LineIndexReleaseTexts(st_.files);
     page_.assign(static_cast<size_t>(pageHeight_), std::string());
     for (int i = 0; i < pageHeight_; ++i) {
       // Copied out: the entry may leave the window before the page is drawn.
-      if (LineEntry* e = LineIndexGet(st_, top_ + i)) page_[static_cast<size_t>(i)] = ReadLineText(st_, *e);
+      if (LineEntry* e = LineIndexGet(st_.files, top_ + i)) page_[static_cast<size_t>(i)] = ReadLineText(st_.files, *e);
     }
     pageTop_ = top_;
     reloadPage_ = false;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/columns.h"
-#include "frame/program_state.h"
+#include "columnar/mark_columns.h"
+#include "state/program_state.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
 
@@ -71,7 +71,7 @@ TEST(ColumnListOrder, InsertAndFind) {
 
 class MarkColumnsTest : public testing::KeyScriptTest {
  protected:
-  int underTest() override { return markColumns(st(), st().columnList); }
+  int underTest() override { return markColumns(st(), st().setup.columnList); }
 
   // The page shows as 'c', the cursor cell as 'X'.
   std::string attrs(int row) { return testing::attrRows(con(), row, 0, 1, 80)[0]; }
@@ -185,11 +185,11 @@ TEST_F(MarkColumnsTest, MarkingAColumn) {
   for (const Case& c : cases) {
     open(kWords);
     runDry(c.keys);
-    EXPECT_EQ(spans(st().columnList), c.columns) << c.name;
+    EXPECT_EQ(spans(st().setup.columnList), c.columns) << c.name;
     EXPECT_EQ(cursorCol() + 1, c.cursorPosition) << c.name;
     EXPECT_EQ(marks(), c.marks) << c.name;
     EXPECT_EQ(status(), kStartPrompt) << c.name;
-    EXPECT_EQ(st().setupChanged, 1) << c.name;
+    EXPECT_EQ(st().templates.setupChanged, 1) << c.name;
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(MarkColumnsTest, PendingStartShowsTheEndPrompt) {
   open(kWords);
   runDry({key::kRight, key::kF2});
   EXPECT_EQ(status(), kEndPrompt);
-  EXPECT_TRUE(st().columnList.empty());
+  EXPECT_TRUE(st().setup.columnList.empty());
 }
 
 TEST_F(MarkColumnsTest, RefusedKeysBeepAndChangeNothing) {
@@ -215,8 +215,8 @@ TEST_F(MarkColumnsTest, RefusedKeysBeepAndChangeNothing) {
     open(kWords);
     runDry(c.keys);
     EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kMenuTone}) << c.name;
-    EXPECT_TRUE(st().columnList.empty()) << c.name;
-    EXPECT_EQ(st().setupChanged, 0) << c.name;
+    EXPECT_TRUE(st().setup.columnList.empty()) << c.name;
+    EXPECT_EQ(st().templates.setupChanged, 0) << c.name;
     EXPECT_EQ(view(), "AAA r6 c0") << c.name;
   }
 }
@@ -224,7 +224,7 @@ TEST_F(MarkColumnsTest, RefusedKeysBeepAndChangeNothing) {
 TEST_F(MarkColumnsTest, F4RemovesTheColumnUnderTheCursor) {
   open(kWords);
   runDry(kMark5To9 + std::vector<int>{key::kRight, key::kF2, key::kLeft, key::kLeft, key::kF4});
-  EXPECT_TRUE(st().columnList.empty());
+  EXPECT_TRUE(st().setup.columnList.empty());
   EXPECT_EQ(marks(), "");
   EXPECT_EQ(status(), kStartPrompt) << "the pending start is cancelled";
 }
@@ -240,16 +240,16 @@ TEST_F(MarkColumnsTest, RedefineQuestion) {
   // ENTER: the column goes and the new start is pending.
   open(kWords);
   runDry(keys + std::vector<int>{key::kEnter});
-  EXPECT_TRUE(st().columnList.empty());
+  EXPECT_TRUE(st().setup.columnList.empty());
   EXPECT_EQ(status(), kEndPrompt);
   EXPECT_EQ(rowText(con(), 12), "");
   runDry(keys + std::vector<int>{key::kEnter, key::kRight, key::kF3});
-  EXPECT_EQ(spans(st().columnList), (std::vector<Span>{{7, 8}}));
+  EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{7, 8}}));
 
   // ESC: the column stays and no start is pending any more.
   open(kWords);
   runDry(keys + std::vector<int>{key::kEsc});
-  EXPECT_EQ(spans(st().columnList), (std::vector<Span>{{5, 9}}));
+  EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{5, 9}}));
   EXPECT_EQ(status(), kStartPrompt);
   EXPECT_EQ(con().tones(), (std::vector<VirtualConsole::Tone>{kMenuTone, kMenuTone}))
       << "the question's prompt, then the refusal";
@@ -258,7 +258,7 @@ TEST_F(MarkColumnsTest, RedefineQuestion) {
   open(kWords);
   runDry(kMark5To9 + std::vector<int>{key::kRight, key::kF2} + times(4, key::kLeft) +
          std::vector<int>{key::kF3, key::kEsc});
-  EXPECT_EQ(spans(st().columnList), (std::vector<Span>{{5, 9}}));
+  EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{5, 9}}));
   EXPECT_EQ(status(), kEndPrompt);
 }
 
@@ -269,7 +269,7 @@ TEST_F(MarkColumnsTest, EscAsksBeforeLeaving) {
 
   open(kWords);
   EXPECT_EQ(run(kMark5To9 + std::vector<int>{key::kEsc, key::kEnter, key::kCtrlEnter}), 0);
-  EXPECT_EQ(spans(st().columnList), (std::vector<Span>{{5, 9}}));
+  EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{5, 9}}));
 
   open(kWords);
   auto before = testing::textRows(con(), 0, 0, 25, 80);
@@ -280,10 +280,10 @@ TEST_F(MarkColumnsTest, EscAsksBeforeLeaving) {
 
 TEST_F(MarkColumnsTest, NewSetupStartsWithNoColumns) {
   open(kWords);
-  insertColumn({1, 3}, st().columnList);
+  insertColumn({1, 3}, st().setup.columnList);
   runDry({});
   EXPECT_EQ(marks(), "");
-  EXPECT_TRUE(st().columnList.empty());
+  EXPECT_TRUE(st().setup.columnList.empty());
 }
 
 TEST_F(MarkColumnsTest, TemplateColumnsAreShownAndKept) {
@@ -291,34 +291,34 @@ TEST_F(MarkColumnsTest, TemplateColumnsAreShownAndKept) {
   TemplateEntry t;
   t.kind = 'C';
   useTemplate(t);
-  insertColumn({1, 3}, st().columnList);
-  insertColumn({5, 7}, st().columnList);
+  insertColumn({1, 3}, st().setup.columnList);
+  insertColumn({5, 7}, st().setup.columnList);
   runDry({});
   EXPECT_EQ(marks(), "\u2591\u2591\u2591 \u2591\u2591\u2591");
   EXPECT_EQ(rowText(con(), 24), placeRow({{0, "To reset to the template settings"}, {77, "F5"}}).substr(0, 79));
-  EXPECT_EQ(st().setupChanged, 0);
+  EXPECT_EQ(st().templates.setupChanged, 0);
 }
 
 TEST_F(MarkColumnsTest, F5PutsTheTemplateColumnsBack) {
   open(kWords);
-  st().programPath = fx->dir.string();
+  st().files.programPath = fx->dir.string();
   LoadTemplateDirectory(st());
   buildMatchupList(st());
-  insertColumn({1, 3}, st().columnList);
-  insertColumn({5, 7}, st().columnList);
+  insertColumn({1, 3}, st().setup.columnList);
+  insertColumn({5, 7}, st().setup.columnList);
   TemplateEntry t;
   t.kind = 'C';
   t.fieldCount = 2;
   std::strcpy(t.name, "COLUMNS");
   AddTemplate(st(), t, 0);
-  ASSERT_EQ(st().templateDirectory.count(), 1);
-  st().templateLoaded = 1;
-  st().selectedTemplate = 1;
+  ASSERT_EQ(st().templates.templateDirectory.count(), 1);
+  st().templates.templateLoaded = 1;
+  st().templates.selectedTemplate = 1;
 
   runDry({key::kF4, key::kF5});
-  EXPECT_EQ(spans(st().columnList), (std::vector<Span>{{1, 3}, {5, 7}}));
+  EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{1, 3}, {5, 7}}));
   EXPECT_EQ(marks(), "\u2591\u2591\u2591 \u2591\u2591\u2591");
-  EXPECT_EQ(st().setupChanged, 0) << "back to its value on entry";
+  EXPECT_EQ(st().templates.setupChanged, 0) << "back to its value on entry";
   EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{});
 }
 
@@ -409,7 +409,7 @@ TEST_F(MarkColumnsTest, MarksFollowTheOffset) {
                                 times(10, key::kRight) + std::vector<int>{key::kF3};
   open(std::string(100, 'x') + "\r\n");
   runDry(keys);
-  EXPECT_EQ(spans(st().columnList), (std::vector<Span>{{75, 85}}));
+  EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{75, 85}}));
   EXPECT_EQ(rowText(con(), 4, 0, 1), "7") << "offset 7";
   EXPECT_EQ(marks(), std::string(68, ' ') + shades(11));
   open(std::string(100, 'x') + "\r\n");

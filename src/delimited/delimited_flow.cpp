@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "delimited/param_form.h"
-#include "engine/splitter.h"
-#include "frame/program_state.h"
+#include "engine/delimited_pass.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
 
 namespace ac {
@@ -30,6 +30,16 @@ const ScreenText kFormTexts[] = {
 
 constexpr ParamFormKeys kDelimitedKeys{1, 2, true};
 
+// The pass's progress: the screen kept alive, break signals acted on.
+class ScreenSteps final : public Progress {
+ public:
+  explicit ScreenSteps(Screen& scr) : scr_(scr) {}
+  void advance(int32_t, int32_t) override { scr_.progressStep(); }
+
+ private:
+  Screen& scr_;
+};
+
 void buildForm(BarList& items, DelimitedParameters& rec) {
   items.destroy();
   items.append(makeFormItem(1, 5, 1, kCharKind, 1, &rec.separator, nullptr));
@@ -44,27 +54,15 @@ int delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
   const DelimitedParameters onEntry = rec;
   int result = runParamForm(st, items, kDelimitedKeys);
   if (result == 16) rec = onEntry;
-  if (st.templateLoaded && !(rec == onEntry)) st.setupChanged = 1;
+  if (st.templates.templateLoaded && !(rec == onEntry)) st.templates.setupChanged = 1;
   return result;
-}
-
-void markSkip(ProgramState& st, int32_t n) {
-  if (LineEntry* e = LineIndexGet(st, n)) {
-    e->skip = 1;
-    LineIndexStore(st, n);
-  }
 }
 
 // The header line must split by the chosen rules; its values are taken again
 // when the input fields are named.
 void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
-  int32_t n = rec.headerRecord;
-  LineEntry* e = LineIndexGet(st, n);
-  if (!e) return;
-  std::string line;
-  ReadLineText(st, *e, &line);
-  ValueList values;
-  if (splitDelimitedLine(line, st.logStream, values, n, st.separatorChar, st.surroundChar) != 0) {
+  if (!checkHeaderLine(st.files, st.files.logStream, rec.headerRecord, st.setup.separatorChar,
+                       st.setup.surroundChar)) {
     rec.headerRecord = 0;
     st.screen.beep(kToneRefused);
     st.screen.messageBox("Header record parse error.  Press any key to continue.");
@@ -72,7 +70,6 @@ void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
     st.screen.readKey();
     st.screen.restoreRegion();
   }
-  markSkip(st, n);
 }
 
 void startRecord(ProgramState& st, DelimitedParameters& rec) {
@@ -96,32 +93,13 @@ void startRecord(ProgramState& st, DelimitedParameters& rec) {
 
 int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
   Screen& scr = st.screen;
-  std::string line;
-  line.reserve(static_cast<size_t>(st.longestLineLength) + 4);
   scr.messageBox("Scanning delimited records, finding max fields in a record");
-  uint8_t separator = slotChar(rec.separator), surround = slotChar(rec.surround);
-  char comment = rec.comment.empty() ? '\0' : rec.comment[0];
-  size_t most = 0;
-  ValueList values;
-  for (int32_t n = 1; n <= st.lineCount; ++n) {
-    if (n % 10 == 0) scr.progressStep();
-    LineEntry* e = LineIndexGet(st, n);
-    if (!e || e->skip) continue;
-    ReadLineText(st, *e, &line);
-    int status = splitDelimitedLine(line, log, values, n, separator, surround);
-    const std::string* first = values.peekFirst();
-    if (status == 0 && comment && first && !first->empty() && (*first)[0] == comment) {
-      markSkip(st, n);
-    } else if (status != 0) {
-      markSkip(st, n);  // the splitter has logged it
-    } else {
-      most = std::max(most, static_cast<size_t>(values.count()));
-    }
-    values.destroy();
-  }
-  rec.fieldCount = static_cast<uint16_t>(most);
+  ScreenSteps steps(scr);
+  NeverCancelled goOn;
+  Result r = delimitedPass(st.files, log, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
+                           rec.fieldCount, steps, goOn);
   scr.restoreRegion();
-  return most > 0 ? 0 : 8;
+  return r.ok() ? 0 : 8;
 }
 
 int delimitedFileFlow(ProgramState& st) {
@@ -140,10 +118,10 @@ int delimitedFileFlow(ProgramState& st) {
   while (delimitedForm(st, rec, items) == 0) {
     if (rec.surround == " ") rec.surround.clear();
     if (rec.comment == " ") rec.comment.clear();
-    st.separatorChar = slotChar(rec.separator);
-    st.surroundChar = slotChar(rec.surround);
-    st.commentChar = slotChar(rec.comment);
-    st.headerRecord = rec.headerRecord;
+    st.setup.separatorChar = slotChar(rec.separator);
+    st.setup.surroundChar = slotChar(rec.surround);
+    st.setup.commentChar = slotChar(rec.comment);
+    st.setup.headerRecord = rec.headerRecord;
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
     rec.firstDataRecord = static_cast<int32_t>(std::max(static_cast<uint32_t>(rec.firstDataRecord),
                                                         static_cast<uint32_t>(rec.headerRecord) + 1));
@@ -151,10 +129,10 @@ int delimitedFileFlow(ProgramState& st) {
     // One scan per run of the flow: its field count and skip marks stay.
     if (!scanned) {
       scanned = true;
-      if (scanDelimitedFile(st, st.logStream, rec) == 8) continue;
+      if (scanDelimitedFile(st, st.files.logStream, rec) == 8) continue;
     }
     const TemplateEntry* t = loadedTemplate(st);
-    if (t && rec.fieldCount != t->fieldCount) st.setupChanged = 1;
+    if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;
     if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1)) {
       result = 0;
       break;
@@ -167,7 +145,7 @@ int delimitedFileFlow(ProgramState& st) {
 
 int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert) {
   fileKind = 1;
-  st.fileKind = 1;
+  st.setup.fileKind = 1;
   return flowOutcome(delimitedFileFlow(st), convert);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
@@ -40,11 +40,11 @@ class DelimitedFlowTest : public testing::KeyScriptTest {
     KeyScriptTest::open(content);
     if (fx->scanStatus != 0) return;
     logPath = fx->dir / "log.txt";
-    st().logStream = std::fopen(logPath.c_str(), "w");
+    st().files.logStream = std::fopen(logPath.c_str(), "w");
   }
   void TearDown() override {
-    if (fx && st().logStream) std::fclose(st().logStream);
-    if (fx) st().logStream = nullptr;
+    if (fx && st().files.logStream) std::fclose(st().files.logStream);
+    if (fx) st().files.logStream = nullptr;
   }
 
   void loadTemplate(uint8_t separator, uint8_t surround, uint8_t comment, int32_t header,
@@ -60,7 +60,7 @@ class DelimitedFlowTest : public testing::KeyScriptTest {
   }
 
   std::string log() {
-    std::fflush(st().logStream);
+    std::fflush(st().files.logStream);
     return testing::readFile(logPath);
   }
   // Attribute letters of the four items' cells.
@@ -119,13 +119,13 @@ TEST_F(DelimitedFlowTest, DefaultsWithHeaderPickedByF3) {
   EXPECT_EQ(run(times(3, key::kDown) + std::vector<int>{key::kF3, key::kEnter, key::kCtrlEnter} +
                 kAcceptMatchup),
             0);
-  EXPECT_EQ(st().separatorChar, ',');
-  EXPECT_EQ(st().surroundChar, '"');
-  EXPECT_EQ(st().commentChar, '*');
-  EXPECT_EQ(st().headerRecord, 1);
+  EXPECT_EQ(st().setup.separatorChar, ',');
+  EXPECT_EQ(st().setup.surroundChar, '"');
+  EXPECT_EQ(st().setup.commentChar, '*');
+  EXPECT_EQ(st().setup.headerRecord, 1);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1}));
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"LAST", "FIRST", "CITY"}));
-  EXPECT_EQ(st().inputFieldCount, 3);
+  EXPECT_EQ(st().setup.inputFieldCount, 3);
   EXPECT_EQ(log(), "");
   EXPECT_EQ(con().cursorShape(), st().screen.hiddenCursor());
 }
@@ -137,7 +137,7 @@ TEST_F(DelimitedFlowTest, TabOnTheSeparatorShowsTheArrowAndStoresTab) {
 
   open("a\tb\r\nc\td\r\n");
   EXPECT_EQ(run(std::vector<int>{key::kTab, key::kCtrlEnter} + kAcceptMatchup), 0);
-  EXPECT_EQ(st().separatorChar, '\t');
+  EXPECT_EQ(st().setup.separatorChar, '\t');
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"FIELD_1", "FIELD_2"}));
 }
 
@@ -295,8 +295,8 @@ TEST_F(DelimitedFlowTest, TemplateSetupAndWhatCountsAsAChange) {
     open("a;b\r\nc;d\r\n");
     loadTemplate(';', 0, 0, 0, c.templateFields);
     EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), 16) << c.name;
-    EXPECT_EQ(st().setupChanged, c.setupChanged) << c.name;
-    EXPECT_TRUE(st().inputFieldList.empty()) << c.name << ": a template brings its own fields";
+    EXPECT_EQ(st().templates.setupChanged, c.setupChanged) << c.name;
+    EXPECT_TRUE(st().setup.inputFieldList.empty()) << c.name << ": a template brings its own fields";
   }
 
   open("a;b\r\nc;d\r\n");
@@ -317,7 +317,7 @@ TEST_F(DelimitedFlowTest, CommentLinesAreSkippedWithoutALogEntry) {
        "d,*e\r\n");
   EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), 0);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 5}));
-  EXPECT_EQ(st().inputFieldCount, 3);
+  EXPECT_EQ(st().setup.inputFieldCount, 3);
   // Only the comment line that cannot be split is logged, as a bad line.
   EXPECT_EQ(log(),
             "Unmatched delimiters in line: 5 - line follows:\n"
@@ -328,7 +328,7 @@ TEST_F(DelimitedFlowTest, CommentLinesAreSkippedWithoutALogEntry) {
 TEST_F(DelimitedFlowTest, NoCommentIndicatorKeepsAsteriskLines) {
   open("*a,b\r\nc,d\r\n");
   EXPECT_EQ(run(std::vector<int>{key::kDown, key::kDown, key::kDel, key::kCtrlEnter} + kAcceptMatchup), 0);
-  EXPECT_EQ(st().commentChar, 0);
+  EXPECT_EQ(st().setup.commentChar, 0);
   EXPECT_EQ(skippedLines(), std::vector<int32_t>{});
 }
 
@@ -338,7 +338,7 @@ TEST_F(DelimitedFlowTest, FirstDataRecordNeverDecreases) {
   EXPECT_EQ(run(toHeader + std::vector<int>{'5', key::kCtrlEnter} + kLeaveMatchup + toHeader +
                 std::vector<int>{'2', key::kCtrlEnter} + kAcceptMatchup),
             0);
-  EXPECT_EQ(st().headerRecord, 2);
+  EXPECT_EQ(st().setup.headerRecord, 2);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"H2", "V2"}));
 }
@@ -370,7 +370,7 @@ TEST_F(DelimitedFlowTest, NothingToSplitShowsTheFormAgainAndScansOnce) {
   // The second acceptance goes on with no fields and no further log entries.
   open("\"a\r\n\"b\r\n");
   EXPECT_EQ(run({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}), 0);
-  EXPECT_EQ(st().inputFieldCount, 0);
+  EXPECT_EQ(st().setup.inputFieldCount, 0);
   std::string entries = log();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 6);
 }

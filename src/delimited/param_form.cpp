@@ -4,14 +4,15 @@
 
 #include "browse/browse.h"
 #include "engine/input_fields.h"
-#include "frame/program_state.h"
+#include "engine/template_apply.h"
+#include "state/program_state.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 
 namespace ac {
 
 const TemplateEntry* loadedTemplate(const ProgramState& st) {
-  return st.templateLoaded ? st.templateDirectory.itemAt(st.selectedTemplate) : nullptr;
+  return st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate) : nullptr;
 }
 
 FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, std::string* text,
@@ -29,6 +30,23 @@ FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, st
   item.text = text;
   item.number = number;
   return item;
+}
+
+int validateForm(Screen& scr, BarList& list, int32_t lineCount) {
+  for (int g = 1; g <= 4; ++g) {
+    for (FormItem& item : list) {
+      if (!item.selected || !item.hasValue || item.group != g) continue;
+      if (g == 1 && (!item.text || item.text->empty())) {
+        scr.showStatus(kSeparatorRequired);
+        return g;
+      }
+      if (g == 4 && (!item.number || !headerRecordValid(*item.number, lineCount))) {
+        scr.showStatus(kHeaderRecordInvalid);
+        return g;
+      }
+    }
+  }
+  return 0;
 }
 
 namespace {
@@ -105,7 +123,7 @@ class ParamForm {
   }
 
   int accept() {
-    int failing = validateForm(scr_, items_, st_.lineCount);
+    int failing = validateForm(scr_, items_, st_.files.lineCount);
     if (failing == 0) return 0;
     goTo(failing);
     scr_.beep(kToneRefused);
@@ -201,7 +219,7 @@ int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
 bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
                       uint16_t fieldCount, int fileKind) {
   st.screen.clearStatus();
-  if (!st.templateLoaded) buildInputFieldList(st, firstDataRecord, headerRecord, fieldCount, fileKind);
+  if (!st.templates.templateLoaded) buildInputFieldList(st.files, st.setup, firstDataRecord, headerRecord, fieldCount, fileKind);
   return matchupScreen(st) == 0;
 }
 

@@ -35,6 +35,9 @@ const TemplateEntry* loadedTemplate(const ProgramState& st);
 FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, std::string* text,
                       int32_t* number);
 
+// 0 when valid, else the group of the first failing item (message shown).
+int validateForm(Screen& scr, BarList& list, int32_t lineCount);
+
 // Runs the form until a valid CTRL+ENTER (0) or ESC (16). Every edit is
 // stored into the item's value at once; the caller keeps or undoes them.
 int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys);

@@ -7,11 +7,9 @@
 #include "util/item_list.h"
 
 namespace ac {
-struct ProgramState;
 using ColumnList = ItemList<ColumnDef>;
 int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns);
 ColumnDef* findColumnAt(int position, ColumnList& columns);
 void insertColumn(const ColumnDef& column, ColumnList& columns);
 std::string buildRuler(int offset, int width = 80);
-int markColumns(ProgramState& st, ColumnList& columns);  // 0 accepted, 16 ESC
 }  // namespace ac

@@ -10,7 +10,6 @@
 #include "engine/name_parser.h"
 #include "engine/parsers.h"
 #include "engine/place_parser.h"
-#include "frame/program_state.h"
 #include "engine/line_index.h"
 #include "util/paths.h"
 
@@ -18,31 +17,28 @@ namespace ac {
 
 namespace {
 
-constexpr char kTitle[] = "Converting file to Kelvanmoore import format";
 constexpr size_t kBufferSize = 4097;
-constexpr int kBoxHeight = 7;
+constexpr char kDiskFull[] = "Output disk is full";
 
 // The number of the last matched target: every record ends with it.
-int lastMatchedTarget(const ProgramState& st) {
+int lastMatchedTarget(const ConversionSetup& setup) {
   int n = 0;
-  for (const FieldMatchup& m : st.matchupList)
+  for (const FieldMatchup& m : setup.matchupList)
     if (m.inputFieldNumber != 0) n = m.targetNumber;
   return n;
 }
 
-void closeOutput(ProgramState& st, FILE* output, bool& ok) {
+void closeOutput(RunFiles& files, FILE* output, bool& ok) {
   if (std::fclose(output) != 0) ok = false;
-  if (output == st.outputStream) st.outputStream = nullptr;
+  if (output == files.outputStream) files.outputStream = nullptr;
 }
 
 // No partial import file may be left for the host to read. The stream is
-// already closed.
-int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
-  std::remove(resolveForCreate(st.outputPath).c_str());
+// already closed; another stream than the run's own names no file of it.
+Result outputDiskFull(const RunFiles& files, bool ownOutput, FILE* log, int32_t lineNumber) {
+  if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
   std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
-  st.screen.showStatus("Output disk is full");
-  st.screen.beep(kToneError);
-  return 12;
+  return {Outcome::kOutputFailed, kDiskFull};
 }
 
 // The compound-value parsers of one conversion. The targets of one input
@@ -51,10 +47,11 @@ int outputDiskFull(ProgramState& st, FILE* log, int32_t lineNumber) {
 // working copies, the others all the value's elements).
 class FieldParsers {
  public:
-  explicit FieldParsers(const ProgramState& st)
-      : names_(NameTables{st.separators, st.suffixes, st.salutations}), runYear_(st.runYear) {
+  FieldParsers(const RunFiles& files, const ConversionSetup& setup)
+      : names_(NameTables{files.separators, files.suffixes, files.salutations}),
+        runYear_(files.runYear) {
     // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
-    for (const FieldMatchup& m : st.matchupList)
+    for (const FieldMatchup& m : setup.matchupList)
       if (m.kind == kCityStateZipKind && m.part == 0) zip4Field_ = m.inputFieldNumber;
   }
 
@@ -104,12 +101,12 @@ class FieldParsers {
 };
 
 // The value that target `m` takes from the line, before its leading blanks go.
-std::string_view targetValue(ProgramState& st, FieldParsers& parsers, const FieldMatchup& m,
+std::string_view targetValue(const ConversionSetup& setup, FieldParsers& parsers, const FieldMatchup& m,
                              const ValueList& values, std::string& result) {
   if (m.inputFieldNumber <= 0) return {};
   const std::string* v = values.itemAt(m.inputFieldNumber);
   if (!v) return {};
-  const InputField* f = st.inputFieldList.itemAt(m.inputFieldNumber);
+  const InputField* f = setup.inputFieldList.itemAt(m.inputFieldNumber);
   if (!f || f->formatChosen != 1 || v->empty()) return *v;
   return parsers.parse(m, *f, *v, result) ? std::string_view(result) : std::string_view();
 }
@@ -130,15 +127,16 @@ void appendField(std::string& record, std::string_view value) {
 
 // writeOutputRecord with the parsers that the conversion keeps for all its
 // lines.
-int writeRecord(ProgramState& st, FieldParsers& parsers, FILE* output, FILE* log, std::string& record,
-                const ValueList& values, int fieldCount, int32_t lineNumber) {
+Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& parsers, FILE* output,
+                   FILE* log, std::string& record, const ValueList& values, int fieldCount,
+                   int32_t lineNumber) {
   record.clear();
   int nonEmpty = 0;
   std::string result;
   int j = 0;
-  for (const FieldMatchup& m : st.matchupList) {
+  for (const FieldMatchup& m : setup.matchupList) {
     if (j >= fieldCount) break;
-    std::string_view value = targetValue(st, parsers, m, values, result);
+    std::string_view value = targetValue(setup, parsers, m, values, result);
     size_t start = value.find_first_not_of(' ');
     value = start == std::string_view::npos ? std::string_view() : value.substr(start);
     if (!value.empty()) {
@@ -148,88 +146,83 @@ int writeRecord(ProgramState& st, FieldParsers& parsers, FILE* output, FILE* log
     if (j + 1 < fieldCount) record.push_back(',');
     ++j;
   }
-  if (nonEmpty == 0) return 0;
+  if (nonEmpty == 0) return {};
 
   record.append("\r\n");
   if (std::fwrite(record.data(), 1, record.size(), output) < record.size()) {
     bool ignored = true;
-    closeOutput(st, output, ignored);
-    return outputDiskFull(st, log, lineNumber);
+    const bool own = output == files.outputStream;
+    closeOutput(files, output, ignored);
+    return outputDiskFull(files, own, log, lineNumber);
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
 
-int writeOutputRecord(ProgramState& st, FILE* output, FILE* log, std::string& record,
-                      const ValueList& values, int fieldCount, int32_t lineNumber) {
-  FieldParsers parsers(st);
-  return writeRecord(st, parsers, output, log, record, values, fieldCount, lineNumber);
+Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
+                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber) {
+  FieldParsers parsers(files, setup);
+  return writeRecord(files, setup, parsers, output, log, record, values, fieldCount, lineNumber);
 }
 
-int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
+Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,
+                    Progress& progress, Cancellation& cancel) {
   std::string line;
   std::string record;
   line.reserve(kBufferSize);
   record.reserve(kBufferSize);
 
-  Screen& scr = st.screen;
-  const int width = static_cast<int>(std::strlen(kTitle)) + 4;
-  const int top = (scr.rows() - kBoxHeight) / 2;
-  const int left = (scr.columns() - width) / 2;
-  const int numberCol = left + 21;
-  scr.saveRegion(-1, 0, 0, 0);
-  scr.paintRect(8, 0, 0, 0, scr.rows(), scr.columns());
-  scr.openBox(15, 2, top, left, kBoxHeight, width);
-  scr.putChars(top + 2, left + 2, kTitle);
-  scr.putChars(top + 3, left + 4, "Processing Line: ");
-  scr.putChars(top + 3, numberCol, "1");
-  scr.putChars(top + 4, left + 4, "             of: ");
-  scr.putChars(top + 4, numberCol, std::to_string(st.lineCount));
-
-  const int n = lastMatchedTarget(st);
-  FieldParsers parsers(st);
+  const int n = lastMatchedTarget(setup);
+  FieldParsers parsers(files, setup);
   ValueList values;
-  int status = 0;
+  Result status;
+  const bool ownOutput = output == files.outputStream;
+  bool cancelled = false;
   int32_t lastConverted = 0;
   for (int32_t i = 1;; ++i) {
-    LineEntry* e = LineIndexGet(st, i);
-    if (i > st.lineCount || status != 0) break;
+    LineEntry* e = LineIndexGet(files, i);
+    if (i > files.lineCount || !status.ok()) break;
     if (i % 10 == 0) {
-      scr.putChars(top + 3, numberCol, std::to_string(i));
-      scr.progressStep();
+      progress.advance(i, files.lineCount);
+      if (cancel.cancelled()) {
+        cancelled = true;
+        break;
+      }
     }
-    if (!e || i == st.headerRecord || e->skip) continue;
-    ReadLineText(st, *e, &line);
+    if (!e || i == setup.headerRecord || e->skip) continue;
+    ReadLineText(files, *e, &line);
     if (fileKind == 1) {
-      splitDelimitedLine(line, log, values, i, st.separatorChar, st.surroundChar);
+      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar);
     } else {
       // No pass marks a columnar file's comment lines; its first character
       // tells them (a blank there is data).
-      if (st.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == st.commentChar)
+      if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
         continue;
-      cutColumnarLine(line, values, st.columnList);
+      cutColumnarLine(line, values, setup.columnList);
       if (values.empty()) continue;
     }
-    status = writeRecord(st, parsers, output, log, record, values, n, i);
+    status = writeRecord(files, setup, parsers, output, log, record, values, n, i);
     lastConverted = i;
   }
   values.destroy();
 
-  // Records still in the stream's buffer reach the disk only here; a failure
-  // now is the same full disk as a short write.
-  if (status == 0) {
+  if (cancelled) {
+    // A stopped conversion leaves no partial import file for the host to read.
+    bool ignored = true;
+    closeOutput(files, output, ignored);
+    if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
+    status = {Outcome::kCancelled, ""};
+  } else if (status.ok()) {
+    // Records still in the stream's buffer reach the disk only here; a failure
+    // now is the same full disk as a short write.
     bool ok = std::fflush(output) == 0;
-    closeOutput(st, output, ok);
-    if (!ok) status = outputDiskFull(st, log, lastConverted);
+    closeOutput(files, output, ok);
+    if (!ok) status = outputDiskFull(files, ownOutput, log, lastConverted);
   }
 
-  scr.restoreRegion();
-  scr.restoreRegion();
-  if (status == 0) status = 64;
-  st.matchupList.destroy();
-  st.inputFieldList.destroy();
-  scr.clearStatus();
+  setup.matchupList.destroy();
+  setup.inputFieldList.destroy();
   return status;
 }
 

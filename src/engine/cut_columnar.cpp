@@ -20,4 +20,28 @@ int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& c
   return 0;
 }
 
+ColumnDef* findColumnAt(int position, ColumnList& columns) {
+  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext())
+    if (c->first <= position && position <= c->last) return c;
+  return nullptr;
+}
+
+void insertColumn(const ColumnDef& column, ColumnList& columns) {
+  for (ColumnDef* c = columns.moveFirst(); c; c = columns.moveNext()) {
+    if (c->first > column.last) {
+      columns.insertBefore(column);
+      return;
+    }
+  }
+  columns.append(column);
+}
+
+std::string buildRuler(int offset, int width) {
+  static const char kTens[] = "123456789+";
+  std::string ruler;
+  int start = ((offset - 1) % 10 + 10) % 10;
+  for (int c = 0; c < width; ++c) ruler += kTens[(start + c) % 10];
+  return ruler;
+}
+
 }  // namespace ac

@@ -5,7 +5,6 @@
 
 #include "engine/columns.h"
 #include "engine/splitter.h"
-#include "frame/program_state.h"
 #include "engine/line_index.h"
 #include "engine/records.h"
 
@@ -14,61 +13,61 @@ namespace ac {
 namespace {
 
 // Lines that the conversion must pass over keep that mark across window moves.
-void markSkip(ProgramState& st, int32_t n) {
-  LineEntry* e = LineIndexGet(st, n);
+void markSkip(RunFiles& files, int32_t n) {
+  LineEntry* e = LineIndexGet(files, n);
   if (e && e->skip == 0) {
     e->skip = 1;
-    LineIndexStore(st, n);
+    LineIndexStore(files, n);
   }
 }
 
-void appendField(ProgramState& st, const std::string& value, int number) {
+void appendField(ConversionSetup& setup, const std::string& value, int number) {
   InputField f;
   std::string name = value.empty() ? "FIELD_" + std::to_string(number) : value;
   std::strncpy(f.name, name.c_str(), kFieldNameMax);
   f.name[kFieldNameMax] = '\0';
   f.number = static_cast<int16_t>(number);
-  st.inputFieldList.append(f);
+  setup.inputFieldList.append(f);
 }
 
 }  // namespace
 
-void buildInputFieldList(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
+void buildInputFieldList(RunFiles& files, ConversionSetup& setup, int32_t firstDataRecord, int32_t headerRecord,
                          uint16_t fieldCount, int fileKind) {
-  st.inputFieldCount = fieldCount;
-  st.inputFieldList.destroy();
+  setup.inputFieldCount = fieldCount;
+  setup.inputFieldList.destroy();
 
-  if (st.lineCount >= firstDataRecord)
-    for (int32_t n = 1; n < firstDataRecord; ++n) markSkip(st, n);
+  if (files.lineCount >= firstDataRecord)
+    for (int32_t n = 1; n < firstDataRecord; ++n) markSkip(files, n);
 
   if (headerRecord <= 0) {
-    for (int i = 1; i <= fieldCount; ++i) appendField(st, std::string(), i);
+    for (int i = 1; i <= fieldCount; ++i) appendField(setup, std::string(), i);
     return;
   }
 
-  LineEntry* e = LineIndexGet(st, headerRecord);
+  LineEntry* e = LineIndexGet(files, headerRecord);
   if (!e) return;
   if (e->skip == 0) {
     e->skip = 1;
-    LineIndexStore(st, headerRecord);
+    LineIndexStore(files, headerRecord);
   }
   std::string line;
   line.reserve(static_cast<size_t>(e->length) + 2);
-  ReadLineText(st, *e, &line);
+  ReadLineText(files, *e, &line);
 
   ValueList values;
   if (fileKind == 1)
-    splitDelimitedLine(line, st.logStream, values, headerRecord, st.separatorChar, st.surroundChar);
+    splitDelimitedLine(line, files.logStream, values, headerRecord, setup.separatorChar, setup.surroundChar);
   else
-    cutColumnarLine(line, values, st.columnList);
+    cutColumnarLine(line, values, setup.columnList);
 
   int number = 0;
   for (std::string& value : values) {
     ++number;
-    if (number == 1 && st.commentChar != 0 && !value.empty() &&
-        static_cast<uint8_t>(value[0]) == st.commentChar)
+    if (number == 1 && setup.commentChar != 0 && !value.empty() &&
+        static_cast<uint8_t>(value[0]) == setup.commentChar)
       value.erase(0, 1);
-    appendField(st, value, number);
+    appendField(setup, value, number);
   }
 }
 

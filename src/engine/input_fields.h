@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "engine/run_state.h"
+
 namespace ac {
-struct ProgramState;
 // fileKind 1 delimited, 2 columnar.
-void buildInputFieldList(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
+void buildInputFieldList(RunFiles& files, ConversionSetup& setup, int32_t firstDataRecord, int32_t headerRecord,
                          uint16_t fieldCount, int fileKind);
 }  // namespace ac

@@ -9,17 +9,17 @@
 
 #include "engine/input_fields.h"
 #include "engine/line_index.h"
-#include "testing/fixtures.h"
+#include "testing/engine_input.h"
 
 namespace ac {
 namespace {
 
-using testing::InputFixture;
+using testing::EngineInput;
 
-std::vector<std::string> names(const ProgramState& st) {
+std::vector<std::string> names(const testing::EngineState& st) {
   std::vector<std::string> out;
   int n = 0;
-  for (const InputField& f : st.inputFieldList) {
+  for (const InputField& f : st.setup.inputFieldList) {
     ++n;
     EXPECT_EQ(f.number, n) << f.name;
     EXPECT_EQ(f.formatChosen + f.matchCount + f.kind + f.formatCode, 0) << f.name;
@@ -28,9 +28,9 @@ std::vector<std::string> names(const ProgramState& st) {
   return out;
 }
 
-std::vector<int> skips(ProgramState& st) {
+std::vector<int> skips(testing::EngineState& st) {
   std::vector<int> out;
-  for (int32_t n = 1; n <= st.lineCount; ++n) out.push_back(LineIndexGet(st, n)->skip);
+  for (int32_t n = 1; n <= st.files.lineCount; ++n) out.push_back(LineIndexGet(st.files, n)->skip);
   return out;
 }
 
@@ -56,36 +56,36 @@ TEST(InputFieldList, DelimitedHeaderNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InputFixture fx(c.header + "\r\nDoe,John,x\r\n");
+    EngineInput fx(c.header + "\r\nDoe,John,x\r\n");
     ASSERT_EQ(fx.scanStatus, 0);
-    fx.st.separatorChar = ',';
-    fx.st.surroundChar = '"';
-    fx.st.commentChar = c.comment;
-    fx.st.logStream = std::tmpfile();
-    fx.st.inputFieldList.append(InputField{});  // left from an earlier flow
-    buildInputFieldList(fx.st, 2, 1, 3, 1);
+    fx.st.setup.separatorChar = ',';
+    fx.st.setup.surroundChar = '"';
+    fx.st.setup.commentChar = c.comment;
+    fx.st.files.logStream = std::tmpfile();
+    fx.st.setup.inputFieldList.append(InputField{});  // left from an earlier flow
+    buildInputFieldList(fx.st.files, fx.st.setup, 2, 1, 3, 1);
     EXPECT_EQ(names(fx.st), c.expected);
-    EXPECT_EQ(fx.st.inputFieldCount, 3);
+    EXPECT_EQ(fx.st.setup.inputFieldCount, 3);
     EXPECT_EQ(skips(fx.st), (std::vector<int>{1, 0}));
-    std::fclose(fx.st.logStream);
-    fx.st.logStream = nullptr;
+    std::fclose(fx.st.files.logStream);
+    fx.st.files.logStream = nullptr;
   }
 }
 
 TEST(InputFieldList, NoHeaderRecord) {
-  InputFixture fx("a,b,c\r\nd,e,f\r\n");
-  buildInputFieldList(fx.st, 1, 0, 3, 1);
+  EngineInput fx("a,b,c\r\nd,e,f\r\n");
+  buildInputFieldList(fx.st.files, fx.st.setup, 1, 0, 3, 1);
   EXPECT_EQ(names(fx.st), (Names{"FIELD_1", "FIELD_2", "FIELD_3"}));
-  EXPECT_EQ(fx.st.inputFieldCount, 3);
+  EXPECT_EQ(fx.st.setup.inputFieldCount, 3);
   EXPECT_EQ(skips(fx.st), (std::vector<int>{0, 0}));
 }
 
 TEST(InputFieldList, HeaderWithFewerValuesThanTheLongestLine) {
-  InputFixture fx("A,B,C,D,E\r\n1,2,3,4,5,6,7\r\n");
-  fx.st.separatorChar = ',';
-  buildInputFieldList(fx.st, 2, 1, 7, 1);
+  EngineInput fx("A,B,C,D,E\r\n1,2,3,4,5,6,7\r\n");
+  fx.st.setup.separatorChar = ',';
+  buildInputFieldList(fx.st.files, fx.st.setup, 2, 1, 7, 1);
   EXPECT_EQ(names(fx.st), (Names{"A", "B", "C", "D", "E"}));
-  EXPECT_EQ(fx.st.inputFieldCount, 7);
+  EXPECT_EQ(fx.st.setup.inputFieldCount, 7);
 }
 
 // 300 lines keep their entries in the spill file: the marks must survive
@@ -93,33 +93,33 @@ TEST(InputFieldList, HeaderWithFewerValuesThanTheLongestLine) {
 TEST(InputFieldList, LinesBeforeTheFirstDataRecordAreMarked) {
   std::string text = "junk\r\n\r\nmore junk\r\nLAST,FIRST\r\n";
   text += testing::makeLines(296, [](int32_t n) { return "a" + std::to_string(n) + ",b"; });
-  InputFixture fx(text);
-  ASSERT_EQ(fx.st.lineCount, 300);
-  fx.st.separatorChar = ',';
-  buildInputFieldList(fx.st, 5, 4, 2, 1);
+  EngineInput fx(text);
+  ASSERT_EQ(fx.st.files.lineCount, 300);
+  fx.st.setup.separatorChar = ',';
+  buildInputFieldList(fx.st.files, fx.st.setup, 5, 4, 2, 1);
   EXPECT_EQ(names(fx.st), (Names{"LAST", "FIRST"}));
-  ASSERT_NE(LineIndexGet(fx.st, 290), nullptr);
+  ASSERT_NE(LineIndexGet(fx.st.files, 290), nullptr);
   std::vector<int> s = skips(fx.st);
   EXPECT_EQ(std::vector<int>(s.begin(), s.begin() + 6), (std::vector<int>{1, 1, 1, 1, 0, 0}));
   EXPECT_EQ(std::count(s.begin(), s.end(), 1), 4);
 }
 
 TEST(InputFieldList, HeaderOnTheLastLineMarksOnlyItself) {
-  InputFixture fx("x\r\ny\r\nLAST,FIRST\r\n");
-  fx.st.separatorChar = ',';
-  buildInputFieldList(fx.st, 4, 3, 2, 1);
+  EngineInput fx("x\r\ny\r\nLAST,FIRST\r\n");
+  fx.st.setup.separatorChar = ',';
+  buildInputFieldList(fx.st.files, fx.st.setup, 4, 3, 2, 1);
   EXPECT_EQ(names(fx.st), (Names{"LAST", "FIRST"}));
   EXPECT_EQ(skips(fx.st), (std::vector<int>{0, 0, 1}));
 }
 
 TEST(InputFieldList, ColumnarHeaderShorterThanTheColumns) {
-  InputFixture fx("*NAME     CITY\nDoe       Reno      NV   89501\n");
+  EngineInput fx("*NAME     CITY\nDoe       Reno      NV   89501\n");
   for (ColumnDef c : {ColumnDef{1, 10}, ColumnDef{11, 20}, ColumnDef{21, 25}, ColumnDef{26, 30}})
-    fx.st.columnList.append(c);
-  fx.st.commentChar = '*';
-  buildInputFieldList(fx.st, 2, 1, 4, 2);
+    fx.st.setup.columnList.append(c);
+  fx.st.setup.commentChar = '*';
+  buildInputFieldList(fx.st.files, fx.st.setup, 2, 1, 4, 2);
   EXPECT_EQ(names(fx.st), (Names{"NAME", "CITY"}));
-  EXPECT_EQ(fx.st.inputFieldCount, 4);
+  EXPECT_EQ(fx.st.setup.inputFieldCount, 4);
   EXPECT_EQ(skips(fx.st), (std::vector<int>{1, 0}));
 }
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <new>
 
-#include "frame/program_state.h"
+#include "engine/run_state.h"
 #include "util/bytes.h"
 #include "util/paths.h"
 
@@ -104,24 +104,24 @@ bool positionAt(FILE* in, int64_t offset) {
 }
 
 // Lines the index can serve: those the scan counted and appended.
-int32_t servedLines(const ProgramState& st) { return std::min(st.lineCount, st.lineIndex->count); }
+int32_t servedLines(const RunFiles& files) { return std::min(files.lineCount, files.lineIndex->count); }
 
 }  // namespace
 
 LineIndex::~LineIndex() { closeSpill(*this); }
 
-int LineIndexOpen(ProgramState& st) {
+int LineIndexOpen(RunFiles& files) {
   try {
-    st.lineIndex = std::make_unique<LineIndex>();
-    st.lineIndex->window.resize(kLineWindowSize);
+    files.lineIndex = std::make_unique<LineIndex>();
+    files.lineIndex->window.resize(kLineWindowSize);
   } catch (const std::bad_alloc&) {
-    st.lineIndex.reset();
+    files.lineIndex.reset();
     return 18;
   }
-  LineIndex& ix = *st.lineIndex;
+  LineIndex& ix = *files.lineIndex;
   // Runs that share a work directory each take their own name; an existing
   // name, a planted link among them, is never opened.
-  std::string dir = resolveExisting(st.workPath);
+  std::string dir = resolveExisting(files.workPath);
   for (int number = 1; number <= 99999; ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "@TF%05d.@PG", number);
@@ -134,13 +134,13 @@ int LineIndexOpen(ProgramState& st) {
     }
     if (errno != EEXIST) break;
   }
-  st.lineIndex.reset();
+  files.lineIndex.reset();
   return 18;
 }
 
-int LineIndexAppend(ProgramState& st, const LineEntry& e) {
-  if (!st.lineIndex) return 18;
-  LineIndex& ix = *st.lineIndex;
+int LineIndexAppend(RunFiles& files, const LineEntry& e) {
+  if (!files.lineIndex) return 18;
+  LineIndex& ix = *files.lineIndex;
   int32_t k = ix.last + 1;
   int32_t r = ix.last % kLineWindowSize;
   if (r == 0 && ix.last > 0) {
@@ -155,9 +155,9 @@ int LineIndexAppend(ProgramState& st, const LineEntry& e) {
   return 0;
 }
 
-int LineIndexFinish(ProgramState& st) {
-  if (!st.lineIndex) return 18;
-  LineIndex& ix = *st.lineIndex;
+int LineIndexFinish(RunFiles& files) {
+  if (!files.lineIndex) return 18;
+  LineIndex& ix = *files.lineIndex;
   if (ix.count <= kLineWindowSize) {
     closeSpill(ix);
     ix.first = 1;
@@ -166,21 +166,21 @@ int LineIndexFinish(ProgramState& st) {
   }
   size_t n = static_cast<size_t>(ix.last - ix.first + 1);
   if (ix.spillFd < 0 || !writeEntries(ix, 0, n, ix.first)) return 18;
-  LineIndexReleaseTexts(st);
+  LineIndexReleaseTexts(files);
   // The descriptor stays open for reading and updating: reopening by name
   // could reach a file someone put there meanwhile.
   loadWindow(ix, 1);
   return 0;
 }
 
-LineEntry* LineIndexGet(ProgramState& st, int32_t n) {
-  if (!st.lineIndex) return nullptr;
-  LineIndex& ix = *st.lineIndex;
-  int32_t total = servedLines(st);
+LineEntry* LineIndexGet(RunFiles& files, int32_t n) {
+  if (!files.lineIndex) return nullptr;
+  LineIndex& ix = *files.lineIndex;
+  int32_t total = servedLines(files);
   if (n < 1 || n > total) return nullptr;
   if (n >= ix.first && n <= ix.last) return &ix.window[static_cast<size_t>(n - ix.first)];
   if (ix.spillFd < 0) return nullptr;
-  LineIndexReleaseTexts(st);
+  LineIndexReleaseTexts(files);
   int32_t f;
   if (n < 100) f = 1;
   else if (n + 100 < total) f = n - 99;
@@ -189,28 +189,28 @@ LineEntry* LineIndexGet(ProgramState& st, int32_t n) {
   return &ix.window[static_cast<size_t>(n - f)];
 }
 
-void LineIndexStore(ProgramState& st, int32_t n) {
-  if (!st.lineIndex) return;
-  LineIndex& ix = *st.lineIndex;
+void LineIndexStore(RunFiles& files, int32_t n) {
+  if (!files.lineIndex) return;
+  LineIndex& ix = *files.lineIndex;
   if (ix.spillFd < 0 || n < ix.first || n > ix.last) return;
   uint8_t rec[kSpillRecordSize];
   encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
   writeAll(ix.spillFd, rec, sizeof rec, recordPos(n));
 }
 
-void LineIndexReleaseTexts(ProgramState& st) {
-  if (!st.lineIndex) return;
-  for (LineEntry& e : st.lineIndex->window) e.text.reset();
+void LineIndexReleaseTexts(RunFiles& files) {
+  if (!files.lineIndex) return;
+  for (LineEntry& e : files.lineIndex->window) e.text.reset();
 }
 
-void LineIndexClose(ProgramState& st) {
-  if (!st.lineIndex) return;
-  LineIndexReleaseTexts(st);
-  closeSpill(*st.lineIndex);
-  st.lineIndex.reset();
+void LineIndexClose(RunFiles& files) {
+  if (!files.lineIndex) return;
+  LineIndexReleaseTexts(files);
+  closeSpill(*files.lineIndex);
+  files.lineIndex.reset();
 }
 
-const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buffer) {
+const std::string& ReadLineText(RunFiles& files, LineEntry& e, std::string* buffer) {
   std::string* out = buffer;
   if (!out) {
     if (!e.text) e.text = std::make_shared<std::string>();
@@ -219,8 +219,8 @@ const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buf
   // The text always has `length` characters, so callers may index it freely;
   // a failed read leaves what the buffer held.
   out->resize(e.length);
-  if (st.inputStream && e.length > 0 && positionAt(st.inputStream, e.offset))
-    (void)std::fread(out->data(), 1, e.length, st.inputStream);
+  if (files.inputStream && e.length > 0 && positionAt(files.inputStream, e.offset))
+    (void)std::fread(out->data(), 1, e.length, files.inputStream);
   return *out;
 }
 

@@ -10,7 +10,7 @@
 
 namespace ac {
 
-struct ProgramState;
+struct RunFiles;
 
 struct LineEntry {
   int64_t offset = 0;  // 64-bit so input files of 2 GiB and more work
@@ -42,17 +42,17 @@ inline constexpr int kLineWindowSize = 200;
 // The spill file's record: offset (8 bytes), length (2), skip (2), 4 zero bytes.
 inline constexpr int kSpillRecordSize = 16;
 
-int LineIndexOpen(ProgramState& st);                        // 0 or 18
-int LineIndexAppend(ProgramState& st, const LineEntry& e);  // 0 or 18
-int LineIndexFinish(ProgramState& st);                      // 0 or 18
+int LineIndexOpen(RunFiles& files);                        // 0 or 18
+int LineIndexAppend(RunFiles& files, const LineEntry& e);  // 0 or 18
+int LineIndexFinish(RunFiles& files);                      // 0 or 18
 // The entry of line n, or null outside 1..lineCount. Valid until the next get
 // of a line outside the window.
-LineEntry* LineIndexGet(ProgramState& st, int32_t n);
-void LineIndexStore(ProgramState& st, int32_t n);
-void LineIndexReleaseTexts(ProgramState& st);
-void LineIndexClose(ProgramState& st);
+LineEntry* LineIndexGet(RunFiles& files, int32_t n);
+void LineIndexStore(RunFiles& files, int32_t n);
+void LineIndexReleaseTexts(RunFiles& files);
+void LineIndexClose(RunFiles& files);
 // The line's text as the scan kept it. With a buffer the text goes there,
 // otherwise into the entry's own text slot.
-const std::string& ReadLineText(ProgramState& st, LineEntry& e, std::string* buffer = nullptr);
+const std::string& ReadLineText(RunFiles& files, LineEntry& e, std::string* buffer = nullptr);
 
 }  // namespace ac

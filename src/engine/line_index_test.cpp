@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "testing/fixtures.h"
+#include "testing/engine_input.h"
 
 namespace ac {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::InputFixture;
+using testing::EngineInput;
 
 // Line n: "LINE n" and n % 4 trailing blanks, so kept lengths differ from raw ones.
 std::string lineText(int32_t n) { return "LINE " + std::to_string(n) + std::string(static_cast<size_t>(n % 4), ' '); }
@@ -49,14 +49,14 @@ std::vector<std::string> spillNames(const fs::path& dir) {
   return names;
 }
 
-std::pair<int32_t, int32_t> window(const ProgramState& st) { return {st.lineIndex->first, st.lineIndex->last}; }
+std::pair<int32_t, int32_t> window(const testing::EngineState& st) { return {st.files.lineIndex->first, st.files.lineIndex->last}; }
 
-void expectLine(ProgramState& st, int32_t n, const Expected& want) {
-  LineEntry* e = LineIndexGet(st, n);
+void expectLine(testing::EngineState& st, int32_t n, const Expected& want) {
+  LineEntry* e = LineIndexGet(st.files, n);
   ASSERT_NE(e, nullptr) << "line " << n;
   EXPECT_EQ(e->offset, want.offset) << "line " << n;
   EXPECT_EQ(e->length, want.length) << "line " << n;
-  EXPECT_EQ(ReadLineText(st, *e), "LINE " + std::to_string(n));
+  EXPECT_EQ(ReadLineText(st.files, *e), "LINE " + std::to_string(n));
 }
 
 struct SizeCase {
@@ -72,22 +72,22 @@ class LineIndexSizes : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(LineIndexSizes, ServesEveryLineAndLeavesNoSpillFile) {
   const SizeCase& c = GetParam();
-  InputFixture fx(content(c.lines));
+  EngineInput fx(content(c.lines));
   ASSERT_EQ(fx.openStatus, 0);
   EXPECT_EQ(fx.scanStatus, c.scanStatus);
   EXPECT_EQ(window(fx.st), c.windowAfterScan);
   EXPECT_EQ(spillNames(fx.dir).size(), c.spillAfterScan ? 1u : 0u);
 
   std::vector<Expected> want = expectedEntries(c.lines);
-  for (int32_t n = 1; n <= fx.st.lineCount; ++n) expectLine(fx.st, n, want[static_cast<size_t>(n - 1)]);
+  for (int32_t n = 1; n <= fx.st.files.lineCount; ++n) expectLine(fx.st, n, want[static_cast<size_t>(n - 1)]);
 
   // Outside 1 .. line count: null, and the window stays where it was.
   auto before = window(fx.st);
-  EXPECT_EQ(LineIndexGet(fx.st, 0), nullptr);
-  EXPECT_EQ(LineIndexGet(fx.st, fx.st.lineCount + 1), nullptr);
+  EXPECT_EQ(LineIndexGet(fx.st.files, 0), nullptr);
+  EXPECT_EQ(LineIndexGet(fx.st.files, fx.st.files.lineCount + 1), nullptr);
   EXPECT_EQ(window(fx.st), before);
 
-  LineIndexClose(fx.st);
+  LineIndexClose(fx.st.files);
   EXPECT_TRUE(spillNames(fx.dir).empty());
 }
 
@@ -99,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Counts, LineIndexSizes,
                          [](const auto& tc) { return std::to_string(tc.param.lines) + "Lines"; });
 
 TEST(LineIndex, Line201MovesTheWindowToItsEnd) {
-  InputFixture fx(content(201));
+  EngineInput fx(content(201));
   ASSERT_EQ(fx.scanStatus, 0);
   expectLine(fx.st, 201, expectedEntries(201)[200]);
   EXPECT_EQ(window(fx.st), std::make_pair(2, 201));
 }
 
 TEST(LineIndex, WindowPlacementOnAMiss) {
-  InputFixture fx(content(1000));
+  EngineInput fx(content(1000));
   ASSERT_EQ(fx.scanStatus, 0);
   std::vector<Expected> want = expectedEntries(1000);
   struct Step {
@@ -133,58 +133,58 @@ TEST(LineIndex, WindowPlacementOnAMiss) {
 }
 
 TEST(LineIndex, StoredSkipSurvivesWindowMoves) {
-  InputFixture fx(content(1000));
+  EngineInput fx(content(1000));
   ASSERT_EQ(fx.scanStatus, 0);
-  LineIndexGet(fx.st, 5)->skip = 1;
-  LineIndexStore(fx.st, 5);
-  LineIndexGet(fx.st, 6)->skip = 1;  // window copy only
-  LineIndexGet(fx.st, 950)->skip = 1;
-  LineIndexStore(fx.st, 950);
+  LineIndexGet(fx.st.files, 5)->skip = 1;
+  LineIndexStore(fx.st.files, 5);
+  LineIndexGet(fx.st.files, 6)->skip = 1;  // window copy only
+  LineIndexGet(fx.st.files, 950)->skip = 1;
+  LineIndexStore(fx.st.files, 950);
 
-  ASSERT_NE(LineIndexGet(fx.st, 900), nullptr);
+  ASSERT_NE(LineIndexGet(fx.st.files, 900), nullptr);
   ASSERT_EQ(window(fx.st), std::make_pair(801, 1000));
-  EXPECT_EQ(LineIndexGet(fx.st, 950)->skip, 1);
-  EXPECT_EQ(LineIndexGet(fx.st, 5)->skip, 1);
-  EXPECT_EQ(LineIndexGet(fx.st, 6)->skip, 0);
-  EXPECT_EQ(LineIndexGet(fx.st, 950)->skip, 1);
-  EXPECT_EQ(LineIndexGet(fx.st, 5)->offset, expectedEntries(5)[4].offset);
+  EXPECT_EQ(LineIndexGet(fx.st.files, 950)->skip, 1);
+  EXPECT_EQ(LineIndexGet(fx.st.files, 5)->skip, 1);
+  EXPECT_EQ(LineIndexGet(fx.st.files, 6)->skip, 0);
+  EXPECT_EQ(LineIndexGet(fx.st.files, 950)->skip, 1);
+  EXPECT_EQ(LineIndexGet(fx.st.files, 5)->offset, expectedEntries(5)[4].offset);
 }
 
 TEST(LineIndex, InMemorySkipNeedsNoSpillFile) {
-  InputFixture fx(content(50));
+  EngineInput fx(content(50));
   ASSERT_EQ(fx.scanStatus, 0);
-  LineIndexGet(fx.st, 7)->skip = 1;
-  LineIndexStore(fx.st, 7);
-  EXPECT_EQ(LineIndexGet(fx.st, 7)->skip, 1);
+  LineIndexGet(fx.st.files, 7)->skip = 1;
+  LineIndexStore(fx.st.files, 7);
+  EXPECT_EQ(LineIndexGet(fx.st.files, 7)->skip, 1);
   EXPECT_TRUE(spillNames(fx.dir).empty());
 }
 
 TEST(LineIndex, TextSlotIsReusedUntilTheWindowMoves) {
-  InputFixture fx(content(1000));
+  EngineInput fx(content(1000));
   ASSERT_EQ(fx.scanStatus, 0);
-  LineEntry* e = LineIndexGet(fx.st, 3);
-  const std::string* first = &ReadLineText(fx.st, *e);
+  LineEntry* e = LineIndexGet(fx.st.files, 3);
+  const std::string* first = &ReadLineText(fx.st.files, *e);
   EXPECT_EQ(*first, "LINE 3");
-  EXPECT_EQ(&ReadLineText(fx.st, *e), first);
+  EXPECT_EQ(&ReadLineText(fx.st.files, *e), first);
 
   std::string buffer = "old contents, longer than the line";
-  EXPECT_EQ(&ReadLineText(fx.st, *LineIndexGet(fx.st, 4), &buffer), &buffer);
+  EXPECT_EQ(&ReadLineText(fx.st.files, *LineIndexGet(fx.st.files, 4), &buffer), &buffer);
   EXPECT_EQ(buffer, "LINE 4");
-  EXPECT_FALSE(LineIndexGet(fx.st, 4)->text);
+  EXPECT_FALSE(LineIndexGet(fx.st.files, 4)->text);
 
-  LineIndexGet(fx.st, 700);
-  EXPECT_FALSE(LineIndexGet(fx.st, 3)->text);
-  ReadLineText(fx.st, *LineIndexGet(fx.st, 3));
-  LineIndexReleaseTexts(fx.st);
-  EXPECT_FALSE(LineIndexGet(fx.st, 3)->text);
+  LineIndexGet(fx.st.files, 700);
+  EXPECT_FALSE(LineIndexGet(fx.st.files, 3)->text);
+  ReadLineText(fx.st.files, *LineIndexGet(fx.st.files, 3));
+  LineIndexReleaseTexts(fx.st.files);
+  EXPECT_FALSE(LineIndexGet(fx.st.files, 3)->text);
 }
 
 TEST(LineIndex, TwoRunsShareAWorkDirectory) {
   // Both indexes are open before either is filled, as two programs started
   // side by side would be.
-  InputFixture a(content(1000), InputFixture::kIndexOpen);
+  EngineInput a(content(1000), EngineInput::kIndexOpen);
   std::string otherText = testing::makeLines(1000, [](int32_t n) { return "OTHER LINE " + std::to_string(n); });
-  InputFixture b(otherText, a, InputFixture::kIndexOpen);
+  EngineInput b(otherText, a, EngineInput::kIndexOpen);
   ASSERT_EQ(a.openStatus, 0);
   ASSERT_EQ(b.openStatus, 0);
   EXPECT_EQ(spillNames(a.dir), (std::vector<std::string>{"@TF00001.@PG", "@TF00002.@PG"}));
@@ -194,29 +194,29 @@ TEST(LineIndex, TwoRunsShareAWorkDirectory) {
   std::vector<Expected> want = expectedEntries(1000);
   for (int32_t n : {700, 3, 1000}) {
     expectLine(a.st, n, want[static_cast<size_t>(n - 1)]);
-    LineEntry* e = LineIndexGet(b.st, n);
+    LineEntry* e = LineIndexGet(b.st.files, n);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(ReadLineText(b.st, *e), "OTHER LINE " + std::to_string(n));
+    EXPECT_EQ(ReadLineText(b.st.files, *e), "OTHER LINE " + std::to_string(n));
   }
 
-  LineIndexClose(a.st);
+  LineIndexClose(a.st.files);
   EXPECT_EQ(spillNames(a.dir), std::vector<std::string>{"@TF00002.@PG"});
-  LineEntry* e = LineIndexGet(b.st, 400);
+  LineEntry* e = LineIndexGet(b.st.files, 400);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(ReadLineText(b.st, *e), "OTHER LINE 400");
-  LineIndexClose(b.st);
+  EXPECT_EQ(ReadLineText(b.st.files, *e), "OTHER LINE 400");
+  LineIndexClose(b.st.files);
   EXPECT_TRUE(spillNames(a.dir).empty());
 }
 
 TEST(LineIndex, PlantedLinkUnderTheSpillNameIsNotFollowed) {
-  InputFixture fx(content(1000), InputFixture::kFileOnly);
+  EngineInput fx(content(1000), EngineInput::kFileOnly);
   fs::path victim = fx.dir / "victim.dat";
   std::ofstream(victim, std::ios::binary) << "precious";
   fs::create_symlink(victim, fx.dir / "@TF00001.@PG");
   fs::create_symlink(fx.dir / "created-through-link", fx.dir / "@TF00002.@PG");
 
   ASSERT_EQ(fx.openIndex(), 0);
-  EXPECT_EQ(fs::path(fx.st.lineIndex->spillPath).filename(), "@TF00003.@PG");
+  EXPECT_EQ(fs::path(fx.st.files.lineIndex->spillPath).filename(), "@TF00003.@PG");
   ASSERT_EQ(fx.scan(), 0);
   expectLine(fx.st, 999, expectedEntries(999)[998]);
 
@@ -227,21 +227,21 @@ TEST(LineIndex, PlantedLinkUnderTheSpillNameIsNotFollowed) {
   EXPECT_TRUE(fs::is_symlink(fx.dir / "@TF00001.@PG"));
   EXPECT_EQ(fs::status(fx.dir / "@TF00003.@PG").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-  LineIndexClose(fx.st);
+  LineIndexClose(fx.st.files);
   EXPECT_FALSE(fs::exists(fx.dir / "@TF00003.@PG"));
   EXPECT_TRUE(fs::is_symlink(fx.dir / "@TF00001.@PG"));  // not ours to delete
 }
 
 TEST(LineIndex, OpenFailsWithoutAWorkDirectory) {
-  InputFixture fx("A\r\n", InputFixture::kFileOnly);
-  fx.st.workPath = (fx.dir / "missing").string();
+  EngineInput fx("A\r\n", EngineInput::kFileOnly);
+  fx.st.files.workPath = (fx.dir / "missing").string();
   EXPECT_EQ(fx.openIndex(), 18);
-  EXPECT_EQ(fx.st.lineIndex, nullptr);
+  EXPECT_EQ(fx.st.files.lineIndex, nullptr);
 }
 
 // Offsets of 4 GiB and more go through the spill file and reach the text.
 TEST(LineIndex, OffsetsBeyondFourGiB) {
-  InputFixture fx("", InputFixture::kIndexOpen);
+  EngineInput fx("", EngineInput::kIndexOpen);
   ASSERT_EQ(fx.openStatus, 0);
   const int64_t far = int64_t{5} << 30;
   {
@@ -257,16 +257,16 @@ TEST(LineIndex, OffsetsBeyondFourGiB) {
     LineEntry e;
     e.offset = far + n;
     e.length = static_cast<uint16_t>(n == 300 ? 8 : 1);
-    ++fx.st.lineCount;
-    ASSERT_EQ(LineIndexAppend(fx.st, e), 0);
+    ++fx.st.files.lineCount;
+    ASSERT_EQ(LineIndexAppend(fx.st.files, e), 0);
   }
-  ASSERT_EQ(LineIndexFinish(fx.st), 0);
-  LineEntry* e = LineIndexGet(fx.st, 300);
+  ASSERT_EQ(LineIndexFinish(fx.st.files), 0);
+  LineEntry* e = LineIndexGet(fx.st.files, 300);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(window(fx.st), std::make_pair(201, 400));
   EXPECT_EQ(e->offset, far + 300);
-  EXPECT_EQ(ReadLineText(fx.st, *e), "FAR AWAY");
-  EXPECT_EQ(LineIndexGet(fx.st, 1)->offset, far + 1);
+  EXPECT_EQ(ReadLineText(fx.st.files, *e), "FAR AWAY");
+  EXPECT_EQ(LineIndexGet(fx.st.files, 1)->offset, far + 1);
 }
 
 }  // namespace

@@ -107,4 +107,19 @@ FieldMatchup decodeFieldMatchup(const uint8_t in[kRecordSize]) {
   return m;
 }
 
+void buildFreshMatchups(ItemList<FieldMatchup>& list) {
+  list.destroy();
+  for (int row = 0; row < kTargetCount; ++row) {
+    const TargetDef& t = TargetCatalogue[row];
+    FieldMatchup m;
+    std::strncpy(m.targetName, t.name, sizeof m.targetName - 1);
+    m.targetNumber = static_cast<int16_t>(row + 1);
+    m.inputFieldNumber = 0;
+    m.kind = t.kind;
+    m.part = t.part;
+    m.alwaysAsk = t.alwaysAsk;
+    list.append(m);
+  }
+}
+
 }  // namespace ac

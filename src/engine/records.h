@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "util/item_list.h"
+
 namespace ac {
 
 enum FieldKind : int16_t {
@@ -46,6 +48,9 @@ struct FieldMatchup {
   int16_t part = 0;
   int16_t alwaysAsk = 0;
 };
+
+// The 43 targets as the catalogue lists them, none matched.
+void buildFreshMatchups(ItemList<FieldMatchup>& list);
 
 void encodeInputField(const InputField& f, uint8_t out[kRecordSize]);
 InputField decodeInputField(const uint8_t in[kRecordSize]);

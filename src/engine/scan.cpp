@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
 #include "engine/line_index.h"
 #include "util/text.h"
 
@@ -17,10 +16,6 @@ namespace {
 
 constexpr size_t kLineLimit = 4096;
 constexpr char kCtrlZ = 26;
-constexpr char kCountText[] = "Scanning file, counting lines: ";
-constexpr int kCountTextLen = sizeof kCountText - 1;
-constexpr int kBoxHeight = 5;
-constexpr int kBoxWidth = kCountTextLen + 14;
 
 // Reads the stream in blocks and hands out lines as fgets would (at most
 // kLineLimit characters, up to and including the first LF), keeping track of
@@ -65,87 +60,48 @@ class BlockReader {
 
 }  // namespace
 
-int ScanInputFile(ProgramState& st, FILE* input) {
-  Screen& scr = st.screen;
-  Console& con = scr.console();
-
-  scr.saveRegion(-1, 0, 0, 0);
-  scr.paintRect(8, 0, 0, 0, scr.rows(), scr.columns());
-  int boxTop = (scr.rows() - kBoxHeight) / 2;
-  int boxLeft = (scr.columns() - kBoxWidth) / 2;
-  scr.openBox(15, 2, boxTop, boxLeft, kBoxHeight, kBoxWidth);
-  int countRow = boxTop + 2;
-  int countCol = boxLeft + kCountTextLen + 4;
-  scr.putChars(countRow, boxLeft + 2, kCountText);
-  scr.putChars(countRow, countCol, "1");
-
+Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation& cancel) {
   std::string line;
   line.reserve(kLineLimit + 1);
   LineEntry entry;
-  int status = 0;
+  Result result;
 
   ::fseeko(input, 0, SEEK_SET);
   std::clearerr(input);
   BlockReader reader(input);
-  scr.flushKeys();
 
-  while (status == 0) {
-    if (con.keyWaiting() && scr.readKey() == key::kEsc) {
-      status = 16;
+  for (;;) {
+    if (cancel.cancelled()) {
+      result.outcome = Outcome::kCancelled;
       break;
     }
     if (!reader.readLine(line, entry.offset)) {
-      if (reader.failed()) {
-        scr.showStatus("I/O error reading input file");
-        status = 8;
-      }
+      if (reader.failed()) result = {Outcome::kInputUnusable, "I/O error reading input file"};
       break;
     }
     if (line[0] == kCtrlZ) break;
     entry.skip = 0;
-    if (++st.lineCount % 10 == 0) {
-      scr.putChars(countRow, countCol, std::to_string(st.lineCount));
-      scr.progressStep();
-    }
+    if (++files.lineCount % 10 == 0) progress.advance(files.lineCount, 0);
     stripLineEnd(line);
     trimRight(line);
     if (line.size() >= kLineLimit) {
-      scr.showStatus("File contains lines longer than 4096 bytes");
-      status = 8;
+      result = {Outcome::kInputUnusable, "File contains lines longer than 4096 bytes"};
       break;
     }
     entry.length = static_cast<uint16_t>(line.size());
-    if (entry.length > st.longestLineLength) st.longestLineLength = entry.length;
+    if (entry.length > files.longestLineLength) files.longestLineLength = entry.length;
     if (entry.length == 0) entry.skip = 1;
-    if (int rc = LineIndexAppend(st, entry)) {
-      // The run ends with this code; only the screen is put back first.
-      scr.restoreRegion();
-      scr.restoreRegion();
-      return rc;
-    }
+    // The run ends with this outcome whatever came before.
+    if (LineIndexAppend(files, entry) != 0) return {Outcome::kLineIndexFailed, result.reason};
   }
 
-  if (int rc = LineIndexFinish(st)) {
-    scr.restoreRegion();
-    scr.restoreRegion();
-    return rc;
+  if (LineIndexFinish(files) != 0) return {Outcome::kLineIndexFailed, result.reason};
+  if (result.ok() && files.lineCount == 0) result = {Outcome::kInputUnusable, "Input File is Empty"};
+  if (!result.ok()) {
+    files.longestLineLength = 0;
+    files.lineCount = 0;
   }
-  scr.restoreRegion();
-
-  if (status == 0) {
-    scr.clearStatus();
-    if (st.lineCount == 0) {
-      scr.showStatus("Input File is Empty");
-      status = 8;
-    }
-  }
-  if (status != 0) {
-    st.longestLineLength = 0;
-    st.lineCount = 0;
-    scr.beep(status == 16 ? kToneMenu : kToneError);
-  }
-  scr.restoreRegion();
-  return status;
+  return result;
 }
 
 }  // namespace ac

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/store_lock.h"
-#include "frame/program_state.h"
 #include "util/bytes.h"
 #include "util/paths.h"
 
@@ -31,7 +30,6 @@ constexpr uint16_t kStoreMark = 0xFF00;
 constexpr uint32_t kMatchupBytes = kTargetCount * kRecordSize;
 constexpr uint32_t kColumnBytes = 4;
 constexpr uint32_t kMaxRecordSize = 0xFFFF;
-constexpr char kWriteFailed[] = "Template store could not be written.  Press any key to continue.";
 
 // A template's data block, decoded.
 struct TemplateData {
@@ -110,22 +108,22 @@ void encodeHeader(uint32_t count, uint8_t out[kStoreHeaderSize]) {
 
 // The data block of a new template, from the lists in use. Refused when the
 // lists do not match the entry's counts, as the record would not read back.
-bool encodeCurrentData(const ProgramState& st, const TemplateEntry& e, std::vector<uint8_t>& out) {
-  if (st.matchupList.count() != kTargetCount || st.inputFieldList.count() != e.inputFieldCount ||
-      (e.kind == 'C' && st.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
+bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std::vector<uint8_t>& out) {
+  if (setup.matchupList.count() != kTargetCount || setup.inputFieldList.count() != e.inputFieldCount ||
+      (e.kind == 'C' && setup.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
     return false;
   out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
   uint8_t* p = out.data();
-  for (const FieldMatchup& m : st.matchupList) {
+  for (const FieldMatchup& m : setup.matchupList) {
     encodeFieldMatchup(m, p);
     p += kRecordSize;
   }
-  for (const InputField& f : st.inputFieldList) {
+  for (const InputField& f : setup.inputFieldList) {
     encodeInputField(f, p);
     p += kRecordSize;
   }
   if (e.kind == 'C') {
-    for (const ColumnDef& c : st.columnList) {
+    for (const ColumnDef& c : setup.columnList) {
       putU16(p, static_cast<uint16_t>(c.first));
       putU16(p + 2, static_cast<uint16_t>(c.last));
       p += kColumnBytes;
@@ -148,8 +146,9 @@ void syncDirectory(const std::string& filePath) {
 // its counts ends at the last good record (nothing after it can be located);
 // a record whose size is right but whose data does not hold together is
 // passed over. False when there is no valid header (an empty store).
-bool scanStore(int fd, std::vector<TemplateEntry>& out) {
+bool scanStore(int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr) {
   out.clear();
+  if (whole) *whole = false;
   struct stat sb;
   uint8_t header[kStoreHeaderSize];
   if (::fstat(fd, &sb) != 0 || !readAt(fd, 0, header, sizeof header) || getU16(header) != kStoreVersion ||
@@ -175,6 +174,7 @@ bool scanStore(int fd, std::vector<TemplateEntry>& out) {
     if (decodeTemplateData(e, block.data(), block.size(), data)) out.push_back(e);
     offset += e.recordSize;
   }
+  if (whole) *whole = out.size() == announced;
   return true;
 }
 
@@ -204,8 +204,9 @@ mode_t newStoreMode(int oldFd) {
 // target rewritten, so every instance sharing it sees the change. The old
 // store is left untouched on any failure; memory takes the new directory only
 // once the new file is in.
-bool writeStore(ProgramState& st, const TemplateStoreChange& change) {
-  const std::string storePath = followStoreLinks(TemplateFilePath(st, kStoreName));
+bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                const TemplateStoreChange& change) {
+  const std::string storePath = followStoreLinks(TemplateFilePath(programPath, kStoreName));
   const std::string dir = directoryOf(storePath);
 
   // rename() would replace a store the user may not write.
@@ -245,10 +246,10 @@ bool writeStore(ProgramState& st, const TemplateStoreChange& change) {
   auto done = [&](bool ok) {
     if (oldFd >= 0) ::close(oldFd);
     if (!ok) return false;
-    st.templateDirectory.destroy();
-    for (const TemplateEntry& e : entries) st.templateDirectory.append(e);
-    st.storeHeader = StoreHeader{};
-    st.storeHeader.templateCount = static_cast<uint32_t>(entries.size());
+    ts.templateDirectory.destroy();
+    for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
+    ts.storeHeader = StoreHeader{};
+    ts.storeHeader.templateCount = static_cast<uint32_t>(entries.size());
     return true;
   };
 
@@ -274,7 +275,7 @@ bool writeStore(ProgramState& st, const TemplateStoreChange& change) {
       break;
     }
     if (i == added) {
-      ok = encodeCurrentData(st, e, data);
+      ok = encodeCurrentData(setup, e, data);
     } else {
       ok = oldFd >= 0 && readTemplateData(oldFd, e, decoded, data);
     }
@@ -299,13 +300,22 @@ bool writeStore(ProgramState& st, const TemplateStoreChange& change) {
   return done(true);
 }
 
-void reportWriteFailure(ProgramState& st) {
-  Screen& scr = st.screen;
-  scr.beep(kToneError);
-  scr.messageBox(kWriteFailed);
-  scr.flushKeys();
-  scr.readKey();
-  scr.restoreRegion();
+void takeTemplateData(TemplateSession& ts, ConversionSetup& setup, const TemplateData& data, int n,
+                      int part) {
+  if (part == 0 || part == 2) {
+    setup.matchupList.destroy();
+    setup.inputFieldList.destroy();
+    for (const FieldMatchup& m : data.matchups) setup.matchupList.append(m);
+    for (const InputField& f : data.fields) setup.inputFieldList.append(f);
+  }
+  if (part == 0 || part == 1) {
+    setup.columnList.destroy();
+    for (const ColumnDef& c : data.columns) setup.columnList.append(c);
+  }
+  if (part == 0) {
+    ts.selectedTemplate = static_cast<int16_t>(n);
+    ts.templateLoaded = 1;
+  }
 }
 
 }  // namespace
@@ -356,28 +366,28 @@ TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]) {
   return e;
 }
 
-std::string TemplateFilePath(const ProgramState& st, const char* fileName) {
-  return joinPath(resolveExisting(st.programPath), fileName);
+std::string TemplateFilePath(const std::string& programPath, const char* fileName) {
+  return joinPath(resolveExisting(programPath), fileName);
 }
 
-void ResetTemplateState(ProgramState& st) {
-  st.setupChanged = 0;
-  st.templateLoaded = 0;
-  st.templateDirectory.destroy();
-  st.storeHeader = StoreHeader{};
+void ResetTemplateState(TemplateSession& ts) {
+  ts.setupChanged = 0;
+  ts.templateLoaded = 0;
+  ts.templateDirectory.destroy();
+  ts.storeHeader = StoreHeader{};
 }
 
 // Reads the entries that are whole and consistent (see scanStore). The file
 // is never written here.
-void LoadTemplateDirectory(ProgramState& st) {
-  ResetTemplateState(st);
-  int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
+void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath) {
+  ResetTemplateState(ts);
+  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
   scanStore(fd, entries);
   ::close(fd);
-  for (const TemplateEntry& e : entries) st.templateDirectory.append(e);
-  st.storeHeader.templateCount = static_cast<uint32_t>(st.templateDirectory.count());
+  for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
+  ts.storeHeader.templateCount = static_cast<uint32_t>(ts.templateDirectory.count());
 }
 
 // The lists are replaced only when the whole data block was read and holds
@@ -385,11 +395,12 @@ void LoadTemplateDirectory(ProgramState& st) {
 // The template is looked up by its name in the directory of the store as it
 // is now, read through the same open as its data: another instance may have
 // rewritten the store since this one read it.
-void LoadTemplate(ProgramState& st, int n, int part) {
+void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath, int n,
+                  int part) {
   if (n < 1 || part < 0 || part > 2) return;
-  TemplateEntry* wanted = st.templateDirectory.itemAt(n);
+  TemplateEntry* wanted = ts.templateDirectory.itemAt(n);
   if (!wanted) return;
-  int fd = openStoreForReading(TemplateFilePath(st, kStoreName));
+  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
   scanStore(fd, entries);
@@ -402,57 +413,98 @@ void LoadTemplate(ProgramState& st, int n, int part) {
   ::close(fd);
   if (!ok) return;
   *wanted = *found;
-
-  if (part == 0 || part == 2) {
-    st.matchupList.destroy();
-    st.inputFieldList.destroy();
-    for (const FieldMatchup& m : data.matchups) st.matchupList.append(m);
-    for (const InputField& f : data.fields) st.inputFieldList.append(f);
-  }
-  if (part == 0 || part == 1) {
-    st.columnList.destroy();
-    for (const ColumnDef& c : data.columns) st.columnList.append(c);
-  }
-  if (part == 0) {
-    st.selectedTemplate = static_cast<int16_t>(n);
-    st.templateLoaded = 1;
-  }
+  takeTemplateData(ts, setup, data, n, part);
 }
 
-bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber) {
+Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
+  ResetTemplateState(ts);
+  const std::string path = TemplateFilePath(programPath, kStoreName);
+  struct stat sb;
+  if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {};
+  int fd = openStoreForReading(path);
+  if (fd < 0) return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
+  std::vector<TemplateEntry> entries;
+  bool ok = scanStore(fd, entries);
+  ::close(fd);
+  if (!ok) return {Outcome::kStoreUnreadable, path + ": not a template store"};
+  for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
+  ts.storeHeader.templateCount = static_cast<uint32_t>(ts.templateDirectory.count());
+  return {};
+}
+
+Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath,
+                          const char* name) {
+  ResetTemplateState(ts);
+  const std::string path = TemplateFilePath(programPath, kStoreName);
+  struct stat sb;
+  const std::string missing = std::string("no template named \"") + name + "\" in " + path;
+  if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {Outcome::kTemplateMissing, missing};
+  int fd = openStoreForReading(path);
+  if (fd < 0) return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
+  std::vector<TemplateEntry> entries;
+  bool whole = false;
+  Result r;
+  if (!scanStore(fd, entries, &whole)) {
+    r = {Outcome::kStoreUnreadable, path + ": not a template store"};
+  } else {
+    for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
+    ts.storeHeader.templateCount = static_cast<uint32_t>(ts.templateDirectory.count());
+    int n = 0, at = 0;
+    for (const TemplateEntry& e : entries) {
+      ++at;
+      if (compareTemplateNames(e.name, name) == 0) {
+        n = at;
+        break;
+      }
+    }
+    std::vector<uint8_t> block;
+    TemplateData data;
+    if (n == 0) {
+      // A damaged store may hold the template among the records it could not read.
+      r = whole ? Result{Outcome::kTemplateMissing, missing}
+                : Result{Outcome::kStoreUnreadable, path + ": damaged, and no whole template of that name"};
+    } else if (!readTemplateData(fd, entries[static_cast<size_t>(n - 1)], data, block)) {
+      r = {Outcome::kStoreUnreadable, path + ": the template's data cannot be read"};
+    } else {
+      takeTemplateData(ts, setup, data, n, 0);
+    }
+  }
+  ::close(fd);
+  return r;
+}
+
+bool AddTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                 const TemplateEntry& entry, int replaceNumber) {
   TemplateEntry added = entry;
   added.filePosition = 0;
   // A setup too large for the 16-bit record size would make the store
   // unreadable from this template on; it is refused instead.
   uint32_t size = templateRecordSize(added);
-  if (size > kMaxRecordSize) {
-    reportWriteFailure(st);
-    return false;
-  }
+  if (size > kMaxRecordSize) return false;
   added.recordSize = static_cast<uint16_t>(size);
   TemplateStoreChange change;
   change.added = &added;
   // The replaced template shares the new one's name; the rewrite finds it by
   // that name in the store as it is then.
-  const TemplateEntry* replaced = replaceNumber >= 1 ? st.templateDirectory.itemAt(replaceNumber) : nullptr;
+  const TemplateEntry* replaced = replaceNumber >= 1 ? ts.templateDirectory.itemAt(replaceNumber) : nullptr;
   if (replaced) change.removedName = replaced->name;
-  return RewriteTemplateStore(st, change);
+  return RewriteTemplateStore(ts, setup, programPath, change);
 }
 
-bool DeleteTemplate(ProgramState& st, int n) {
-  const TemplateEntry* e = st.templateDirectory.itemAt(n);
+bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                    int n) {
+  const TemplateEntry* e = ts.templateDirectory.itemAt(n);
   if (n < 1 || !e) return false;
   TemplateStoreChange change;
   change.removedName = e->name;
-  if (!RewriteTemplateStore(st, change)) return false;
-  if (st.templateDirectory.empty()) ResetTemplateState(st);
+  if (!RewriteTemplateStore(ts, setup, programPath, change)) return false;
+  if (ts.templateDirectory.empty()) ResetTemplateState(ts);
   return true;
 }
 
-bool RewriteTemplateStore(ProgramState& st, const TemplateStoreChange& change) {
-  if (writeStore(st, change)) return true;
-  reportWriteFailure(st);
-  return false;
+bool RewriteTemplateStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                          const TemplateStoreChange& change) {
+  return writeStore(ts, setup, programPath, change);
 }
 
 }  // namespace ac

@@ -5,11 +5,11 @@
 
 #include "browse/browse.h"
 #include "columnar/columnar_flow.h"
-#include "engine/convert.h"
+#include "frame/convert_box.h"
 #include "delimited/delimited_flow.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "screen/menus.h"
 #include "templates/template_screens.h"
 
@@ -66,11 +66,11 @@ struct Menu {
     choice = selectedIndex(bars, kMenuGroup);
     switch (choice) {
       case 1:
-        st.templateLoaded = 0;
+        st.templates.templateLoaded = 0;
         status = runDelimitedFile(st, fileKind, convert);
         break;
       case 2:
-        st.templateLoaded = 0;
+        st.templates.templateLoaded = 0;
         status = runColumnarFile(st, fileKind, convert);
         break;
       case 3:
@@ -80,14 +80,14 @@ struct Menu {
         st.screen.beep(kToneMenu);
         break;
     }
-    if (convert) status = convertFile(st, st.outputStream, st.logStream, fileKind);
+    if (convert) status = convertFile(st, st.files.outputStream, st.files.logStream, fileKind);
   }
 
   void runTemplateChoice() {
     fileKind = 0;
     TemplateSelection(st, 0);
-    if (st.templateLoaded) {
-      const TemplateEntry* entry = st.templateDirectory.itemAt(st.selectedTemplate);
+    if (st.templates.templateLoaded) {
+      const TemplateEntry* entry = st.templates.templateDirectory.itemAt(st.templates.selectedTemplate);
       if (entry && entry->kind == 'D') {
         status = runDelimitedFile(st, fileKind, convert);
         choice = 1;
@@ -95,7 +95,7 @@ struct Menu {
         status = runColumnarFile(st, fileKind, convert);
         choice = 2;
       }
-    } else if (st.templateDirectory.count() == 0) {
+    } else if (st.templates.templateDirectory.count() == 0) {
       choice = 1;
     }
   }
@@ -132,14 +132,14 @@ int mainMenu(ProgramState& st) {
   scr.drawMainFrame();
   scr.putTexts(kMainTexts);
   scr.putChars(4, kNameColumn,
-               st.inputFileName.substr(0, std::min(kNameWidth, scr.columns() - kNameColumn)));
+               st.files.inputFileName.substr(0, std::min(kNameWidth, scr.columns() - kNameColumn)));
 
-  int scan = ScanInputFile(st, st.inputStream);
+  int scan = ScanInputFile(st, st.files.inputStream);
   if (scan != 0) return scan;
 
-  scr.putChars(5, 14, std::to_string(st.lineCount));
+  scr.putChars(5, 14, std::to_string(st.files.lineCount));
   scr.flushKeys();
-  st.templateLoaded = 0;
+  st.templates.templateLoaded = 0;
 
   Menu menu{st};
   while (menu.status == 0) {

@@ -1,9 +1,9 @@
 #include "frame/run.h"
 
 #include "frame/main_menu.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "frame/startup.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "util/interrupt.h"
 
 namespace ac {

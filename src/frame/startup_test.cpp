@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "frame/run.h"
 #include "frame/startup.h"
 #include "screen/virtual_console.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help.h"
 #include "help/help_text.h"
 #include "screen/virtual_console.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"

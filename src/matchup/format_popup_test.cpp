@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
 #include "engine/records.h"

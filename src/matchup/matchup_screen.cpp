@@ -4,11 +4,11 @@
 #include <string>
 
 #include "browse/browse.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "templates/template_screens.h"
 #include "util/text.h"
 
@@ -69,7 +69,7 @@ struct Column {
 class MatchupScreen {
  public:
   explicit MatchupScreen(ProgramState& state)
-      : st(state), scr(state.screen), changedOnEntry(state.setupChanged) {}
+      : st(state), scr(state.screen), changedOnEntry(state.templates.setupChanged) {}
 
   int run() {
     enter();
@@ -96,11 +96,11 @@ class MatchupScreen {
   // ---- the lists behind the columns ----
 
   int count(const Column& c) const {
-    return c.group == kTargetFocus ? st.matchupList.count() : st.inputFieldList.count();
+    return c.group == kTargetFocus ? st.setup.matchupList.count() : st.setup.inputFieldList.count();
   }
   int greatestTop(const Column& c) const { return std::max(count(c) - (kWindowRows - 1), 1); }
-  FieldMatchup* currentTarget() const { return st.matchupList.itemAt(targets.current); }
-  InputField* currentField() const { return st.inputFieldList.itemAt(fields.current); }
+  FieldMatchup* currentTarget() const { return st.setup.matchupList.itemAt(targets.current); }
+  InputField* currentField() const { return st.setup.inputFieldList.itemAt(fields.current); }
   int rowOf(const Column& c, int n) const { return kFirstRow + n - c.top; }
   bool visible(const Column& c, int n) const { return n >= c.top && n < c.top + kWindowRows; }
 
@@ -109,7 +109,7 @@ class MatchupScreen {
   void enter() {
     scr.saveRegion(-1, 0, 0, 0);
     scr.drawMainFrame();
-    if (!st.templateLoaded) buildMatchupList(st);
+    if (!st.templates.templateLoaded) buildMatchupList(st);
     for (int g : {kTargetFocus, kFieldFocus}) {
       for (int i = 0; i < kWindowRows; ++i) {
         SelectorBar bar;
@@ -122,7 +122,7 @@ class MatchupScreen {
     }
     scr.fillRect(' ', 11, 1, 3, 0, 20, 79);
     scr.putTexts(kMatchupTexts);
-    if (st.templateLoaded) scr.putText(kTemplateText);
+    if (st.templates.templateLoaded) scr.putText(kTemplateText);
     resetView();
   }
 
@@ -144,12 +144,12 @@ class MatchupScreen {
     scr.console().writeNChar(row, c.left, ' ', kNameWidth);
     if (c.group == kTargetFocus) {
       scr.console().writeNChar(row, kMarkLeft, ' ', kMarkWidth);
-      const FieldMatchup* m = st.matchupList.itemAt(n);
+      const FieldMatchup* m = st.setup.matchupList.itemAt(n);
       if (!m) return;
       scr.putChars(row, c.left, std::string(m->targetName).substr(0, kNameWidth));
       if (m->inputFieldNumber) scr.putChars(row, kMarkLeft, kMatchMark);
     } else {
-      const InputField* f = st.inputFieldList.itemAt(n);
+      const InputField* f = st.setup.inputFieldList.itemAt(n);
       if (f) scr.putChars(row, c.left, std::string(f->name).substr(0, kNameWidth));
     }
   }
@@ -299,29 +299,29 @@ class MatchupScreen {
 
   int accept() {
     bars.destroy();
-    if (st.setupChanged == 1) SaveTemplate(st);
+    if (st.templates.setupChanged == 1) SaveTemplate(st);
     scr.restoreRegion();
     return 0;
   }
 
   void removeAllMatches() {
-    for (FieldMatchup& m : st.matchupList) m.inputFieldNumber = 0;
-    for (InputField& f : st.inputFieldList) {
+    for (FieldMatchup& m : st.setup.matchupList) m.inputFieldNumber = 0;
+    for (InputField& f : st.setup.inputFieldList) {
       forgetFormat(f);
       f.matchCount = 0;
     }
-    st.setupChanged = 1;
+    st.templates.setupChanged = 1;
     resetView();
   }
 
   void resetToTemplate() {
-    if (!st.templateLoaded) {
+    if (!st.templates.templateLoaded) {
       scr.beep(kToneMenu);
       return;
     }
-    LoadTemplate(st, st.selectedTemplate, 2);
+    LoadTemplate(st, st.templates.selectedTemplate, 2);
     resetView();
-    st.setupChanged = changedOnEntry;
+    st.templates.setupChanged = changedOnEntry;
   }
 
   void chooseTarget() {
@@ -335,13 +335,13 @@ class MatchupScreen {
         redrawFields = true;
       }
     }
-    st.setupChanged = 1;
+    st.templates.setupChanged = 1;
   }
 
   void removeTargetMatch() {
     FieldMatchup* t = currentTarget();
     if (t && t->inputFieldNumber) {
-      if (InputField* g = st.inputFieldList.itemAt(t->inputFieldNumber)) {
+      if (InputField* g = st.setup.inputFieldList.itemAt(t->inputFieldNumber)) {
         if (--g->matchCount <= 0) {
           g->matchCount = 0;
           forgetFormat(*g);
@@ -350,7 +350,7 @@ class MatchupScreen {
       t->inputFieldNumber = 0;
       scr.console().writeNChar(rowOf(targets, targets.current), kMarkLeft, ' ', 1);
     }
-    st.setupChanged = 1;
+    st.templates.setupChanged = 1;
   }
 
   void removeFieldMatches() {
@@ -359,12 +359,12 @@ class MatchupScreen {
       scr.beep(kToneMenu);
       return;
     }
-    for (FieldMatchup& m : st.matchupList)
+    for (FieldMatchup& m : st.setup.matchupList)
       if (m.inputFieldNumber == f->number) m.inputFieldNumber = 0;
     f->matchCount = 0;
     forgetFormat(*f);
     redrawTargets = redrawFields = true;
-    st.setupChanged = 1;
+    st.templates.setupChanged = 1;
   }
 
   void matchCurrent() {
@@ -387,7 +387,7 @@ class MatchupScreen {
       f->formatCode = static_cast<int16_t>(code);
     }
     if (t->inputFieldNumber) {
-      if (InputField* g = st.inputFieldList.itemAt(t->inputFieldNumber)) {
+      if (InputField* g = st.setup.inputFieldList.itemAt(t->inputFieldNumber)) {
         if (--g->matchCount <= 0) {
           g->matchCount = 0;
           forgetFormat(*g);
@@ -398,7 +398,7 @@ class MatchupScreen {
     ++f->matchCount;
     t->inputFieldNumber = f->number;
     scr.putChars(rowOf(targets, targets.current), kMarkLeft, kMatchMark);
-    st.setupChanged = 1;
+    st.templates.setupChanged = 1;
     focus = kTargetFocus;
   }
 };

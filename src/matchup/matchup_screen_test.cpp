@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
@@ -44,8 +44,8 @@ class MatchupScreenTest : public ::testing::Test {
     for (const char* name : names) {
       InputField f;
       std::strncpy(f.name, name, kFieldNameMax);
-      f.number = static_cast<int16_t>(st.inputFieldList.count() + 1);
-      st.inputFieldList.append(f);
+      f.number = static_cast<int16_t>(st.setup.inputFieldList.count() + 1);
+      st.setup.inputFieldList.append(f);
     }
   }
   void addFields(int n) {
@@ -82,8 +82,8 @@ class MatchupScreenTest : public ::testing::Test {
   }
 
   Shot shot(size_t i) const { return shotOf(con, i); }
-  const InputField& field(int n) { return *st.inputFieldList.itemAt(n); }
-  const FieldMatchup& target(int n) { return *st.matchupList.itemAt(n); }
+  const InputField& field(int n) { return *st.setup.inputFieldList.itemAt(n); }
+  const FieldMatchup& target(int n) { return *st.setup.matchupList.itemAt(n); }
   int countTone(Tone t) const {
     int n = 0;
     for (const Tone& x : con.tones()) n += x == t;
@@ -185,7 +185,7 @@ TEST_F(MatchupScreenTest, FiveFieldColumnKeys) {
   EXPECT_EQ(region(shot(afterPgDn).attrs, 5, 59, 20, 20), fieldRowAttrs(5));
   // Down on field 5 and PgDn on field 5 beep; ESC's prompt beeps once.
   EXPECT_EQ(countTone(kMenuTone), 3);
-  EXPECT_EQ(st.setupChanged, 1);  // ENTER in the target column
+  EXPECT_EQ(st.templates.setupChanged, 1);  // ENTER in the target column
 }
 
 TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
@@ -531,7 +531,7 @@ TEST_F(MatchupScreenTest, EscAsksFirst) {
   // Leaving restores the screen from before and every save is closed.
   EXPECT_EQ(textRows(con, 0, 0, 25, 80), before);
   EXPECT_EQ(st.screen.saveStack().count(), 1);
-  EXPECT_EQ(st.setupChanged, 0);
+  EXPECT_EQ(st.templates.setupChanged, 0);
 }
 
 TEST_F(MatchupScreenTest, CtrlEnterAcceptsUnchanged) {
@@ -539,7 +539,7 @@ TEST_F(MatchupScreenTest, CtrlEnterAcceptsUnchanged) {
   keys({key::kF5, 'q', key::kCtrlEnter});  // F5 without a template only beeps
   EXPECT_EQ(matchupScreen(st), 0);
   EXPECT_EQ(countTone(kMenuTone), 2);
-  EXPECT_EQ(st.setupChanged, 0);
+  EXPECT_EQ(st.templates.setupChanged, 0);
   EXPECT_EQ(st.screen.saveStack().count(), 1);
   EXPECT_EQ(shot(1).text, shot(0).text);
   EXPECT_EQ(shot(2).text, shot(0).text);
@@ -557,14 +557,14 @@ TEST_F(MatchupScreenTest, F3RemovesEverythingAndStartsOver) {
   EXPECT_EQ(matchupScreen(st), 16);
   EXPECT_EQ(shot(cleared).text, shot(0).text);
   EXPECT_EQ(shot(cleared).attrs, shot(0).attrs);
-  for (const FieldMatchup& m : st.matchupList) EXPECT_EQ(m.inputFieldNumber, 0) << m.targetName;
-  for (const InputField& f : st.inputFieldList) {
+  for (const FieldMatchup& m : st.setup.matchupList) EXPECT_EQ(m.inputFieldNumber, 0) << m.targetName;
+  for (const InputField& f : st.setup.inputFieldList) {
     EXPECT_EQ(f.matchCount, 0);
     EXPECT_EQ(f.formatChosen, 0);
     EXPECT_EQ(f.formatCode, 0);
     EXPECT_EQ(f.kind, 0);
   }
-  EXPECT_EQ(st.setupChanged, 1);
+  EXPECT_EQ(st.templates.setupChanged, 1);
 }
 
 TEST_F(MatchupScreenTest, EveryEntryStartsFromFreshMatchups) {
@@ -575,17 +575,17 @@ TEST_F(MatchupScreenTest, EveryEntryStartsFromFreshMatchups) {
   EXPECT_EQ(target(1).inputFieldNumber, 1);
   leave();
   EXPECT_EQ(matchupScreen(st), 16);
-  EXPECT_EQ(st.matchupList.count(), 43);
+  EXPECT_EQ(st.setup.matchupList.count(), 43);
   EXPECT_EQ(target(1).inputFieldNumber, 0);
 }
 
 TEST_F(MatchupScreenTest, TemplateInUseKeepsItsListsAndShowsF5) {
   addFields({"KEPT"});
   buildMatchupList(st);
-  st.matchupList.itemAt(2)->inputFieldNumber = 1;
-  st.inputFieldList.itemAt(1)->matchCount = 1;
-  st.inputFieldList.itemAt(1)->kind = kNameKind;
-  st.templateLoaded = 1;
+  st.setup.matchupList.itemAt(2)->inputFieldNumber = 1;
+  st.setup.inputFieldList.itemAt(1)->matchCount = 1;
+  st.setup.inputFieldList.itemAt(1)->kind = kNameKind;
+  st.templates.templateLoaded = 1;
   leave();
   EXPECT_EQ(matchupScreen(st), 16);
   EXPECT_EQ(region(shot(0).text, 24, 23, 1, 36), (Grid{" F5 to reset to template setup.     "}));
@@ -604,7 +604,7 @@ TEST_F(MatchupScreenTest, OtherKeysBeep) {
   leave();
   EXPECT_EQ(matchupScreen(st), 16);
   EXPECT_EQ(countTone(kMenuTone), 5);  // TAB, a, a, Left, and ESC's prompt
-  EXPECT_EQ(st.setupChanged, 1);
+  EXPECT_EQ(st.templates.setupChanged, 1);
 }
 
 // F2 shows the input file under the headings, F1 the matchup help topic;
@@ -618,7 +618,7 @@ TEST(MatchupScreenViews, BrowseAndHelp) {
     InputField f;
     std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
     f.number = static_cast<int16_t>(i);
-    st.inputFieldList.append(f);
+    st.setup.inputFieldList.append(f);
   }
   con.pushKeys({key::kDown, key::kF2, key::kEsc, key::kF1, key::kEsc, key::kEsc, key::kEsc});
   EXPECT_EQ(matchupScreen(st), 16);

@@ -4,7 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "frame/program_state.h"
 
 namespace ac {
 
@@ -219,23 +218,6 @@ int insertChar(Screen& scr, FormItem* item, EditText& edit, int ch, int insertMo
   }
   edit.buf[pos] = c;
   return 1;
-}
-
-int validateForm(Screen& scr, BarList& list, int32_t lineCount) {
-  for (int g = 1; g <= 4; ++g) {
-    for (FormItem& item : list) {
-      if (!item.selected || !item.hasValue || item.group != g) continue;
-      if (g == 1 && (!item.text || item.text->empty())) {
-        scr.showStatus("Separator character required");
-        return g;
-      }
-      if (g == 4 && (!item.number || *item.number < 0 || *item.number > lineCount)) {
-        scr.showStatus("Header record number invalid");
-        return g;
-      }
-    }
-  }
-  return 0;
 }
 
 }  // namespace ac

@@ -10,6 +10,9 @@
 
 namespace ac {
 
+// How a TAB in a form value is shown.
+inline constexpr char kTabDisplayChar = 0x1A;
+
 struct SelectorBar {
   int16_t hasValue = 0;
   int16_t group = 0;
@@ -51,7 +54,5 @@ void loadField(Screen& scr, FormItem* item, EditText& edit);
 void storeField(Screen& scr, FormItem* item, EditText& edit);
 int typeChar(Screen& scr, EditText& edit, FormItem* item, int ch, int insertMode);
 int insertChar(Screen& scr, FormItem* item, EditText& edit, int ch, int insertMode);
-// 0 when valid, else the group of the first failing item (message shown).
-int validateForm(Screen& scr, BarList& list, int32_t lineCount);
 
 }  // namespace ac

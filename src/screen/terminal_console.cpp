@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 #include "util/interrupt.h"
 
 // Last, so that the curses macros cannot rewrite names in the headers above.

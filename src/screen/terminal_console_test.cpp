@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 #include "testing/pty_session.h"
 
 namespace ac {

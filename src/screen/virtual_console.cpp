@@ -1,6 +1,6 @@
 #include "screen/virtual_console.h"
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 
 namespace ac {
 

@@ -7,10 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "help/help.h"
 #include "screen/menus.h"
-#include "engine/store.h"
+#include "engine/template_apply.h"
+#include "templates/store_session.h"
 
 namespace ac {
 
@@ -61,7 +62,7 @@ class SelectionScreen {
     scr.putTexts(kSelectionTexts);
     if (mode == 0) scr.putTexts(kDeleteTexts);
 
-    total = st.templateDirectory.count();
+    total = st.templates.templateDirectory.count();
     lastFirstShown = std::max(1, total - (kListRows - 1));
     redraw();
     while (!done) {
@@ -167,7 +168,7 @@ class SelectionScreen {
     if (!confirmed) return;
     if (!DeleteTemplate(st, chosen)) return;  // the store could not be rewritten; the user has been told
     // Templates other instances saved meanwhile are in the directory now too.
-    int left = st.templateDirectory.count();
+    int left = st.templates.templateDirectory.count();
     if (left == 0) {
       done = true;
       return;
@@ -183,7 +184,7 @@ class SelectionScreen {
   }
 
   void writeName(int row, int n) {
-    if (const TemplateEntry* e = st.templateDirectory.itemAt(n)) scr.putChars(row, kListLeft, e->name);
+    if (const TemplateEntry* e = st.templates.templateDirectory.itemAt(n)) scr.putChars(row, kListLeft, e->name);
   }
 
   void selectChosen() { selectBar(scr, bars, chosen - firstShown + 1, kListGroup, 1, 1); }
@@ -195,17 +196,12 @@ class SelectionScreen {
   }
 
   void finish() {
-    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
     if (accepted) {
       dir.seek(chosen);
-      st.selectedTemplate = static_cast<int16_t>(chosen);
+      st.templates.selectedTemplate = static_cast<int16_t>(chosen);
       if (mode == 0) {
-        if (const TemplateEntry* e = dir.current()) {
-          st.separatorChar = e->separatorChar;
-          st.headerRecord = e->headerRecord;
-          st.surroundChar = e->surroundChar;
-          st.commentChar = e->commentChar;
-        }
+        if (const TemplateEntry* e = dir.current()) applyTemplateEntry(*e, st.setup);
       }
     } else {
       dir.rewind(false);
@@ -330,7 +326,7 @@ class SaveDialog {
       return;
     }
     copyName(entry.name, value);
-    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
     // The walk leaves the cursor on the equal name, or past the last entry.
     TemplateEntry* e = dir.moveFirst();
     while (e && compareTemplateNames(e->name, entry.name) != 0) e = dir.moveNext();
@@ -346,12 +342,12 @@ class SaveDialog {
 
   void cancel() {
     copyName(entry.name, original);
-    st.templateDirectory.rewind(false);
+    st.templates.templateDirectory.rewind(false);
     result = 0;
   }
 
   void pick() {
-    ItemList<TemplateEntry>& dir = st.templateDirectory;
+    ItemList<TemplateEntry>& dir = st.templates.templateDirectory;
     if (dir.empty()) {
       scr.putText(kNoTemplates);
       scr.beep(kToneRefused);
@@ -408,27 +404,27 @@ class SaveDialog {
 void TemplateSelection(ProgramState& st, int mode) {
   // Other instances may have saved or deleted templates since the start.
   if (mode == 0) LoadTemplateDirectory(st);
-  else st.templateDirectory.rewind(false);
-  if (st.templateDirectory.empty()) return;
+  else st.templates.templateDirectory.rewind(false);
+  if (st.templates.templateDirectory.empty()) return;
   SelectionScreen(st, mode).run();
 }
 
 int SaveTemplateDialog(ProgramState& st, TemplateEntry& entry) { return SaveDialog(st, entry).run(); }
 
 void SaveTemplate(ProgramState& st) {
-  const TemplateEntry* loaded = st.templateLoaded ? st.templateDirectory.itemAt(st.selectedTemplate) : nullptr;
+  const TemplateEntry* loaded = st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate) : nullptr;
   TemplateEntry e;
   e.filePosition = 0;
-  char kind = st.fileKind == 2 ? 'C' : 'D';
-  if (st.fileKind == 0 && loaded) kind = loaded->kind;
+  char kind = st.setup.fileKind == 2 ? 'C' : 'D';
+  if (st.setup.fileKind == 0 && loaded) kind = loaded->kind;
   e.kind = kind;
-  e.headerRecord = st.headerRecord;
-  e.commentChar = st.commentChar;
-  e.separatorChar = st.separatorChar;
-  e.surroundChar = st.surroundChar;
-  e.fieldCount = st.inputFieldCount;
-  e.inputFieldCount = static_cast<uint16_t>(st.inputFieldList.count());
-  if (kind == 'C') e.fieldCount = static_cast<uint16_t>(st.columnList.count());
+  e.headerRecord = st.setup.headerRecord;
+  e.commentChar = st.setup.commentChar;
+  e.separatorChar = st.setup.separatorChar;
+  e.surroundChar = st.setup.surroundChar;
+  e.fieldCount = st.setup.inputFieldCount;
+  e.inputFieldCount = static_cast<uint16_t>(st.setup.inputFieldList.count());
+  if (kind == 'C') e.fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
   // Kept to 16 bits here; AddTemplate refuses a setup whose size does not fit.
   e.recordSize = static_cast<uint16_t>(templateRecordSize(e));
   // A setup that came from a template is offered under that template's name.
@@ -438,11 +434,11 @@ void SaveTemplate(ProgramState& st) {
   LoadTemplateDirectory(st);
 
   if (SaveTemplateDialog(st, e) == 1) {
-    int at = st.templateDirectory.cursorIndex();
+    int at = st.templates.templateDirectory.cursorIndex();
     AddTemplate(st, e, at > 0 ? at : 0);
   }
-  st.templateLoaded = 0;
-  st.setupChanged = 0;
+  st.templates.templateLoaded = 0;
+  st.templates.setupChanged = 0;
 }
 
 }  // namespace ac

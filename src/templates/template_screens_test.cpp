@@ -123,8 +123,8 @@ TEST(TemplateSelection, ThreeTemplatesAsShownAndPagedDown) {
   EXPECT_EQ(s.con.tones(), std::vector<VirtualConsole::Tone>{kMenuTone});
   // ESC: the screen comes back, nothing is loaded, the cursor waits before the first entry.
   EXPECT_EQ(testing::textRows(s.con, 0, 0, 25, 80), before);
-  EXPECT_EQ(s.st.templateLoaded, 0);
-  EXPECT_EQ(s.st.templateDirectory.cursorIndex(), 0);
+  EXPECT_EQ(s.st.templates.templateLoaded, 0);
+  EXPECT_EQ(s.st.templates.templateDirectory.cursorIndex(), 0);
 }
 
 TEST(TemplateSelection, FortyTemplatesPageDownThroughTheList) {
@@ -170,11 +170,11 @@ TEST(TemplateSelection, EnterLoadsTheTemplateAndTakesItsSetup) {
   Selection s(3);
   s.run(0, {key::kDown, 'x', key::kEnter});
   std::vector<HandTemplate> ts = templatesNamed(s.names);
-  EXPECT_EQ(s.st.templateLoaded, 1);
-  EXPECT_EQ(s.st.selectedTemplate, 2);
-  EXPECT_EQ(s.st.templateDirectory.cursorIndex(), 2);
-  EXPECT_EQ(s.st.separatorChar, ts[1].separator);
-  EXPECT_EQ(s.st.headerRecord, ts[1].headerRecord);
+  EXPECT_EQ(s.st.templates.templateLoaded, 1);
+  EXPECT_EQ(s.st.templates.selectedTemplate, 2);
+  EXPECT_EQ(s.st.templates.templateDirectory.cursorIndex(), 2);
+  EXPECT_EQ(s.st.setup.separatorChar, ts[1].separator);
+  EXPECT_EQ(s.st.setup.headerRecord, ts[1].headerRecord);
   EXPECT_EQ(describeLists(s.st), describeTemplate(ts[1]));
   EXPECT_EQ(s.con.tones(), std::vector<VirtualConsole::Tone>{kMenuTone});  // 'x'
 }
@@ -185,8 +185,8 @@ TEST(TemplateSelection, DeletingTheOnlyTemplateEndsTheScreen) {
   s.run(0, {key::kDel, key::kEnter});
   EXPECT_TRUE(s.shown("ENTER to confirm deletion, ESC to cancel"));
   EXPECT_FALSE(fs::exists(s.storePath()));
-  EXPECT_EQ(s.st.templateLoaded, 0);
-  EXPECT_TRUE(s.st.templateDirectory.empty());
+  EXPECT_EQ(s.st.templates.templateLoaded, 0);
+  EXPECT_TRUE(s.st.templates.templateDirectory.empty());
   EXPECT_EQ(testing::textRows(s.con, 0, 0, 25, 80), before);
   EXPECT_EQ(s.con.keysLeft(), 0u);
 }
@@ -218,24 +218,24 @@ TEST(TemplateSelection, DeletingOnTheFirstRowOfAPageFromFiveShowsTheListFromThre
 
 TEST(TemplateSelection, ThePickListIgnoresDelAndLoadsNothing) {
   Selection s(3);
-  s.st.templateLoaded = 1;
+  s.st.templates.templateLoaded = 1;
   s.run(1, {key::kDel, key::kDown, key::kEnter});
   EXPECT_EQ(s.con.shots[0][23], boxRow());
   EXPECT_EQ(s.list(1), listArea(s.names, 1, 3));
   EXPECT_TRUE(s.con.tones().empty());
-  EXPECT_EQ(s.st.templateDirectory.count(), 3);
-  EXPECT_EQ(s.st.templateDirectory.cursorIndex(), 2);
-  EXPECT_EQ(s.st.selectedTemplate, 2);
-  EXPECT_EQ(s.st.templateLoaded, 1);
-  EXPECT_TRUE(s.st.matchupList.empty());
+  EXPECT_EQ(s.st.templates.templateDirectory.count(), 3);
+  EXPECT_EQ(s.st.templates.templateDirectory.cursorIndex(), 2);
+  EXPECT_EQ(s.st.templates.selectedTemplate, 2);
+  EXPECT_EQ(s.st.templates.templateLoaded, 1);
+  EXPECT_TRUE(s.st.setup.matchupList.empty());
 }
 
 TEST(TemplateSelection, NoTemplatesShowsNothing) {
   Bench b(currentTestName());
   LoadTemplateDirectory(b.st);
-  b.st.templateLoaded = 1;
+  b.st.templates.templateLoaded = 1;
   TemplateSelection(b.st, 0);
-  EXPECT_EQ(b.st.templateLoaded, 0);
+  EXPECT_EQ(b.st.templates.templateLoaded, 0);
   EXPECT_TRUE(b.con.shots.empty());
 }
 
@@ -257,7 +257,7 @@ TEST(SaveTemplateDialog, AsShownAndANewName) {
   b.con.pushKey(key::kEnter);
   EXPECT_EQ(SaveTemplateDialog(b.st, e), 1);
   EXPECT_STREQ(e.name, "Mail");
-  EXPECT_EQ(b.st.templateDirectory.cursorIndex(), -1);  // past the last entry: a new name
+  EXPECT_EQ(b.st.templates.templateDirectory.cursorIndex(), -1);  // past the last entry: a new name
 
   std::vector<std::string> box = {"\u250C" + repeat("\u2500", 63) + "\u2510",
                                   dialogRow({{34, "Save Template"}}),
@@ -348,7 +348,7 @@ TEST(SaveTemplateDialog, ANameEqualButForCaseAsksBeforeReplacing) {
   ASSERT_EQ(SaveTemplateDialog(b.st, e), 1);
   EXPECT_TRUE(b.shown("Press ENTER to replace, ESC to enter new name"));
   EXPECT_EQ(b.con.shots.size(), 8u);  // ESC went back to editing, the second ENTER asked again
-  EXPECT_EQ(b.st.templateDirectory.cursorIndex(), 2);
+  EXPECT_EQ(b.st.templates.templateDirectory.cursorIndex(), 2);
   EXPECT_STREQ(e.name, "bETA");
 }
 
@@ -361,7 +361,7 @@ TEST(SaveTemplateDialog, EscapeGivesBackTheNameItOpenedWith) {
   b.con.pushKey(key::kEsc);
   EXPECT_EQ(SaveTemplateDialog(b.st, e), 0);
   EXPECT_STREQ(e.name, "Start");
-  EXPECT_EQ(b.st.templateDirectory.cursorIndex(), 0);
+  EXPECT_EQ(b.st.templates.templateDirectory.cursorIndex(), 0);
 }
 
 TEST(SaveTemplate, StoresTheSetupInUseUnderTheNameGiven) {
@@ -370,14 +370,14 @@ TEST(SaveTemplate, StoresTheSetupInUseUnderTheNameGiven) {
   Bench b(currentTestName());
   LoadTemplateDirectory(b.st);
   useSetup(b.st, cols);
-  b.st.inputFieldCount = 99;  // a columnar entry counts the columns instead
-  b.st.setupChanged = 1;
+  b.st.setup.inputFieldCount = 99;  // a columnar entry counts the columns instead
+  b.st.templates.setupChanged = 1;
   b.con.pushText("Columns");
   b.con.pushKey(key::kEnter);
   SaveTemplate(b.st);
   EXPECT_EQ(readFile(b.storePath()), store({cols}));
-  EXPECT_EQ(b.st.setupChanged, 0);
-  EXPECT_EQ(b.st.templateLoaded, 0);
+  EXPECT_EQ(b.st.templates.setupChanged, 0);
+  EXPECT_EQ(b.st.templates.templateLoaded, 0);
 }
 
 TEST(SaveTemplate, EscapeStoresNothing) {
@@ -385,12 +385,12 @@ TEST(SaveTemplate, EscapeStoresNothing) {
   b.storeTemplates({delimited("Alpha", 1)});
   std::string old = readFile(b.storePath());
   useSetup(b.st, delimited("New", 2));
-  b.st.setupChanged = 1;
+  b.st.templates.setupChanged = 1;
   b.con.pushText("New");
   b.con.pushKey(key::kEsc);
   SaveTemplate(b.st);
   EXPECT_EQ(readFile(b.storePath()), old);
-  EXPECT_EQ(b.st.setupChanged, 0);
+  EXPECT_EQ(b.st.templates.setupChanged, 0);
 }
 
 TEST(SaveTemplate, ALoadedTemplateIsOfferedUnderItsNameAndReplaced) {
@@ -401,13 +401,13 @@ TEST(SaveTemplate, ALoadedTemplateIsOfferedUnderItsNameAndReplaced) {
   HandTemplate changed = alpha;
   changed.matches[40] = 2;
   useSetup(b.st, changed);
-  b.st.fileKind = 1;
-  b.st.setupChanged = 1;
+  b.st.setup.fileKind = 1;
+  b.st.templates.setupChanged = 1;
   b.con.pushKeys({key::kEnter, key::kEnter});
   SaveTemplate(b.st);
   EXPECT_EQ(region(b.con.shots[0], 10, 30, 1, 5)[0], "Alpha");
   EXPECT_EQ(readFile(b.storePath()), store({changed, gamma}));
-  EXPECT_EQ(b.st.templateLoaded, 0);
+  EXPECT_EQ(b.st.templates.templateLoaded, 0);
 }
 
 TEST(SaveTemplate, ANamePickedWithF2AndTypedOverIsANewTemplate) {
@@ -416,7 +416,7 @@ TEST(SaveTemplate, ANamePickedWithF2AndTypedOverIsANewTemplate) {
   b.storeTemplates({alpha, gamma});
   HandTemplate setup = delimited("Delta", 4);
   useSetup(b.st, setup);
-  b.st.setupChanged = 1;
+  b.st.templates.setupChanged = 1;
   // F2, in the pick list Del (ignored) Down ENTER; then "Delta" over "Gamma".
   b.con.pushKeys({key::kF2, key::kDel, key::kDown, key::kEnter});
   b.con.pushText("Delta");
@@ -440,7 +440,7 @@ TEST(SaveTemplate, NamesSavedByAnotherInstanceCountToo) {
     ShotConsole otherCon;
     ProgramState other(otherCon);
     other.screen.setup();
-    other.programPath = b.st.programPath;
+    other.files.programPath = b.st.files.programPath;
     LoadTemplateDirectory(other);
     useSetup(other, beta);
     ASSERT_TRUE(AddTemplate(other, entryFor(beta), 0));
@@ -451,8 +451,8 @@ TEST(SaveTemplate, NamesSavedByAnotherInstanceCountToo) {
 
   HandTemplate mine = columnar("beta", 2);
   useSetup(b.st, mine);
-  b.st.fileKind = 2;
-  b.st.setupChanged = 1;
+  b.st.setup.fileKind = 2;
+  b.st.templates.setupChanged = 1;
   b.con.pushText("beta");
   b.con.pushKeys({key::kEnter, key::kEnter});
   SaveTemplate(b.st);

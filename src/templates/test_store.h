@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "engine/records.h"
 #include "screen/virtual_console.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
 #include "testing/shot_console.h"
@@ -150,9 +150,9 @@ inline std::string store(const std::vector<HandTemplate>& ts) {
 // Puts a template's setup into the program's lists and values, as the flows
 // and the matchup screen leave them before a save.
 inline void useSetup(ProgramState& st, const HandTemplate& t) {
-  st.matchupList.destroy();
-  st.inputFieldList.destroy();
-  st.columnList.destroy();
+  st.setup.matchupList.destroy();
+  st.setup.inputFieldList.destroy();
+  st.setup.columnList.destroy();
   for (int i = 1; i <= kTargetCount; ++i) {
     const TargetDef& d = TargetCatalogue[static_cast<size_t>(i - 1)];
     FieldMatchup m;
@@ -162,7 +162,7 @@ inline void useSetup(ProgramState& st, const HandTemplate& t) {
     m.kind = d.kind;
     m.part = d.part;
     m.alwaysAsk = d.alwaysAsk;
-    st.matchupList.append(m);
+    st.setup.matchupList.append(m);
   }
   for (size_t i = 0; i < t.fields.size(); ++i) {
     int n = static_cast<int>(i + 1);
@@ -173,16 +173,16 @@ inline void useSetup(ProgramState& st, const HandTemplate& t) {
     f.matchCount = fieldMatchCount(n);
     f.kind = fieldKind(n);
     f.formatCode = fieldFormatCode(n);
-    st.inputFieldList.append(f);
+    st.setup.inputFieldList.append(f);
   }
   for (auto [first, last] : t.columns)
-    st.columnList.append(ColumnDef{static_cast<int16_t>(first), static_cast<int16_t>(last)});
-  st.fileKind = t.kind == 'C' ? 2 : 1;
-  st.headerRecord = t.headerRecord;
-  st.commentChar = t.comment;
-  st.separatorChar = t.separator;
-  st.surroundChar = t.surround;
-  st.inputFieldCount = static_cast<uint16_t>(t.fieldCount);
+    st.setup.columnList.append(ColumnDef{static_cast<int16_t>(first), static_cast<int16_t>(last)});
+  st.setup.fileKind = t.kind == 'C' ? 2 : 1;
+  st.setup.headerRecord = t.headerRecord;
+  st.setup.commentChar = t.comment;
+  st.setup.separatorChar = t.separator;
+  st.setup.surroundChar = t.surround;
+  st.setup.inputFieldCount = static_cast<uint16_t>(t.fieldCount);
 }
 
 // The entry a save builds for the setup in use.
@@ -202,7 +202,7 @@ inline TemplateEntry entryFor(const HandTemplate& t) {
 
 inline std::vector<std::string> directoryNames(const ProgramState& st) {
   std::vector<std::string> names;
-  for (const TemplateEntry& e : st.templateDirectory) names.push_back(e.name);
+  for (const TemplateEntry& e : st.templates.templateDirectory) names.push_back(e.name);
   return names;
 }
 
@@ -210,11 +210,11 @@ inline std::vector<std::string> directoryNames(const ProgramState& st) {
 // the same for a template as it was set up: loaded lists compare to these.
 inline std::vector<std::string> describeLists(const ProgramState& st) {
   std::vector<std::string> d;
-  for (const FieldMatchup& m : st.matchupList)
+  for (const FieldMatchup& m : st.setup.matchupList)
     d.push_back("M" + std::to_string(m.targetNumber) + " " + m.targetName + " <- " +
                 std::to_string(m.inputFieldNumber) + " k" + std::to_string(m.kind) + " p" +
                 std::to_string(m.part) + " a" + std::to_string(m.alwaysAsk));
-  for (const InputField& f : st.inputFieldList)
+  for (const InputField& f : st.setup.inputFieldList)
     d.push_back("F" + std::to_string(f.number) + " " + f.name + " " + std::to_string(f.formatChosen) + " " +
                 std::to_string(f.matchCount) + " " + std::to_string(f.kind) + " " +
                 std::to_string(f.formatCode));
@@ -239,7 +239,7 @@ inline std::vector<std::string> describeTemplate(const HandTemplate& t) {
 
 inline std::vector<std::pair<int, int>> columnsOf(const ProgramState& st) {
   std::vector<std::pair<int, int>> cs;
-  for (const ColumnDef& c : st.columnList) cs.push_back({c.first, c.last});
+  for (const ColumnDef& c : st.setup.columnList) cs.push_back({c.first, c.last});
   return cs;
 }
 
@@ -273,7 +273,7 @@ inline std::vector<std::string> strayFilesIn(const fs::path& dir, const std::str
 struct Bench {
   explicit Bench(const std::string& tag) : dir(tag), st(con) {
     st.screen.setup();
-    st.programPath = dir.path.string();
+    st.files.programPath = dir.path.string();
   }
   fs::path storePath() const { return dir / "MLTEMPLS.DAT"; }
   // Temporary files a rewrite left behind: every MLTEMPLS.* but the store,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "testing/screen_grid.h"
 #include "util/text.h"
 
@@ -29,13 +29,6 @@ std::unique_ptr<VirtualConsole> orDefault(std::unique_ptr<VirtualConsole> c) {
 }
 
 }  // namespace
-
-std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
-                      const std::string& end) {
-  std::string out;
-  for (int32_t n = 1; n <= count; ++n) out += line(n) + end;
-  return out;
-}
 
 std::string placeRow(std::initializer_list<std::pair<int, std::string>> texts, int width) {
   std::vector<std::string> cells(static_cast<size_t>(width), " ");
@@ -74,26 +67,26 @@ void InputFixture::prepare(const std::string& content, Stage stage) {
   inputFile = templ;
   std::ofstream(inputFile, std::ios::binary) << content;
 
-  st.inputPath = inputFile.string();
-  st.inputFileName = upperAscii(st.inputPath);
-  st.workPath = dir.string();
-  st.workDirectory = upperAscii(st.workPath);
-  st.inputStream = std::fopen(st.inputPath.c_str(), "rb");
-  if (!st.inputStream) throw std::runtime_error("cannot open the input file");
+  st.files.inputPath = inputFile.string();
+  st.files.inputFileName = upperAscii(st.files.inputPath);
+  st.files.workPath = dir.string();
+  st.files.workDirectory = upperAscii(st.files.workPath);
+  st.files.inputStream = std::fopen(st.files.inputPath.c_str(), "rb");
+  if (!st.files.inputStream) throw std::runtime_error("cannot open the input file");
   st.screen.setup();
 
   if (stage >= kIndexOpen) openIndex();
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int InputFixture::openIndex() { return openStatus = LineIndexOpen(st); }
+int InputFixture::openIndex() { return openStatus = LineIndexOpen(st.files); }
 
-int InputFixture::scan() { return scanStatus = ScanInputFile(st, st.inputStream); }
+int InputFixture::scan() { return scanStatus = ScanInputFile(st, st.files.inputStream); }
 
 InputFixture::~InputFixture() {
-  LineIndexClose(st);
-  if (st.inputStream) std::fclose(st.inputStream);
-  st.inputStream = nullptr;
+  LineIndexClose(st.files);
+  if (st.files.inputStream) std::fclose(st.files.inputStream);
+  st.files.inputStream = nullptr;
   if (ownsDir_) {
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -116,21 +109,21 @@ void KeyScriptTest::runDry(const std::vector<int>& keys) {
 }
 
 void KeyScriptTest::useTemplate(const TemplateEntry& t) {
-  st().templateDirectory.append(t);
-  st().templateLoaded = 1;
-  st().selectedTemplate = 1;
+  st().templates.templateDirectory.append(t);
+  st().templates.templateLoaded = 1;
+  st().templates.selectedTemplate = 1;
 }
 
 std::vector<std::string> KeyScriptTest::fieldNames() {
   std::vector<std::string> out;
-  for (const InputField& f : st().inputFieldList) out.push_back(f.name);
+  for (const InputField& f : st().setup.inputFieldList) out.push_back(f.name);
   return out;
 }
 
 std::vector<int32_t> KeyScriptTest::skippedLines() {
   std::vector<int32_t> out;
-  for (int32_t n = 1; n <= st().lineCount; ++n)
-    if (LineIndexGet(st(), n)->skip) out.push_back(n);
+  for (int32_t n = 1; n <= st().files.lineCount; ++n)
+    if (LineIndexGet(st().files, n)->skip) out.push_back(n);
   return out;
 }
 

@@ -14,14 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "screen/virtual_console.h"
+#include "testing/engine_input.h"
 
 namespace ac::testing {
-
-// `count` lines made by `line(n)` for n = 1 .. count, each followed by `end`.
-std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
-                      const std::string& end = "\r\n");
 
 // A screen row for EXPECT_GRID: `width` glyphs of blanks with each text
 // (UTF-8, as the grids show it) placed at its column.

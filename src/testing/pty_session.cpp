@@ -16,7 +16,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 
 extern char** environ;
 

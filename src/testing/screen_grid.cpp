@@ -1,6 +1,6 @@
 #include "testing/screen_grid.h"
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 
 namespace ac::testing {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "frame/startup.h"
 #include "fuzz_check.h"
 #include "screen/virtual_console.h"
@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: check(false, "params_fuzz", "not an exit code of the start-up");
     }
     if (status == 0) {
-      check(st.inputStream && st.outputStream && st.logStream, "params_fuzz", "success without its streams");
-      for (const std::string* s : {&st.inputFileName, &st.workDirectory, &st.outputFileName, &st.logFileName,
-                                   &st.programDirectory}) {
+      check(st.files.inputStream && st.files.outputStream && st.files.logStream, "params_fuzz", "success without its streams");
+      for (const std::string* s : {&st.files.inputFileName, &st.files.workDirectory, &st.files.outputFileName, &st.files.logFileName,
+                                   &st.files.programDirectory}) {
         check(s->size() <= 127, "params_fuzz", "a parameter longer than 127 characters");
         for (char c : *s) check(!(c >= 'a' && c <= 'z'), "params_fuzz", "a parameter not upper-cased");
       }

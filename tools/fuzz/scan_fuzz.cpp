@@ -9,7 +9,7 @@
 
 #include "engine/line_index.h"
 #include "engine/scan.h"
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "fuzz_check.h"
 #include "screen/virtual_console.h"
 
@@ -27,17 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ac::VirtualConsole con;
     ac::ProgramState st(con);
     st.screen.setup();
-    st.workPath = dir;
-    st.inputPath = input;
-    st.inputStream = std::fopen(input.c_str(), "rb");
-    if (!st.inputStream) std::abort();
+    st.files.workPath = dir;
+    st.files.inputPath = input;
+    st.files.inputStream = std::fopen(input.c_str(), "rb");
+    if (!st.files.inputStream) std::abort();
     check(ac::LineIndexOpen(st) == 0, "scan_fuzz", "the line index did not open");
-    int status = ac::ScanInputFile(st, st.inputStream);
+    int status = ac::ScanInputFile(st, st.files.inputStream);
     check(status == 0 || status == 8, "scan_fuzz", "a status other than 0 or 8");
     if (status == 0) {
-      check(st.lineCount >= 1, "scan_fuzz", "success without a line");
+      check(st.files.lineCount >= 1, "scan_fuzz", "success without a line");
       uint16_t longest = 0;
-      for (int32_t n = 1; n <= st.lineCount; ++n) {
+      for (int32_t n = 1; n <= st.files.lineCount; ++n) {
         ac::LineEntry* e = ac::LineIndexGet(st, n);
         check(e != nullptr, "scan_fuzz", "a counted line has no entry");
         check(e->length < 4096, "scan_fuzz", "a line of 4096 or more characters");
@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   text == std::string(reinterpret_cast<const char*>(data) + e->offset, e->length),
               "scan_fuzz", "a line does not read back as the file holds it");
       }
-      check(longest == st.longestLineLength, "scan_fuzz", "the longest line length is wrong");
+      check(longest == st.files.longestLineLength, "scan_fuzz", "the longest line length is wrong");
     } else {
-      check(st.lineCount == 0 && st.longestLineLength == 0, "scan_fuzz", "a failed scan left a count");
+      check(st.files.lineCount == 0 && st.files.longestLineLength == 0, "scan_fuzz", "a failed scan left a count");
     }
     ac::LineIndexClose(st);
-    std::fclose(st.inputStream);
-    st.inputStream = nullptr;
+    std::fclose(st.files.inputStream);
+    st.files.inputStream = nullptr;
   }
   ::unlink(input.c_str());
   check(::rmdir(dir) == 0, "scan_fuzz", "the spill file was left behind");

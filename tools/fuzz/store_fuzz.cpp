@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "screen/virtual_console.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void check(bool ok, const char* what) {
 
 std::vector<std::string> names(const ac::ProgramState& st) {
   std::vector<std::string> out;
-  for (const ac::TemplateEntry& e : st.templateDirectory) out.push_back(e.name);
+  for (const ac::TemplateEntry& e : st.templates.templateDirectory) out.push_back(e.name);
   return out;
 }
 
@@ -58,23 +58,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VirtualConsole con;
   ProgramState st(con);
   st.screen.setup();
-  st.programPath = dir;
+  st.files.programPath = dir;
   LoadTemplateDirectory(st);
 
-  const int count = st.templateDirectory.count();
-  check(st.storeHeader.templateCount == static_cast<uint32_t>(count), "templateCount differs from the directory");
+  const int count = st.templates.templateDirectory.count();
+  check(st.templates.storeHeader.templateCount == static_cast<uint32_t>(count), "templateCount differs from the directory");
   for (int i = 1; i <= count; ++i) {
-    const TemplateEntry e = *st.templateDirectory.itemAt(i);
+    const TemplateEntry e = *st.templates.templateDirectory.itemAt(i);
     check(e.recordSize == templateRecordSize(e), "an offered entry's recordSize does not fit its counts");
     check(uint64_t{e.filePosition} + e.recordSize <= size, "an offered record lies beyond the file");
-    st.templateLoaded = 0;
+    st.templates.templateLoaded = 0;
     LoadTemplate(st, i, 0);
-    check(st.templateLoaded == 1, "an offered template does not load");
-    check(st.matchupList.count() == kTargetCount, "not 43 matchups");
-    check(st.inputFieldList.count() == e.inputFieldCount, "input fields differ from the entry");
-    check(st.columnList.count() == (e.kind == 'C' ? e.fieldCount : 0), "columns differ from the entry");
-    for (const FieldMatchup& m : st.matchupList)
-      check(m.inputFieldNumber >= 0 && m.inputFieldNumber <= st.inputFieldList.count(),
+    check(st.templates.templateLoaded == 1, "an offered template does not load");
+    check(st.setup.matchupList.count() == kTargetCount, "not 43 matchups");
+    check(st.setup.inputFieldList.count() == e.inputFieldCount, "input fields differ from the entry");
+    check(st.setup.columnList.count() == (e.kind == 'C' ? e.fieldCount : 0), "columns differ from the entry");
+    for (const FieldMatchup& m : st.setup.matchupList)
+      check(m.inputFieldNumber >= 0 && m.inputFieldNumber <= st.setup.inputFieldList.count(),
             "a match names a missing input field");
     LoadTemplate(st, i, 1);
     LoadTemplate(st, i, 2);

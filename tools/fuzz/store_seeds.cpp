@@ -7,18 +7,18 @@
 #include <tuple>
 #include <vector>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "screen/virtual_console.h"
-#include "engine/store.h"
+#include "templates/store_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 void setup(ac::ProgramState& st, char kind, int fields) {
-  st.matchupList.destroy();
-  st.inputFieldList.destroy();
-  st.columnList.destroy();
+  st.setup.matchupList.destroy();
+  st.setup.inputFieldList.destroy();
+  st.setup.columnList.destroy();
   for (int i = 1; i <= ac::kTargetCount; ++i) {
     const ac::TargetDef& d = ac::TargetCatalogue[static_cast<size_t>(i - 1)];
     ac::FieldMatchup m;
@@ -28,18 +28,18 @@ void setup(ac::ProgramState& st, char kind, int fields) {
     m.kind = d.kind;
     m.part = d.part;
     m.alwaysAsk = d.alwaysAsk;
-    st.matchupList.append(m);
+    st.setup.matchupList.append(m);
   }
   for (int i = 1; i <= fields; ++i) {
     ac::InputField f;
     std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
     f.number = static_cast<int16_t>(i);
     f.matchCount = 1;
-    st.inputFieldList.append(f);
-    if (kind == 'C') st.columnList.append(ac::ColumnDef{static_cast<int16_t>(10 * i - 9), static_cast<int16_t>(10 * i)});
+    st.setup.inputFieldList.append(f);
+    if (kind == 'C') st.setup.columnList.append(ac::ColumnDef{static_cast<int16_t>(10 * i - 9), static_cast<int16_t>(10 * i)});
   }
-  st.fileKind = kind == 'C' ? 2 : 1;
-  st.inputFieldCount = static_cast<uint16_t>(fields);
+  st.setup.fileKind = kind == 'C' ? 2 : 1;
+  st.setup.inputFieldCount = static_cast<uint16_t>(fields);
 }
 
 void add(ac::ProgramState& st, const char* name, char kind, int fields) {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     ac::VirtualConsole con;
     ac::ProgramState st(con);
     st.screen.setup();
-    st.programPath = work.string();
+    st.files.programPath = work.string();
     ac::LoadTemplateDirectory(st);
     for (const auto& [name, kind, fields] : s.templates) add(st, name, kind, fields);
     fs::copy_file(work / "MLTEMPLS.DAT", out / s.file, fs::copy_options::overwrite_existing);

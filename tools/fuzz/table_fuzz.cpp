@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/program_state.h"
+#include "state/program_state.h"
 #include "frame/startup.h"
 #include "fuzz_check.h"
 #include "screen/virtual_console.h"
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ac::ProgramState st(con);
   FILE* log = std::tmpfile();
   if (!log) std::abort();
-  st.logStream = log;
-  int loaded = ac::loadNameTable(st, "TABLE", name, st.suffixes, "Suffixes");
+  st.files.logStream = log;
+  int loaded = ac::loadNameTable(st, "TABLE", name, st.files.suffixes, "Suffixes");
   ::unlink(name);
 
-  for (const std::string& e : st.suffixes) {
+  for (const std::string& e : st.files.suffixes) {
     check(e.size() < 4096, "table_fuzz", "an entry of 4096 or more characters");
     check(e.empty() || (e.back() != ' ' && e.back() != '\n'), "table_fuzz", "an entry with a trailing blank or LF");
     bool letter = e.size() == 1 && ((e[0] >= 'A' && e[0] <= 'Z') || (e[0] >= 'a' && e[0] <= 'z'));
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::rewind(log);
   for (int c; (c = std::fgetc(log)) != EOF;) logged += static_cast<char>(c);
   std::fclose(log);
-  st.logStream = nullptr;
+  st.files.logStream = nullptr;
   bool overlong = logged.find("contains a record longer than 4096 bytes") != std::string::npos;
   check(loaded == (overlong ? 0 : 1), "table_fuzz", "the result does not match the log");
   return 0;

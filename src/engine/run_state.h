@@ -1,4 +1,5 @@
-// The run-wide values, one object passed to the code that needs it.
+// The run's plain state, in the pieces that the engine's functions take: the
+// files and name tables, the conversion setup, the template session.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include "engine/column_def.h"
 #include "engine/parsers.h"
 #include "engine/records.h"
-#include "screen/screen.h"
 #include "engine/template_entry.h"
 #include "util/item_list.h"
 
@@ -17,37 +17,41 @@ namespace ac {
 
 struct LineIndex;
 
-inline constexpr char kTabDisplayChar = 0x1A;
-
-struct ProgramState {
-  explicit ProgramState(Console& console);
-  ~ProgramState();
-  ProgramState(const ProgramState&) = delete;
-  ProgramState& operator=(const ProgramState&) = delete;
+// The parameter file's files, their streams, the name tables and the line
+// index of the input file.
+struct RunFiles {
+  RunFiles();
+  ~RunFiles();
+  RunFiles(const RunFiles&) = delete;
+  RunFiles& operator=(const RunFiles&) = delete;
 
   // Parameters, upper-cased as screens show them.
   std::string inputFileName, workDirectory, outputFileName, logFileName, programDirectory;
   // The same names as written in the parameter file: files are reached by these
   // on a file system that distinguishes case.
   std::string inputPath, workPath, outputPath, logPath, programPath;
+  // Lines 5, 6 and 7, the name tables: Salutations, Separators, Suffixes.
+  std::string tableNames[3], tablePaths[3];
 
   FILE* inputStream = nullptr;   // binary read
   FILE* outputStream = nullptr;  // binary write
   FILE* logStream = nullptr;     // text write
 
-  ItemList<TemplateEntry> templateDirectory;
-  StoreHeader storeHeader;
-  ItemList<FieldMatchup> matchupList;
-  ItemList<InputField> inputFieldList;
-  ItemList<ColumnDef> columnList;
   ItemList<std::string> separators, suffixes, salutations;
 
   int32_t lineCount = 0;
   uint16_t longestLineLength = 0;
-
-  Screen screen;
   std::unique_ptr<LineIndex> lineIndex;
 
+  // Two-digit years of birth dates are read by the year the run started in.
+  int runYear = currentYear();
+};
+
+// What the conversion needs to know of the file's layout and the matches.
+struct ConversionSetup {
+  // 1 delimited, 2 columnar: set by the flows, read by the template save to
+  // mark the template's kind.
+  int16_t fileKind = 0;
   uint8_t separatorChar = 0;
   uint8_t surroundChar = 0;
   uint8_t commentChar = 0;
@@ -57,22 +61,18 @@ struct ProgramState {
   // run of the columnar flow to the next (0 = none).
   uint8_t columnarCommentChar = '*';
 
+  ItemList<ColumnDef> columnList;
+  ItemList<InputField> inputFieldList;
+  ItemList<FieldMatchup> matchupList;
+};
+
+// The template store as the run knows it: its directory, and the template in use.
+struct TemplateSession {
+  ItemList<TemplateEntry> templateDirectory;
+  StoreHeader storeHeader;
   int16_t templateLoaded = 0;
   int16_t selectedTemplate = 0;
   int16_t setupChanged = 0;
-  // The kind of the flow in use, 1 delimited, 2 columnar: set by the flows,
-  // read by the template save to mark the template's kind.
-  int16_t fileKind = 0;
-
-  // Why start-up refused a file, for standard error; empty when the exit
-  // code says it all.
-  std::string exitReason;
-
-  // The help viewer's remembered index selection.
-  int helpIndexChoice = 1;
-
-  // Two-digit years of birth dates are read by the year the run started in.
-  int runYear = currentYear();
 };
 
 }  // namespace ac

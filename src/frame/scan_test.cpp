@@ -1,4 +1,4 @@
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 
 #include <sys/resource.h>
 
@@ -135,10 +135,10 @@ TEST_P(ScanCases, RecordsLinesOrRefusesTheFile) {
   ScanRun run(c.content);
   EXPECT_EQ(run.scan(), c.status);
 
-  EXPECT_EQ(run.fx.st.lineCount, static_cast<int32_t>(c.entries.size()));
-  EXPECT_EQ(run.fx.st.longestLineLength, c.longest);
+  EXPECT_EQ(run.fx.st.files.lineCount, static_cast<int32_t>(c.entries.size()));
+  EXPECT_EQ(run.fx.st.files.longestLineLength, c.longest);
   std::vector<Entry> got;
-  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st, n); ++n) got.push_back({e->offset, e->length, e->skip});
+  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st.files, n); ++n) got.push_back({e->offset, e->length, e->skip});
   EXPECT_EQ(got, c.entries);
 
   if (c.status == 0) {
@@ -181,7 +181,7 @@ TEST(Scan, DimmedScreenAndProgressBox) {
 TEST(Scan, CountShownEveryTenthLine) {
   ScanRun run(testing::makeLines(25, [](int32_t n) { return "L" + std::to_string(n); }));
   ASSERT_EQ(run.scan(), 0);
-  EXPECT_EQ(run.fx.st.lineCount, 25);
+  EXPECT_EQ(run.fx.st.files.lineCount, 25);
   EXPECT_EQ(run.probe.counts, (std::vector<std::string>{"1", "10", "20"}));
   run.expectScreenRestored();
 }
@@ -190,8 +190,8 @@ TEST(Scan, EscDuringALongScanCancels) {
   ScanRun run(testing::makeLines(5000, [](int32_t n) { return "LINE " + std::to_string(n); }));
   run.probe.escAtPoll = 3000;
   EXPECT_EQ(run.scan(), 16);
-  EXPECT_EQ(run.fx.st.lineCount, 0);
-  EXPECT_EQ(run.fx.st.longestLineLength, 0);
+  EXPECT_EQ(run.fx.st.files.lineCount, 0);
+  EXPECT_EQ(run.fx.st.files.longestLineLength, 0);
   EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kMenuTone}));
   EXPECT_EQ(run.probe.counts.back(), "2990");  // it got that far, and no further
   EXPECT_EQ(run.fx.con.keysLeft(), 0u);
@@ -203,7 +203,7 @@ TEST(Scan, KeysTypedBeforeTheScanAreDiscarded) {
   run.fx.con.setTypeAhead(true);
   run.fx.con.pushKeys({key::kEsc});
   EXPECT_EQ(run.scan(), 0);
-  EXPECT_EQ(run.fx.st.lineCount, 2);
+  EXPECT_EQ(run.fx.st.files.lineCount, 2);
 }
 
 TEST(Scan, BreakDuringTheScanUnwinds) {
@@ -221,7 +221,7 @@ TEST(Scan, ReadErrorIsReported) {
   std::fclose(writeOnly);
   EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{"I/O error reading input file"});
   EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kErrorTone}));
-  EXPECT_EQ(run.fx.st.lineCount, 0);
+  EXPECT_EQ(run.fx.st.files.lineCount, 0);
   run.expectScreenRestored();
 }
 
@@ -241,7 +241,7 @@ TEST(Scan, SpillWriteFailureIs18) {
 
   EXPECT_EQ(status, 18);
   EXPECT_TRUE(run.fx.con.tones().empty());
-  EXPECT_EQ(run.fx.st.lineCount, 201);
+  EXPECT_EQ(run.fx.st.files.lineCount, 201);
   run.expectScreenRestored();
 }
 

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "engine/convert.h"
-#include "frame/program_state.h"
+#include "frame/convert_box.h"
+#include "state/program_state.h"
 #include "engine/line_index.h"
-#include "engine/scan.h"
+#include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "testing/fixtures.h"
@@ -58,14 +59,14 @@ class ConvertTest : public ::testing::Test {
     if (stage == testing::InputFixture::kScanned) {
       ASSERT_EQ(fx->scanStatus, 0);
     }
-    st().outputPath = (fx->dir / "out.txt").string();
-    st().outputFileName = st().outputPath;
-    st().logPath = (fx->dir / "log.txt").string();
-    st().logStream = std::fopen(st().logPath.c_str(), "w");
+    st().files.outputPath = (fx->dir / "out.txt").string();
+    st().files.outputFileName = st().files.outputPath;
+    st().files.logPath = (fx->dir / "log.txt").string();
+    st().files.logStream = std::fopen(st().files.logPath.c_str(), "w");
     buildMatchupList(st());
   }
   void closeStreams() {
-    for (FILE** f : {&st().outputStream, &st().logStream}) {
+    for (FILE** f : {&st().files.outputStream, &st().files.logStream}) {
       if (*f) std::fclose(*f);
       *f = nullptr;
     }
@@ -77,29 +78,29 @@ class ConvertTest : public ::testing::Test {
   // compound ones.
   void setFields(int count, std::vector<Match> matches,
                  std::vector<std::pair<int, int>> formats = {}) {
-    st().inputFieldList.destroy();
+    st().setup.inputFieldList.destroy();
     for (int i = 1; i <= count; ++i) {
       InputField f;
       std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
       f.number = static_cast<int16_t>(i);
-      st().inputFieldList.append(f);
+      st().setup.inputFieldList.append(f);
     }
     for (auto [target, field] : matches) {
-      FieldMatchup* m = st().matchupList.itemAt(target);
-      InputField* f = st().inputFieldList.itemAt(field);
+      FieldMatchup* m = st().setup.matchupList.itemAt(target);
+      InputField* f = st().setup.inputFieldList.itemAt(field);
       m->inputFieldNumber = static_cast<int16_t>(field);
       if (f->matchCount++ == 0) f->kind = m->kind;
     }
     for (auto [field, code] : formats) {
-      InputField* f = st().inputFieldList.itemAt(field);
+      InputField* f = st().setup.inputFieldList.itemAt(field);
       f->formatChosen = 1;
       f->formatCode = static_cast<int16_t>(code);
     }
   }
 
   void openOutput() {
-    st().outputStream = std::fopen(st().outputPath.c_str(), "wb");
-    ASSERT_NE(st().outputStream, nullptr);
+    st().files.outputStream = std::fopen(st().files.outputPath.c_str(), "wb");
+    ASSERT_NE(st().files.outputStream, nullptr);
   }
 
   // One record through the writer into memory.
@@ -110,11 +111,11 @@ class ConvertTest : public ::testing::Test {
     size_t size = 0;
     FILE* mem = open_memstream(&data, &size);
     int n = 0;
-    for (const FieldMatchup& m : st().matchupList)
+    for (const FieldMatchup& m : st().setup.matchupList)
       if (m.inputFieldNumber) n = m.targetNumber;
     std::string record;
-    int rc = writeOutputRecord(st(), mem, st().logStream, record, list, n, 1);
-    if (status) *status = rc;
+    Result rc = writeOutputRecord(st().files, st().setup, mem, st().files.logStream, record, list, n, 1);
+    if (status) *status = exitCode(rc.outcome);
     std::fclose(mem);
     std::string out(data, size);
     std::free(data);
@@ -122,11 +123,11 @@ class ConvertTest : public ::testing::Test {
   }
 
   int convert(int fileKind) {
-    return convertFile(st(), st().outputStream, st().logStream, fileKind);
+    return convertFile(st(), st().files.outputStream, st().files.logStream, fileKind);
   }
   std::string output() { return readAll(dir() / "out.txt"); }
   std::string log() {
-    std::fflush(st().logStream);
+    std::fflush(st().files.logStream);
     return readAll(dir() / "log.txt");
   }
 
@@ -195,9 +196,9 @@ TEST_F(ConvertTest, RecordLongerThanTheBufferIsWrittenWhole) {
 }
 
 TEST_F(ConvertTest, CompoundFieldsGoThroughTheirParsers) {
-  st().separators.append("VAN");
-  st().suffixes.append("JR");
-  st().salutations.append("MR");
+  st().files.separators.append("VAN");
+  st().files.suffixes.append("JR");
+  st().files.salutations.append("MR");
   setFields(6,
             {{kLastName, 1},
              {kSuffix, 1},
@@ -265,12 +266,12 @@ TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     use(c.line + "\r\n");
-    st().separatorChar = ',';
-    st().surroundChar = '"';
-    st().runYear = 2026;
-    load(st().suffixes, suffixes);
-    load(st().salutations, salutations);
-    load(st().separators, separators);
+    st().setup.separatorChar = ',';
+    st().setup.surroundChar = '"';
+    st().files.runYear = 2026;
+    load(st().files.suffixes, suffixes);
+    load(st().files.salutations, salutations);
+    load(st().files.separators, separators);
     std::vector<Match> matches = {{kLastName, 1}, {kMiddleName, 1}, {kFirstName, 1}, {kSalutation, 1},
                                   {kSuffix, 1},   {kCity, 2},       {kState, 2},     {kZip, 2},
                                   {kBirth, 3}};
@@ -318,18 +319,18 @@ TEST_F(ConvertTest, DelimitedFilePassesOverHeaderAndSkippedLines) {
       "\"broken,x\r\n"
       ",\r\n"
       "Roe,\r\n");
-  st().separatorChar = ',';
-  st().surroundChar = '"';
+  st().setup.separatorChar = ',';
+  st().setup.surroundChar = '"';
   // The header record was not marked skip, as when a template supplied the setup.
-  st().headerRecord = 1;
+  st().setup.headerRecord = 1;
   setFields(2, {{kLastName, 1}, {kFirstName, 2}});
   openOutput();
   EXPECT_EQ(convert(1), 64);
-  EXPECT_EQ(st().outputStream, nullptr);
+  EXPECT_EQ(st().files.outputStream, nullptr);
   EXPECT_EQ(output(), "Doe,,John\r\n\"Smith, Jr.\",,Al\r\nRoe,,\r\n");
-  EXPECT_TRUE(st().matchupList.empty());
-  EXPECT_TRUE(st().inputFieldList.empty());
-  std::fflush(st().logStream);
+  EXPECT_TRUE(st().setup.matchupList.empty());
+  EXPECT_TRUE(st().setup.inputFieldList.empty());
+  std::fflush(st().files.logStream);
   EXPECT_NE(readAll(dir() / "log.txt").find("  \"broken,x\n  (Line ignored)\n"), std::string::npos);
 }
 
@@ -341,11 +342,11 @@ TEST_F(ConvertTest, ColumnarFileLeavesOutCommentAndShortLines) {
       " Blank    Elko\n"
       "Ab\n"
       "Roe\n");
-  st().columnList.append(ColumnDef{1, 10});
-  st().columnList.append(ColumnDef{11, 20});
-  st().columnList.append(ColumnDef{30, 40});
-  st().commentChar = '*';
-  st().headerRecord = 1;
+  st().setup.columnList.append(ColumnDef{1, 10});
+  st().setup.columnList.append(ColumnDef{11, 20});
+  st().setup.columnList.append(ColumnDef{30, 40});
+  st().setup.commentChar = '*';
+  st().setup.headerRecord = 1;
   setFields(3, {{kLastName, 1}, {kCity, 2}, {kComment15, 3}});
   openOutput();
   EXPECT_EQ(convert(2), 64);
@@ -358,7 +359,7 @@ TEST_F(ConvertTest, ColumnarFileLeavesOutCommentAndShortLines) {
 
 TEST_F(ConvertTest, ColumnarLineEndingBeforeTheFirstColumnIsPassedOver) {
   use("abc\nabcdefgh\n");
-  st().columnList.append(ColumnDef{5, 8});
+  st().setup.columnList.append(ColumnDef{5, 8});
   setFields(1, {{kLastName, 1}});
   openOutput();
   EXPECT_EQ(convert(2), 64);
@@ -367,7 +368,7 @@ TEST_F(ConvertTest, ColumnarLineEndingBeforeTheFirstColumnIsPassedOver) {
 
 TEST_F(ConvertTest, NothingMatchedCompletesWithAnEmptyFile) {
   use("a,b\r\nc,d\r\n");
-  st().separatorChar = ',';
+  st().setup.separatorChar = ',';
   setFields(2, {});
   openOutput();
   EXPECT_EQ(convert(1), 64);
@@ -392,7 +393,7 @@ TEST_F(ConvertTest, BoxShowsEveryTenthLineAndTheScreenComesBack) {
   ProgressConsole& pcon = *owned;
   use(testing::makeLines(25, [](int32_t n) { return "v" + std::to_string(n); }, "\n"),
       testing::InputFixture::kScanned, std::move(owned));
-  st().separatorChar = ',';
+  st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
   openOutput();
   st().screen.putChars(3, 0, "under the box");
@@ -424,7 +425,7 @@ TEST_F(ConvertTest, BoxShowsEveryTenthLineAndTheScreenComesBack) {
 
 TEST_F(ConvertTest, ShortFileNeverShowsALineNumber) {
   use("1\n2\n3\n4\n5\n6\n7\n");
-  st().separatorChar = ',';
+  st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
   openOutput();
   int before = fx->con.presentCount();
@@ -435,7 +436,7 @@ TEST_F(ConvertTest, ShortFileNeverShowsALineNumber) {
 
 TEST_F(ConvertTest, BreakIsActedOnAtAProgressStep) {
   use(std::string(30, 'x') + "\n" + std::string(30, 'y') + "\n" + "1\n2\n3\n4\n5\n6\n7\n8\n");
-  st().separatorChar = ',';
+  st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
   openOutput();
   raiseBreakForTest(SIGINT);
@@ -450,13 +451,13 @@ int convertWithFileLimit(ProgramState& st, rlim_t limit, bool unbuffered) {
   pid_t pid = ::fork();
   if (pid == 0) {
     std::signal(SIGXFSZ, SIG_IGN);
-    if (unbuffered) std::setvbuf(st.outputStream, nullptr, _IONBF, 0);
+    if (unbuffered) std::setvbuf(st.files.outputStream, nullptr, _IONBF, 0);
     rlimit rl{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(99);
-    int rc = convertFile(st, st.outputStream, st.logStream, 1);
-    std::fflush(st.logStream);
+    int rc = convertFile(st, st.files.outputStream, st.files.logStream, 1);
+    std::fflush(st.files.logStream);
     int tones = static_cast<int>(static_cast<VirtualConsole&>(st.screen.console()).tones().size());
-    ::_exit(rc == 12 && st.outputStream == nullptr && tones == 1 ? 12 : rc);
+    ::_exit(rc == 12 && st.files.outputStream == nullptr && tones == 1 ? 12 : rc);
   }
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
@@ -471,7 +472,7 @@ TEST_F(ConvertTest, FullDiskOnTheThousandthLine) {
     text += line;
   }
   use(text);
-  st().separatorChar = ',';
+  st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
   openOutput();
   // Each record is 7 bytes: record 1000 is cut short.
@@ -485,7 +486,7 @@ TEST_F(ConvertTest, FullDiskAtTheFinalFlushIsNotSuccess) {
   std::string text;
   for (int i = 0; i < 5; ++i) text += "abcdefghijklmnopqrst\n";
   use(text);
-  st().separatorChar = ',';
+  st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
   openOutput();
   // The five records (110 bytes) wait in the stream's buffer until the end;

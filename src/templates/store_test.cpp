@@ -1,5 +1,5 @@
 // The template store against files built byte by byte from its layout.
-#include "engine/store.h"
+#include "templates/store_session.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -62,10 +62,10 @@ TEST(TemplateStore, FirstSaveWritesHeaderEntryAndDataAsLaidOut) {
     ASSERT_EQ(recordSize(c.setup), c.recordSize);
     EXPECT_EQ(readFile(b.storePath()), storeHeader(1) + record(c.setup, 8));
     EXPECT_TRUE(b.strayFiles().empty());
-    ASSERT_EQ(b.st.templateDirectory.count(), 1);
-    EXPECT_EQ(b.st.templateDirectory.peekFirst()->filePosition, 8u);
-    EXPECT_EQ(b.st.templateDirectory.peekFirst()->recordSize, c.recordSize);
-    EXPECT_EQ(b.st.storeHeader.templateCount, 1u);
+    ASSERT_EQ(b.st.templates.templateDirectory.count(), 1);
+    EXPECT_EQ(b.st.templates.templateDirectory.peekFirst()->filePosition, 8u);
+    EXPECT_EQ(b.st.templates.templateDirectory.peekFirst()->recordSize, c.recordSize);
+    EXPECT_EQ(b.st.templates.storeHeader.templateCount, 1u);
   }
 }
 
@@ -104,7 +104,7 @@ TEST(TemplateStore, ReplacingKeepsTheCountAndDropsTheOldData) {
   HandTemplate renamed = columnar("ALPHA", 5);
   b.save(renamed, 1);
   EXPECT_EQ(readFile(b.storePath()), store({renamed, gamma}));
-  EXPECT_EQ(b.st.storeHeader.templateCount, 2u);
+  EXPECT_EQ(b.st.templates.storeHeader.templateCount, 2u);
 }
 
 TEST(TemplateStore, DeletingTheOnlyTemplateRemovesTheFile) {
@@ -112,13 +112,13 @@ TEST(TemplateStore, DeletingTheOnlyTemplateRemovesTheFile) {
   writeFile(b.storePath(), store({delimited("Only", 2)}));
   LoadTemplateDirectory(b.st);
   LoadTemplate(b.st, 1, 0);
-  ASSERT_EQ(b.st.templateLoaded, 1);
+  ASSERT_EQ(b.st.templates.templateLoaded, 1);
   DeleteTemplate(b.st, 1);
   EXPECT_FALSE(fs::exists(b.storePath()));
   EXPECT_TRUE(b.strayFiles().empty());
-  EXPECT_EQ(b.st.templateLoaded, 0);
-  EXPECT_TRUE(b.st.templateDirectory.empty());
-  EXPECT_EQ(b.st.storeHeader.templateCount, 0u);
+  EXPECT_EQ(b.st.templates.templateLoaded, 0);
+  EXPECT_TRUE(b.st.templates.templateDirectory.empty());
+  EXPECT_EQ(b.st.templates.storeHeader.templateCount, 0u);
 }
 
 TEST(TemplateStore, PositionsAfterARewriteFindEveryTemplateAgain) {
@@ -134,11 +134,11 @@ TEST(TemplateStore, PositionsAfterARewriteFindEveryTemplateAgain) {
   // No fresh directory read: the positions in memory must already be the new ones.
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(now[static_cast<size_t>(i - 1)].name);
-    EXPECT_EQ(b.st.templateDirectory.itemAt(i)->filePosition, offsetOf(now, static_cast<size_t>(i - 1)));
-    b.st.templateLoaded = 0;
+    EXPECT_EQ(b.st.templates.templateDirectory.itemAt(i)->filePosition, offsetOf(now, static_cast<size_t>(i - 1)));
+    b.st.templates.templateLoaded = 0;
     LoadTemplate(b.st, i, 0);
-    EXPECT_EQ(b.st.templateLoaded, 1);
-    EXPECT_EQ(b.st.selectedTemplate, i);
+    EXPECT_EQ(b.st.templates.templateLoaded, 1);
+    EXPECT_EQ(b.st.templates.selectedTemplate, i);
     EXPECT_EQ(describeLists(b.st), describeTemplate(now[static_cast<size_t>(i - 1)]));
     EXPECT_EQ(columnsOf(b.st), now[static_cast<size_t>(i - 1)].columns);
   }
@@ -154,7 +154,7 @@ TEST(TemplateStore, AForeignHeaderOffersNothingAndOneSaveWritesAValidStore) {
     std::string foreign = storeHeader(1, c.version, c.mark) + record(delimited("Old", 2), 8);
     writeFile(b.storePath(), foreign);
     LoadTemplateDirectory(b.st);
-    EXPECT_TRUE(b.st.templateDirectory.empty());
+    EXPECT_TRUE(b.st.templates.templateDirectory.empty());
     EXPECT_EQ(readFile(b.storePath()), foreign);
     HandTemplate fresh = delimited("New", 3);
     b.save(fresh);
@@ -179,7 +179,7 @@ TEST(TemplateStore, EachPartReplacesOnlyItsLists) {
     LoadTemplate(b.st, 1, c.part);
     EXPECT_EQ(describeLists(b.st), describeTemplate(c.matchups ? stored : inUse));
     EXPECT_EQ(columnsOf(b.st), (c.columns ? stored : inUse).columns);
-    EXPECT_EQ(b.st.templateLoaded, c.loaded ? 1 : 0);
+    EXPECT_EQ(b.st.templates.templateLoaded, c.loaded ? 1 : 0);
   }
 }
 
@@ -187,9 +187,9 @@ TEST(TemplateStore, ADelimitedTemplateEmptiesTheColumnsOnAFullLoad) {
   Bench b(currentTestName());
   writeFile(b.storePath(), store({delimited("D", 2)}));
   LoadTemplateDirectory(b.st);
-  b.st.columnList.append(ColumnDef{1, 5});
+  b.st.setup.columnList.append(ColumnDef{1, 5});
   LoadTemplate(b.st, 1, 0);
-  EXPECT_TRUE(b.st.columnList.empty());
+  EXPECT_TRUE(b.st.setup.columnList.empty());
 }
 
 // ---- instances sharing one store ----
@@ -198,7 +198,7 @@ TEST(TemplateStore, ADelimitedTemplateEmptiesTheColumnsOnAFullLoad) {
 struct Instance {
   explicit Instance(const fs::path& dir) : st(con) {
     st.screen.setup();
-    st.programPath = dir.string();
+    st.files.programPath = dir.string();
     LoadTemplateDirectory(st);
   }
   bool save(const HandTemplate& t, int replace = 0) {
@@ -211,9 +211,9 @@ struct Instance {
 
 // Whether template n of `st` loads as `t`.
 bool loadsAs(ProgramState& st, int n, const HandTemplate& t) {
-  st.templateLoaded = 0;
+  st.templates.templateLoaded = 0;
   LoadTemplate(st, n, 0);
-  return st.templateLoaded == 1 && describeLists(st) == describeTemplate(t) && columnsOf(st) == t.columns;
+  return st.templates.templateLoaded == 1 && describeLists(st) == describeTemplate(t) && columnsOf(st) == t.columns;
 }
 
 // P and Q both read the store holding MMM; P saves AAA, then Q saves ZZZ.
@@ -247,9 +247,9 @@ TEST(TemplateStoreShared, EachInstanceKeepsWhatTheOtherSavedMeanwhile) {
   HandTemplate inUse = delimited("InUse", 1);
   useSetup(q.st, inUse);
   EXPECT_EQ(directoryNames(q.st), (std::vector<std::string>{"AAA", "ZZZ"}));
-  q.st.templateLoaded = 0;
+  q.st.templates.templateLoaded = 0;
   LoadTemplate(q.st, 2, 0);
-  EXPECT_EQ(q.st.templateLoaded, 0);
+  EXPECT_EQ(q.st.templates.templateLoaded, 0);
   EXPECT_EQ(describeLists(q.st), describeTemplate(inUse));
   EXPECT_TRUE(loadsAs(q.st, 1, aaa2));
   EXPECT_TRUE(p.strayFiles().empty());
@@ -296,9 +296,9 @@ TEST(TemplateStoreShared, ConcurrentSavesKeepEveryTemplate) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "instance " << pid;
   }
   LoadTemplateDirectory(b.st);
-  ASSERT_EQ(b.st.templateDirectory.count(), kInstances + 1);
+  ASSERT_EQ(b.st.templates.templateDirectory.count(), kInstances + 1);
   for (int n = 1; n <= kInstances + 1; ++n) {
-    std::string name = b.st.templateDirectory.itemAt(n)->name;
+    std::string name = b.st.templates.templateDirectory.itemAt(n)->name;
     SCOPED_TRACE(name);
     for (const HandTemplate& t : saved) {
       if (t.name == name) EXPECT_TRUE(loadsAs(b.st, n, t));
@@ -367,7 +367,7 @@ TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
     if (!b.shown(kWriteFailed) || b.con.keysLeft() != 0) return 4;
     // Memory still describes the old file: its templates load.
     LoadTemplate(b.st, 2, 0);
-    return b.st.templateLoaded == 1 && describeLists(b.st) == describeTemplate(delimited("B", 5)) ? 0 : 5;
+    return b.st.templates.templateLoaded == 1 && describeLists(b.st) == describeTemplate(delimited("B", 5)) ? 0 : 5;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(readFile(b.storePath()), old);
@@ -475,14 +475,14 @@ TEST(TemplateStoreFaults, ABrokenStoreOffersItsWholeEntriesAndIsRewrittenOnlyOnA
     writeFile(b.storePath(), broken);
     LoadTemplateDirectory(b.st);
     ASSERT_EQ(directoryNames(b.st), c.offered);
-    EXPECT_EQ(b.st.storeHeader.templateCount, c.offered.size());
+    EXPECT_EQ(b.st.templates.storeHeader.templateCount, c.offered.size());
     std::vector<HandTemplate> kept;
     for (int i = 1; i <= static_cast<int>(c.offered.size()); ++i) {
       for (const HandTemplate& t : ts)
         if (t.name == c.offered[static_cast<size_t>(i - 1)]) kept.push_back(t);
-      b.st.templateLoaded = 0;
+      b.st.templates.templateLoaded = 0;
       LoadTemplate(b.st, i, 0);
-      EXPECT_EQ(b.st.templateLoaded, 1);
+      EXPECT_EQ(b.st.templates.templateLoaded, 1);
       EXPECT_EQ(describeLists(b.st), describeTemplate(kept.back()));
     }
     EXPECT_EQ(readFile(b.storePath()), broken);
@@ -503,7 +503,7 @@ TEST(TemplateStoreFaults, AStoreChangedUnderneathLeavesTheListsAlone) {
   useSetup(b.st, inUse);
   writeFile(b.storePath(), store({stored}).substr(0, 500));
   LoadTemplate(b.st, 1, 0);
-  EXPECT_EQ(b.st.templateLoaded, 0);
+  EXPECT_EQ(b.st.templates.templateLoaded, 0);
   EXPECT_EQ(describeLists(b.st), describeTemplate(inUse));
 }
 

@@ -1,4 +1,4 @@
-#include "screen/cp437.h"
+#include "util/cp437.h"
 
 #include <unordered_map>
 

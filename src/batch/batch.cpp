@@ -1,0 +1,315 @@
+#include "batch/batch.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/convert.h"
+#include "engine/line_index.h"
+#include "engine/parameters.h"
+#include "engine/scan.h"
+#include "engine/store.h"
+#include "engine/template_apply.h"
+#include "util/cp437.h"
+#include "util/interrupt.h"
+#include "util/paths.h"
+
+#ifndef ASCIICONV_VERSION
+#define ASCIICONV_VERSION "1.0.0"
+#endif
+
+namespace ac {
+
+namespace {
+
+constexpr char kProgram[] = "asciiconv-batch";
+
+bool localeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// The next character of UTF-8 `s` from `i`, or -1 for a malformed sequence.
+long nextUtf8(const std::string& s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+  if (more < 0 || c >= 0xF8) return -1;
+  long ch = c & (0x3F >> more);
+  for (int k = 0; k < more; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return -1;
+    ch = (ch << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  }
+  return ch;
+}
+
+// A name typed on the terminal in the store's code page 437; false when a
+// character has no place there (no stored name can then match).
+bool toStoreCharset(const std::string& typed, std::string& out) {
+  out.clear();
+  if (!localeIsUtf8()) {
+    out = typed;
+    return true;
+  }
+  for (size_t i = 0; i < typed.size();) {
+    long ch = nextUtf8(typed, i);
+    int code = ch < 0 ? -1 : unicodeToCp437(static_cast<char32_t>(ch));
+    if (code <= 0) return false;
+    out.push_back(static_cast<char>(code));
+  }
+  return true;
+}
+
+std::string toTerminalCharset(const std::string& stored) {
+  return localeIsUtf8() ? cp437ToUtf8(stored) : stored;
+}
+
+// One line on standard error, redrawn in place as pv draws it: the step, the
+// percent of lines, lines per second and the time left. It also answers
+// "go on?": no once a break signal came.
+class Meter final : public Progress, public Cancellation {
+  using Clock = std::chrono::steady_clock;
+
+ public:
+  Meter(FILE* err, bool show) : err_(err), show_(show) {}
+  ~Meter() { clear(); }
+
+  void step(const char* name) {
+    name_ = name;
+    start_ = Clock::now();
+    last_ = Clock::time_point{};
+  }
+
+  void advance(int32_t line, int32_t total) override {
+    if (!show_) return;
+    Clock::time_point now = Clock::now();
+    if (now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    double seconds = std::chrono::duration<double>(now - start_).count();
+    double rate = seconds > 0 ? line / seconds : 0;
+    if (total > 0) {
+      int percent = static_cast<int>(100.0 * line / total);
+      long left = rate > 0 ? static_cast<long>((total - line) / rate) : 0;
+      std::fprintf(err_, "\r%s %3d%%  %ld lines/s  %ld:%02ld left\033[K", name_, percent,
+                   static_cast<long>(rate), left / 60, left % 60);
+    } else {
+      std::fprintf(err_, "\r%s %ld lines  %ld lines/s\033[K", name_, static_cast<long>(line),
+                   static_cast<long>(rate));
+    }
+    std::fflush(err_);
+    drawn_ = true;
+  }
+
+  bool cancelled() override { return pendingSignal() != 0 || (stopAfter_ && *stopAfter_); }
+
+  // The line goes before anything else is written to the terminal.
+  void clear() {
+    if (!drawn_) return;
+    std::fputs("\r\033[K", err_);
+    std::fflush(err_);
+    drawn_ = false;
+  }
+
+  // A preview stops once it has its records.
+  void stopWhen(const bool* flag) { stopAfter_ = flag; }
+
+ private:
+  FILE* err_;
+  bool show_;
+  bool drawn_ = false;
+  const char* name_ = "";
+  Clock::time_point start_{}, last_{};
+  const bool* stopAfter_ = nullptr;
+};
+
+// The preview's output: the first `left` records go through to `out`, the rest
+// is dropped.
+struct PreviewSink {
+  FILE* out;
+  long left;
+  bool full;
+};
+
+ssize_t previewWrite(void* cookie, const char* buf, size_t size) {
+  auto* sink = static_cast<PreviewSink*>(cookie);
+  size_t take = 0;
+  while (take < size && sink->left > 0) {
+    if (buf[take++] == '\n') --sink->left;
+  }
+  if (sink->left == 0) sink->full = true;
+  if (take > 0 && std::fwrite(buf, 1, take, sink->out) < take) return -1;
+  return static_cast<ssize_t>(size);
+}
+
+int previewClose(void* cookie) {
+  auto* sink = static_cast<PreviewSink*>(cookie);
+  return std::fflush(sink->out) == 0 ? 0 : -1;
+}
+
+FILE* openPreview(PreviewSink& sink) {
+  cookie_io_functions_t io{};
+  io.write = previewWrite;
+  io.close = previewClose;
+  return fopencookie(&sink, "w", io);
+}
+
+// The streams and the line index of the run, closed however it ends.
+struct RunCleanup {
+  RunFiles& files;
+  ~RunCleanup() {
+    LineIndexClose(files);
+    for (FILE** f : {&files.inputStream, &files.outputStream, &files.logStream}) {
+      if (*f) std::fclose(*f);
+      *f = nullptr;
+    }
+  }
+};
+
+int failed(FILE* err, const Result& r) {
+  int code = exitCode(r.outcome);
+  // As the full-screen program: a run the user ended needs no reason.
+  if (code != 0 && code != 16) {
+    if (r.reason.empty())
+      std::fprintf(err, "%s: %s (exit code %d)\n", kProgram, outcomeMeaning(r.outcome), code);
+    else
+      std::fprintf(err, "%s: %s: %s (exit code %d)\n", kProgram, outcomeMeaning(r.outcome), r.reason.c_str(),
+                   code);
+  }
+  return code;
+}
+
+int listTemplates(const RunFiles& files, FILE* out, FILE* err) {
+  TemplateSession ts;
+  Result r = readStoreDirectory(ts, files.programPath);
+  if (!r.ok()) return failed(err, r);
+  for (const TemplateEntry& e : ts.templateDirectory) {
+    std::string separator;
+    if (e.separatorChar == '\t') separator = "\\t";
+    else if (e.separatorChar != 0) separator = toTerminalCharset(std::string(1, static_cast<char>(e.separatorChar)));
+    std::fprintf(out, "%s\t%c\t%u\t%ld\t%s\n", toTerminalCharset(e.name).c_str(), e.kind,
+                 static_cast<unsigned>(e.fieldCount), static_cast<long>(e.headerRecord), separator.c_str());
+  }
+  return std::fflush(out) == 0 ? 0 : failed(err, {Outcome::kOutputFailed, "standard output"});
+}
+
+}  // namespace
+
+int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
+  clearPendingSignal();
+  installBreakHandlers();
+
+  RunFiles files;
+  RunCleanup cleanup{files};
+  Result r = readParameterFile(files, o.paramFile.c_str());
+  if (!r.ok()) return failed(err, {r.outcome, o.paramFile});
+  if (o.list) return listTemplates(files, out, err);
+
+  r = openInputFile(files);
+  if (!r.ok()) return failed(err, {r.outcome, files.inputPath});
+
+  // Looked up before the output and the log are touched: a wrong name leaves
+  // an earlier import file as it was.
+  ConversionSetup setup;
+  TemplateSession ts;
+  std::string name;
+  if (!toStoreCharset(o.templateName, name))
+    return failed(err, {Outcome::kTemplateMissing, "no template named \"" + o.templateName + "\""});
+  r = loadTemplateByName(ts, setup, files.programPath, name.c_str());
+  if (!r.ok()) return failed(err, r);
+  const TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+
+  const bool preview = o.preview >= 0;
+  FILE* log = err;
+  if (!preview) {
+    r = createOutputAndLog(files);
+    if (!r.ok())
+      return failed(err, {r.outcome, r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath});
+    log = files.logStream;
+  }
+  r = loadNameTables(files, log);
+  if (!r.ok()) return failed(err, r);
+  if (LineIndexOpen(files) != 0) return failed(err, {Outcome::kLineIndexFailed, files.workPath});
+
+  Meter meter(err, !o.quiet && ::isatty(::fileno(err)));
+  PreviewSink sink{out, o.preview, o.preview == 0};
+  if (preview) meter.stopWhen(&sink.full);
+
+  meter.step("scanning");
+  r = scanLines(files, files.inputStream, meter, meter);
+  int fileKind = 0;
+  if (r.ok()) {
+    // As Template Selection leaves the setup, then the flow's screens accepted.
+    applyTemplateEntry(entry, setup);
+    meter.step("checking");
+    r = prepareTemplateSetup(files, setup, entry, log, fileKind, meter, meter);
+  }
+  if (r.ok()) {
+    FILE* output = files.outputStream;
+    if (preview && !(output = openPreview(sink))) r = {Outcome::kOutputFailed, "standard output"};
+    if (r.ok()) {
+      meter.step("converting");
+      r = convertLines(files, setup, output, log, fileKind, meter, meter);
+    }
+  }
+  meter.clear();
+
+  if (preview && r.outcome == Outcome::kCancelled && pendingSignal() == 0) r = {};
+  if (r.outcome == Outcome::kCancelled && !preview) {
+    // Ended before the conversion was through: no import file is left.
+    if (files.outputStream) std::fclose(files.outputStream);
+    files.outputStream = nullptr;
+    std::remove(resolveForCreate(files.outputPath).c_str());
+  }
+  if (r.ok() && files.logStream) {
+    FILE* f = files.logStream;
+    files.logStream = nullptr;
+    if (std::fclose(f) != 0) r = {Outcome::kLogFailed, files.logPath};
+  }
+  if (r.outcome == Outcome::kCancelled) ignoreBreakSignals();
+  return failed(err, r);
+}
+
+int batchMain(int argc, char** argv) {
+  CLI::App app{"Converts a file with a saved template of asciiconv, without a terminal.", kProgram};
+  app.set_version_flag("--version", std::string(kProgram) + " " + ASCIICONV_VERSION);
+  BatchOptions o;
+  app.add_flag("--list", o.list, "print the templates of the store, one a line: name, kind, field count, "
+                                 "header record, separator (TAB-separated), and convert nothing");
+  app.add_option("--preview", o.preview, "write the first N import records to standard output; no file is written")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N");
+  app.add_flag("--quiet", o.quiet, "no progress line on standard error");
+  app.add_option("PARAMFILE", o.paramFile, "the parameter file of eight lines")->required();
+  app.add_option("TEMPLATE", o.templateName, "the name of the saved template");
+  app.footer(
+      "Exit codes: 0 converted; 4 bad option or parameter file; 8 input file unusable or the template does "
+      "not fit it; 12 output file; 13 log file; 14, 15, 17 name tables; 16 ended by a signal; 18 line index; "
+      "20 no such template; 21 template store unreadable.");
+
+  auto usageError = [&](const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), app.help().c_str());
+    return 4;
+  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return usageError(e.what());
+  }
+  if (o.list && (!o.templateName.empty() || o.preview >= 0)) return usageError("--list takes only PARAMFILE");
+  if (!o.list && o.templateName.empty()) return usageError("TEMPLATE is required");
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  return runBatch(o, stdout, stderr);
+}
+
+}  // namespace ac

@@ -1,0 +1,360 @@
+// asciiconv-batch as a process, against the full-screen program run in-process
+// with the template picked and every screen accepted unchanged.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/screen.h"
+#include "screen/virtual_console.h"
+#include "testing/samples.h"
+#include "testing/scratch_run.h"
+
+extern char** environ;
+
+namespace ac {
+namespace {
+
+using testing::exampleFile;
+using testing::fs::path;
+using testing::readFile;
+using testing::writeFile;
+
+const std::string kBatch = std::string(ASCIICONV_BINARY_DIR) + "/asciiconv-batch";
+
+struct Process {
+  pid_t pid = -1;
+  path outFile, errFile;
+};
+
+// Starts the batch program with standard input from /dev/null and its
+// standard output and error into files of `dir`.
+Process start(const path& dir, const std::string& tag, std::vector<std::string> args) {
+  Process p;
+  p.outFile = dir / (tag + ".stdout");
+  p.errFile = dir / (tag + ".stderr");
+  args.insert(args.begin(), kBatch);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, p.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, p.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_EQ(posix_spawn(&p.pid, kBatch.c_str(), &fa, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  return p;
+}
+
+int wait(const Process& p) {
+  int status = 0;
+  if (::waitpid(p.pid, &status, 0) != p.pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct Ran {
+  int code;
+  std::string out, err;
+};
+
+Ran runBatch(const path& dir, std::vector<std::string> args) {
+  Process p = start(dir, "batch", std::move(args));
+  int code = wait(p);
+  return {code, readFile(p.outFile), readFile(p.errFile)};
+}
+
+// The delimited sample (header record 1, a comment line, a line whose quotes
+// do not pair) or the columnar sample, saved as a template through the screens.
+class BatchTest : public ::testing::Test {
+ protected:
+  BatchTest() : scratch("batch-" + testing::currentTestName()) { scratch.useExampleTables(); }
+
+  std::string params() const { return scratch.path("PARAMS.TXT"); }
+
+  void saveDelimitedTemplate(const std::string& name = "Monthly list", int headerKey = '1') {
+    writeFile(scratch.dir / "input.csv",
+              exampleFile("mailing_list.csv") + "* a comment line\r\n" + testing::kBadLine + "\r\n");
+    scratch.writeParams();
+    using namespace key;
+    VirtualConsole con;
+    con.pushKeys({kEnter, kUp, headerKey, kCtrlEnter});
+    for (int k : testing::sampleMatchupKeys()) con.pushKey(k);
+    con.pushKey(kCtrlEnter);
+    con.pushText(name);
+    con.pushKey(kEnter);
+    ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  }
+
+  void saveColumnarTemplate(const std::string& name = "Fixed width") {
+    writeFile(scratch.dir / "input.csv", exampleFile("mailing_list.txt"));
+    scratch.writeParams();
+    using namespace key;
+    VirtualConsole con;
+    con.pushKeys({kDown, kEnter, kDown, '1', kCtrlEnter});
+    for (int k : testing::sampleMarkingKeys()) con.pushKey(k);
+    for (int k : testing::columnarMatchupKeys()) con.pushKey(k);
+    con.pushKey(kCtrlEnter);
+    con.pushText(name);
+    con.pushKey(kEnter);
+    ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  }
+
+  // The full-screen run over the current input with template `n` of the
+  // directory picked and the form, marking and matchup screens accepted.
+  struct Outputs {
+    int code;
+    std::string import, log;
+  };
+  Outputs fullScreenRun(int n, bool columnar) {
+    using namespace key;
+    VirtualConsole con;
+    con.pushKeys({kUp, kEnter});
+    for (int i = 1; i < n; ++i) con.pushKey(kDown);
+    con.pushKey(kEnter);
+    con.pushKeys({kCtrlEnter, kCtrlEnter});
+    if (columnar) con.pushKey(kCtrlEnter);
+    int code = scratch.run(con);
+    EXPECT_EQ(con.keysLeft(), 0u) << con.dump();
+    Outputs o{code, readFile(scratch.dir / "out.txt"), readFile(scratch.dir / "log.txt")};
+    testing::fs::remove(scratch.dir / "out.txt");
+    testing::fs::remove(scratch.dir / "log.txt");
+    return o;
+  }
+
+  void expectSameAsFullScreen(const std::string& name, int n, bool columnar) {
+    Outputs screens = fullScreenRun(n, columnar);
+    ASSERT_EQ(screens.code, 0);
+    ASSERT_FALSE(screens.import.empty());
+    Ran b = runBatch(scratch.dir, {params(), name});
+    EXPECT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(b.err, "");  // not a terminal: no progress line
+    EXPECT_EQ(b.out, "");
+    EXPECT_EQ(readFile(scratch.dir / "out.txt"), screens.import);
+    EXPECT_EQ(readFile(scratch.dir / "log.txt"), screens.log);
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+
+  testing::ScratchRun scratch;
+};
+
+TEST_F(BatchTest, DelimitedSampleIsTheFullScreenRunByteForByte) {
+  saveDelimitedTemplate();
+  expectSameAsFullScreen("Monthly list", 1, false);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kSampleImport);
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), testing::kSampleLog);
+}
+
+TEST_F(BatchTest, ColumnarSampleIsTheFullScreenRunByteForByte) {
+  saveColumnarTemplate();
+  expectSameAsFullScreen("Fixed width", 1, true);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kColumnarImport);
+}
+
+// A generated file of 100,000 lines in the sample's layout, with refused and
+// comment lines among them, for each kind of template.
+std::string generated(const std::string& sample, int32_t count, bool delimited) {
+  std::vector<std::string> rows;
+  size_t at = 0;
+  while (at < sample.size()) {
+    size_t end = sample.find('\n', at);
+    rows.push_back(sample.substr(at, end - at + 1));
+    at = end == std::string::npos ? sample.size() : end + 1;
+  }
+  std::string out = rows[0];
+  for (int32_t n = 1; n < count; ++n) {
+    if (n % 997 == 0) out += "* comment " + std::to_string(n) + "\r\n";
+    else if (delimited && n % 1009 == 0) out += "\"Unpaired " + std::to_string(n) + ",x\r\n";
+    else out += rows[1 + static_cast<size_t>(n) % (rows.size() - 1)];
+  }
+  return out;
+}
+
+TEST_F(BatchTest, HundredThousandLinesAreTheFullScreenRunByteForByte) {
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "input.csv", generated(exampleFile("mailing_list.csv"), 100000, true));
+  {
+    SCOPED_TRACE("delimited");
+    expectSameAsFullScreen("Monthly list", 1, false);
+  }
+  saveColumnarTemplate();  // "Fixed width" comes before "Monthly list"
+  std::string columnar = exampleFile("mailing_list.txt");
+  writeFile(scratch.dir / "input.csv", generated(columnar, 100000, false));
+  SCOPED_TRACE("columnar");
+  expectSameAsFullScreen("fixed WIDTH", 1, true);
+}
+
+TEST_F(BatchTest, EightRunsAtOnceShareTheWorkDirectoryAndTheStore) {
+  saveDelimitedTemplate();
+  const std::string input = generated(exampleFile("mailing_list.csv"), 20000, true);
+  writeFile(scratch.dir / "input.csv", input);
+  Outputs screens = fullScreenRun(1, false);
+  ASSERT_EQ(screens.code, 0);
+
+  std::vector<Process> runs;
+  for (int i = 0; i < 8; ++i) {
+    std::string n = std::to_string(i);
+    std::vector<std::string> lines = scratch.lines;
+    lines[2] = scratch.path("out" + n + ".txt");
+    lines[3] = scratch.path("log" + n + ".txt");
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    writeFile(scratch.dir / ("PARAMS" + n + ".TXT"), text);
+    runs.push_back(start(scratch.dir, "run" + n, {scratch.path("PARAMS" + n + ".TXT"), "Monthly list"}));
+  }
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    std::string n = std::to_string(i);
+    EXPECT_EQ(wait(runs[static_cast<size_t>(i)]), 0) << readFile(runs[static_cast<size_t>(i)].errFile);
+    EXPECT_EQ(readFile(scratch.dir / ("out" + n + ".txt")), screens.import);
+    EXPECT_EQ(readFile(scratch.dir / ("log" + n + ".txt")), screens.log);
+  }
+  EXPECT_FALSE(scratch.spillFileLeft());
+}
+
+TEST_F(BatchTest, SigtermMidConversionEndsWith16AndLeavesNoFile) {
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "input.csv", generated(exampleFile("mailing_list.csv"), 600000, true));
+  const path out = scratch.dir / "out.txt";
+  testing::fs::remove(out);
+  Process p = start(scratch.dir, "term", {params(), "Monthly list"});
+  // The conversion has begun once the first block of records is on disk.
+  std::error_code ec;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!(testing::fs::exists(out, ec) && testing::fs::file_size(out, ec) > 0) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(testing::fs::file_size(out, ec), 0u) << "the conversion never began";
+  ::kill(p.pid, SIGTERM);
+  EXPECT_EQ(wait(p), 16) << readFile(p.errFile);
+  EXPECT_FALSE(testing::fs::exists(out));
+  EXPECT_FALSE(scratch.spillFileLeft());
+  EXPECT_EQ(readFile(p.errFile), "");
+}
+
+TEST_F(BatchTest, BadOptionsEndWith4AndTheUsage) {
+  saveDelimitedTemplate();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--frobnicate", params(), "Monthly list"},
+      {params()},
+      {params(), "Monthly list", "extra"},
+      {"--preview", "-1", params(), "Monthly list"},
+      {"--preview", "many", params(), "Monthly list"},
+      {"--list", params(), "Monthly list"},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const auto& a : args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    Ran b = runBatch(scratch.dir, args);
+    EXPECT_EQ(b.code, 4);
+    EXPECT_NE(b.err.find("Usage: asciiconv-batch"), std::string::npos) << b.err;
+    EXPECT_EQ(b.out, "");
+  }
+  // A parameter file that is not one is 4 as for the full-screen program.
+  writeFile(scratch.dir / "SHORT.TXT", "one line\r\n");
+  EXPECT_EQ(runBatch(scratch.dir, {scratch.path("SHORT.TXT"), "Monthly list"}).code, 4);
+}
+
+TEST_F(BatchTest, HelpAndVersionAnswerOnStandardOutput) {
+  Ran help = runBatch(scratch.dir, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--preview"), std::string::npos);
+  Ran version = runBatch(scratch.dir, {"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("asciiconv-batch ", 0), 0u) << version.out;
+}
+
+TEST_F(BatchTest, ListPrintsEachTemplateOnALine) {
+  scratch.writeParams();
+  Ran none = runBatch(scratch.dir, {"--list", params()});
+  EXPECT_EQ(none.code, 0) << none.err;  // no store is an empty one
+  EXPECT_EQ(none.out, "");
+
+  saveDelimitedTemplate();
+  saveColumnarTemplate();
+  testing::fs::remove(scratch.dir / "out.txt");
+  testing::fs::remove(scratch.dir / "log.txt");
+  Ran b = runBatch(scratch.dir, {"--list", params()});
+  EXPECT_EQ(b.code, 0) << b.err;
+  EXPECT_EQ(b.out, "Fixed width\tC\t5\t1\t\nMonthly list\tD\t6\t1\t,\n");
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "out.txt"));
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "log.txt"));
+
+  writeFile(scratch.dir / "MLTEMPLS.DAT", "not a store");
+  Ran broken = runBatch(scratch.dir, {"--list", params()});
+  EXPECT_EQ(broken.code, 21);
+  EXPECT_NE(broken.err.find("exit code 21"), std::string::npos);
+}
+
+TEST_F(BatchTest, PreviewIsTheImportFileStartAndWritesNoFile) {
+  saveDelimitedTemplate();
+  Outputs screens = fullScreenRun(1, false);
+  writeFile(scratch.dir / "out.txt", "an earlier import\r\n");
+  for (int n : {0, 3, 100}) {
+    SCOPED_TRACE(n);
+    Ran b = runBatch(scratch.dir, {"--preview", std::to_string(n), params(), "Monthly list"});
+    EXPECT_EQ(b.code, 0) << b.err;
+    std::string want;
+    size_t at = 0;
+    for (int i = 0; i < n && at < screens.import.size(); ++i) at = screens.import.find('\n', at) + 1;
+    EXPECT_EQ(b.out, screens.import.substr(0, at));
+    // The refused line is reported on standard error instead of the log.
+    if (n == 100) {
+      EXPECT_EQ(b.err, screens.log);
+    }
+  }
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), "an earlier import\r\n");
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "log.txt"));
+  EXPECT_FALSE(scratch.spillFileLeft());
+}
+
+TEST_F(BatchTest, AnUnknownTemplateIs20AndLeavesTheEarlierImportFile) {
+  scratch.writeParams();
+  writeFile(scratch.dir / "out.txt", "an earlier import\r\n");
+  Ran noStore = runBatch(scratch.dir, {params(), "Monthly list"});
+  EXPECT_EQ(noStore.code, 20);
+
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "out.txt", "an earlier import\r\n");
+  testing::fs::remove(scratch.dir / "log.txt");
+  Ran b = runBatch(scratch.dir, {params(), "Weekly list"});
+  EXPECT_EQ(b.code, 20);
+  EXPECT_NE(b.err.find("Weekly list"), std::string::npos) << b.err;
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), "an earlier import\r\n");
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "log.txt"));
+
+  // Letters compare without regard to case, as the save dialog compares names.
+  EXPECT_EQ(runBatch(scratch.dir, {params(), "MONTHLY LIST"}).code, 0);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kSampleImport);
+}
+
+// Where the screens would stop the user, the batch ends with 8 and says why.
+TEST_F(BatchTest, ATemplateThatDoesNotFitTheFileIs8) {
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "input.csv", "* only\r\n* comments\r\n");
+  Ran none = runBatch(scratch.dir, {params(), "Monthly list"});
+  EXPECT_EQ(none.code, 8);
+  EXPECT_NE(none.err.find("no line of the input file gives a value"), std::string::npos) << none.err;
+
+  saveDelimitedTemplate("Second line header", '2');
+  writeFile(scratch.dir / "input.csv", "NAME,ADDRESS\r\n");
+  Ran past = runBatch(scratch.dir, {params(), "Second line header"});
+  EXPECT_EQ(past.code, 8);
+  EXPECT_NE(past.err.find("Header record number invalid"), std::string::npos) << past.err;
+
+  saveColumnarTemplate();
+  writeFile(scratch.dir / "input.csv", "");
+  EXPECT_EQ(runBatch(scratch.dir, {params(), "Fixed width"}).code, 8);
+}
+
+}  // namespace
+}  // namespace ac

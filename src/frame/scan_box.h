@@ -1,0 +1,11 @@
+// The scan as the main menu runs it: the screen dimmed, the line count in a
+// box, ESC to stop, the reason in the status field.
+#pragma once
+
+#include <cstdio>
+
+namespace ac {
+struct ProgramState;
+// 0, 8 (file unusable), 16 (ESC), 18 (spill file).
+int ScanInputFile(ProgramState& st, FILE* input);
+}  // namespace ac

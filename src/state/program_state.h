@@ -1,0 +1,31 @@
+// The run-wide values of the screens: the engine's state pieces, the screen
+// and what the screens remember between uses. Each function takes the piece
+// it needs.
+#pragma once
+
+#include <string>
+
+#include "engine/run_state.h"
+#include "screen/screen.h"
+
+namespace ac {
+
+struct ProgramState {
+  explicit ProgramState(Console& console) : screen(console) {}
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
+
+  RunFiles files;
+  ConversionSetup setup;
+  TemplateSession templates;
+  Screen screen;
+
+  // Why start-up refused a file, for standard error; empty when the exit
+  // code says it all.
+  std::string exitReason;
+
+  // The help viewer's remembered index selection.
+  int helpIndexChoice = 1;
+};
+
+}  // namespace ac

@@ -1,0 +1,47 @@
+#include "templates/store_session.h"
+
+#include "state/program_state.h"
+
+namespace ac {
+
+namespace {
+
+constexpr char kWriteFailed[] = "Template store could not be written.  Press any key to continue.";
+
+void reportWriteFailure(ProgramState& st) {
+  Screen& scr = st.screen;
+  scr.beep(kToneError);
+  scr.messageBox(kWriteFailed);
+  scr.flushKeys();
+  scr.readKey();
+  scr.restoreRegion();
+}
+
+}  // namespace
+
+std::string TemplateFilePath(const ProgramState& st, const char* fileName) {
+  return TemplateFilePath(st.files.programPath, fileName);
+}
+
+void ResetTemplateState(ProgramState& st) { ResetTemplateState(st.templates); }
+
+void LoadTemplateDirectory(ProgramState& st) { LoadTemplateDirectory(st.templates, st.files.programPath); }
+
+void LoadTemplate(ProgramState& st, int n, int part) {
+  LoadTemplate(st.templates, st.setup, st.files.programPath, n, part);
+}
+
+bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber) {
+  if (AddTemplate(st.templates, st.setup, st.files.programPath, entry, replaceNumber)) return true;
+  reportWriteFailure(st);
+  return false;
+}
+
+bool DeleteTemplate(ProgramState& st, int n) {
+  if (n < 1 || !st.templates.templateDirectory.itemAt(n)) return false;
+  if (DeleteTemplate(st.templates, st.setup, st.files.programPath, n)) return true;
+  reportWriteFailure(st);
+  return false;
+}
+
+}  // namespace ac

@@ -1,0 +1,19 @@
+// The template store as the screens use it: the run's pieces passed on, and
+// a store that could not be written reported in a box.
+#pragma once
+
+#include <string>
+
+#include "engine/store.h"
+
+namespace ac {
+struct ProgramState;
+std::string TemplateFilePath(const ProgramState& st, const char* fileName);
+void ResetTemplateState(ProgramState& st);
+void LoadTemplateDirectory(ProgramState& st);
+void LoadTemplate(ProgramState& st, int n, int part);
+// False when the store could not be written (the old one stays, the user was
+// told) or, for a delete, there is no template `n`.
+bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber);
+bool DeleteTemplate(ProgramState& st, int n);
+}  // namespace ac

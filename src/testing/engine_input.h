@@ -1,0 +1,52 @@
+// The engine's state over an input file in a scratch folder, which is also
+// the work directory; by default the line index is open and the file scanned,
+// as the main menu finds it. No console: engine tests link no screen.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/run_state.h"
+
+namespace ac::testing {
+
+// `count` lines made by `line(n)` for n = 1 .. count, each followed by `end`.
+std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
+                      const std::string& end = "\r\n");
+
+// The pieces of the run that the engine's functions take.
+struct EngineState {
+  RunFiles files;
+  ConversionSetup setup;
+  TemplateSession templates;
+};
+
+class EngineInput {
+ public:
+  enum Stage { kFileOnly, kIndexOpen, kScanned };
+
+  explicit EngineInput(const std::string& content, Stage stage = kScanned);
+  // A second run whose work directory is `beside`'s (its folder is not removed
+  // by this one).
+  EngineInput(const std::string& content, const EngineInput& beside, Stage stage = kScanned);
+  ~EngineInput();
+  EngineInput(const EngineInput&) = delete;
+  EngineInput& operator=(const EngineInput&) = delete;
+
+  int openIndex();  // LineIndexOpen's status
+  int scan();       // the scan's exit code
+
+  std::filesystem::path dir;
+  std::filesystem::path inputFile;
+  int openStatus = -1;  // -1 until the stage ran
+  int scanStatus = -1;
+  EngineState st;
+
+ private:
+  bool ownsDir_ = false;
+  void prepare(const std::string& content, Stage stage);
+};
+
+}  // namespace ac::testing
