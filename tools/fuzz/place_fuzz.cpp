@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       foundAgain = ac::phonePart(ac::phoneElements(value), part, again);
       break;
     default:
-      found = ac::parseDate(value, format, result);
+      found = ac::parseDate(value, format, 2026, result);
       foundAgain = found;
       again = result;
       // Year, month and day are single words run together.

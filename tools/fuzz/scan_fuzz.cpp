@@ -1,4 +1,4 @@
-// Any bytes as the input file, scanned on the virtual console: the scan ends
+// Any bytes as the input file, scanned by the engine: the scan ends
 // with 0 or 8, and after 0 every line's entry lies inside the file, keeps
 // fewer than 4096 characters, and reads back as the text at its offset.
 #include <unistd.h>
@@ -9,9 +9,7 @@
 
 #include "engine/line_index.h"
 #include "engine/scan.h"
-#include "state/program_state.h"
 #include "fuzz_check.h"
-#include "screen/virtual_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzzcheck::check;
@@ -24,21 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   {
-    ac::VirtualConsole con;
-    ac::ProgramState st(con);
-    st.screen.setup();
-    st.files.workPath = dir;
-    st.files.inputPath = input;
-    st.files.inputStream = std::fopen(input.c_str(), "rb");
-    if (!st.files.inputStream) std::abort();
-    check(ac::LineIndexOpen(st) == 0, "scan_fuzz", "the line index did not open");
-    int status = ac::ScanInputFile(st, st.files.inputStream);
-    check(status == 0 || status == 8, "scan_fuzz", "a status other than 0 or 8");
-    if (status == 0) {
-      check(st.files.lineCount >= 1, "scan_fuzz", "success without a line");
+    ac::RunFiles files;
+    files.workPath = dir;
+    files.inputPath = input;
+    files.inputStream = std::fopen(input.c_str(), "rb");
+    if (!files.inputStream) std::abort();
+    check(ac::LineIndexOpen(files) == 0, "scan_fuzz", "the line index did not open");
+    ac::QuietProgress progress;
+    ac::NeverCancelled never;
+    ac::Result r = ac::scanLines(files, files.inputStream, progress, never);
+    check(r.ok() || r.outcome == ac::Outcome::kInputUnusable, "scan_fuzz", "a status other than 0 or 8");
+    if (r.ok()) {
+      check(files.lineCount >= 1, "scan_fuzz", "success without a line");
       uint16_t longest = 0;
-      for (int32_t n = 1; n <= st.files.lineCount; ++n) {
-        ac::LineEntry* e = ac::LineIndexGet(st, n);
+      for (int32_t n = 1; n <= files.lineCount; ++n) {
+        ac::LineEntry* e = ac::LineIndexGet(files, n);
         check(e != nullptr, "scan_fuzz", "a counted line has no entry");
         check(e->length < 4096, "scan_fuzz", "a line of 4096 or more characters");
         check(e->offset >= 0 && static_cast<uint64_t>(e->offset) + e->length <= size, "scan_fuzz",
@@ -46,18 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check((e->length == 0) == (e->skip != 0), "scan_fuzz", "skip does not follow the length");
         if (e->length > longest) longest = e->length;
         std::string text;
-        ac::ReadLineText(st, *e, &text);
+        ac::ReadLineText(files, *e, &text);
         check(text.size() == e->length &&
                   text == std::string(reinterpret_cast<const char*>(data) + e->offset, e->length),
               "scan_fuzz", "a line does not read back as the file holds it");
       }
-      check(longest == st.files.longestLineLength, "scan_fuzz", "the longest line length is wrong");
+      check(longest == files.longestLineLength, "scan_fuzz", "the longest line length is wrong");
     } else {
-      check(st.files.lineCount == 0 && st.files.longestLineLength == 0, "scan_fuzz", "a failed scan left a count");
+      check(files.lineCount == 0 && files.longestLineLength == 0, "scan_fuzz", "a failed scan left a count");
     }
-    ac::LineIndexClose(st);
-    std::fclose(st.files.inputStream);
-    st.files.inputStream = nullptr;
+    ac::LineIndexClose(files);
+    std::fclose(files.inputStream);
+    files.inputStream = nullptr;
   }
   ::unlink(input.c_str());
   check(::rmdir(dir) == 0, "scan_fuzz", "the spill file was left behind");

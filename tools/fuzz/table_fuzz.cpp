@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "state/program_state.h"
-#include "frame/startup.h"
+#include "engine/parameters.h"
 #include "fuzz_check.h"
-#include "screen/virtual_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzzcheck::check;
@@ -20,15 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size && ::write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
   ::close(fd);
 
-  ac::VirtualConsole con;
-  ac::ProgramState st(con);
+  ac::ItemList<std::string> suffixes;
   FILE* log = std::tmpfile();
   if (!log) std::abort();
-  st.files.logStream = log;
-  int loaded = ac::loadNameTable(st, "TABLE", name, st.files.suffixes, "Suffixes");
+  int loaded = ac::loadNameTable(log, "TABLE", name, suffixes, "Suffixes");
   ::unlink(name);
 
-  for (const std::string& e : st.files.suffixes) {
+  for (const std::string& e : suffixes) {
     check(e.size() < 4096, "table_fuzz", "an entry of 4096 or more characters");
     check(e.empty() || (e.back() != ' ' && e.back() != '\n'), "table_fuzz", "an entry with a trailing blank or LF");
     bool letter = e.size() == 1 && ((e[0] >= 'A' && e[0] <= 'Z') || (e[0] >= 'a' && e[0] <= 'z'));
@@ -39,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::rewind(log);
   for (int c; (c = std::fgetc(log)) != EOF;) logged += static_cast<char>(c);
   std::fclose(log);
-  st.files.logStream = nullptr;
   bool overlong = logged.find("contains a record longer than 4096 bytes") != std::string::npos;
   check(loaded == (overlong ? 0 : 1), "table_fuzz", "the result does not match the log");
   return 0;
