@@ -141,7 +141,7 @@ extern "C" void onSuspendSignal(int sig) {
   errno = savedErrno;
 }
 
-// Only a handler of curses' is wrapped: an ignored SIGTSTP never suspends.
+// Only curses' handler is wrapped: an ignored SIGTSTP never suspends.
 void armSuspendReset() {
   struct sigaction current {};
   if (sigaction(SIGTSTP, nullptr, &current) != 0) return;
