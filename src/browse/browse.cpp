@@ -47,7 +47,7 @@ struct Viewer {
     int lineDigits = digits(lineCount());
     int columnDigits = digits(longest());
     std::string text = "Line " + aligned(firstLine, lineDigits) + " to " +
-                       aligned(firstLine + rows - 1, lineDigits) + " of " +
+                       aligned(std::min<int32_t>(firstLine + rows - 1, lineCount()), lineDigits) + " of " +
                        std::to_string(lineCount()) + "    Column " +
                        aligned(firstColumn, columnDigits) + " to " +
                        aligned(firstColumn + width - 1, columnDigits) + " of " +

@@ -35,6 +35,8 @@ void browseMainView(InputFixture& fx, const std::vector<int>& keys) {
 
 std::string statusRow(const InputFixture& fx, int row = 3) { return testing::rowText(fx.con, row); }
 
+std::string numbered(int32_t n) { return "LINE " + std::to_string(n); }
+
 int heldTexts(const ProgramState& st) {
   int n = 0;
   for (const LineEntry& e : st.files.lineIndex->window) n += e.text != nullptr;
@@ -50,7 +52,7 @@ TEST(Browse, FiveLineFileInTheMainMenuView) {
                       'q'});
 
   std::vector<std::string> screen = {
-      placeRow({{2, "Line 1 to 17 of 5    Column  1 to 80 of 10"}}),
+      placeRow({{2, "Line 1 to 5 of 5    Column  1 to 80 of 10"}}),
       placeRow({{0, "ALPHA"}}),
       placeRow({{0, "BRAVO○TAB"}}),
       placeRow({}),
@@ -70,11 +72,18 @@ TEST(Browse, FiveLineFileInTheMainMenuView) {
   EXPECT_EQ(fx.con.tones(), std::vector<Tone>(13, kMenuTone));
 }
 
+TEST(Browse, ShortFileShowsNoLineNumberPastTheEnd) {
+  InputFixture fx(testing::makeLines(11, numbered));
+  ASSERT_EQ(fx.scanStatus, 0);
+  browseMainView(fx, {});
+  EXPECT_EQ(statusRow(fx), "  Line  1 to 11 of 11    Column 1 to 80 of 7");
+}
+
 TEST(Browse, EightyCharacterLinesDoNotScrollSideways) {
   InputFixture fx(std::string(80, 'x') + "\r\nB\r\n");
   ASSERT_EQ(fx.scanStatus, 0);
   browseMainView(fx, {key::kRight, key::kEnd, key::kCtrlRight});
-  EXPECT_EQ(statusRow(fx), "  Line 1 to 17 of 2    Column  1 to 80 of 80");
+  EXPECT_EQ(statusRow(fx), "  Line 1 to 2 of 2    Column  1 to 80 of 80");
   EXPECT_EQ(fx.con.tones(), std::vector<Tone>(3, kMenuTone));
 }
 
@@ -102,7 +111,7 @@ TEST_P(BrowseColumns, HorizontalMovesStopWhereTheLongestLineEnds) {
   InputFixture fx(digitsLine(300) + "\r\nSHORT\r\n" + digitsLine(250) + "\r\n");
   ASSERT_EQ(fx.scanStatus, 0);
   browseMainView(fx, c.keys);
-  EXPECT_EQ(statusRow(fx), "  Line 1 to 17 of 3    Column " + c.status);
+  EXPECT_EQ(statusRow(fx), "  Line 1 to 3 of 3    Column " + c.status);
   std::string line300 = digitsLine(300), line250 = digitsLine(250);
   auto shown = [&](const std::string& line) {
     return c.firstColumn <= static_cast<int>(line.size()) ? line.substr(static_cast<size_t>(c.firstColumn - 1), 80)
@@ -125,8 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ColumnCase{"PastTheShortLine", {key::kRight, key::kRight, key::kRight, key::kRight,
                                                       key::kRight}, 6, "  6 to  85 of 300", 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
-
-std::string numbered(int32_t n) { return "LINE " + std::to_string(n); }
 
 TEST(Browse, CtrlPgDnInAThousandLines) {
   InputFixture fx(testing::makeLines(1000, numbered));

@@ -105,6 +105,14 @@ TEST_F(ColumnarFlowTest, HeaderRecordBeyondTheLineCount) {
   EXPECT_EQ(con().tones().back(), kRefusedTone);
 }
 
+TEST_F(ColumnarFlowTest, EnterOnTheHeaderRecordTellsHowToAccept) {
+  open(kNames);
+  runDry({key::kEnter, key::kEnter});
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "CTRL+ENTER or Ctrl+J accepts the values");
+  EXPECT_EQ(itemAttrs(), "SW");
+  EXPECT_EQ(con().cursorRow(), 5);
+}
+
 TEST_F(ColumnarFlowTest, EscOnTheMarkingScreenShowsTheFormAgain) {
   open(kNames);
   runDry(std::vector<int>{'#', key::kDown, '2', key::kCtrlEnter} + kLeave);

@@ -134,6 +134,9 @@ TEST_F(DelimitedFlowTest, TabOnTheSeparatorShowsTheArrowAndStoresTab) {
   open("a\tb\r\nc\td\r\n");
   runDry({key::kTab});
   EXPECT_EQ(rowText(con(), 5, 27, 1), "\u2192");
+  open("a\tb\r\nc\td\r\n");
+  runDry({key::kTab, key::kDown});
+  EXPECT_EQ(rowText(con(), 5, 27, 1), "\u2192") << "once the cursor has left the item";
 
   open("a\tb\r\nc\td\r\n");
   EXPECT_EQ(run(std::vector<int>{key::kTab, key::kCtrlEnter} + kAcceptMatchup), 0);
@@ -185,6 +188,31 @@ TEST_F(DelimitedFlowTest, InvalidFormSelectsTheFailingItem) {
     EXPECT_EQ(itemAttrs(), c.itemAttrs) << c.name;
     ASSERT_FALSE(con().tones().empty()) << c.name;
     EXPECT_EQ(con().tones().back(), kRefusedTone) << c.name;
+  }
+}
+
+// Many terminals send ENTER for Ctrl+ENTER: ENTER on the last item says how
+// to accept, while the cursor wraps to the first item as before.
+TEST_F(DelimitedFlowTest, EnterOnTheLastItemTellsHowToAccept) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    const char* status;
+    int cursorRow;
+  };
+  const Case cases[] = {
+      {"ENTER on the header record", times(3, key::kDown) + std::vector<int>{key::kEnter},
+       "CTRL+ENTER or Ctrl+J accepts the values", 5},
+      {"until the next key", times(3, key::kDown) + std::vector<int>{key::kEnter, key::kDown}, "", 7},
+      {"ENTER on another item", {key::kEnter}, "", 7},
+      {"Down on the header record", times(4, key::kDown), "", 5},
+  };
+  for (const Case& c : cases) {
+    open(kQuotedFile);
+    runDry(c.keys);
+    EXPECT_EQ(status(), c.status) << c.name;
+    EXPECT_EQ(con().cursorRow(), c.cursorRow) << c.name;
+    EXPECT_EQ(itemAttrs().find('S'), static_cast<size_t>(c.cursorRow == 5 ? 0 : 1)) << c.name;
   }
 }
 

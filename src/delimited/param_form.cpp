@@ -53,6 +53,7 @@ namespace {
 
 constexpr int kLastGroup = kHeaderRecordGroup;
 constexpr int kStayInForm = -1;
+constexpr const char* kHowToAccept = "CTRL+ENTER or Ctrl+J accepts the values";
 
 class ParamForm {
  public:
@@ -83,8 +84,17 @@ class ParamForm {
 
   int onKey(int k) {
     switch (k) {
-      case key::kDown:
-      case key::kEnter: goTo(group_ == kLastGroup ? keys_.firstGroup : group_ + 1); break;
+      case key::kDown: goTo(group_ == kLastGroup ? keys_.firstGroup : group_ + 1); break;
+      case key::kEnter:
+        // Where the terminal sends ENTER for Ctrl+ENTER, the user would
+        // otherwise go round the form for ever.
+        if (group_ == kLastGroup) {
+          goTo(keys_.firstGroup);
+          scr_.showStatus(kHowToAccept);
+        } else {
+          goTo(group_ + 1);
+        }
+        break;
       case key::kUp: goTo(group_ == keys_.firstGroup ? kLastGroup : group_ - 1); break;
       case key::kCtrlEnter: return accept();
       case key::kEsc: return 16;

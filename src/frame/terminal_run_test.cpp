@@ -160,7 +160,7 @@ TEST_F(TerminalRunTest, CtrlSNeitherFreezesTheScreenNorIsTyped) {
   EXPECT_TRUE(s->flowControl());
 }
 
-TEST_F(TerminalRunTest, DelimitedSampleConvertedWithCtrlJ) {
+TEST_F(TerminalRunTest, DelimitedSampleConvertedWithCtrlJAndCtrlEnter) {
   writeFile(scratch.dir / "input.csv",
             exampleFile("mailing_list.csv") + "* a comment line\r\n" + testing::kBadLine + "\r\n");
   auto s = start();
@@ -170,13 +170,15 @@ TEST_F(TerminalRunTest, DelimitedSampleConvertedWithCtrlJ) {
   typeKeys(*s, {key::kUp, '1', key::kCtrlEnter});
   ASSERT_TRUE(s->waitForText("Your File Fields"));
   typeKeys(*s, testing::sampleMatchupKeys());
-  typeKeys(*s, {key::kCtrlEnter});
+  // Ctrl+ENTER as a terminal reports it once asked for modified keys.
+  s->send(keys::kCtrlEnterCsiU);
   ASSERT_TRUE(s->waitForText("Save Template"));
   typeKeys(*s, {key::kEsc});
   testing::ExitStatus e = s->waitExit();
   EXPECT_TRUE(e.exited) << describe(e) << s->dump();
   EXPECT_EQ(e.code, 0);
   EXPECT_TRUE(s->normalScreen());
+  EXPECT_TRUE(testing::modifiedKeysReset(s->output()));
   EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kSampleImport);
   EXPECT_EQ(readFile(scratch.dir / "log.txt"), testing::kSampleLog);
 }
@@ -226,6 +228,37 @@ TEST_F(TerminalRunTest, EmptyInputShowsWhyAndEndsWith8) {
   EXPECT_EQ(e.code, 8) << describe(e);
   EXPECT_TRUE(s->normalScreen());
   EXPECT_TRUE(s->screenContains("asciiconv: the input file cannot be used")) << s->dump();
+}
+
+// The terminal reports modified keys only while the program runs: after an
+// error exit and a termination signal as after a conversion (above).
+TEST_F(TerminalRunTest, ModifiedKeysAreResetOnEveryWayOut) {
+  struct Way {
+    const char* name;
+    std::string input;
+    bool sigterm;  // else the run ends by itself
+    int code;
+  };
+  const Way ways[] = {
+      {"error exit", "", false, 8},
+      {"SIGTERM", exampleFile("mailing_list.csv"), true, 16},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    writeFile(scratch.dir / "input.csv", w.input);
+    auto s = start();
+    ASSERT_TRUE(s->waitUntil([&] { return s->output().find(testing::kReportModifiedKeys) != std::string::npos; },
+                             "modified keys asked for"));
+    if (w.sigterm) {
+      ASSERT_TRUE(s->waitForText("Line Count: 11"));
+      s->sendSignal(SIGTERM);
+    }
+    testing::ExitStatus e = s->waitExit();
+    EXPECT_TRUE(e.exited) << describe(e);
+    EXPECT_EQ(e.code, w.code);
+    EXPECT_TRUE(s->normalScreen());
+    EXPECT_TRUE(testing::modifiedKeysReset(s->output()));
+  }
 }
 
 TEST_F(TerminalRunTest, WithoutATerminalItSaysSoAndTouchesNothing) {

@@ -183,6 +183,20 @@ TEST_F(HelpTest, LastPageSelectsPrevScreen) {
   EXPECT_EQ(con.shots[8].attrs(kKeyRow, 58, 11), repeat("H", 11));
 }
 
+TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
+  // Topic 2 has two pages; PgUp on the first and PgDn on the last do nothing.
+  show(2, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 5u);
+  EXPECT_EQ(con.shots[0].heading(), "Delimited Files");
+  EXPECT_EQ(con.shots[1].cells, con.shots[0].cells);
+  EXPECT_EQ(con.shots[2].heading(), "Delimited Files (continued)");
+  EXPECT_EQ(con.shots[2].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[3].cells, con.shots[2].cells);
+  EXPECT_EQ(con.shots[4].heading(), "Delimited Files");
+  EXPECT_EQ(con.shots[4].text[kKeyRow], kKeysFirstPage);
+  EXPECT_TRUE(con.tones().empty());
+}
+
 TEST_F(HelpTest, OnePageTopicOffersOnlyTheIndex) {
   show(4, {'N', 'n', 'P', 'p', 'x', key::kF1, key::kEsc});
   ASSERT_EQ(con.shots.size(), 7u);

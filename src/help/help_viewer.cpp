@@ -234,9 +234,11 @@ class HelpViewer {
           case 'I':
           case 'i': return kShowIndex;
           case 'N':
-          case 'n': turn(1); break;
+          case 'n':
+          case key::kPgDn: turn(1); break;
           case 'P':
-          case 'p': turn(-1); break;
+          case 'p':
+          case key::kPgUp: turn(-1); break;
           case key::kDown:
           case key::kRight: barDown(scr_, bars, kBarGroup, 1); break;
           case key::kUp:

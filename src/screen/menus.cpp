@@ -33,6 +33,10 @@ void redrawField(Screen& scr, FormItem& item, const EditText& edit) {
   scr.console().writeNChar(item.row, item.column, ' ', n);
   std::string text = edit.str();
   if (text.size() > static_cast<size_t>(n)) text.resize(static_cast<size_t>(n));
+  // A stored TAB shows as the arrow too, not as the glyph of byte 9.
+  if (item.kind != 1)
+    for (char& c : text)
+      if (c == '\t') c = kTabDisplayChar;
   scr.putChars(item.row, item.column, text);
   if (text.empty()) item.cursorPos = 0;
 }

@@ -340,6 +340,7 @@ TEST_F(FieldTest, TabShowsAsArrowAndStoresAsTab) {
   storeField(scr, &item, edit);
   EXPECT_EQ(text, "\t");
   EXPECT_EQ(edit.str(), "\t");
+  EXPECT_EQ(shown(), " → ") << "a stored TAB is still shown as the arrow";
 
   textField(3, 5);
   text = "a\tb\t";

@@ -95,6 +95,82 @@ void disarmCrashReset() {
   for (int i = 0; i < kCrashSignalCount; ++i) sigaction(kCrashSignals[i], &g_crash.previous[i], nullptr);
 }
 
+// ---------------------------------------------------------------------------
+// Modified keys. Most terminals send CR for Ctrl+ENTER unless the program asks
+// them to report modified keys (xterm's modifyOtherKeys; level 1 leaves every
+// key with a meaning of its own as it was). Terminals that do not know the
+// request ignore it, but the Linux console would show it as text.
+
+constexpr char kReportModifiedKeys[] = "\x1b[>4;1m";
+constexpr char kPlainModifiedKeys[] = "\x1b[>4;0m";
+
+bool terminalTakesModifiedKeys() {
+  const char* term = std::getenv("TERM");
+  return !(term && std::strncmp(term, "linux", 5) == 0);
+}
+
+void writeAll(int fd, const char* bytes, size_t length) {
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = write(fd, bytes + done, length - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+}
+
+// Suspending (Ctrl+Z) runs curses' own handler, which gives the terminal back
+// and draws the screen again on resume; around it the terminal is told to
+// stop and to start again reporting modified keys, so that the shell in
+// between gets plain keys.
+struct SuspendReset {
+  struct sigaction previous {};
+  volatile std::sig_atomic_t armed = 0;
+};
+SuspendReset g_suspend;
+
+extern "C" void onSuspendSignal(int sig) {
+  int savedErrno = errno;
+  writeAll(STDOUT_FILENO, kPlainModifiedKeys, sizeof kPlainModifiedKeys - 1);
+  g_suspend.previous.sa_handler(sig);
+  if (g_suspend.armed) writeAll(STDOUT_FILENO, kReportModifiedKeys, sizeof kReportModifiedKeys - 1);
+  errno = savedErrno;
+}
+
+// Only curses' handler is wrapped: an ignored SIGTSTP never suspends.
+void armSuspendReset() {
+  struct sigaction current {};
+  if (sigaction(SIGTSTP, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) || current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN)
+    return;
+  g_suspend.previous = current;
+  struct sigaction sa = current;
+  sa.sa_handler = onSuspendSignal;
+  g_suspend.armed = 1;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+void disarmSuspendReset() {
+  if (!g_suspend.armed) return;
+  g_suspend.armed = 0;
+  sigaction(SIGTSTP, &g_suspend.previous, nullptr);
+}
+
+// The signal the terminal driver would raise for a control key that a
+// terminal reported as a modified key instead of its byte.
+int controlKeySignal(int key) {
+  switch (key) {
+    case 3: return SIGINT;
+    case 28: return SIGQUIT;
+    case 26: return SIGTSTP;
+    default: return 0;
+  }
+}
+
 // A terminfo string without its padding ("$<5>"), which only timing needs.
 std::string capability(const char* name) {
   const char* s = tigetstr(const_cast<char*>(name));
@@ -328,13 +404,17 @@ int charKey(int ch) {
   return code <= 0 || code == 224 ? 0 : code;  // 224 is the extended-key prefix
 }
 
-// A character reported with modifiers (CSI c;m u, CSI 27;m;c ~).
+// A character reported with modifiers (CSI c;m u, CSI 27;m;c ~). Alt, Meta,
+// Super and Hyper make no key of the PC set; Caps and Num Lock do not count.
 int modifiedCharKey(int ch, int mods) {
+  constexpr int kModOther = kModAlt | 8 | 16 | 32;
+  if (mods & kModOther) return 0;
   if (ch == 13) return mods & kModCtrl ? 10 : 13;
   if (ch == 9) return mods & kModShift ? -scan::kShiftTab : 9;
   if (ch == 27 || ch == 127 || ch == 8) return charKey(ch);
-  if (mods & kModAlt) return 0;
   if (mods & kModCtrl) return (ch >= 'a' && ch <= 'z') || (ch >= '@' && ch <= '_') ? ch & 0x1F : 0;
+  // Some terminals report the unshifted letter.
+  if ((mods & kModShift) && ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
   return charKey(ch);
 }
 
@@ -416,6 +496,7 @@ struct TerminalConsole::Impl {
   bool active = false;
   bool utf8 = false;
   bool paletteChanged = false;
+  bool modifiedKeys = false;  // the terminal was asked to report modified keys
 
   std::array<Style, 256> styles{};
   std::array<Glyph, 256> glyphs{};
@@ -438,6 +519,8 @@ struct TerminalConsole::Impl {
   void setupGlyphs();
   void setupKeys();
   void prepareCrashReset();
+  void startModifiedKeys();
+  void stopModifiedKeys();
 
   // ---- output
   void send();
@@ -540,10 +623,27 @@ void TerminalConsole::Impl::setupKeys() {
   }
 }
 
+// Written straight to the terminal: curses' putp would hold it in the C
+// stream until the process ends. Curses has nothing pending between updates.
+void TerminalConsole::Impl::startModifiedKeys() {
+  if (!terminalTakesModifiedKeys()) return;
+  writeAll(STDOUT_FILENO, kReportModifiedKeys, sizeof kReportModifiedKeys - 1);
+  modifiedKeys = true;
+  armSuspendReset();
+}
+
+void TerminalConsole::Impl::stopModifiedKeys() {
+  if (!modifiedKeys) return;
+  disarmSuspendReset();
+  writeAll(STDOUT_FILENO, kPlainModifiedKeys, sizeof kPlainModifiedKeys - 1);
+  modifiedKeys = false;
+}
+
 void TerminalConsole::Impl::prepareCrashReset() {
   std::string reset = capability("sgr0") + capability("op");
   if (paletteChanged) reset += capability("oc");
   reset += capability("cnorm") + capability("rmkx") + capability("rmcup");
+  if (modifiedKeys) reset += kPlainModifiedKeys;
   if (reset.size() > sizeof(g_crash.bytes)) reset.resize(sizeof(g_crash.bytes));
   std::memcpy(g_crash.bytes, reset.data(), reset.size());
   g_crash.length = reset.size();
@@ -743,6 +843,10 @@ void TerminalConsole::Impl::takeEscape() {
     }
     int key = sequenceKey(readSequence(static_cast<char>(c)));
     if (key == kIgnoredKey) return;
+    if (int sig = controlKeySignal(key)) {
+      raise(sig);
+      return;
+    }
     if (key == 0) {
       refuse();
     } else {
@@ -844,6 +948,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   im.setupColours();
   im.setupGlyphs();
   im.setupKeys();
+  im.startModifiedKeys();
   im.prepareCrashReset();
   armCrashReset();
 
@@ -857,6 +962,7 @@ void TerminalConsole::restore() {
   Impl& im = *impl_;
   if (!im.active) return;
   im.active = false;
+  im.stopModifiedKeys();
   endwin();
   disarmCrashReset();
 }

@@ -293,6 +293,77 @@ TEST(TerminalConsole, XtermKeysArriveAsTheirCodes) {
                  });
 }
 
+// Keys as terminals report them once asked for modified keys (xterm's
+// modifyOtherKeys as CSI 27;m;c~, tmux's extended keys as CSI c;m u): the
+// program's keys decode as before, a modified key of no meaning is refused and
+// never typed.
+TEST(TerminalConsole, ModifiedKeysDecodeToThePcKeys) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  EXPECT_NE(d.s.output().find(testing::kReportModifiedKeys), std::string::npos);
+  runKeyCases(d, {
+                     {"Ctrl+ENTER", "\x1b[27;5;13~", {}, 0, 10},
+                     {"Ctrl+ENTER, CSI u", "\x1b[13;5u", {}, 0, 10},
+                     {"Ctrl+Shift+ENTER", "\x1b[27;6;13~", {}, 0, 10},
+                     {"Shift+ENTER", "\x1b[27;2;13~", {}, 0, 13},
+                     {"ENTER, CSI u", "\x1b[13u", {}, 0, 13},
+                     {"Ctrl+J", "\x1b[27;5;106~", {}, 0, 10},
+                     {"Ctrl+J, CSI u", "\x1b[106;5u", {}, 0, 10},
+                     {"Ctrl+A", "\x1b[97;5u", {}, 0, 1},
+                     {"Shift+TAB", "\x1b[27;2;9~", {}, 0, -15},
+                     {"Shift+TAB, CSI u", "\x1b[9;2u", {}, 0, -15},
+                     {"Ctrl+TAB", "\x1b[27;5;9~", {}, 0, 9},
+                     {"ESC", "\x1b[27;1;27~", {}, 0, 27},
+                     {"ESC, CSI u", "\x1b[27u", {}, 0, 27},
+                     {"Ctrl+Backspace", "\x1b[27;5;127~", {}, 0, 8},
+                     {"Shift+A", "\x1b[27;2;65~", {}, 0, 'A'},
+                     {"Shift+a, CSI u", "\x1b[97;2u", {}, 0, 'A'},
+                     {"comma", "\x1b[27;1;44~", {}, 0, ','},
+                     {"Num Lock does not count", "\x1b[13;133u", {}, 0, 10},
+                     {"Ctrl+Left", "\x1b[1;5D", {}, 0, -115},
+                     {"Ctrl+PgDn", "\x1b[6;5~", {}, 0, -118},
+                     {"Shift+TAB, CSI Z", "\x1b[Z", {}, 0, -15},
+                 });
+  // Alt and Meta with any key, Ctrl with a digit or a blank: no key.
+  int bells = d.s.bells();
+  for (const char* seq : {"\x1b[27;3;13~", "\x1b[27;3;97~", "\x1b[97;9u", "\x1b[27;5;49~", "\x1b[32;5u",
+                          "\x1b[57399u"}) {
+    SCOPED_TRACE(seq + 1);
+    d.s.send(seq);
+    d.s.settle(60);
+  }
+  d.s.type("z");
+  ASSERT_TRUE(d.sawKey('z'));
+  EXPECT_EQ(d.s.bells(), bells + 6);
+}
+
+void expectTerminalGivenBack(PtySession& s);
+
+// A terminal reporting Ctrl+C, Ctrl+\ as modified keys, where the terminal
+// driver would have raised the signal from the plain byte.
+TEST(TerminalConsole, ControlKeysReportedAsModifiedKeysBreakTheRun) {
+  for (const char* seq : {"\x1b[99;5u", "\x1b[27;5;99~", "\x1b[92;5u"}) {
+    SCOPED_TRACE(seq + 1);
+    Demo d;
+    ASSERT_TRUE(d.ready());
+    d.s.send(seq);
+    testing::ExitStatus e = d.s.waitExit();
+    EXPECT_TRUE(e.exited) << describe(e);
+    EXPECT_EQ(e.code, 16);
+    expectTerminalGivenBack(d.s);
+  }
+}
+
+// The Linux console would show the request as text.
+TEST(TerminalConsole, TheLinuxConsoleIsNotAskedForModifiedKeys) {
+  Demo d(withEnv({{"TERM", "linux"}}));
+  ASSERT_TRUE(d.ready());
+  EXPECT_EQ(d.s.output().find(testing::kReportModifiedKeys), std::string::npos);
+  d.s.key(TermKey::kF10);
+  EXPECT_EQ(d.s.waitExit().code, 0);
+  EXPECT_EQ(d.s.output().find(testing::kPlainModifiedKeys), std::string::npos);
+}
+
 // tmux and screen (their own terminal descriptions), the Linux console, rxvt.
 TEST(TerminalConsole, OtherTerminalsKeysArriveAsTheirCodes) {
   struct TermCase {
@@ -392,6 +463,7 @@ void expectTerminalGivenBack(PtySession& s) {
   for (int r = 0; r < s.rows(); ++r) rows.push_back(s.rowText(r));
   EXPECT_EQ(rows, std::vector<std::string>(static_cast<size_t>(s.rows()))) << s.dump();
   EXPECT_TRUE(s.lineMode());
+  EXPECT_TRUE(testing::modifiedKeysReset(s.output()));
   // The palette entries the program set are given back too.
   size_t lastSet = s.output().rfind("\x1b]4;");
   ASSERT_NE(lastSet, std::string::npos);
@@ -473,6 +545,31 @@ TEST(TerminalConsole, ACrashGivesTheTerminalBack) {
     EXPECT_EQ(e.signal, w.signal) << describe(e);
     expectTerminalGivenBack(d.s);
   }
+}
+
+// Ctrl+Z: the shell gets plain keys while the program is stopped, and the
+// program asks for modified keys again when it goes on.
+TEST(TerminalConsole, SuspendAndResumeResetAndAskForModifiedKeysAgain) {
+  Demo d;
+  ASSERT_TRUE(d.ready());
+  d.s.settle();
+  const size_t before = d.s.output().size();
+  auto after = [&](std::string_view what, size_t from) { return d.s.output().find(what, from); };
+  d.s.sendSignal(SIGTSTP);
+  ASSERT_TRUE(d.s.waitUntil([&] { return after(testing::kPlainModifiedKeys, before) != std::string::npos; },
+                            "modified keys reset on suspend"));
+  // A SIGCONT sent with the stop still pending would cancel it.
+  d.s.sendSignal(SIGCONT);
+  ASSERT_TRUE(d.s.waitUntil(
+      [&] {
+        return after(testing::kReportModifiedKeys, after(testing::kPlainModifiedKeys, before)) != std::string::npos;
+      },
+      "modified keys asked for again on resume"));
+  d.s.type("b");
+  EXPECT_TRUE(d.sawKey('b'));
+  d.s.key(TermKey::kF10);
+  EXPECT_EQ(d.s.waitExit().code, 0);
+  expectTerminalGivenBack(d.s);
 }
 
 // The progress box is drawn far more often than a terminal can show it; the

@@ -76,6 +76,14 @@ std::string describe(const ExitStatus& e) {
   return "not started";
 }
 
+::testing::AssertionResult modifiedKeysReset(std::string_view output) {
+  size_t asked = output.rfind(kReportModifiedKeys);
+  if (asked == std::string_view::npos) return ::testing::AssertionFailure() << "modified keys never asked for";
+  if (output.find(kPlainModifiedKeys, asked) == std::string_view::npos)
+    return ::testing::AssertionFailure() << "modified keys not reset after the last request";
+  return ::testing::AssertionSuccess();
+}
+
 // ---------------------------------------------------------------------------
 
 struct PtySession::Emulator {

@@ -82,6 +82,14 @@ struct ExitStatus {
 };
 std::string describe(const ExitStatus& e);
 
+// xterm's modifyOtherKeys: the program's request that the terminal report
+// modified keys (Ctrl+ENTER apart from ENTER), and the reset.
+inline constexpr std::string_view kReportModifiedKeys = "\x1b[>4;1m";
+inline constexpr std::string_view kPlainModifiedKeys = "\x1b[>4;0m";
+// Succeeds when `output` asks for modified keys and resets them after the
+// last request.
+::testing::AssertionResult modifiedKeysReset(std::string_view output);
+
 class PtySession {
  public:
   struct Options {
