@@ -236,7 +236,7 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   }
   r = loadNameTables(files, log);
   if (!r.ok()) return failed(err, r);
-  if (LineIndexOpen(files) != 0) return failed(err, {Outcome::kLineIndexFailed, files.workPath});
+  if (LineIndexOpen(files) != Outcome::kDone) return failed(err, {Outcome::kLineIndexFailed, files.workPath});
 
   Meter meter(err, !o.quiet && ::isatty(::fileno(err)));
   PreviewSink sink{out, o.preview, o.preview == 0};

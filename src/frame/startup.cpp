@@ -16,7 +16,7 @@ int readParameters(ProgramState& st, int argc, char** argv) {
   if (r.ok()) r = createOutputAndLog(files);
   if (r.ok()) r = loadNameTables(files, files.logStream);
   if (!r.ok()) return exitCode(r.outcome);
-  return LineIndexOpen(files);
+  return exitCode(LineIndexOpen(files));
 }
 
 void shutdown(ProgramState& st) {
