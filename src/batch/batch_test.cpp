@@ -15,6 +15,7 @@
 
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "testing/pty_session.h"
 #include "testing/samples.h"
 #include "testing/scratch_run.h"
 
@@ -246,6 +247,20 @@ TEST_F(BatchTest, SigtermMidConversionEndsWith16AndLeavesNoFile) {
   EXPECT_FALSE(testing::fs::exists(out));
   EXPECT_FALSE(scratch.spillFileLeft());
   EXPECT_EQ(readFile(p.errFile), "");
+}
+
+// On a terminal, standard error shows one line redrawn in place, gone at the end.
+TEST_F(BatchTest, ProgressLineOnATerminalOnly) {
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "input.csv", generated(exampleFile("mailing_list.csv"), 600000, true));
+  testing::PtySession s(kBatch, {params(), "Monthly list"});
+  ASSERT_TRUE(s.started()) << s.startError();
+  EXPECT_TRUE(s.waitForText("lines/s", 60000)) << s.dump();
+  EXPECT_TRUE(s.waitForText("% ", 60000)) << s.dump();
+  testing::ExitStatus e = s.waitExit(60000);
+  EXPECT_TRUE(e.exited && e.code == 0) << testing::describe(e);
+  EXPECT_FALSE(s.screenContains("lines/s")) << s.dump();
+  EXPECT_EQ(s.rowText(0), "");
 }
 
 TEST_F(BatchTest, BadOptionsEndWith4AndTheUsage) {
