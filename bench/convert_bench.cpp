@@ -109,7 +109,7 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.files.separators.append(s);
   for (const char* s : {"JR", "SR", "III"}) st.files.suffixes.append(s);
   for (const char* s : {"MR", "MRS", "DR"}) st.files.salutations.append(s);
-  if (LineIndexOpen(st.files) != 0 || ScanInputFile(st, st.files.inputStream) != 0) {
+  if (LineIndexOpen(st.files) != Outcome::kDone || ScanInputFile(st, st.files.inputStream) != 0) {
     state.SkipWithError("cannot index the input file");
     return;
   }

@@ -74,7 +74,7 @@ Result measure(const fs::path& dir, long lines) {
     st.files.workPath = dir.string();
     st.files.inputPath = input.string();
     st.files.inputStream = std::fopen(input.c_str(), "rb");
-    if (!st.files.inputStream || ac::LineIndexOpen(st.files) != 0) {
+    if (!st.files.inputStream || ac::LineIndexOpen(st.files) != ac::Outcome::kDone) {
       std::fprintf(stderr, "cannot open the input or the line index\n");
       std::exit(1);
     }

@@ -221,6 +221,8 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   if (!toStoreCharset(o.templateName, name))
     return failed(err, {Outcome::kTemplateMissing, "no template named \"" + o.templateName + "\""});
   r = loadTemplateByName(ts, setup, files.programPath, name.c_str());
+  // The name as the user typed it, not in the store's character set.
+  if (r.outcome == Outcome::kTemplateMissing) r.reason = "no template named \"" + o.templateName + "\"";
   if (!r.ok()) return failed(err, r);
   const TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
 
@@ -234,7 +236,7 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   }
   r = loadNameTables(files, log);
   if (!r.ok()) return failed(err, r);
-  if (LineIndexOpen(files) != 0) return failed(err, {Outcome::kLineIndexFailed, files.workPath});
+  if (LineIndexOpen(files) != Outcome::kDone) return failed(err, {Outcome::kLineIndexFailed, files.workPath});
 
   Meter meter(err, !o.quiet && ::isatty(::fileno(err)));
   PreviewSink sink{out, o.preview, o.preview == 0};

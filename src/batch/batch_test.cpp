@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "testing/pty_session.h"
 #include "testing/samples.h"
 #include "testing/scratch_run.h"
 
@@ -36,7 +38,8 @@ struct Process {
 
 // Starts the batch program with standard input from /dev/null and its
 // standard output and error into files of `dir`.
-Process start(const path& dir, const std::string& tag, std::vector<std::string> args) {
+Process start(const path& dir, const std::string& tag, std::vector<std::string> args,
+              const char* locale = nullptr) {
   Process p;
   p.outFile = dir / (tag + ".stdout");
   p.errFile = dir / (tag + ".stderr");
@@ -49,7 +52,14 @@ Process start(const path& dir, const std::string& tag, std::vector<std::string> 
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, p.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, p.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  EXPECT_EQ(posix_spawn(&p.pid, kBatch.c_str(), &fa, nullptr, argv.data(), environ), 0);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!locale || std::strncmp(*e, "LC_ALL=", 7) != 0) env.emplace_back(*e);
+  if (locale) env.push_back(std::string("LC_ALL=") + locale);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  EXPECT_EQ(posix_spawn(&p.pid, kBatch.c_str(), &fa, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&fa);
   return p;
 }
@@ -65,8 +75,8 @@ struct Ran {
   std::string out, err;
 };
 
-Ran runBatch(const path& dir, std::vector<std::string> args) {
-  Process p = start(dir, "batch", std::move(args));
+Ran runBatch(const path& dir, std::vector<std::string> args, const char* locale = nullptr) {
+  Process p = start(dir, "batch", std::move(args), locale);
   int code = wait(p);
   return {code, readFile(p.outFile), readFile(p.errFile)};
 }
@@ -239,6 +249,20 @@ TEST_F(BatchTest, SigtermMidConversionEndsWith16AndLeavesNoFile) {
   EXPECT_EQ(readFile(p.errFile), "");
 }
 
+// On a terminal, standard error shows one line redrawn in place, gone at the end.
+TEST_F(BatchTest, ProgressLineOnATerminalOnly) {
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "input.csv", generated(exampleFile("mailing_list.csv"), 600000, true));
+  testing::PtySession s(kBatch, {params(), "Monthly list"});
+  ASSERT_TRUE(s.started()) << s.startError();
+  EXPECT_TRUE(s.waitForText("lines/s", 60000)) << s.dump();
+  EXPECT_TRUE(s.waitForText("% ", 60000)) << s.dump();
+  testing::ExitStatus e = s.waitExit(60000);
+  EXPECT_TRUE(e.exited && e.code == 0) << testing::describe(e);
+  EXPECT_FALSE(s.screenContains("lines/s")) << s.dump();
+  EXPECT_EQ(s.rowText(0), "");
+}
+
 TEST_F(BatchTest, BadOptionsEndWith4AndTheUsage) {
   saveDelimitedTemplate();
   const std::vector<std::vector<std::string>> cases = {
@@ -335,6 +359,18 @@ TEST_F(BatchTest, AnUnknownTemplateIs20AndLeavesTheEarlierImportFile) {
   // Letters compare without regard to case, as the save dialog compares names.
   EXPECT_EQ(runBatch(scratch.dir, {params(), "MONTHLY LIST"}).code, 0);
   EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kSampleImport);
+}
+
+// The name is typed in the terminal's character set; the store holds code page 437.
+TEST_F(BatchTest, TheNameIsComparedInTheStoresCharacterSet) {
+  saveDelimitedTemplate("\x90t\x82 list");  // "Été list"
+  EXPECT_EQ(runBatch(scratch.dir, {params(), "\u00C9t\u00E9 LIST"}, "C.UTF-8").code, 0);
+  // Only A to Z fold: é is not É.
+  Ran b = runBatch(scratch.dir, {params(), "\u00E9t\u00E9 list"}, "C.UTF-8");
+  EXPECT_EQ(b.code, 20);
+  EXPECT_NE(b.err.find("\u00E9t\u00E9 list"), std::string::npos) << b.err;
+  Ran listed = runBatch(scratch.dir, {"--list", params()}, "C.UTF-8");
+  EXPECT_EQ(listed.out, "\u00C9t\u00E9 list\tD\t6\t1\t,\n");
 }
 
 // Where the screens would stop the user, the batch ends with 8 and says why.

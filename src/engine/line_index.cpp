@@ -110,13 +110,13 @@ int32_t servedLines(const RunFiles& files) { return std::min(files.lineCount, fi
 
 LineIndex::~LineIndex() { closeSpill(*this); }
 
-int LineIndexOpen(RunFiles& files) {
+Outcome LineIndexOpen(RunFiles& files) {
   try {
     files.lineIndex = std::make_unique<LineIndex>();
     files.lineIndex->window.resize(kLineWindowSize);
   } catch (const std::bad_alloc&) {
     files.lineIndex.reset();
-    return 18;
+    return Outcome::kLineIndexFailed;
   }
   LineIndex& ix = *files.lineIndex;
   // Runs that share a work directory each take their own name; an existing
@@ -130,47 +130,47 @@ int LineIndexOpen(RunFiles& files) {
     if (fd >= 0) {
       ix.spillFd = fd;
       ix.spillPath = path;
-      return 0;
+      return Outcome::kDone;
     }
     if (errno != EEXIST) break;
   }
   files.lineIndex.reset();
-  return 18;
+  return Outcome::kLineIndexFailed;
 }
 
-int LineIndexAppend(RunFiles& files, const LineEntry& e) {
-  if (!files.lineIndex) return 18;
+Outcome LineIndexAppend(RunFiles& files, const LineEntry& e) {
+  if (!files.lineIndex) return Outcome::kLineIndexFailed;
   LineIndex& ix = *files.lineIndex;
   int32_t k = ix.last + 1;
   int32_t r = ix.last % kLineWindowSize;
   if (r == 0 && ix.last > 0) {
     // The window is full: its block goes to the end of the spill file.
-    if (ix.spillFd < 0 || !writeEntries(ix, 0, kLineWindowSize, ix.first)) return 18;
+    if (ix.spillFd < 0 || !writeEntries(ix, 0, kLineWindowSize, ix.first)) return Outcome::kLineIndexFailed;
     ix.first = k;
   }
   ix.last = k;
   ix.count = k;
   ix.window[static_cast<size_t>(r)] = e;
   ix.window[static_cast<size_t>(r)].text.reset();
-  return 0;
+  return Outcome::kDone;
 }
 
-int LineIndexFinish(RunFiles& files) {
-  if (!files.lineIndex) return 18;
+Outcome LineIndexFinish(RunFiles& files) {
+  if (!files.lineIndex) return Outcome::kLineIndexFailed;
   LineIndex& ix = *files.lineIndex;
   if (ix.count <= kLineWindowSize) {
     closeSpill(ix);
     ix.first = 1;
     ix.last = ix.count;
-    return 0;
+    return Outcome::kDone;
   }
   size_t n = static_cast<size_t>(ix.last - ix.first + 1);
-  if (ix.spillFd < 0 || !writeEntries(ix, 0, n, ix.first)) return 18;
+  if (ix.spillFd < 0 || !writeEntries(ix, 0, n, ix.first)) return Outcome::kLineIndexFailed;
   LineIndexReleaseTexts(files);
   // The descriptor stays open for reading and updating: reopening by name
   // could reach a file someone put there meanwhile.
   loadWindow(ix, 1);
-  return 0;
+  return Outcome::kDone;
 }
 
 LineEntry* LineIndexGet(RunFiles& files, int32_t n) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/outcome.h"
+
 namespace ac {
 
 struct RunFiles;
@@ -42,9 +44,10 @@ inline constexpr int kLineWindowSize = 200;
 // The spill file's record: offset (8 bytes), length (2), skip (2), 4 zero bytes.
 inline constexpr int kSpillRecordSize = 16;
 
-int LineIndexOpen(RunFiles& files);                        // 0 or 18
-int LineIndexAppend(RunFiles& files, const LineEntry& e);  // 0 or 18
-int LineIndexFinish(RunFiles& files);                      // 0 or 18
+// kDone, or kLineIndexFailed when memory or the spill file failed.
+Outcome LineIndexOpen(RunFiles& files);
+Outcome LineIndexAppend(RunFiles& files, const LineEntry& e);
+Outcome LineIndexFinish(RunFiles& files);
 // The entry of line n, or null outside 1..lineCount. Valid until the next get
 // of a line outside the window.
 LineEntry* LineIndexGet(RunFiles& files, int32_t n);

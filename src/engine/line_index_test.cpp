@@ -258,9 +258,9 @@ TEST(LineIndex, OffsetsBeyondFourGiB) {
     e.offset = far + n;
     e.length = static_cast<uint16_t>(n == 300 ? 8 : 1);
     ++fx.st.files.lineCount;
-    ASSERT_EQ(LineIndexAppend(fx.st.files, e), 0);
+    ASSERT_EQ(LineIndexAppend(fx.st.files, e), Outcome::kDone);
   }
-  ASSERT_EQ(LineIndexFinish(fx.st.files), 0);
+  ASSERT_EQ(LineIndexFinish(fx.st.files), Outcome::kDone);
   LineEntry* e = LineIndexGet(fx.st.files, 300);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(window(fx.st), std::make_pair(201, 400));

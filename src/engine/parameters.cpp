@@ -154,16 +154,16 @@ Result loadNameTables(RunFiles& files, FILE* log) {
   return {};
 }
 
-int loadNameTable(FILE* log, const std::string& displayName, const std::string& path,
+bool loadNameTable(FILE* log, const std::string& displayName, const std::string& path,
                   ItemList<std::string>& list, const char* tableWord) {
   FILE* f = openForRead(path);
-  if (!f) return 0;
-  int result = 1;
+  if (!f) return false;
+  bool result = true;
   int record = 0;
   std::string text;
   for (;;) {
     if (!readRecord(f, text)) {
-      result = std::ferror(f) ? 0 : 1;
+      result = std::ferror(f) == 0;
       break;
     }
     if (!text.empty() && text[0] == kCtrlZ) break;
@@ -172,7 +172,7 @@ int loadNameTable(FILE* log, const std::string& displayName, const std::string& 
     if (text.size() >= static_cast<size_t>(kReadLimit)) {
       std::fprintf(log, "Name %s file (%s)\n  contains a record longer than 4096 bytes at record number %i",
                    tableWord, displayName.c_str(), record);
-      result = 0;
+      result = false;
       break;
     }
     trimRight(text);
@@ -185,7 +185,7 @@ int loadNameTable(FILE* log, const std::string& displayName, const std::string& 
       continue;
     }
     if (!list.append(text)) {
-      result = 0;
+      result = false;
       break;
     }
   }

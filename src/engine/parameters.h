@@ -22,8 +22,8 @@ Result createOutputAndLog(RunFiles& files);
 // Separators, Suffixes, Salutations, in this order, their messages going to
 // `log`: kDone, kSeparatorsTable, kSuffixesTable, kSalutationsTable.
 Result loadNameTables(RunFiles& files, FILE* log);
-// 1 loaded, 0 failed. `displayName` is the name the log shows, `path` the one opened.
-int loadNameTable(FILE* log, const std::string& displayName, const std::string& path,
+// True when loaded. `displayName` is the name the log shows, `path` the one opened.
+bool loadNameTable(FILE* log, const std::string& displayName, const std::string& path,
                   ItemList<std::string>& list, const char* tableWord);
 
 }  // namespace ac

@@ -92,10 +92,10 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
     if (entry.length > files.longestLineLength) files.longestLineLength = entry.length;
     if (entry.length == 0) entry.skip = 1;
     // The run ends with this outcome whatever came before.
-    if (LineIndexAppend(files, entry) != 0) return {Outcome::kLineIndexFailed, result.reason};
+    if (LineIndexAppend(files, entry) != Outcome::kDone) return {Outcome::kLineIndexFailed, result.reason};
   }
 
-  if (LineIndexFinish(files) != 0) return {Outcome::kLineIndexFailed, result.reason};
+  if (LineIndexFinish(files) != Outcome::kDone) return {Outcome::kLineIndexFailed, result.reason};
   if (result.ok() && files.lineCount == 0) result = {Outcome::kInputUnusable, "Input File is Empty"};
   if (!result.ok()) {
     files.longestLineLength = 0;

@@ -19,7 +19,7 @@ int readParameters(ProgramState& st, int argc, char** argv) {
     st.exitReason = r.reason;
     return exitCode(r.outcome);
   }
-  return LineIndexOpen(files);
+  return exitCode(LineIndexOpen(files));
 }
 
 void shutdown(ProgramState& st) {

@@ -60,7 +60,7 @@ void EngineInput::prepare(const std::string& content, Stage stage) {
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int EngineInput::openIndex() { return openStatus = LineIndexOpen(st.files); }
+int EngineInput::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files)); }
 
 int EngineInput::scan() {
   QuietProgress quiet;

@@ -79,7 +79,7 @@ void InputFixture::prepare(const std::string& content, Stage stage) {
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int InputFixture::openIndex() { return openStatus = LineIndexOpen(st.files); }
+int InputFixture::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files)); }
 
 int InputFixture::scan() { return scanStatus = ScanInputFile(st, st.files.inputStream); }
 
