@@ -15,14 +15,12 @@
 #include "engine/parameters.h"
 #include "engine/scan.h"
 #include "engine/store.h"
+#include "asciiconv_version.h"
 #include "engine/template_apply.h"
 #include "util/cp437.h"
 #include "util/interrupt.h"
 #include "util/paths.h"
 
-#ifndef ASCIICONV_VERSION
-#define ASCIICONV_VERSION "1.0.0"
-#endif
 
 namespace ac {
 
