@@ -48,8 +48,6 @@ int ScanInputFile(ProgramState& st, FILE* input) {
   CountBox box(scr, countRow, countCol);
   Result r = scanLines(st.files, input, box, box);
   if (!r.reason.empty()) scr.showStatus(r.reason);
-  // The status field is gone when the run ends; the terminal keeps the reason.
-  if (r.outcome == Outcome::kInputUnusable) st.exitReason = r.reason;
   if (r.outcome == Outcome::kLineIndexFailed) {
     // The run ends with this code; only the screen is put back first.
     scr.restoreRegion();
