@@ -72,6 +72,20 @@ TEST(Browse, FiveLineFileInTheMainMenuView) {
   EXPECT_EQ(fx.con.tones(), std::vector<Tone>(13, kMenuTone));
 }
 
+// A file with CR line ends shows as its LF twin, also past the line index's
+// first window.
+TEST(Browse, CrLineEndsShowAsTheLfTwin) {
+  std::vector<std::vector<std::string>> screens;
+  for (const char* end : {"\n", "\r"}) {
+    InputFixture fx(testing::makeLines(300, [](int32_t n) { return "LINE " + std::to_string(n) + "  \tend"; }, end));
+    ASSERT_EQ(fx.scanStatus, 0);
+    browseMainView(fx, {key::kCtrlPgDn, key::kUp});
+    screens.push_back(testing::textRows(fx.con, 3, 0, 18, 80));
+  }
+  EXPECT_EQ(screens[1], screens[0]);
+  EXPECT_EQ(screens[0][0], placeRow({{2, "Line 283 to 299 of 300    Column  1 to 80 of 14"}}));
+}
+
 TEST(Browse, ShortFileShowsNoLineNumberPastTheEnd) {
   InputFixture fx(testing::makeLines(11, numbered));
   ASSERT_EQ(fx.scanStatus, 0);

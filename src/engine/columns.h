@@ -8,7 +8,9 @@
 
 namespace ac {
 using ColumnList = ItemList<ColumnDef>;
-int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns);
+// `cut`, when given, receives the values that lost text to the cut.
+int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns,
+                    CutValues* cut = nullptr);
 ColumnDef* findColumnAt(int position, ColumnList& columns);
 void insertColumn(const ColumnDef& column, ColumnList& columns);
 std::string buildRuler(int offset, int width = 80);

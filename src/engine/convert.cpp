@@ -111,6 +111,19 @@ std::string_view targetValue(const ConversionSetup& setup, FieldParsers& parsers
   return parsers.parse(m, *f, *v, result) ? std::string_view(result) : std::string_view();
 }
 
+// The values of the line that lost text to the 100-character cut, once each
+// and in field order, for the fields that some target takes.
+void logCutValues(const ConversionSetup& setup, FILE* log, const CutValues& cut, int32_t lineNumber) {
+  if (!log) return;
+  for (int field : cut) {
+    bool matched = false;
+    for (const FieldMatchup& m : setup.matchupList) matched = matched || m.inputFieldNumber == field;
+    if (matched)
+      std::fprintf(log, "Value cut to 100 characters in line: %li, field %i\n", static_cast<long>(lineNumber),
+                   field);
+  }
+}
+
 void appendField(std::string& record, std::string_view value) {
   // One pass over the value: find_first_of would search the set once per character.
   if (std::none_of(value.begin(), value.end(), [](char c) { return c == '"' || c == ','; })) {
@@ -129,7 +142,8 @@ void appendField(std::string& record, std::string_view value) {
 // lines.
 Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& parsers, FILE* output,
                    FILE* log, std::string& record, const ValueList& values, int fieldCount,
-                   int32_t lineNumber) {
+                   int32_t lineNumber, const CutValues* cut) {
+  if (cut) logCutValues(setup, log, *cut, lineNumber);
   record.clear();
   int nonEmpty = 0;
   std::string result;
@@ -161,9 +175,10 @@ Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& 
 }  // namespace
 
 Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
-                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber) {
+                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber,
+                         const CutValues* cut) {
   FieldParsers parsers(files, setup);
-  return writeRecord(files, setup, parsers, output, log, record, values, fieldCount, lineNumber);
+  return writeRecord(files, setup, parsers, output, log, record, values, fieldCount, lineNumber, cut);
 }
 
 Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,
@@ -176,6 +191,7 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   const int n = lastMatchedTarget(setup);
   FieldParsers parsers(files, setup);
   ValueList values;
+  CutValues cut;
   Result status;
   const bool ownOutput = output == files.outputStream;
   bool cancelled = false;
@@ -193,16 +209,16 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     if (!e || i == setup.headerRecord || e->skip) continue;
     ReadLineText(files, *e, &line);
     if (fileKind == 1) {
-      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar);
+      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar, &cut);
     } else {
       // No pass marks a columnar file's comment lines; its first character
       // tells them (a blank there is data).
       if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
         continue;
-      cutColumnarLine(line, values, setup.columnList);
+      cutColumnarLine(line, values, setup.columnList, &cut);
       if (values.empty()) continue;
     }
-    status = writeRecord(files, setup, parsers, output, log, record, values, n, i);
+    status = writeRecord(files, setup, parsers, output, log, record, values, n, i, &cut);
     lastConverted = i;
   }
   values.destroy();

@@ -19,7 +19,9 @@ namespace ac {
 Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,
                     Progress& progress, Cancellation& cancel);
 // kDone (written, or nothing to write) or kOutputFailed (disk full: the stream
-// is closed and the output file removed).
+// is closed and the output file removed). Each value in `cut` that a target
+// takes is logged as cut first.
 Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
-                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber);
+                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber,
+                         const CutValues* cut = nullptr);
 }  // namespace ac

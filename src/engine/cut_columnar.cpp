@@ -5,17 +5,18 @@
 
 namespace ac {
 
-int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns) {
+int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns, CutValues* cut) {
   out.destroy();
+  if (cut) cut->clear();
   const int length = static_cast<int>(line.size());
   for (const ColumnDef& c : columns) {
     if (c.first > length) break;
     int first = std::max<int>(c.first, 1);
     int last = std::min<int>(c.last, length);
-    int n = std::min(last - first + 1, kValueMax);
-    if (n < 0) n = 0;
-    std::string_view cut(line.data() + first - 1, static_cast<size_t>(n));
-    out.append(trimChar(cut, 'B', ' '));
+    const int width = std::max(last - first + 1, 0);
+    std::string_view column(line.data() + first - 1, static_cast<size_t>(width));
+    if (cut && cutDropsText(column)) cut->push_back(out.count() + 1);
+    out.append(trimChar(column.substr(0, static_cast<size_t>(kValueMax)), 'B', ' '));
   }
   return 0;
 }

@@ -41,6 +41,9 @@ struct RunFiles {
 
   int32_t lineCount = 0;
   uint16_t longestLineLength = 0;
+  // What ends the input file's lines, as the scan found: LF (CR LF alike),
+  // or CR for a file with CR line ends only.
+  char lineEnd = '\n';
   std::unique_ptr<LineIndex> lineIndex;
 
   // Two-digit years of birth dates are read by the year the run started in.

@@ -17,12 +17,22 @@ namespace {
 constexpr size_t kLineLimit = 4096;
 constexpr char kCtrlZ = 26;
 
+// A file whose first block holds no LF but a CR comes from a system that
+// ends lines with CR alone.
+constexpr size_t kLineEndProbe = 64 * 1024;
+
 // Reads the stream in blocks and hands out lines as fgets would (at most
-// kLineLimit characters, up to and including the first LF), keeping track of
-// each line's byte position without asking the stream.
+// kLineLimit characters, up to and including the first line end), keeping
+// track of each line's byte position without asking the stream. The line end
+// is LF, or CR for the whole file when its first kLineEndProbe bytes say so.
 class BlockReader {
  public:
-  explicit BlockReader(FILE* f) : f_(f), block_(64 * 1024) {}
+  explicit BlockReader(FILE* f) : f_(f), block_(kLineEndProbe) {
+    if (refill() && !std::memchr(block_.data(), '\n', end_) && std::memchr(block_.data(), '\r', end_))
+      lineEnd_ = '\r';
+  }
+
+  char lineEnd() const { return lineEnd_; }
 
   // False when nothing was read: at the end of the file, or on an error.
   bool readLine(std::string& line, int64_t& offset) {
@@ -32,11 +42,11 @@ class BlockReader {
       if (pos_ == end_ && !refill()) break;
       size_t room = std::min(end_ - pos_, kLineLimit - line.size());
       const char* start = block_.data() + pos_;
-      const char* lf = static_cast<const char*>(std::memchr(start, '\n', room));
-      size_t take = lf ? static_cast<size_t>(lf - start) + 1 : room;
+      const char* eol = static_cast<const char*>(std::memchr(start, lineEnd_, room));
+      size_t take = eol ? static_cast<size_t>(eol - start) + 1 : room;
       line.append(start, take);
       pos_ += take;
-      if (lf) break;
+      if (eol) break;
     }
     return !line.empty();
   }
@@ -56,6 +66,7 @@ class BlockReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   int64_t base_ = 0;
+  char lineEnd_ = '\n';
 };
 
 }  // namespace
@@ -69,6 +80,7 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
   ::fseeko(input, 0, SEEK_SET);
   std::clearerr(input);
   BlockReader reader(input);
+  files.lineEnd = reader.lineEnd();
 
   for (;;) {
     if (cancel.cancelled()) {
@@ -85,7 +97,8 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
     stripLineEnd(line);
     trimRight(line);
     if (line.size() >= kLineLimit) {
-      result = {Outcome::kInputUnusable, "File contains lines longer than 4096 bytes"};
+      result = {Outcome::kInputUnusable,
+                "File contains lines longer than 4096 bytes (line " + std::to_string(files.lineCount) + ")"};
       break;
     }
     entry.length = static_cast<uint16_t>(line.size());

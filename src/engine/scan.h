@@ -12,6 +12,7 @@
 namespace ac {
 // kDone, kInputUnusable (read error, a line of 4096 or more characters, no
 // lines; with the reason), kCancelled, kLineIndexFailed. The line count is 0
-// unless the scan is done.
+// unless the scan is done. Sets files.lineEnd: CR when the file's first 64 KiB
+// hold a CR and no LF, else LF.
 Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation& cancel);
 }  // namespace ac

@@ -7,11 +7,17 @@ namespace ac {
 namespace {
 
 // Leading blanks count toward the limit, so the cut comes before the strip.
-void appendValue(ValueList& out, std::string_view raw) {
+void appendValue(ValueList& out, std::string_view raw, CutValues* cut) {
+  if (cut && cutDropsText(raw)) cut->push_back(out.count() + 1);
   out.append(trimChar(raw.substr(0, static_cast<size_t>(kValueMax)), 'B', ' '));
 }
 
 }  // namespace
+
+bool cutDropsText(std::string_view raw) {
+  return raw.size() > static_cast<size_t>(kValueMax) &&
+         raw.find_first_not_of(' ', static_cast<size_t>(kValueMax)) != std::string_view::npos;
+}
 
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line) {
@@ -25,8 +31,9 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
 }
 
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround) {
+                       uint8_t separator, uint8_t surround, CutValues* cut) {
   out.destroy();
+  if (cut) cut->clear();
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
   if (line.empty()) return 0;
@@ -34,7 +41,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
   const char sep = static_cast<char>(separator);
   const char sur = static_cast<char>(surround);
   if (separator == 0) {
-    appendValue(out, line);
+    appendValue(out, line, cut);
     return 0;
   }
 
@@ -44,7 +51,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     while (q < line.size() && line[q] != sep && !(surround != 0 && line[q] == sur)) ++q;
 
     if (surround == 0 || q == line.size() || line[q] != sur) {
-      appendValue(out, std::string_view(line).substr(p, q - p));
+      appendValue(out, std::string_view(line).substr(p, q - p), cut);
       if (q == line.size()) break;
       p = q + 1;
       continue;
@@ -56,6 +63,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
       close = line.find(sur, close);
       if (close == std::string::npos) {
         logIgnoredLine(out, log, kUnmatchedDelimiters, lineNumber, line);
+        if (cut) cut->clear();
         return 8;
       }
       if (close + 1 < line.size() && line[close + 1] == sur) {
@@ -71,9 +79,10 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     while (r < line.size() && line[r] == ' ') ++r;
     if (r < line.size() && line[r] != sep && line[r] != sur) {
       logIgnoredLine(out, log, kNonBlankFound, lineNumber, line);
+      if (cut) cut->clear();
       return 8;
     }
-    appendValue(out, std::string_view(line).substr(start, close - start));
+    appendValue(out, std::string_view(line).substr(start, close - start), cut);
     if (r == line.size()) break;
     // A surround right after the blanks opens the next value itself.
     p = line[r] == sep ? r + 1 : r;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "util/item_list.h"
 
@@ -10,15 +12,21 @@ namespace ac {
 
 inline constexpr int kValueMax = 100;
 using ValueList = ItemList<std::string>;
+// The numbers (from 1, ascending) of a line's values whose cut to kValueMax
+// dropped a character other than a blank: the conversion logs them.
+using CutValues = std::vector<int>;
 
 // The two messages of a refused line, for logIgnoredLine.
 inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in line: %li - line follows:";
 inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter expected: %li - line follows:";
 
 // 0 when split (the list holds the values), 8 when the line breaks the rules
-// (the list is empty and the log has the line). `line` is scratch.
+// (the list is empty and the log has the line). `line` is scratch. `cut`,
+// when given, receives the values that lost text to the cut.
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround);
+                       uint8_t separator, uint8_t surround, CutValues* cut = nullptr);
+// Whether cutting `raw` to kValueMax characters drops anything but blanks.
+bool cutDropsText(std::string_view raw);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line);
 

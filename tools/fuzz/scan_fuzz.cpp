@@ -1,6 +1,7 @@
 // Any bytes as the input file, scanned by the engine: the scan ends
 // with 0 or 8, and after 0 every line's entry lies inside the file, keeps
-// fewer than 4096 characters, and reads back as the text at its offset.
+// fewer than 4096 characters, reads back as the text at its offset and holds
+// no line end of the kind the scan chose.
 #include <unistd.h>
 
 #include <cstdint>
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(text.size() == e->length &&
                   text == std::string(reinterpret_cast<const char*>(data) + e->offset, e->length),
               "scan_fuzz", "a line does not read back as the file holds it");
+        check(text.find(files.lineEnd) == std::string::npos, "scan_fuzz", "a line holds the file's line end");
       }
       check(longest == files.longestLineLength, "scan_fuzz", "the longest line length is wrong");
     } else {
