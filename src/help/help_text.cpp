@@ -516,9 +516,12 @@ class HeaderNamePages {
   // Continued rows are indented under the names.
   static void wrap(std::vector<std::string>& rows, std::string text) {
     while (text.size() > kWidth) {
-      size_t cut = text.rfind(' ', kWidth);
+      // Between two names where it can, so that no name is broken up.
+      size_t cut = text.rfind(", ", kWidth - 1);
+      if (cut == std::string::npos || cut < 8) cut = text.rfind(' ', kWidth);
+      else ++cut;
       rows.push_back(text.substr(0, cut));
-      text = "      " + text.substr(cut + 1);
+      text = "      " + text.substr(text.find_first_not_of(' ', cut));
     }
     rows.push_back(text);
   }

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <span>
+#include <sstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/header_match.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
 #include "testing/keys.h"
@@ -182,6 +186,31 @@ TEST_F(SuggestTest, NeedsAHeaderRecord) {
   EXPECT_EQ(status(2), padded(""));
   EXPECT_EQ(menuTones(), 3);  // F7, x, ESC's prompt
   EXPECT_TRUE(matchedTargets().empty());
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+// The README's table of header names is the one F7 uses.
+TEST(SuggestDocs, ReadmeListsTheHeaderNames) {
+  std::ifstream in(std::string(ASCIICONV_SOURCE_DIR) + "/README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  for (const HeaderSynonyms& row : headerSynonymTable()) {
+    std::string names;
+    for (const char* n : row.names) {
+      if (!n) break;
+      names += names.empty() ? n : std::string(", ") + n;
+    }
+    size_t count = 0;
+    while (count < row.targets.size() && row.targets[count] != 0) ++count;
+    const std::string line = "| " + names + " | " + describeTargets(std::span(row.targets.data(), count)) + " |";
+    EXPECT_NE(readme.find(line), std::string::npos) << line;
+  }
 }
 
 }  // namespace
