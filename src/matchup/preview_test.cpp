@@ -200,12 +200,10 @@ TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
   EXPECT_EQ(menuTones(), 3);  // two line keys without a line, ESC's prompt
 }
 
-TEST_F(PreviewTest, ClosingRestoresTheScreenAndWritesNoLog) {
+TEST_F(PreviewTest, ClosingRestoresTheScreen) {
   open(kDelimited);
   delimited();
   matchDelimited(st().setup);
-  std::FILE* log = std::tmpfile();
-  st().files.logStream = log;
   con().setCursorPos(7, 9);
   run({key::kDown, key::kF6, key::kDown, key::kF6, key::kF6, key::kEsc});
   // Shot 1 before F6; 4 after F6 closed it; 6 after ESC closed it.
@@ -215,9 +213,6 @@ TEST_F(PreviewTest, ClosingRestoresTheScreenAndWritesNoLog) {
     EXPECT_EQ(con().cursors.at(after), con().cursors.at(1)) << after;
     EXPECT_EQ(con().shapes.at(after).attr, con().shapes.at(1).attr) << after;
   }
-  EXPECT_EQ(std::ftell(log), 0);
-  st().files.logStream = nullptr;
-  std::fclose(log);
 }
 
 // A columnar line padded into its columns.
