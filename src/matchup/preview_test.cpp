@@ -215,19 +215,9 @@ TEST_F(PreviewTest, ClosingRestoresTheScreen) {
   }
 }
 
-// A columnar line padded into its columns.
-std::string columns(std::initializer_list<std::pair<const char*, int>> values) {
-  std::string line;
-  for (auto [v, width] : values) {
-    std::string cell = v;
-    cell.resize(static_cast<size_t>(width), ' ');
-    line += cell;
-  }
-  return line + "\r\n";
-}
-
 TEST_F(PreviewTest, ColumnarLinePagesThroughManyTargets) {
   const int widths[] = {22, 20, 14, 14, 14, 10, 12, 4, 14, 2, 8};
+  // A columnar line padded into its columns.
   auto line = [&](std::initializer_list<const char*> vs) {
     std::string out;
     size_t i = 0;
