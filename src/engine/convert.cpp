@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/columns.h"
 #include "engine/name_parser.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr size_t kBufferSize = 4097;
 constexpr char kDiskFull[] = "Output disk is full";
-
-// The number of the last matched target: every record ends with it.
-int lastMatchedTarget(const ConversionSetup& setup) {
-  int n = 0;
-  for (const FieldMatchup& m : setup.matchupList)
-    if (m.inputFieldNumber != 0) n = m.targetNumber;
-  return n;
-}
 
 void closeOutput(RunFiles& files, FILE* output, bool& ok) {
   if (std::fclose(output) != 0) ok = false;
@@ -138,6 +131,23 @@ void appendField(std::string& record, std::string_view value) {
   record.push_back('"');
 }
 
+// Hands `sink`(j, value) the value of each of the first `fieldCount` targets
+// (j from 0), leading blanks removed: what the import record holds and the
+// preview shows, so the two cannot disagree.
+template <class Sink>
+void forEachTargetValue(const ConversionSetup& setup, FieldParsers& parsers, const ValueList& values,
+                        int fieldCount, std::string& result, Sink&& sink) {
+  int j = 0;
+  for (const FieldMatchup& m : setup.matchupList) {
+    if (j >= fieldCount) break;
+    std::string_view value = targetValue(setup, parsers, m, values, result);
+    size_t start = value.find_first_not_of(' ');
+    value = start == std::string_view::npos ? std::string_view() : value.substr(start);
+    sink(j, value);
+    ++j;
+  }
+}
+
 // writeOutputRecord with the parsers that the conversion keeps for all its
 // lines.
 Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& parsers, FILE* output,
@@ -147,19 +157,13 @@ Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& 
   record.clear();
   int nonEmpty = 0;
   std::string result;
-  int j = 0;
-  for (const FieldMatchup& m : setup.matchupList) {
-    if (j >= fieldCount) break;
-    std::string_view value = targetValue(setup, parsers, m, values, result);
-    size_t start = value.find_first_not_of(' ');
-    value = start == std::string_view::npos ? std::string_view() : value.substr(start);
+  forEachTargetValue(setup, parsers, values, fieldCount, result, [&](int j, std::string_view value) {
     if (!value.empty()) {
       ++nonEmpty;
       appendField(record, value);
     }
     if (j + 1 < fieldCount) record.push_back(',');
-    ++j;
-  }
+  });
   if (nonEmpty == 0) return {};
 
   record.append("\r\n");
@@ -173,6 +177,42 @@ Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& 
 }
 
 }  // namespace
+
+int lastMatchedTarget(const ConversionSetup& setup) {
+  int n = 0;
+  for (const FieldMatchup& m : setup.matchupList)
+    if (m.inputFieldNumber != 0) n = m.targetNumber;
+  return n;
+}
+
+std::vector<std::string> targetValues(const RunFiles& files, const ConversionSetup& setup,
+                                      const ValueList& values) {
+  const int n = lastMatchedTarget(setup);
+  std::vector<std::string> out(static_cast<size_t>(n));
+  FieldParsers parsers(files, setup);
+  std::string result;
+  forEachTargetValue(setup, parsers, values, n, result,
+                     [&](int j, std::string_view value) { out[static_cast<size_t>(j)].assign(value); });
+  return out;
+}
+
+bool lineValues(RunFiles& files, const ConversionSetup& setup, int fileKind, int32_t lineNumber,
+                ValueList& values) {
+  values.destroy();
+  LineEntry* e = LineIndexGet(files, lineNumber);
+  if (!e || lineNumber > files.lineCount || lineNumber == setup.headerRecord || e->skip) return false;
+  std::string line;
+  ReadLineText(files, *e, &line);
+  if (fileKind == 1) {
+    // Lines that do not split were marked skip by the delimited pass and logged there.
+    splitDelimitedLine(line, nullptr, values, lineNumber, setup.separatorChar, setup.surroundChar);
+    return true;
+  }
+  if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
+    return false;
+  cutColumnarLine(line, values, setup.columnList);
+  return true;
+}
 
 Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
                          std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/outcome.h"
 #include "engine/progress.h"
@@ -18,6 +19,19 @@ namespace ac {
 // final flush is caught too. The matchup and input field lists are emptied.
 Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,
                     Progress& progress, Cancellation& cancel);
+// The targetNumber of the last matched target: every record has that many
+// fields. 0 when nothing is matched.
+int lastMatchedTarget(const ConversionSetup& setup);
+// The values of targets 1 to lastMatchedTarget as the import record holds them
+// before quoting: the line's values split up by each field's format, leading
+// blanks removed, empty for an unmatched target. The writer joins the same.
+std::vector<std::string> targetValues(const RunFiles& files, const ConversionSetup& setup,
+                                      const ValueList& values);
+// Line `lineNumber`'s values as the conversion takes them. False, with `values`
+// empty, for a line the conversion passes over (the header record, lines marked
+// skip, a columnar file's comment lines). Writes nothing to any log.
+bool lineValues(RunFiles& files, const ConversionSetup& setup, int fileKind, int32_t lineNumber,
+                ValueList& values);
 // kDone (written, or nothing to write) or kOutputFailed (disk full: the stream
 // is closed and the output file removed). Each value in `cut` that a target
 // takes is logged as cut first.
