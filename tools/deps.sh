@@ -8,6 +8,7 @@ PACKAGES=(
   libncurses-dev
   libgtest-dev googletest
   libbenchmark-dev
+  miller
   libvterm-dev
   tmux
   clang libclang-rt-14-dev
