@@ -11,30 +11,94 @@
 
 namespace ac {
 
-// A name table as it is searched: every entry upper-cased and cut into its
-// words, its commas and periods counting as blanks (M.D. is the two words M
-// and D). Building it once keeps that work out of the searches, which run
-// several times per value.
-struct NameTableIndex {
+// The words of a text as the name tables are matched against them: upper
+// case, commas and periods counting as blanks. Each word carries its hash, so
+// an index finds the entries that begin with it in one probe.
+struct SearchWord {
+  uint32_t begin, size;  // in the search form the words were found in
+  uint64_t hash;
+};
+
+// A name table as it is searched, built once: every entry cut into its words
+// (M.D. is the two words M and D), and the entries grouped by their first
+// word, in table order, behind a hash table of those words. A search then
+// looks up each word of the text once instead of walking the table.
+class NameTableIndex {
+ public:
+  struct Entry {
+    uint32_t length;     // of the entry as loaded: one longer than the text never matches
+    uint32_t firstWord;  // into words_
+    uint32_t wordCount;
+  };
   struct Word {
-    std::string text;
+    uint32_t begin, size;  // into chars_
+    uint64_t hash;
     // No blank before it in the entry as loaded (the D of M.D.): the words
     // the entry matches are joined there without one.
-    bool joined = false;
+    bool joined;
   };
-  struct Entry {
-    int number = 0;     // 1-based position in the table
-    size_t length = 0;  // of the entry as loaded: one longer than the text never matches
-    std::vector<Word> words;
-    // wordSignature of the first word: an entry whose bit no word of the
-    // text has cannot match.
-    uint64_t firstWordSignature = 0;
+  // Where an entry matched: its 0-based index in table order and its 1-based word number.
+  struct Match {
+    int position = 0;  // 0: no entry matched
+    uint32_t entry = 0;
   };
 
   NameTableIndex() = default;
   explicit NameTableIndex(const NameTable& table);
 
-  std::vector<Entry> entries;
+  size_t size() const { return entries_.size(); }
+  const Entry& entry(uint32_t i) const { return entries_[i]; }
+  const Word& word(const Entry& e, uint32_t i) const { return words_[e.firstWord + i]; }
+
+  // The first matching entry in table order, at the first word from which the
+  // text's words are the entry's, in a row. `words` are those of a text of
+  // `textSize` characters whose search form is `form`.
+  Match find(const SearchWord* words, size_t count, const char* form, size_t textSize) const;
+
+  // The entries beginning with word `w` of `form`, as a range of entry indexes
+  // in table order; empty when none does.
+  struct Candidates {
+    const uint32_t* begin = nullptr;
+    const uint32_t* end = nullptr;
+  };
+  Candidates candidates(const char* form, const SearchWord& w) const;
+  // Whether entry `e` matches words[0 ..] (the first word already known to).
+  bool restMatches(const Entry& e, const SearchWord* words, size_t count, const char* form) const;
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t group = 0;  // 1-based into groups_, 0 = empty slot
+  };
+  struct Group {
+    uint32_t begin, end;  // into candidates_
+  };
+
+  std::string chars_;
+  std::vector<Word> words_;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> candidates_;
+  std::vector<Group> groups_;
+  std::vector<Slot> slots_;  // a power of two of them, at most half full
+};
+
+// Finds the search form and words of texts, into buffers it keeps, so a
+// parser that finds them for every value allocates only while they grow.
+class WordFinder {
+ public:
+  // The words of `text`; the search form is `form()` until the next call.
+  const std::vector<SearchWord>& find(std::string_view text);
+  const std::vector<SearchWord>& words() const { return words_; }
+  const char* form() const { return form_.data(); }
+  // Whether every word of the text (runs of non-blanks) holds exactly one
+  // search word: then word numbers of both agree, and deleting whole words
+  // from the text deletes the same search words.
+  bool wordsAgree() const { return wordsAgree_; }
+
+ private:
+  std::string form_;
+  std::vector<SearchWord> words_;
+  bool wordsAgree_ = true;
 };
 
 // parseName for a whole conversion. The tables are indexed once (they must not
@@ -48,21 +112,35 @@ class NameParser {
   bool parse(std::string_view value, int part, int formatCode, std::string& result);
 
  private:
-  const std::string& workingCopy(std::string_view value);
-  const std::string& withoutSalutationsAndSuffixes();
+  void workingCopy(std::string_view value);
+  void removeSalutationsAndSuffixes();
+  void appendMatchedWords(std::string_view text, const NameTableIndex& table, NameTableIndex::Match m);
+  void suffixElement();
+  std::string_view nameElement(int part, int formatCode);
+  NameTableIndex::Match findSeparator(const std::string& text);
+  std::string_view fromSeparator(std::string& text);
+  std::string_view leadingLastName(std::string& text);
+  void removeLastNameGroup(std::string& text, int position);
 
   NameTableIndex separators_;
   NameTableIndex suffixes_;
-  // The suffix target looks up each normalised form once (dropDuplicateEntries).
+  // The suffix target looks up each entry's words once (dropDuplicateEntries).
   NameTableIndex distinctSuffixes_;
   NameTableIndex salutations_;
 
-  bool haveCopy_ = false;  // value_ and copy_ are valid
+  bool haveCopy_ = false;  // value_, copy_ and its words are valid
   std::string value_;
   std::string copy_;
+  WordFinder copyWords_;
   bool haveBare_ = false;  // bare_ is copy_ without salutations and suffixes
   std::string bare_;
+  std::vector<SearchWord> bareWords_;  // when the copy's words agree: bare_'s, in the copy's search form
+  bool haveBareSeparator_ = false;
+  NameTableIndex::Match bareSeparator_;
+  WordFinder scratch_;   // words of texts found once
   std::string element_;  // the targets' own working copy, reused
+  std::vector<uint8_t> suffixFound_;
+  std::vector<NameTableIndex::Match> suffixMatches_;
 };
 
 // A blank after every period or comma that is followed by something other
@@ -79,15 +157,11 @@ void dropCommasAndPeriods(std::string& text);
 // at the first word from which the text's words are the entry's words, in a
 // row. `entryNumber` receives the entry's 1-based position in the table.
 int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber = nullptr);
-int findTableEntry(std::string_view text, const NameTableIndex& table,
-                   const NameTableIndex::Entry** found = nullptr);
 // Deletes every occurrence of every entry of `table` from `text`.
 void removeTableEntries(std::string& text, const NameTable& table);
-void removeTableEntries(std::string& text, const NameTableIndex& table);
 // Deletes the last-name group: a separator entry and the word after it, else
 // the word at `position`.
 void removeLastNameGroup(std::string& text, int position, const NameTable& separators);
-void removeLastNameGroup(std::string& text, int position, const NameTableIndex& separators);
 // Removes every entry whose words (upper case, commas and periods counting as
 // blanks) are those of an earlier entry: JR and Jr. are one, MD and M.D. two.
 void dropDuplicateEntries(NameTable& list);
