@@ -32,10 +32,10 @@ constexpr uint64_t kHashBasis = 14695981039346656037ull;
 constexpr uint64_t kHashPrime = 1099511628211ull;
 inline uint64_t hashStep(uint64_t h, char c) { return (h ^ static_cast<unsigned char>(c)) * kHashPrime; }
 
-uint64_t hashOf(std::string_view word) {
-  uint64_t h = kHashBasis;
-  for (char c : word) h = hashStep(h, c);
-  return h;
+// The low bits of FNV-1a depend on the low bits of the bytes only, so the slot
+// comes from the high bits of a multiply.
+inline size_t slotOf(uint64_t hash, size_t capacity) {
+  return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> 40) & (capacity - 1);
 }
 
 void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }
@@ -48,16 +48,60 @@ int wordsOf(const NameTableIndex& table, Match m) { return static_cast<int>(tabl
 // M D give M D.
 std::string normalisedForm(std::string_view entry) { return joinWords(searchForm(entry), 1, ' '); }
 
-Match findIn(std::string_view text, const NameTableIndex& table, WordFinder& finder) {
-  const std::vector<SearchWord>& words = finder.find(text);
-  return table.find(words.data(), words.size(), finder.form(), text.size());
+Match findIn(std::string_view text, const NameTableIndex& table, const NameWords& known, WordFinder& finder) {
+  const std::vector<uint32_t>& words = finder.find(text, known);
+  return table.find(words.data(), words.size(), text.size());
 }
 
 }  // namespace
 
 // ---- The index ----------------------------------------------------------
 
-NameTableIndex::NameTableIndex(const NameTable& table) {
+uint64_t NameWords::hash(std::string_view word) {
+  uint64_t h = kHashBasis;
+  for (char c : word) h = hashStep(h, c);
+  return h;
+}
+
+uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
+  if (slots_.empty()) return kUnknown;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = slotOf(h, slots_.size());; at = (at + 1) & mask) {
+    const Slot& s = slots_[at];
+    if (s.number == kUnknown) return kUnknown;
+    if (s.hash != h) continue;
+    const Span& w = spans_[s.number];
+    if (w.size == word.size() && std::memcmp(chars_.data() + w.begin, word.data(), w.size) == 0) return s.number;
+  }
+}
+
+uint32_t NameWords::add(std::string_view word) {
+  const uint64_t h = hash(word);
+  if (uint32_t known = lookup(word, h); known != kUnknown) return known;
+  if (2 * (spans_.size() + 1) > slots_.size()) grow();
+  const uint32_t number = static_cast<uint32_t>(spans_.size());
+  spans_.push_back(Span{static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(word.size())});
+  chars_.append(word);
+  const size_t mask = slots_.size() - 1;
+  size_t at = slotOf(h, slots_.size());
+  while (slots_[at].number != kUnknown) at = (at + 1) & mask;
+  slots_[at] = Slot{h, number};
+  return number;
+}
+
+void NameWords::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(16, 2 * old.size()), Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.number == kUnknown) continue;
+    size_t at = slotOf(s.hash, slots_.size());
+    while (slots_[at].number != kUnknown) at = (at + 1) & mask;
+    slots_[at] = s;
+  }
+}
+
+NameTableIndex::NameTableIndex(const NameTable& table, NameWords& words) {
   for (const std::string& e : table) {
     Entry entry{static_cast<uint32_t>(e.size()), static_cast<uint32_t>(words_.size()), 0};
     const std::string form = searchForm(e);
@@ -70,10 +114,8 @@ NameTableIndex::NameTableIndex(const NameTable& table) {
       }
       size_t end = at;
       while (end < form.size() && !isWordBreak(form[end])) ++end;
-      const std::string_view w(form.data() + at, end - at);
-      words_.push_back(Word{static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(w.size()), hashOf(w),
-                            entry.wordCount > 0 && !blankBefore});
-      chars_.append(w);
+      words_.push_back(words.add(std::string_view(form).substr(at, end - at)));
+      joined_.push_back(entry.wordCount > 0 && !blankBefore);
       ++entry.wordCount;
       blankBefore = false;
       at = end;
@@ -81,67 +123,32 @@ NameTableIndex::NameTableIndex(const NameTable& table) {
     entries_.push_back(entry);
   }
 
-  // Group the entries by first word; a blank record (no words) matches nothing.
-  std::unordered_map<std::string_view, std::vector<uint32_t>> byFirstWord;
-  std::vector<std::string_view> order;  // first words as first met, so the layout is the same every run
-  for (uint32_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].wordCount == 0) continue;
-    const Word& w = words_[entries_[i].firstWord];
-    const std::string_view key(chars_.data() + w.begin, w.size);
-    auto [it, added] = byFirstWord.try_emplace(key);
-    if (added) order.push_back(key);
-    it->second.push_back(i);
+  // Group the entries by first word, keeping table order within each group;
+  // a blank record (no words) matches nothing.
+  std::vector<uint32_t> groupSize(words.size(), 0);
+  for (const Entry& e : entries_)
+    if (e.wordCount > 0) ++groupSize[words_[e.firstWord]];
+  groups_.resize(words.size());
+  uint32_t at = 0;
+  for (size_t w = 0; w < groups_.size(); ++w) {
+    groups_[w] = Group{at, at};
+    at += groupSize[w];
   }
-  size_t capacity = 8;
-  while (capacity < 2 * order.size()) capacity *= 2;
-  if (!order.empty()) slots_.resize(capacity);
-  for (std::string_view key : order) {
-    const std::vector<uint32_t>& members = byFirstWord[key];
-    groups_.push_back(Group{static_cast<uint32_t>(candidates_.size()),
-                            static_cast<uint32_t>(candidates_.size() + members.size())});
-    candidates_.insert(candidates_.end(), members.begin(), members.end());
-    const uint64_t h = words_[entries_[members.front()].firstWord].hash;
-    size_t at = h & (capacity - 1);
-    while (slots_[at].group != 0) at = (at + 1) & (capacity - 1);
-    slots_[at] = Slot{h, static_cast<uint32_t>(groups_.size())};
-  }
+  candidates_.resize(at);
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].wordCount > 0) candidates_[groups_[words_[entries_[i].firstWord]].end++] = i;
 }
 
-NameTableIndex::Candidates NameTableIndex::candidates(const char* form, const SearchWord& w) const {
-  if (slots_.empty()) return {};
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = w.hash & mask;; at = (at + 1) & mask) {
-    const Slot& s = slots_[at];
-    if (s.group == 0) return {};
-    if (s.hash != w.hash) continue;
-    const Group& g = groups_[s.group - 1];
-    const Word& key = words_[entries_[candidates_[g.begin]].firstWord];
-    if (key.size == w.size && std::memcmp(chars_.data() + key.begin, form + w.begin, w.size) == 0)
-      return {candidates_.data() + g.begin, candidates_.data() + g.end};
-  }
-}
-
-bool NameTableIndex::restMatches(const Entry& e, const SearchWord* words, size_t count, const char* form) const {
-  if (e.wordCount > count) return false;
-  for (uint32_t i = 1; i < e.wordCount; ++i) {
-    const Word& w = words_[e.firstWord + i];
-    const SearchWord& t = words[i];
-    if (w.hash != t.hash || w.size != t.size || std::memcmp(chars_.data() + w.begin, form + t.begin, w.size) != 0)
-      return false;
-  }
-  return true;
-}
-
-Match NameTableIndex::find(const SearchWord* words, size_t count, const char* form, size_t textSize) const {
+NameTableIndex::Match NameTableIndex::find(const uint32_t* words, size_t count, size_t textSize) const {
   Match best;
   uint32_t bestEntry = UINT32_MAX;
   // Words from the left: an entry's first match is its leftmost, and an entry
   // earlier in the table than the best so far replaces it.
   for (size_t p = 0; p < count && bestEntry > 0; ++p) {
-    const Candidates c = candidates(form, words[p]);
+    const Candidates c = candidates(words[p]);
     for (const uint32_t* i = c.begin; i != c.end && *i < bestEntry; ++i) {
       const Entry& e = entries_[*i];
-      if (e.length > textSize || !restMatches(e, words + p, count - p, form)) continue;
+      if (e.length > textSize || !matches(e, words + p, count - p)) continue;
       bestEntry = *i;
       best = Match{static_cast<int>(p + 1), *i};
       break;
@@ -150,7 +157,7 @@ Match NameTableIndex::find(const SearchWord* words, size_t count, const char* fo
   return best;
 }
 
-const std::vector<SearchWord>& WordFinder::find(std::string_view text) {
+const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameWords& known) {
   form_.resize(text.size());
   words_.clear();
   wordsAgree_ = true;
@@ -172,7 +179,7 @@ const std::vector<SearchWord>& WordFinder::find(std::string_view text) {
       h = hashStep(h, f);
     } else if (inWord) {
       inWord = false;
-      words_.push_back(SearchWord{static_cast<uint32_t>(start), static_cast<uint32_t>(i - start), h});
+      words_.push_back(known.lookup(std::string_view(form_).substr(start, i - start), h));
     }
     if (!isWordBreak(c)) {
       inTextWord = true;
@@ -188,11 +195,13 @@ const std::vector<SearchWord>& WordFinder::find(std::string_view text) {
 // ---- The parser ---------------------------------------------------------
 
 NameParser::NameParser(const NameTables& tables)
-    : separators_(tables.separators), suffixes_(tables.suffixes), salutations_(tables.salutations) {
+    : separators_(tables.separators, words_),
+      suffixes_(tables.suffixes, words_),
+      salutations_(tables.salutations, words_) {
   NameTable distinct;
   distinct.appendAll(tables.suffixes);
   dropDuplicateEntries(distinct);
-  distinctSuffixes_ = NameTableIndex(distinct);
+  distinctSuffixes_ = NameTableIndex(distinct, words_);
   suffixFound_.assign(distinctSuffixes_.size(), 0);
 }
 
@@ -201,16 +210,18 @@ NameParser::NameParser(const NameTables& tables)
 void NameParser::workingCopy(std::string_view value) {
   if (haveCopy_ && value == value_) return;
   value_.assign(value);
-  copy_.clear();
-  // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
+  // No fixed-size copy: values that gain blanks after their punctuation are
+  // parsed whole (at most one blank per character).
+  copy_.resize(2 * value.size());
+  size_t out = 0;
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    const bool punctuation = c == '.' || c == ',';
-    copy_ += c == ',' ? ' ' : c;
-    if (punctuation && i + 1 < value.size() && value[i + 1] != ' ') copy_ += ' ';
+    copy_[out++] = c == ',' ? ' ' : c;
+    if ((c == '.' || c == ',') && i + 1 < value.size() && value[i + 1] != ' ') copy_[out++] = ' ';
   }
+  copy_.resize(out);
   trimBlanks(copy_);
-  copyWords_.find(copy_);
+  copyWords_.find(copy_, words_);
   haveCopy_ = true;
   haveBare_ = false;
   haveBareSeparator_ = false;
@@ -226,8 +237,8 @@ void NameParser::removeSalutationsAndSuffixes() {
   if (agree) bareWords_ = copyWords_.words();
   for (const NameTableIndex* table : {&salutations_, &suffixes_}) {
     for (;;) {
-      const Match m = agree ? table->find(bareWords_.data(), bareWords_.size(), copyWords_.form(), bare_.size())
-                            : findIn(bare_, *table, scratch_);
+      const Match m = agree ? table->find(bareWords_.data(), bareWords_.size(), bare_.size())
+                            : findIn(bare_, *table, words_, scratch_);
       if (m.position == 0) break;
       const size_t before = bare_.size();
       const int k = wordsOf(*table, m);
@@ -247,11 +258,11 @@ void NameParser::removeSalutationsAndSuffixes() {
 // The first separator entry in `text`. The first lookup of every name format
 // is on the value without salutations and suffixes, so that one is kept.
 Match NameParser::findSeparator(const std::string& text) {
-  if (text != bare_) return findIn(text, separators_, scratch_);
+  if (text != bare_) return findIn(text, separators_, words_, scratch_);
   if (!haveBareSeparator_) {
     bareSeparator_ = copyWords_.wordsAgree()
-                         ? separators_.find(bareWords_.data(), bareWords_.size(), copyWords_.form(), bare_.size())
-                         : findIn(bare_, separators_, scratch_);
+                         ? separators_.find(bareWords_.data(), bareWords_.size(), bare_.size())
+                         : findIn(bare_, separators_, words_, scratch_);
     haveBareSeparator_ = true;
   }
   return bareSeparator_;
@@ -358,7 +369,7 @@ std::string_view NameParser::nameElement(int part, int formatCode) {
 void NameParser::appendMatchedWords(std::string_view text, const NameTableIndex& table, Match m) {
   const NameTableIndex::Entry& e = table.entry(m.entry);
   for (uint32_t i = 0; i < e.wordCount; ++i) {
-    if (i > 0 && !table.word(e, i).joined) element_ += ' ';
+    if (i > 0 && !table.joined(e, i)) element_ += ' ';
     element_ += wordView(text, m.position + static_cast<int>(i));
   }
 }
@@ -368,14 +379,13 @@ void NameParser::appendMatchedWords(std::string_view text, const NameTableIndex&
 void NameParser::suffixElement() {
   element_.clear();
   suffixMatches_.clear();
-  const std::vector<SearchWord>& words = copyWords_.words();
-  const char* form = copyWords_.form();
+  const std::vector<uint32_t>& words = copyWords_.words();
   for (size_t p = 0; p < words.size(); ++p) {
-    const NameTableIndex::Candidates c = distinctSuffixes_.candidates(form, words[p]);
+    const NameTableIndex::Candidates c = distinctSuffixes_.candidates(words[p]);
     for (const uint32_t* i = c.begin; i != c.end; ++i) {
       const NameTableIndex::Entry& e = distinctSuffixes_.entry(*i);
       if (suffixFound_[*i] || e.length > copy_.size() ||
-          !distinctSuffixes_.restMatches(e, words.data() + p, words.size() - p, form))
+          !distinctSuffixes_.matches(e, words.data() + p, words.size() - p))
         continue;
       suffixFound_[*i] = 1;
       suffixMatches_.push_back(Match{static_cast<int>(p + 1), *i});
@@ -398,8 +408,8 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   std::string_view element;  // a view of the copy or of element_
   switch (part) {
     case kSalutationPart: {
-      const std::vector<SearchWord>& words = copyWords_.words();
-      if (const Match m = salutations_.find(words.data(), words.size(), copyWords_.form(), copy_.size());
+      const std::vector<uint32_t>& words = copyWords_.words();
+      if (const Match m = salutations_.find(words.data(), words.size(), copy_.size());
           m.position > 0) {
         element_.clear();
         appendMatchedWords(copy_, salutations_, m);
@@ -471,17 +481,19 @@ void dropCommasAndPeriods(std::string& text) {
 }
 
 int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber) {
-  const NameTableIndex index(table);
+  NameWords words;
+  const NameTableIndex index(table, words);
   WordFinder finder;
-  const Match m = findIn(text, index, finder);
+  const Match m = findIn(text, index, words, finder);
   if (m.position > 0 && entryNumber) *entryNumber = static_cast<int>(m.entry) + 1;
   return m.position;
 }
 
 void removeTableEntries(std::string& text, const NameTable& table) {
-  const NameTableIndex index(table);
+  NameWords words;
+  const NameTableIndex index(table, words);
   WordFinder finder;
-  for (Match m; (m = findIn(text, index, finder)).position > 0;) {
+  for (Match m; (m = findIn(text, index, words, finder)).position > 0;) {
     const size_t before = text.size();
     eraseWords(text, m.position, wordsOf(index, m));
     if (text.size() == before) break;  // see removeSalutationsAndSuffixes
@@ -489,9 +501,10 @@ void removeTableEntries(std::string& text, const NameTable& table) {
 }
 
 void removeLastNameGroup(std::string& text, int position, const NameTable& separators) {
-  const NameTableIndex index(separators);
+  NameWords words;
+  const NameTableIndex index(separators, words);
   WordFinder finder;
-  const Match m = findIn(text, index, finder);
+  const Match m = findIn(text, index, words, finder);
   if (m.position > 0)
     eraseWords(text, m.position, wordsOf(index, m) + 1);
   else

@@ -11,18 +11,40 @@
 
 namespace ac {
 
-// The words of a text as the name tables are matched against them: upper
-// case, commas and periods counting as blanks. Each word carries its hash, so
-// an index finds the entries that begin with it in one probe.
-struct SearchWord {
-  uint32_t begin, size;  // in the search form the words were found in
-  uint64_t hash;
+// The distinct words of a conversion's name tables (upper case, commas and
+// periods counting as blanks), each with a number. A value's words are looked
+// up once, and the tables' entries then compare numbers, not text.
+class NameWords {
+ public:
+  static constexpr uint32_t kUnknown = UINT32_MAX;  // a word no table has
+
+  // Its number, given when the word is new.
+  uint32_t add(std::string_view word);
+  uint32_t lookup(std::string_view word) const { return lookup(word, hash(word)); }
+  uint32_t lookup(std::string_view word, uint64_t hash) const;
+  size_t size() const { return spans_.size(); }
+
+  static uint64_t hash(std::string_view word);
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t number = kUnknown;  // kUnknown: an empty slot
+  };
+  struct Span {
+    uint32_t begin, size;  // into chars_
+  };
+  void grow();
+
+  std::string chars_;
+  std::vector<Span> spans_;
+  std::vector<Slot> slots_;  // a power of two of them, at most half full
 };
 
 // A name table as it is searched, built once: every entry cut into its words
 // (M.D. is the two words M and D), and the entries grouped by their first
-// word, in table order, behind a hash table of those words. A search then
-// looks up each word of the text once instead of walking the table.
+// word, in table order. A search then takes the entries that begin with each
+// word of the text instead of walking the table.
 class NameTableIndex {
  public:
   struct Entry {
@@ -30,66 +52,62 @@ class NameTableIndex {
     uint32_t firstWord;  // into words_
     uint32_t wordCount;
   };
-  struct Word {
-    uint32_t begin, size;  // into chars_
-    uint64_t hash;
-    // No blank before it in the entry as loaded (the D of M.D.): the words
-    // the entry matches are joined there without one.
-    bool joined;
-  };
   // Where an entry matched: its 0-based index in table order and its 1-based word number.
   struct Match {
     int position = 0;  // 0: no entry matched
     uint32_t entry = 0;
   };
-
-  NameTableIndex() = default;
-  explicit NameTableIndex(const NameTable& table);
-
-  size_t size() const { return entries_.size(); }
-  const Entry& entry(uint32_t i) const { return entries_[i]; }
-  const Word& word(const Entry& e, uint32_t i) const { return words_[e.firstWord + i]; }
-
-  // The first matching entry in table order, at the first word from which the
-  // text's words are the entry's, in a row. `words` are those of a text of
-  // `textSize` characters whose search form is `form`.
-  Match find(const SearchWord* words, size_t count, const char* form, size_t textSize) const;
-
-  // The entries beginning with word `w` of `form`, as a range of entry indexes
-  // in table order; empty when none does.
+  // Entry indexes, in table order.
   struct Candidates {
     const uint32_t* begin = nullptr;
     const uint32_t* end = nullptr;
   };
-  Candidates candidates(const char* form, const SearchWord& w) const;
-  // Whether entry `e` matches words[0 ..] (the first word already known to).
-  bool restMatches(const Entry& e, const SearchWord* words, size_t count, const char* form) const;
+
+  NameTableIndex() = default;
+  // Adds the table's words to `words`, which must outlive the searches.
+  NameTableIndex(const NameTable& table, NameWords& words);
+
+  size_t size() const { return entries_.size(); }
+  const Entry& entry(uint32_t i) const { return entries_[i]; }
+  // No blank before word i of entry e as loaded (the D of M.D.): the words the
+  // entry matches are joined there without one.
+  bool joined(const Entry& e, uint32_t i) const { return joined_[e.firstWord + i] != 0; }
+
+  // The first matching entry in table order, at the first word from which the
+  // text's words are the entry's, in a row. `words` are the numbers of the
+  // words of a text of `textSize` characters.
+  Match find(const uint32_t* words, size_t count, size_t textSize) const;
+  // The entries whose first word is `word`.
+  Candidates candidates(uint32_t word) const {
+    if (word >= groups_.size()) return {};
+    return {candidates_.data() + groups_[word].begin, candidates_.data() + groups_[word].end};
+  }
+  // Whether entry `e` matches the words from `words` on.
+  bool matches(const Entry& e, const uint32_t* words, size_t count) const {
+    if (e.wordCount > count) return false;
+    for (uint32_t i = 1; i < e.wordCount; ++i)
+      if (words_[e.firstWord + i] != words[i]) return false;
+    return true;
+  }
 
  private:
-  struct Slot {
-    uint64_t hash = 0;
-    uint32_t group = 0;  // 1-based into groups_, 0 = empty slot
-  };
   struct Group {
-    uint32_t begin, end;  // into candidates_
+    uint32_t begin = 0, end = 0;  // into candidates_
   };
 
-  std::string chars_;
-  std::vector<Word> words_;
+  std::vector<uint32_t> words_;  // NameWords numbers, entry after entry
+  std::vector<uint8_t> joined_;
   std::vector<Entry> entries_;
   std::vector<uint32_t> candidates_;
-  std::vector<Group> groups_;
-  std::vector<Slot> slots_;  // a power of two of them, at most half full
+  std::vector<Group> groups_;  // by the number of the first word
 };
 
-// Finds the search form and words of texts, into buffers it keeps, so a
-// parser that finds them for every value allocates only while they grow.
+// Finds the words of texts (their NameWords numbers), into buffers it keeps,
+// so a parser that finds them for every value allocates only while they grow.
 class WordFinder {
  public:
-  // The words of `text`; the search form is `form()` until the next call.
-  const std::vector<SearchWord>& find(std::string_view text);
-  const std::vector<SearchWord>& words() const { return words_; }
-  const char* form() const { return form_.data(); }
+  const std::vector<uint32_t>& find(std::string_view text, const NameWords& known);
+  const std::vector<uint32_t>& words() const { return words_; }
   // Whether every word of the text (runs of non-blanks) holds exactly one
   // search word: then word numbers of both agree, and deleting whole words
   // from the text deletes the same search words.
@@ -97,7 +115,7 @@ class WordFinder {
 
  private:
   std::string form_;
-  std::vector<SearchWord> words_;
+  std::vector<uint32_t> words_;
   bool wordsAgree_ = true;
 };
 
@@ -122,6 +140,7 @@ class NameParser {
   std::string_view leadingLastName(std::string& text);
   void removeLastNameGroup(std::string& text, int position);
 
+  NameWords words_;  // of all four tables; first, as the indexes add to it
   NameTableIndex separators_;
   NameTableIndex suffixes_;
   // The suffix target looks up each entry's words once (dropDuplicateEntries).
@@ -134,7 +153,7 @@ class NameParser {
   WordFinder copyWords_;
   bool haveBare_ = false;  // bare_ is copy_ without salutations and suffixes
   std::string bare_;
-  std::vector<SearchWord> bareWords_;  // when the copy's words agree: bare_'s, in the copy's search form
+  std::vector<uint32_t> bareWords_;  // when the copy's words agree: bare_'s, in the copy's search form
   bool haveBareSeparator_ = false;
   NameTableIndex::Match bareSeparator_;
   WordFinder scratch_;   // words of texts found once
