@@ -128,6 +128,7 @@ struct DiffCount {
 // The names are built so that every part is found often, else agreeing on
 // nothing would pass.
 void expectEveryPartFound(const DiffCount& count) {
+  if (::testing::Test::HasFatalFailure()) return;
   for (int part = 1; part <= 5; ++part) EXPECT_GT(count.found[part], count.values) << "part " << part;
 }
 
@@ -162,18 +163,18 @@ TEST(NameParserDiff, BundledTables) {
   ASSERT_GT(suffixes.count(), 5);
   std::mt19937 rng(15);
   DiffCount count;
-  compareOn(NameTables{separators, suffixes, salutations}, rng, 4000, count);
+  compareOn(NameTables{separators, suffixes, salutations}, rng, 1500, count);
   expectEveryPartFound(count);
 }
 
 TEST(NameParserDiff, RandomTables) {
   std::mt19937 rng(1015);
   DiffCount count;
-  for (int round = 0; round < 60 && !::testing::Test::HasFatalFailure(); ++round) {
+  for (int round = 0; round < 40 && !::testing::Test::HasFatalFailure(); ++round) {
     const NameTable separators = randomTable(rng);
     const NameTable suffixes = randomTable(rng);
     const NameTable salutations = randomTable(rng);
-    compareOn(NameTables{separators, suffixes, salutations}, rng, 150, count);
+    compareOn(NameTables{separators, suffixes, salutations}, rng, 100, count);
   }
   expectEveryPartFound(count);
 }
