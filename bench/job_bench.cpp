@@ -83,8 +83,26 @@ Options parseOptions(int argc, char** argv) {
     }
   }
   if (o.dir.empty()) o.dir = fs::temp_directory_path();
+  if (!fs::is_directory(o.dir)) usage(("no folder " + o.dir.string()).c_str());
   return o;
 }
+
+// The bench's folder goes at every way out, an error exit too (children leave
+// through _exit and never remove it).
+struct Scratch {
+  fs::path dir;
+  bool keep = false;
+  ~Scratch() {
+    if (dir.empty()) return;
+    if (keep) {
+      std::printf("  kept %s\n", dir.c_str());
+      return;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+Scratch scratch;
 
 // ---- The generated list -------------------------------------------------
 
@@ -101,12 +119,11 @@ void generate(const fs::path& path, long lines) {
                                       "Nguyen", "Van Der Berg", "Miller", "Garcia-Lopez", "Le Blanc", "Johnson"};
   static const char* const kSuffixes[] = {"Jr.", "Sr.", "III", "Ph.D.", "M.D.", "Esq.", "II", "D.D.S."};
   static const char* const kStreets[] = {"Main St", "Oak Avenue", "Elm St Apt 4", "Pine Road",
-                                         "Lakeview Blvd Suite 200", "1st Street", "Maple Ct"};
+                                         "Lake Blvd Ste 2", "1st Street", "Maple Ct"};
   static const char* const kCities[] = {"Los Angeles, CA", "St. Louis, MO", "Reno NV", "New York, NY",
                                         "Elko, NV", "Springfield, IL", "Portland, OR", "Austin, TX"};
-  static const char* const kNotes[] = {
-      "Prefers email, no calls after 6pm",  "Moved from Ohio in 2019",  "Gold member, renewal due",
-      "Returned mail once, address checked", "Referred by a neighbour", "Wants the spring catalogue"};
+  static const char* const kNotes[] = {"Prefers email", "Moved in 2019", "Gold member, renews May",
+                                       "Mail returned", "Referred", "Spring catalogue"};
 
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) usage(("cannot write " + path.string()).c_str());
@@ -303,6 +320,8 @@ int main(int argc, char** argv) {
   const Options o = parseOptions(argc, argv);
   const fs::path dir = o.dir / ("asciiconv-job-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  scratch.dir = dir;
+  scratch.keep = o.keep;
   const fs::path input = dir / "LIST.CSV";
 
   std::printf("generating %ld lines ...\n", o.lines);
@@ -331,12 +350,5 @@ int main(int argc, char** argv) {
   std::printf("  whole job vs Miller's reorder:  %.2fx  (Miller time / job time)\n", mlr.seconds / whole);
   std::printf("  scan vs wc -l:                  %.2fx  (wc time / scan time)\n", wc.seconds / job.scan);
   std::printf("  output %.1f MB\n", static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6);
-
-  if (o.keep) {
-    std::printf("  kept %s\n", dir.c_str());
-  } else {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
   return 0;
 }
