@@ -295,6 +295,17 @@ Run runJob(const fs::path& input, const fs::path& work) {
   return r;
 }
 
+uint64_t checksum(const fs::path& path) {
+  uint64_t h = 14695981039346656037ull;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::vector<unsigned char> block(1 << 20);
+  for (size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;)
+    for (size_t i = 0; i < n; ++i) h = (h ^ block[i]) * 1099511628211ull;
+  std::fclose(f);
+  return h;
+}
+
 // The run of median wall time.
 Run median(std::vector<Run> runs) {
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
@@ -349,6 +360,8 @@ int main(int argc, char** argv) {
   std::printf("\n  asciiconv threads: %ld\n", job.threads);
   std::printf("  whole job vs Miller's reorder:  %.2fx  (Miller time / job time)\n", mlr.seconds / whole);
   std::printf("  scan vs wc -l:                  %.2fx  (wc time / scan time)\n", wc.seconds / job.scan);
-  std::printf("  output %.1f MB\n", static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6);
+  std::printf("  output %.1f MB, FNV-1a %016llx (the same for every build that converts alike)\n",
+              static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6,
+              static_cast<unsigned long long>(checksum(dir / "IMPORT.TXT")));
   return 0;
 }
