@@ -64,7 +64,8 @@ class NameTableIndex {
   };
 
   NameTableIndex() = default;
-  // Adds the table's words to `words`, which must outlive the searches.
+  // Numbers the table's words in `words`; the texts searched must have their
+  // words numbered by the same list (WordFinder).
   NameTableIndex(const NameTable& table, NameWords& words);
 
   size_t size() const { return entries_.size(); }
