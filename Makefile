@@ -1,4 +1,6 @@
 # make demo   builds the program and starts it on the bundled sample
+# make bench  builds the benchmarks and times the whole job beside wc -l and Miller
+#             (BENCH_ARGS=--ten-million for the 10,000,000-line run)
 # make test   builds everything and runs every test, then again under ASan/UBSan
 #             (after a minute of fuzzing the store reader, the splitter, the
 #             cutter, the parsers, the start-up files and the scan, all at once)
@@ -42,6 +44,7 @@ test-sanitize: deps
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DASCIICONV_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+	build-bench/job_bench $(BENCH_ARGS)
 
 package: deps
 	@cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

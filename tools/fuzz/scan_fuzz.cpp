@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.inputPath = input;
     files.inputStream = std::fopen(input.c_str(), "rb");
     if (!files.inputStream) std::abort();
-    check(ac::LineIndexOpen(files) == 0, "scan_fuzz", "the line index did not open");
+    check(ac::LineIndexOpen(files) == ac::Outcome::kDone, "scan_fuzz", "the line index did not open");
     ac::QuietProgress progress;
     ac::NeverCancelled never;
     ac::Result r = ac::scanLines(files, files.inputStream, progress, never);
