@@ -227,7 +227,8 @@ TEST_F(TerminalRunTest, EmptyInputShowsWhyAndEndsWith8) {
   testing::ExitStatus e = s->waitExit();
   EXPECT_EQ(e.code, 8) << describe(e);
   EXPECT_TRUE(s->normalScreen());
-  EXPECT_TRUE(s->screenContains("asciiconv: the input file cannot be used")) << s->dump();
+  // The reason the scan gave stays on the terminal after the screen is gone.
+  EXPECT_TRUE(s->screenContains("asciiconv: Input File is Empty (exit code 8)")) << s->dump();
 }
 
 // The terminal reports modified keys only while the program runs: after an
