@@ -12,6 +12,7 @@
 #include "engine/file_io.h"
 #include "engine/run_state.h"
 #include "util/bytes.h"
+#include "util/crash_files.h"
 #include "util/paths.h"
 
 namespace ac {
@@ -99,6 +100,7 @@ void closeSpill(LineIndex& ix) {
   ::close(ix.spillFd);
   ix.spillFd = -1;
   ::unlink(ix.spillPath.c_str());
+  forgetCrashFile();
 }
 
 // Lines are mostly read in order, so the stream usually stands at the line
@@ -162,6 +164,7 @@ int LineIndexOpen(RunFiles& files) {
     if (fd >= 0) {
       ix.spillFd = fd;
       ix.spillPath = path;
+      rememberCrashFile(path.c_str());
       return 0;
     }
     if (errno != EEXIST) break;

@@ -110,6 +110,13 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
     if (LineIndexAppend(files, entry) != 0) return {Outcome::kLineIndexFailed, result.reason};
   }
 
+  if (files.lineCount >= lineLimit && !result.ok()) {
+    // The spill file of so many lines is huge and of no more use.
+    LineIndexClose(files);
+    files.longestLineLength = 0;
+    files.lineCount = 0;
+    return result;
+  }
   if (LineIndexFinish(files) != 0) return {Outcome::kLineIndexFailed, result.reason};
   if (result.ok() && files.lineCount == 0) result = {Outcome::kInputUnusable, "Input File is Empty"};
   if (!result.ok()) {
