@@ -39,10 +39,12 @@ struct TemplateData {
   std::vector<ColumnDef> columns;
 };
 
-bool readAt(FileIo& io, int fd, uint64_t offset, uint8_t* buf, size_t n) {
+// A read that fails (rather than finding the file shorter) sets `ioError`.
+bool readAt(FileIo& io, int fd, uint64_t offset, uint8_t* buf, size_t n, bool* ioError = nullptr) {
   while (n > 0) {
     ssize_t got = io.pread(fd, buf, n, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && ioError) *ioError = true;
     if (got <= 0) return false;
     buf += got;
     offset += static_cast<uint64_t>(got);
@@ -147,12 +149,14 @@ void syncDirectory(const std::string& filePath) {
 // its counts ends at the last good record (nothing after it can be located);
 // a record whose size is right but whose data does not hold together is
 // passed over. False when there is no valid header (an empty store).
-bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr) {
+// `ioError`: a read failed, so what was found may not be all the store holds.
+bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr,
+               bool* ioError = nullptr) {
   out.clear();
   if (whole) *whole = false;
   struct stat sb;
   uint8_t header[kStoreHeaderSize];
-  if (::fstat(fd, &sb) != 0 || !readAt(io, fd, 0, header, sizeof header) || getU16(header) != kStoreVersion ||
+  if (::fstat(fd, &sb) != 0 || !readAt(io, fd, 0, header, sizeof header, ioError) || getU16(header) != kStoreVersion ||
       getU16(header + 2) != kStoreMark)
     return false;
   const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
@@ -163,7 +167,7 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
   for (uint32_t i = 0; i < announced; ++i) {
     uint8_t entryBytes[kTemplateEntrySize];
     if (offset > UINT32_MAX || offset + kTemplateEntrySize > fileSize ||
-        !readAt(io, fd, offset, entryBytes, sizeof entryBytes))
+        !readAt(io, fd, offset, entryBytes, sizeof entryBytes, ioError))
       break;
     TemplateEntry e = decodeTemplateEntry(entryBytes);
     e.filePosition = static_cast<uint32_t>(offset);
@@ -171,7 +175,7 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
         offset + e.recordSize > fileSize)
       break;
     block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
-    if (!readAt(io, fd, offset + kTemplateEntrySize, block.data(), block.size())) break;
+    if (!readAt(io, fd, offset + kTemplateEntrySize, block.data(), block.size(), ioError)) break;
     if (decodeTemplateData(e, block.data(), block.size(), data)) out.push_back(e);
     offset += e.recordSize;
   }
@@ -226,7 +230,14 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
   }
   std::vector<TemplateEntry> entries;
   FileIo& io = *ts.io;
-  if (oldFd >= 0) scanStore(io, oldFd, entries);
+  // A store that could not be read whole is not rewritten: the templates
+  // after the failed read would be lost.
+  bool readFailed = false;
+  if (oldFd >= 0) scanStore(io, oldFd, entries, nullptr, &readFailed);
+  if (readFailed) {
+    ::close(oldFd);
+    return false;
+  }
 
   if (change.removedName) {
     std::erase_if(entries, [&](const TemplateEntry& e) {
