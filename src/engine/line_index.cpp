@@ -126,7 +126,10 @@ bool positionAt(FileIo& io, FILE* in, int64_t offset) {
 // is the one the scan saw, and a line that ended the file still does.
 bool readLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out) {
   const size_t want = e.extent != 0 ? e.extent : e.length;
-  if (want == 0) return true;
+  if (want == 0) {
+    out.clear();
+    return true;
+  }
   // One byte more for a line that ended the file: there must be none.
   out.resize(want + (e.endsFile ? 1 : 0));
   if (!positionAt(io, in, e.offset)) return false;
