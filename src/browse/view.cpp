@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "engine/line_index.h"
 
 namespace ac::browse_view {
@@ -23,8 +24,10 @@ int limitColumn(int column, int longest, int width) {
 
 void drawLine(ProgramState& st, int row, int left, int width, int32_t line, int firstColumn) {
   LineEntry* e = LineIndexGet(st.files, line);
-  if (!e) return;
-  const std::string& text = ReadLineText(st.files, *e);
+  const std::string* read = e ? &ReadLineText(st.files, *e) : nullptr;
+  stopOnLineIndexFault(st, line);
+  if (!read) return;
+  const std::string& text = *read;
   int length = static_cast<int>(text.size());
   if (length < firstColumn) return;
   int n = std::min(length - firstColumn + 1, width);

@@ -6,6 +6,7 @@
 #include "columnar/mark_columns.h"
 #include "engine/columns.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "help/help.h"
 #include "engine/line_index.h"
 #include "templates/store_session.h"
@@ -320,6 +321,7 @@ class ColumnMarker {
     for (int i = 0; i < pageHeight_; ++i) {
       // Copied out: the entry may leave the window before the page is drawn.
       if (LineEntry* e = LineIndexGet(st_.files, top_ + i)) page_[static_cast<size_t>(i)] = ReadLineText(st_.files, *e);
+      stopOnLineIndexFault(st_, top_ + i);
     }
     pageTop_ = top_;
     reloadPage_ = false;

@@ -22,7 +22,7 @@ constexpr size_t kBufferSize = 4097;
 constexpr char kDiskFull[] = "Output disk is full";
 
 void closeOutput(RunFiles& files, FILE* output, bool& ok) {
-  if (std::fclose(output) != 0) ok = false;
+  if (!files.io->close(output)) ok = false;
   if (output == files.outputStream) files.outputStream = nullptr;
 }
 
@@ -167,7 +167,7 @@ Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& 
   if (nonEmpty == 0) return {};
 
   record.append("\r\n");
-  if (std::fwrite(record.data(), 1, record.size(), output) < record.size()) {
+  if (files.io->write(output, record.data(), record.size()) < record.size()) {
     bool ignored = true;
     const bool own = output == files.outputStream;
     closeOutput(files, output, ignored);
@@ -236,18 +236,24 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   const bool ownOutput = output == files.outputStream;
   bool cancelled = false;
   int32_t lastConverted = 0;
-  for (int32_t i = 1;; ++i) {
+  // 64 bits: the count may be the largest 32-bit number.
+  for (int64_t at = 1; at <= files.lineCount && status.ok(); ++at) {
+    const int32_t i = static_cast<int32_t>(at);
     LineEntry* e = LineIndexGet(files, i);
-    if (i > files.lineCount || !status.ok()) break;
-    if (i % 10 == 0) {
-      progress.advance(i, files.lineCount);
-      if (cancel.cancelled()) {
-        cancelled = true;
-        break;
-      }
+    // A break is acted on at once, also when the file has few lines.
+    if (cancel.cancelled()) {
+      cancelled = true;
+      break;
     }
-    if (!e || i == setup.headerRecord || e->skip) continue;
+    if (i % 10 == 0) progress.advance(i, files.lineCount);
+    if (!e) {
+      status = LineIndexFault(files, log, i);  // the window could not be read
+      continue;
+    }
+    if (i == setup.headerRecord || e->skip) continue;
     ReadLineText(files, *e, &line);
+    status = LineIndexFault(files, log, i);
+    if (!status.ok()) break;
     if (fileKind == 1) {
       splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar, &cut);
     } else {
@@ -263,19 +269,23 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   }
   values.destroy();
 
-  if (cancelled) {
-    // A stopped conversion leaves no partial import file for the host to read.
+  if (cancelled) status = {Outcome::kCancelled, ""};
+  if (!status.ok() && status.outcome != Outcome::kOutputFailed) {
+    // A stopped conversion leaves no partial import file for the host to read
+    // (a full disk has removed it already).
     bool ignored = true;
     closeOutput(files, output, ignored);
     if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
-    status = {Outcome::kCancelled, ""};
   } else if (status.ok()) {
     // Records still in the stream's buffer reach the disk only here; a failure
     // now is the same full disk as a short write.
-    bool ok = std::fflush(output) == 0;
+    bool ok = files.io->flush(output);
     closeOutput(files, output, ok);
     if (!ok) status = outputDiskFull(files, ownOutput, log, lastConverted);
   }
+  // The import file is whole; a log that lost lines is said all the same.
+  if (status.ok() && log && (!files.io->flush(log) || std::ferror(log)))
+    status = {Outcome::kLogFailed, "The log file could not be written whole"};
 
   setup.matchupList.destroy();
   setup.inputFieldList.destroy();

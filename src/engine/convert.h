@@ -12,9 +12,12 @@
 #include "engine/splitter.h"
 
 namespace ac {
-// kDone when every line was converted, kOutputFailed when the output disk is
-// full, kCancelled when `cancel` said so; in both cases the run's output file
-// is removed when `output` is its stream. The output stream is closed either way
+// kDone when every line was converted; kOutputFailed when the output disk is
+// full, kInputChanged or kLineIndexFailed when a line could not be read as the
+// scan found it (see LineIndexFault), kCancelled when `cancel` said so (it is
+// asked at every line); in all these cases the run's output file is removed
+// when `output` is its stream. kLogFailed when every line was converted but
+// the log could not be written whole: the output file is kept. The output stream is closed either way
 // (files.outputStream is then null when it was that stream), so a failing
 // final flush is caught too. The matchup and input field lists are emptied.
 Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,

@@ -25,14 +25,18 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
   line.reserve(static_cast<size_t>(files.longestLineLength) + 4);
   size_t most = 0;
   ValueList values;
-  for (int32_t n = 1; n <= files.lineCount; ++n) {
+  // 64 bits: the count may be the largest 32-bit number.
+  for (int64_t at = 1; at <= files.lineCount; ++at) {
+    const int32_t n = static_cast<int32_t>(at);
     if (n % 10 == 0) {
       progress.advance(n, files.lineCount);
       if (cancel.cancelled()) return {Outcome::kCancelled, ""};
     }
     LineEntry* e = LineIndexGet(files, n);
+    if (e && !e->skip) ReadLineText(files, *e, &line);
+    // A changed input file or a failed spill file ends the run, as in the conversion.
+    if (Result f = LineIndexFault(files, log, n); !f.ok()) return f;
     if (!e || e->skip) continue;
-    ReadLineText(files, *e, &line);
     int status = splitDelimitedLine(line, log, values, n, separator, surround);
     const std::string* first = values.peekFirst();
     if (status == 0 && comment && first && !first->empty() && static_cast<uint8_t>((*first)[0]) == comment) {
@@ -44,6 +48,7 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
     }
     values.destroy();
   }
+  if (Result f = LineIndexFault(files, log, files.lineCount); !f.ok()) return f;
   fieldCount = static_cast<uint16_t>(most);
   if (most == 0) return {Outcome::kInputUnusable, "no line of the input file gives a value with these delimiters"};
   return {};

@@ -102,10 +102,11 @@ TEST(ConvertLines, CancelRemovesOnlyTheRunsOwnOutputFile) {
     FILE* other = std::tmpfile();
     if (own) files.outputStream = std::fopen(files.outputPath.c_str(), "wb");
     matchFirstField(fx.st.setup);
-    Recorder r(3);
+    // Asked at every line: stopped at line 25, after the progress of 10 and 20.
+    Recorder r(25);
     Result res = convertLines(files, fx.st.setup, own ? files.outputStream : other, stderr, 1, r, r);
     EXPECT_EQ(res.outcome, Outcome::kCancelled);
-    EXPECT_EQ(r.calls.size(), 3u);
+    EXPECT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(std::filesystem::exists(files.outputPath), !own);
     EXPECT_EQ(files.outputStream, nullptr);
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/column_def.h"
+#include "engine/file_io.h"
 #include "engine/parsers.h"
 #include "engine/records.h"
 #include "engine/template_entry.h"
@@ -48,6 +49,9 @@ struct RunFiles {
 
   // Two-digit years of birth dates are read by the year the run started in.
   int runYear = currentYear();
+
+  // Every read and write of the input, spill, output and log files.
+  FileIo* io = &systemFileIo();
 };
 
 // What the conversion needs to know of the file's layout and the matches.
@@ -76,6 +80,9 @@ struct TemplateSession {
   int16_t templateLoaded = 0;
   int16_t selectedTemplate = 0;
   int16_t setupChanged = 0;
+
+  // Every read and write of the store.
+  FileIo* io = &systemFileIo();
 };
 
 }  // namespace ac

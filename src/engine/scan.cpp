@@ -38,8 +38,12 @@ class BlockReader {
   bool readLine(std::string& line, int64_t& offset) {
     line.clear();
     offset = base_ + static_cast<int64_t>(pos_);
+    ranIntoEnd_ = false;
     while (line.size() < kLineLimit) {
-      if (pos_ == end_ && !refill()) break;
+      if (pos_ == end_ && !refill()) {
+        ranIntoEnd_ = true;
+        break;
+      }
       size_t room = std::min(end_ - pos_, kLineLimit - line.size());
       const char* start = block_.data() + pos_;
       const char* eol = static_cast<const char*>(std::memchr(start, lineEnd_, room));
@@ -52,6 +56,8 @@ class BlockReader {
   }
 
   bool failed() const { return std::ferror(f_) != 0; }
+  // The last line read ended where the file did, without a line end.
+  bool ranIntoEnd() const { return ranIntoEnd_; }
 
  private:
   bool refill() {
@@ -67,11 +73,12 @@ class BlockReader {
   size_t end_ = 0;
   int64_t base_ = 0;
   char lineEnd_ = '\n';
+  bool ranIntoEnd_ = false;
 };
 
 }  // namespace
 
-Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation& cancel) {
+Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation& cancel, int32_t lineLimit) {
   std::string line;
   line.reserve(kLineLimit + 1);
   LineEntry entry;
@@ -92,6 +99,14 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
       break;
     }
     if (line[0] == kCtrlZ) break;
+    if (files.lineCount >= lineLimit) {
+      result = {Outcome::kInputUnusable, "File contains more than " + std::to_string(lineLimit) + " lines"};
+      break;
+    }
+    // Where the line ends, for the reads that come later to check.
+    entry.extent = static_cast<uint16_t>(line.size());
+    entry.endByte = static_cast<uint8_t>(line.back());
+    entry.endsFile = reader.ranIntoEnd();
     entry.skip = 0;
     if (++files.lineCount % 10 == 0) progress.advance(files.lineCount, 0);
     stripLineEnd(line);
@@ -108,6 +123,13 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
     if (LineIndexAppend(files, entry) != Outcome::kDone) return {Outcome::kLineIndexFailed, result.reason};
   }
 
+  if (files.lineCount >= lineLimit && !result.ok()) {
+    // The spill file of so many lines is huge and of no more use.
+    LineIndexClose(files);
+    files.longestLineLength = 0;
+    files.lineCount = 0;
+    return result;
+  }
   if (LineIndexFinish(files) != Outcome::kDone) return {Outcome::kLineIndexFailed, result.reason};
   if (result.ok() && files.lineCount == 0) result = {Outcome::kInputUnusable, "Input File is Empty"};
   if (!result.ok()) {

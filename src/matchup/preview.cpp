@@ -10,6 +10,7 @@
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 
 namespace ac {
 
@@ -64,8 +65,11 @@ class Preview {
   // The next line after `from` in direction `step` that the conversion takes, 0 for none.
   int32_t nextLine(int32_t from, int step) {
     ValueList values;
-    for (int32_t n = from + step; n >= 1 && n <= st.files.lineCount; n += step)
-      if (lineValues(st.files, st.setup, st.setup.fileKind, n, values)) return n;
+    for (int32_t n = from + step; n >= 1 && n <= st.files.lineCount; n += step) {
+      bool converted = lineValues(st.files, st.setup, st.setup.fileKind, n, values);
+      stopOnLineIndexFault(st, n);
+      if (converted) return n;
+    }
     return 0;
   }
 
@@ -97,6 +101,7 @@ class Preview {
   void draw() {
     ValueList values;
     lineValues(st.files, st.setup, st.setup.fileKind, line, values);
+    stopOnLineIndexFault(st, line);
     const std::vector<std::string> targets = targetValues(st.files, st.setup, values);
     bool record = std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/parameters.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -198,6 +200,28 @@ TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
   };
   for (const auto& [shot, title] : titles) EXPECT_EQ(text(shot, kTop + 1, kLeft, 1, kWidth), Grid{title}) << shot;
   EXPECT_EQ(menuTones(), 3);  // two line keys without a line, ESC's prompt
+}
+
+// The preview reads lines as the conversion does: a file changed since the
+// scan ends the run with 8, as browse does, rather than showing stale values.
+TEST_F(PreviewTest, ChangedFileEndsTheRun) {
+  // Past the line index's window, so that lines are read from the file again.
+  std::string content = kDelimited;
+  for (int n = 0; n < 300; ++n) content += "Ann Lee,\"Reno, NV 89501\",775-555-0100,1/2/1990,more\r\n";
+  open(content);
+  delimited();
+  matchDelimited(st().setup);
+  // Cut in the middle; the stream may still hold the first lines in its buffer.
+  std::filesystem::resize_file(fx->inputFile, content.size() / 2);
+  con().pushKey(key::kF6);
+  con().pushKey(key::kCtrlPgDn);
+  try {
+    matchupScreen(st());
+    ADD_FAILURE() << "the run goes on";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.exitCode, 8);
+  }
+  EXPECT_EQ(st().exitReason, "Input file has changed");
 }
 
 TEST_F(PreviewTest, ClosingRestoresTheScreen) {

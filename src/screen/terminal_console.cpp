@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "util/cp437.h"
+#include "util/crash_files.h"
 #include "util/interrupt.h"
 
 // Last, so that the curses macros cannot rewrite names in the headers above.
@@ -57,6 +58,8 @@ struct CrashReset {
 CrashReset g_crash;
 
 extern "C" void onCrashSignal(int sig, siginfo_t* info, void*) {
+  // The spill file of the line index can be as large as the input file.
+  removeCrashFile();
   if (g_crash.armed) {
     g_crash.armed = 0;
     size_t done = 0;
