@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "engine/charset.h"
 #include "engine/column_def.h"
 #include "engine/splitter.h"
 #include "util/item_list.h"
 
 namespace ac {
 using ColumnList = ItemList<ColumnDef>;
-int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns);
+// Positions count characters of the line in `charset`.
+int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns,
+                    Charset charset = Charset::kPc);
 ColumnDef* findColumnAt(int position, ColumnList& columns);
 void insertColumn(const ColumnDef& column, ColumnList& columns);
 std::string buildRuler(int offset, int width = 80);

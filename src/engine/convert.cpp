@@ -48,7 +48,7 @@ Result outputDiskFull(const RunFiles& files, bool ownOutput, FILE* log, int32_t 
 class FieldParsers {
  public:
   FieldParsers(const RunFiles& files, const ConversionSetup& setup)
-      : names_(NameTables{files.separators, files.suffixes, files.salutations}),
+      : names_(NameTables{files.separators, files.suffixes, files.salutations, files.charset}),
         runYear_(files.runYear) {
     // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
     for (const FieldMatchup& m : setup.matchupList)
@@ -193,13 +193,13 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     if (!e || i == setup.headerRecord || e->skip) continue;
     ReadLineText(files, *e, &line);
     if (fileKind == 1) {
-      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar);
+      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar, files.charset);
     } else {
       // No pass marks a columnar file's comment lines; its first character
       // tells them (a blank there is data).
       if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
         continue;
-      cutColumnarLine(line, values, setup.columnList);
+      cutColumnarLine(line, values, setup.columnList, files.charset);
       if (values.empty()) continue;
     }
     status = writeRecord(files, setup, parsers, output, log, record, values, n, i);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace ac {
 
@@ -19,9 +20,16 @@ char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 // every comma and period a blank.
 char searchChar(char c) { return (c == ',' || c == '.') ? ' ' : upperChar(c); }
 
-std::string searchForm(std::string_view text) {
+// UTF-8 upper-casing keeps every character's length, so a position in the
+// search form is the same in the text.
+void upperInCharset(char* text, size_t n, Charset charset) {
+  if (charset == Charset::kUtf8) upperLatinUtf8(text, n);
+}
+
+std::string searchForm(std::string_view text, Charset charset) {
   std::string t(text);
   for (char& c : t) c = searchChar(c);
+  upperInCharset(t.data(), t.size(), charset);
   return t;
 }
 
@@ -39,16 +47,20 @@ uint64_t wordSignature(std::string_view word) {
 // text is unusually long.
 class SearchText {
  public:
-  explicit SearchText(std::string_view text) : size_(text.size()) {
+  SearchText(std::string_view text, Charset charset) : size_(text.size()) {
     char* out = local_;
     if (size_ > sizeof local_) {
       long_.resize(size_);
       out = long_.data();
     }
+    if (charset == Charset::kUtf8) {
+      for (size_t i = 0; i < size_; ++i) out[i] = searchChar(text[i]);
+      upperInCharset(out, size_, charset);
+    }
     size_t wordStart = 0;
     bool inWord = false;
     for (size_t i = 0; i <= size_; ++i) {
-      if (i < size_) out[i] = searchChar(text[i]);
+      if (i < size_ && charset != Charset::kUtf8) out[i] = searchChar(text[i]);
       const bool atBreak = i == size_ || isWordBreak(out[i]);
       if (inWord && atBreak) addWord(wordStart, i);
       if (!inWord && !atBreak) wordStart = i;
@@ -231,7 +243,7 @@ std::string matchedWords(std::string_view text, int p, const Entry& e) {
 // is left meets the matching entries in table order, since the value itself
 // never changes; so each entry is tried once.
 std::string suffixElement(std::string_view copy, const NameTableIndex& distinctSuffixes) {
-  const SearchText t(copy);
+  const SearchText t(copy, distinctSuffixes.charset);
   std::string element;
   for (const Entry& e : distinctSuffixes.entries) {
     int p = entryPosition(e, t);
@@ -244,19 +256,19 @@ std::string suffixElement(std::string_view copy, const NameTableIndex& distinctS
 
 // An entry's words, one blank between them: JR and Jr. give JR, M.D. and
 // M D give M D.
-std::string normalisedForm(std::string_view entry) {
-  return joinWords(searchForm(entry), 1, ' ');
+std::string normalisedForm(std::string_view entry, Charset charset) {
+  return joinWords(searchForm(entry, charset), 1, ' ');
 }
 
 }  // namespace
 
-NameTableIndex::NameTableIndex(const NameTable& table) {
+NameTableIndex::NameTableIndex(const NameTable& table, Charset cs) : charset(cs) {
   int number = 0;
   for (const std::string& e : table) {
     Entry& entry = entries.emplace_back();
     entry.number = ++number;
     entry.length = e.size();
-    const std::string form = searchForm(e);
+    const std::string form = searchForm(e, charset);
     bool blankBefore = false;
     for (size_t at = 0; at < form.size();) {
       if (isWordBreak(form[at])) {
@@ -275,11 +287,13 @@ NameTableIndex::NameTableIndex(const NameTable& table) {
 }
 
 NameParser::NameParser(const NameTables& tables)
-    : separators_(tables.separators), suffixes_(tables.suffixes), salutations_(tables.salutations) {
+    : separators_(tables.separators, tables.charset),
+      suffixes_(tables.suffixes, tables.charset),
+      salutations_(tables.salutations, tables.charset) {
   NameTable distinct;
   distinct.appendAll(tables.suffixes);
-  dropDuplicateEntries(distinct);
-  distinctSuffixes_ = NameTableIndex(distinct);
+  dropDuplicateEntries(distinct, tables.charset);
+  distinctSuffixes_ = NameTableIndex(distinct, tables.charset);
 }
 
 std::string spaceAfterPunctuation(std::string_view text) {
@@ -315,7 +329,7 @@ void dropCommasAndPeriods(std::string& text) {
 }
 
 int findTableEntry(std::string_view text, const NameTableIndex& table, const Entry** found) {
-  const SearchText t(text);
+  const SearchText t(text, table.charset);
   // A blank record of a table file (no words) matches nothing; the entries after it still count.
   for (const Entry& e : table.entries) {
     if (int p = entryPosition(e, t)) {
@@ -326,8 +340,8 @@ int findTableEntry(std::string_view text, const NameTableIndex& table, const Ent
   return 0;
 }
 
-int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber) {
-  const NameTableIndex index(table);
+int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber, Charset charset) {
+  const NameTableIndex index(table, charset);
   const Entry* found = nullptr;
   int p = findTableEntry(text, index, &found);
   if (p > 0 && entryNumber) *entryNumber = found->number;
@@ -362,11 +376,11 @@ void removeLastNameGroup(std::string& text, int position, const NameTable& separ
   removeLastNameGroup(text, position, NameTableIndex(separators));
 }
 
-void dropDuplicateEntries(NameTable& list) {
+void dropDuplicateEntries(NameTable& list, Charset charset) {
   std::set<std::string> seen;
   list.rewind(false);
   for (const std::string* e = list.moveNext(); e;) {
-    if (seen.insert(normalisedForm(*e)).second) {
+    if (seen.insert(normalisedForm(*e, charset)).second) {
       e = list.moveNext();
     } else {
       list.removeCurrent();

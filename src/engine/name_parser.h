@@ -32,9 +32,10 @@ struct NameTableIndex {
   };
 
   NameTableIndex() = default;
-  explicit NameTableIndex(const NameTable& table);
+  explicit NameTableIndex(const NameTable& table, Charset charset = Charset::kPc);
 
   std::vector<Entry> entries;
+  Charset charset = Charset::kPc;
 };
 
 // parseName for a whole conversion. The tables are indexed once (they must not
@@ -78,7 +79,8 @@ void dropCommasAndPeriods(std::string& text);
 // order) begins, or 0. Case, commas and periods are ignored; an entry matches
 // at the first word from which the text's words are the entry's words, in a
 // row. `entryNumber` receives the entry's 1-based position in the table.
-int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber = nullptr);
+int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber = nullptr,
+                   Charset charset = Charset::kPc);
 int findTableEntry(std::string_view text, const NameTableIndex& table,
                    const NameTableIndex::Entry** found = nullptr);
 // Deletes every occurrence of every entry of `table` from `text`.
@@ -90,6 +92,6 @@ void removeLastNameGroup(std::string& text, int position, const NameTable& separ
 void removeLastNameGroup(std::string& text, int position, const NameTableIndex& separators);
 // Removes every entry whose words (upper case, commas and periods counting as
 // blanks) are those of an earlier entry: JR and Jr. are one, MD and M.D. two.
-void dropDuplicateEntries(NameTable& list);
+void dropDuplicateEntries(NameTable& list, Charset charset = Charset::kPc);
 
 }  // namespace ac

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/charset.h"
 #include "engine/column_def.h"
 #include "engine/parsers.h"
 #include "engine/records.h"
@@ -40,7 +41,10 @@ struct RunFiles {
   ItemList<std::string> separators, suffixes, salutations;
 
   int32_t lineCount = 0;
+  // In characters: what screens scroll by and columns count.
   uint16_t longestLineLength = 0;
+  // Found by the scan; lines are read and shown in it.
+  Charset charset = Charset::kPc;
   std::unique_ptr<LineIndex> lineIndex;
 
   // Two-digit years of birth dates are read by the year the run started in.

@@ -22,7 +22,7 @@ constexpr char kCtrlZ = 26;
 // each line's byte position without asking the stream.
 class BlockReader {
  public:
-  explicit BlockReader(FILE* f) : f_(f), block_(64 * 1024) {}
+  BlockReader(FILE* f, int64_t start) : f_(f), block_(64 * 1024), base_(start) {}
 
   // False when nothing was read: at the end of the file, or on an error.
   bool readLine(std::string& line, int64_t& offset) {
@@ -55,7 +55,7 @@ class BlockReader {
   std::vector<char> block_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  int64_t base_ = 0;
+  int64_t base_;
 };
 
 }  // namespace
@@ -66,9 +66,12 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
   LineEntry entry;
   Result result;
 
-  ::fseeko(input, 0, SEEK_SET);
+  // A UTF-8 file's byte-order mark is no text: line 1 starts after it.
+  int64_t textStart = 0;
+  files.charset = detectCharset(input, textStart);
+  ::fseeko(input, textStart, SEEK_SET);
   std::clearerr(input);
-  BlockReader reader(input);
+  BlockReader reader(input, textStart);
 
   for (;;) {
     if (cancel.cancelled()) {
@@ -89,7 +92,8 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
       break;
     }
     entry.length = static_cast<uint16_t>(line.size());
-    if (entry.length > files.longestLineLength) files.longestLineLength = entry.length;
+    const auto chars = static_cast<uint16_t>(charCount(line, files.charset));
+    if (chars > files.longestLineLength) files.longestLineLength = chars;
     if (entry.length == 0) entry.skip = 1;
     // The run ends with this outcome whatever came before.
     if (LineIndexAppend(files, entry) != 0) return {Outcome::kLineIndexFailed, result.reason};

@@ -7,8 +7,8 @@ namespace ac {
 namespace {
 
 // Leading blanks count toward the limit, so the cut comes before the strip.
-void appendValue(ValueList& out, std::string_view raw) {
-  out.append(trimChar(raw.substr(0, static_cast<size_t>(kValueMax)), 'B', ' '));
+void appendValue(ValueList& out, std::string_view raw, Charset charset) {
+  out.append(trimChar(raw.substr(0, charBytes(raw, kValueMax, charset)), 'B', ' '));
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
 }
 
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround) {
+                       uint8_t separator, uint8_t surround, Charset charset) {
   out.destroy();
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
@@ -34,7 +34,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
   const char sep = static_cast<char>(separator);
   const char sur = static_cast<char>(surround);
   if (separator == 0) {
-    appendValue(out, line);
+    appendValue(out, line, charset);
     return 0;
   }
 
@@ -44,7 +44,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     while (q < line.size() && line[q] != sep && !(surround != 0 && line[q] == sur)) ++q;
 
     if (surround == 0 || q == line.size() || line[q] != sur) {
-      appendValue(out, std::string_view(line).substr(p, q - p));
+      appendValue(out, std::string_view(line).substr(p, q - p), charset);
       if (q == line.size()) break;
       p = q + 1;
       continue;
@@ -73,7 +73,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
       logIgnoredLine(out, log, kNonBlankFound, lineNumber, line);
       return 8;
     }
-    appendValue(out, std::string_view(line).substr(start, close - start));
+    appendValue(out, std::string_view(line).substr(start, close - start), charset);
     if (r == line.size()) break;
     // A surround right after the blanks opens the next value itself.
     p = line[r] == sep ? r + 1 : r;

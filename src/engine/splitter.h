@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/charset.h"
 #include "util/item_list.h"
 
 namespace ac {
@@ -16,9 +17,10 @@ inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in lin
 inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter expected: %li - line follows:";
 
 // 0 when split (the list holds the values), 8 when the line breaks the rules
-// (the list is empty and the log has the line). `line` is scratch.
+// (the list is empty and the log has the line). `line` is scratch. Values
+// are cut to 100 characters of `charset`.
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround);
+                       uint8_t separator, uint8_t surround, Charset charset = Charset::kPc);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line);
 
