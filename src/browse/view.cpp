@@ -25,10 +25,7 @@ void drawLine(ProgramState& st, int row, int left, int width, int32_t line, int 
   LineEntry* e = LineIndexGet(st.files, line);
   if (!e) return;
   const std::string& text = ReadLineText(st.files, *e);
-  int length = static_cast<int>(text.size());
-  if (length < firstColumn) return;
-  int n = std::min(length - firstColumn + 1, width);
-  st.screen.putChars(row, left, std::string_view(text).substr(static_cast<size_t>(firstColumn - 1), static_cast<size_t>(n)));
+  st.screen.putFileText(row, left, text, st.files.charset, firstColumn, width);
 }
 
 }  // namespace ac::browse_view

@@ -62,6 +62,13 @@ std::string_view cutToBytes(std::string_view s, size_t maxBytes) {
   return utf8CutBytes(s, maxBytes);
 }
 
+std::u32string lineChars(std::string_view s, Charset cs) {
+  if (cs == Charset::kUtf8) return utf8Decode(s);
+  std::u32string out(s.size(), U' ');
+  for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
+  return out;
+}
+
 const char* charsetLabel(Charset cs) { return cs == Charset::kUtf8 ? "UTF-8 text" : ""; }
 
 }  // namespace ac

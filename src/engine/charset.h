@@ -35,6 +35,10 @@ std::string_view charSlice(std::string_view s, size_t first, size_t n, Charset c
 // (a field name in the template record).
 std::string_view cutToBytes(std::string_view s, size_t maxBytes);
 
+// One element a position: the byte itself in the PC's set, the code point in
+// UTF-8 (an invalid byte as U+FFFD).
+std::u32string lineChars(std::string_view s, Charset cs);
+
 const char* charsetLabel(Charset cs);  // the main screen's note: "" for the PC's
 
 }  // namespace ac
