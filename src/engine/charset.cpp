@@ -15,7 +15,7 @@ Charset detectCharset(std::string_view data, bool cutShort) {
     while (lead > 0 && data.size() - lead < 4 && (static_cast<unsigned char>(data[lead - 1]) & 0xC0) == 0x80) --lead;
     if (lead > 0) {
       const auto b = static_cast<unsigned char>(data[lead - 1]);
-      const size_t want = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      const size_t want = b >= 0xF5 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 1;
       if (data.size() - (lead - 1) < want) data = data.substr(0, lead - 1);
     }
   }
