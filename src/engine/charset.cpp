@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "util/utf8.h"
@@ -57,6 +58,21 @@ std::string_view charSlice(std::string_view s, size_t first, size_t n, Charset c
   return rest.substr(0, charBytes(rest, n, cs));
 }
 
+CharPositions::CharPositions(std::string_view s, Charset cs) : s_(s), cs_(cs) {
+  if (cs_ != Charset::kUtf8) return;
+  starts_.reserve(s.size() + 1);
+  for (size_t i = 0; i < s.size(); i += utf8Step(s, i)) starts_.push_back(static_cast<uint32_t>(i));
+  starts_.push_back(static_cast<uint32_t>(s.size()));
+}
+
+std::string_view CharPositions::slice(size_t first, size_t n) const {
+  if (cs_ != Charset::kUtf8) return first < s_.size() ? s_.substr(first, n) : std::string_view();
+  const size_t chars = count();
+  if (first >= chars) return {};
+  const size_t end = std::min(chars, first + n);
+  return s_.substr(starts_[first], starts_[end] - starts_[first]);
+}
+
 std::string_view cutToBytes(std::string_view s, size_t maxBytes) {
   if (s.size() <= maxBytes) return s;
   return utf8CutBytes(s, maxBytes);
@@ -67,6 +83,11 @@ std::u32string lineChars(std::string_view s, Charset cs) {
   std::u32string out(s.size(), U' ');
   for (size_t i = 0; i < s.size(); ++i) out[i] = static_cast<unsigned char>(s[i]);
   return out;
+}
+
+void dropByteOrderMark(ItemList<std::string>& table) {
+  std::string* first = table.moveFirst();
+  if (first && first->starts_with(kUtf8Bom)) first->erase(0, kUtf8Bom.size());
 }
 
 const char* charsetLabel(Charset cs) { return cs == Charset::kUtf8 ? "UTF-8 text" : ""; }

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "util/item_list.h"
 
 namespace ac {
 
@@ -31,6 +34,20 @@ size_t charCount(std::string_view s, Charset cs);
 size_t charBytes(std::string_view s, size_t chars, Charset cs);
 // Characters `first` .. `first` + `n` - 1 (0-based), as far as `s` has them.
 std::string_view charSlice(std::string_view s, size_t first, size_t n, Charset cs);
+// The characters of one line found once, for many cuts of it.
+class CharPositions {
+ public:
+  CharPositions(std::string_view s, Charset cs);
+  size_t count() const { return cs_ == Charset::kUtf8 ? starts_.size() - 1 : s_.size(); }
+  // As charSlice.
+  std::string_view slice(size_t first, size_t n) const;
+
+ private:
+  std::string_view s_;
+  Charset cs_;
+  std::vector<uint32_t> starts_;  // UTF-8 only: each character's byte, then the end
+};
+
 // The longest start of `s` that fits `maxBytes` without splitting a character
 // (a field name in the template record).
 std::string_view cutToBytes(std::string_view s, size_t maxBytes);
@@ -38,6 +55,10 @@ std::string_view cutToBytes(std::string_view s, size_t maxBytes);
 // One element a position: the byte itself in the PC's set, the code point in
 // UTF-8 (an invalid byte as U+FFFD).
 std::u32string lineChars(std::string_view s, Charset cs);
+
+// A name table saved in UTF-8 may open with a byte-order mark, which is no
+// part of its first entry.
+void dropByteOrderMark(ItemList<std::string>& table);
 
 const char* charsetLabel(Charset cs);  // the main screen's note: "" for the PC's
 

@@ -118,6 +118,20 @@ TEST(Charset, TheScanPassesOverAByteOrderMarkAndCountsCharacters) {
   EXPECT_EQ(pc.st.files.longestLineLength, 11);
 }
 
+TEST(Charset, NameTablesOfAUtf8FileLoseTheirByteOrderMark) {
+  for (const char* content : {"Do\xC3\xB1" "a In\xC3\xA9s\r\n", "Dona Ines\r\n"}) {
+    SCOPED_TRACE(content);
+    EngineInput fx(content, EngineInput::kIndexOpen);
+    const std::string entry = std::string(kUtf8Bom) + "DO\xC3\x91" "A";
+    fx.st.files.salutations.append(entry);
+    fx.st.files.salutations.append(entry);
+    ASSERT_EQ(fx.scan(), 0);
+    const bool utf8 = fx.st.files.charset == Charset::kUtf8;
+    EXPECT_EQ(*fx.st.files.salutations.itemAt(1), utf8 ? "DO\xC3\x91" "A" : entry);
+    EXPECT_EQ(*fx.st.files.salutations.itemAt(2), entry);  // only the file's start
+  }
+}
+
 TEST(Charset, TheLineLimitStaysInBytes) {
   // 2,100 characters, 4,200 bytes.
   EngineInput fx("A\r\n" + repeat("\xC3\xA9", 2100) + "\r\n");

@@ -7,14 +7,15 @@ namespace ac {
 
 int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns, Charset charset) {
   out.destroy();
-  const int length = static_cast<int>(charCount(line, charset));
+  const CharPositions chars(line, charset);
+  const int length = static_cast<int>(chars.count());
   for (const ColumnDef& c : columns) {
     if (c.first > length) break;
     int first = std::max<int>(c.first, 1);
     int last = std::min<int>(c.last, length);
     int n = std::min(last - first + 1, kValueMax);
     if (n < 0) n = 0;
-    std::string_view cut = charSlice(line, static_cast<size_t>(first - 1), static_cast<size_t>(n), charset);
+    std::string_view cut = chars.slice(static_cast<size_t>(first - 1), static_cast<size_t>(n));
     out.append(trimChar(cut, 'B', ' '));
   }
   return 0;

@@ -69,6 +69,9 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
   // A UTF-8 file's byte-order mark is no text: line 1 starts after it.
   int64_t textStart = 0;
   files.charset = detectCharset(input, textStart);
+  if (files.charset == Charset::kUtf8)
+    for (ItemList<std::string>* table : {&files.separators, &files.suffixes, &files.salutations})
+      dropByteOrderMark(*table);
   ::fseeko(input, textStart, SEEK_SET);
   std::clearerr(input);
   BlockReader reader(input, textStart);
