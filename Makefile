@@ -1,4 +1,5 @@
 # make demo   builds the program and starts it on the bundled sample
+# make demo-utf8  the same on a UTF-8 sample (accents, a byte-order mark)
 # make bench  builds the benchmarks and times the whole job beside wc -l and Miller
 #             (BENCH_ARGS=--ten-million for the 10,000,000-line run)
 # make test   builds everything and runs every test, then again under ASan/UBSan
@@ -9,7 +10,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build demo demo-columnar test test-plain test-sanitize fuzz bench package clean
+.PHONY: all deps build demo demo-columnar demo-utf8 test test-plain test-sanitize fuzz bench package clean
 
 all: build
 
@@ -25,6 +26,10 @@ demo: build
 
 demo-columnar: build
 	@bash tools/demo.sh columnar
+
+# A UTF-8 list as a spreadsheet saves it (tools/demo.sh utf8-columnar: a report)
+demo-utf8: build
+	@bash tools/demo.sh utf8
 
 test: fuzz test-plain test-sanitize
 

@@ -27,11 +27,7 @@ void drawLine(ProgramState& st, int row, int left, int width, int32_t line, int 
   const std::string* read = e ? &ReadLineText(st.files, *e) : nullptr;
   stopOnLineIndexFault(st, line);
   if (!read) return;
-  const std::string& text = *read;
-  int length = static_cast<int>(text.size());
-  if (length < firstColumn) return;
-  int n = std::min(length - firstColumn + 1, width);
-  st.screen.putChars(row, left, std::string_view(text).substr(static_cast<size_t>(firstColumn - 1), static_cast<size_t>(n)));
+  st.screen.putFileText(row, left, *read, st.files.charset, firstColumn, width);
 }
 
 }  // namespace ac::browse_view

@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "engine/charset.h"
 #include "engine/column_def.h"
 #include "engine/splitter.h"
 #include "util/item_list.h"
 
 namespace ac {
 using ColumnList = ItemList<ColumnDef>;
-// `cut`, when given, receives the values that lost text to the cut.
+// Positions count characters of the line in `charset`; `cut`, when given,
+// receives the values that lost text to the cut.
 int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns,
-                    CutValues* cut = nullptr);
+                    Charset charset = Charset::kPc, CutValues* cut = nullptr);
 ColumnDef* findColumnAt(int position, ColumnList& columns);
 void insertColumn(const ColumnDef& column, ColumnList& columns);
 std::string buildRuler(int offset, int width = 80);

@@ -41,7 +41,7 @@ Result outputDiskFull(const RunFiles& files, bool ownOutput, FILE* log, int32_t 
 class FieldParsers {
  public:
   FieldParsers(const RunFiles& files, const ConversionSetup& setup)
-      : names_(NameTables{files.separators, files.suffixes, files.salutations}),
+      : names_(NameTables{files.separators, files.suffixes, files.salutations, files.charset}),
         runYear_(files.runYear) {
     // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
     for (const FieldMatchup& m : setup.matchupList)
@@ -205,12 +205,13 @@ bool lineValues(RunFiles& files, const ConversionSetup& setup, int fileKind, int
   ReadLineText(files, *e, &line);
   if (fileKind == 1) {
     // Lines that do not split were marked skip by the delimited pass and logged there.
-    splitDelimitedLine(line, nullptr, values, lineNumber, setup.separatorChar, setup.surroundChar);
+    splitDelimitedLine(line, nullptr, values, lineNumber, setup.separatorChar, setup.surroundChar,
+                       files.charset);
     return true;
   }
   if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
     return false;
-  cutColumnarLine(line, values, setup.columnList);
+  cutColumnarLine(line, values, setup.columnList, files.charset);
   return true;
 }
 
@@ -255,13 +256,13 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     status = LineIndexFault(files, log, i);
     if (!status.ok()) break;
     if (fileKind == 1) {
-      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar, &cut);
+      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar, files.charset, &cut);
     } else {
       // No pass marks a columnar file's comment lines; its first character
       // tells them (a blank there is data).
       if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
         continue;
-      cutColumnarLine(line, values, setup.columnList, &cut);
+      cutColumnarLine(line, values, setup.columnList, files.charset, &cut);
       if (values.empty()) continue;
     }
     status = writeRecord(files, setup, parsers, output, log, record, values, n, i, &cut);

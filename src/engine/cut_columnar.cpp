@@ -5,18 +5,20 @@
 
 namespace ac {
 
-int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns, CutValues* cut) {
+int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns, Charset charset,
+                    CutValues* cut) {
   out.destroy();
   if (cut) cut->clear();
-  const int length = static_cast<int>(line.size());
+  const CharPositions chars(line, charset);
+  const int length = static_cast<int>(chars.count());
   for (const ColumnDef& c : columns) {
     if (c.first > length) break;
     int first = std::max<int>(c.first, 1);
     int last = std::min<int>(c.last, length);
     const int width = std::max(last - first + 1, 0);
-    std::string_view column(line.data() + first - 1, static_cast<size_t>(width));
-    if (cut && cutDropsText(column)) cut->push_back(out.count() + 1);
-    out.append(trimChar(column.substr(0, static_cast<size_t>(kValueMax)), 'B', ' '));
+    std::string_view column = chars.slice(static_cast<size_t>(first - 1), static_cast<size_t>(width));
+    if (cut && cutDropsText(column, charset)) cut->push_back(out.count() + 1);
+    out.append(trimChar(column.substr(0, charBytes(column, kValueMax, charset)), 'B', ' '));
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace ac {
 
@@ -20,9 +21,12 @@ char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 // every comma and period a blank.
 char searchChar(char c) { return (c == ',' || c == '.') ? ' ' : upperChar(c); }
 
-std::string searchForm(std::string_view text) {
+// UTF-8 upper-casing keeps every character's length, so a position in the
+// search form is the same in the text.
+std::string searchForm(std::string_view text, Charset charset) {
   std::string t(text);
   for (char& c : t) c = searchChar(c);
+  if (charset == Charset::kUtf8) upperLatinUtf8(t.data(), t.size());
   return t;
 }
 
@@ -45,7 +49,9 @@ int wordsOf(const NameTableIndex& table, Match m) { return static_cast<int>(tabl
 
 // An entry's words, one blank between them: JR and Jr. give JR, M.D. and
 // M D give M D.
-std::string normalisedForm(std::string_view entry) { return joinWords(searchForm(entry), 1, ' '); }
+std::string normalisedForm(std::string_view entry, Charset charset) {
+  return joinWords(searchForm(entry, charset), 1, ' ');
+}
 
 Match findIn(std::string_view text, const NameTableIndex& table, const NameWords& known, WordFinder& finder) {
   const std::vector<uint32_t>& words = finder.find(text, known);
@@ -100,10 +106,10 @@ void NameWords::grow() {
   }
 }
 
-NameTableIndex::NameTableIndex(const NameTable& table, NameWords& words) {
+NameTableIndex::NameTableIndex(const NameTable& table, NameWords& words, Charset charset) {
   for (const std::string& e : table) {
     Entry entry{static_cast<uint32_t>(e.size()), static_cast<uint32_t>(words_.size()), 0};
-    const std::string form = searchForm(e);
+    const std::string form = searchForm(e, charset);
     bool blankBefore = false;
     for (size_t at = 0; at < form.size();) {
       if (isWordBreak(form[at])) {
@@ -164,9 +170,13 @@ const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameW
   int wordsInTextWord = 0;
   size_t start = 0;
   uint64_t h = kHashBasis;
+  if (charset_ == Charset::kUtf8) {
+    for (size_t i = 0; i < text.size(); ++i) form_[i] = searchChar(text[i]);
+    upperLatinUtf8(form_.data(), form_.size());
+  }
   for (size_t i = 0; i <= text.size(); ++i) {
     const char c = i < text.size() ? text[i] : ' ';
-    const char f = searchChar(c);
+    const char f = i == text.size() ? ' ' : charset_ == Charset::kUtf8 ? form_[i] : searchChar(c);
     if (i < text.size()) form_[i] = f;
     if (!isWordBreak(f)) {
       if (!inWord) {
@@ -194,13 +204,15 @@ const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameW
 // ---- The parser ---------------------------------------------------------
 
 NameParser::NameParser(const NameTables& tables)
-    : separators_(tables.separators, words_),
-      suffixes_(tables.suffixes, words_),
-      salutations_(tables.salutations, words_) {
+    : separators_(tables.separators, words_, tables.charset),
+      suffixes_(tables.suffixes, words_, tables.charset),
+      salutations_(tables.salutations, words_, tables.charset),
+      copyWords_(tables.charset),
+      scratch_(tables.charset) {
   NameTable distinct;
   distinct.appendAll(tables.suffixes);
-  dropDuplicateEntries(distinct);
-  distinctSuffixes_ = NameTableIndex(distinct, words_);
+  dropDuplicateEntries(distinct, tables.charset);
+  distinctSuffixes_ = NameTableIndex(distinct, words_, tables.charset);
   suffixFound_.assign(distinctSuffixes_.size(), 0);
 }
 
@@ -479,10 +491,10 @@ void dropCommasAndPeriods(std::string& text) {
   text.resize(out);
 }
 
-int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber) {
+int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber, Charset charset) {
   NameWords words;
-  const NameTableIndex index(table, words);
-  WordFinder finder;
+  const NameTableIndex index(table, words, charset);
+  WordFinder finder(charset);
   const Match m = findIn(text, index, words, finder);
   if (m.position > 0 && entryNumber) *entryNumber = static_cast<int>(m.entry) + 1;
   return m.position;
@@ -510,11 +522,11 @@ void removeLastNameGroup(std::string& text, int position, const NameTable& separ
     eraseWords(text, position, 1);
 }
 
-void dropDuplicateEntries(NameTable& list) {
+void dropDuplicateEntries(NameTable& list, Charset charset) {
   std::set<std::string> seen;
   list.rewind(false);
   for (const std::string* e = list.moveNext(); e;) {
-    if (seen.insert(normalisedForm(*e)).second) {
+    if (seen.insert(normalisedForm(*e, charset)).second) {
       e = list.moveNext();
     } else {
       list.removeCurrent();

@@ -66,7 +66,7 @@ class NameTableIndex {
   NameTableIndex() = default;
   // Numbers the table's words in `words`; the texts searched must have their
   // words numbered by the same list (WordFinder).
-  NameTableIndex(const NameTable& table, NameWords& words);
+  NameTableIndex(const NameTable& table, NameWords& words, Charset charset = Charset::kPc);
 
   size_t size() const { return entries_.size(); }
   const Entry& entry(uint32_t i) const { return entries_[i]; }
@@ -107,6 +107,8 @@ class NameTableIndex {
 // so a parser that finds them for every value allocates only while they grow.
 class WordFinder {
  public:
+  // Words are compared upper-cased in `charset` (UTF-8: the Latin letters too).
+  explicit WordFinder(Charset charset = Charset::kPc) : charset_(charset) {}
   const std::vector<uint32_t>& find(std::string_view text, const NameWords& known);
   const std::vector<uint32_t>& words() const { return words_; }
   // Whether every word of the text (runs of non-blanks) holds exactly one
@@ -115,6 +117,7 @@ class WordFinder {
   bool wordsAgree() const { return wordsAgree_; }
 
  private:
+  Charset charset_;
   std::string form_;
   std::vector<uint32_t> words_;
   bool wordsAgree_ = true;
@@ -176,7 +179,8 @@ void dropCommasAndPeriods(std::string& text);
 // order) begins, or 0. Case, commas and periods are ignored; an entry matches
 // at the first word from which the text's words are the entry's words, in a
 // row. `entryNumber` receives the entry's 1-based position in the table.
-int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber = nullptr);
+int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber = nullptr,
+                   Charset charset = Charset::kPc);
 // Deletes every occurrence of every entry of `table` from `text`.
 void removeTableEntries(std::string& text, const NameTable& table);
 // Deletes the last-name group: a separator entry and the word after it, else
@@ -184,6 +188,6 @@ void removeTableEntries(std::string& text, const NameTable& table);
 void removeLastNameGroup(std::string& text, int position, const NameTable& separators);
 // Removes every entry whose words (upper case, commas and periods counting as
 // blanks) are those of an earlier entry: JR and Jr. are one, MD and M.D. two.
-void dropDuplicateEntries(NameTable& list);
+void dropDuplicateEntries(NameTable& list, Charset charset = Charset::kPc);
 
 }  // namespace ac

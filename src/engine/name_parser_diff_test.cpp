@@ -89,6 +89,14 @@ std::string randomName(std::mt19937& rng, const NameTables& tables) {
     }
   }
   if (rng() % 8 == 0) name += std::string(1 + rng() % 2, ' ');
+  if (tables.charset == Charset::kUtf8) {
+    // Some capital Latin letters of two bytes (À to Þ, but ×) written small.
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+      unsigned char& next = reinterpret_cast<unsigned char&>(name[i + 1]);
+      if (static_cast<unsigned char>(name[i]) == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97 && rng() % 2)
+        next = static_cast<unsigned char>(next + 0x20);
+    }
+  }
   return name;
 }
 
@@ -164,6 +172,17 @@ TEST(NameParserDiff, BundledTables) {
   std::mt19937 rng(15);
   DiffCount count;
   compareOn(NameTables{separators, suffixes, salutations}, rng, 1500, count);
+  expectEveryPartFound(count);
+}
+
+// A UTF-8 file's names: DOÑA in the table, Doña in the value.
+TEST(NameParserDiff, BundledTablesInUtf8) {
+  const NameTable separators = tableOfLines(testing::exampleFile("SEPARAT.TBL"));
+  const NameTable suffixes = tableOfLines(testing::exampleFile("SUFFIXES.TBL"));
+  const NameTable salutations = tableOfLines(testing::exampleFile("SALUTAT_UTF8.TBL"));
+  std::mt19937 rng(16);
+  DiffCount count;
+  compareOn(NameTables{separators, suffixes, salutations, Charset::kUtf8}, rng, 800, count);
   expectEveryPartFound(count);
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace ac::reference {
 
@@ -14,18 +15,21 @@ using Table = NameParser::Table;
 enum NamePart { kLastPart = 1, kMiddlePart = 2, kFirstPart = 3, kSuffixPart = 4, kSalutationPart = 5 };
 
 // Upper case, every comma and period a blank.
-std::string searchForm(std::string_view text) {
+// Upper case, every comma and period a blank; in UTF-8 the Latin letters
+// upper-cased too.
+std::string searchForm(std::string_view text, Charset charset) {
   std::string t(text);
   for (char& c : t) {
     if (c == ',' || c == '.') c = ' ';
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
+  if (charset == Charset::kUtf8) upperLatinUtf8(t.data(), t.size());
   return t;
 }
 
-Entry entryOf(const std::string& e) {
-  Entry entry{e.size(), {}};
-  const std::string form = searchForm(e);
+Entry entryOf(const std::string& e, Charset charset) {
+  Entry entry{e.size(), {}, charset};
+  const std::string form = searchForm(e, charset);
   bool blankBefore = false;
   for (size_t at = 0; at < form.size();) {
     if (isWordBreak(form[at])) {
@@ -42,16 +46,16 @@ Entry entryOf(const std::string& e) {
   return entry;
 }
 
-Table tableOf(const NameTable& list) {
+Table tableOf(const NameTable& list, Charset charset) {
   Table t;
-  for (const std::string& e : list) t.push_back(entryOf(e));
+  for (const std::string& e : list) t.push_back(entryOf(e, charset));
   return t;
 }
 
 // The first word number of `text` from which its words are those of `e`, or 0.
 int position(std::string_view text, const Entry& e) {
   if (e.words.empty() || e.length > text.size()) return 0;
-  const std::string form = searchForm(text);
+  const std::string form = searchForm(text, e.charset);
   const int n = wordCount(form);
   const int k = static_cast<int>(e.words.size());
   for (int p = 1; p + k - 1 <= n; ++p) {
@@ -186,11 +190,11 @@ std::string matchedWords(std::string_view text, int p, const Entry& e) {
 }
 
 // The entries whose words are not those of an earlier entry.
-NameTable distinctEntries(const NameTable& list) {
+NameTable distinctEntries(const NameTable& list, Charset charset) {
   NameTable out;
   std::set<std::string> seen;
   for (const std::string& e : list)
-    if (seen.insert(joinWords(searchForm(e), 1, ' ')).second) out.append(e);
+    if (seen.insert(joinWords(searchForm(e, charset), 1, ' ')).second) out.append(e);
   return out;
 }
 
@@ -223,10 +227,10 @@ void dropCommasAndPeriods(std::string& text) {
 }  // namespace
 
 NameParser::NameParser(const NameTables& tables)
-    : separators_(tableOf(tables.separators)),
-      suffixes_(tableOf(tables.suffixes)),
-      distinctSuffixes_(tableOf(distinctEntries(tables.suffixes))),
-      salutations_(tableOf(tables.salutations)) {}
+    : separators_(tableOf(tables.separators, tables.charset)),
+      suffixes_(tableOf(tables.suffixes, tables.charset)),
+      distinctSuffixes_(tableOf(distinctEntries(tables.suffixes, tables.charset), tables.charset)),
+      salutations_(tableOf(tables.salutations, tables.charset)) {}
 
 bool NameParser::parse(std::string_view value, int part, int formatCode, std::string& result) const {
   result.clear();

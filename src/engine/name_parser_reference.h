@@ -24,6 +24,7 @@ class NameParser {
   struct Entry {
     size_t length;  // of the entry as loaded
     std::vector<Word> words;
+    Charset charset;  // the texts it is matched in are upper-cased in it
   };
   using Table = std::vector<Entry>;
 

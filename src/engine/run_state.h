@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/charset.h"
 #include "engine/column_def.h"
 #include "engine/file_io.h"
 #include "engine/parsers.h"
@@ -41,10 +42,13 @@ struct RunFiles {
   ItemList<std::string> separators, suffixes, salutations;
 
   int32_t lineCount = 0;
+  // In characters: what screens scroll by and columns count.
   uint16_t longestLineLength = 0;
   // What ends the input file's lines, as the scan found: LF (CR LF alike),
   // or CR for a file with CR line ends only.
   char lineEnd = '\n';
+  // Found by the scan; lines are read and shown in it.
+  Charset charset = Charset::kPc;
   std::unique_ptr<LineIndex> lineIndex;
 
   // Two-digit years of birth dates are read by the year the run started in.

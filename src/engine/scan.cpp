@@ -27,7 +27,7 @@ constexpr size_t kLineEndProbe = 64 * 1024;
 // is LF, or CR for the whole file when its first kLineEndProbe bytes say so.
 class BlockReader {
  public:
-  explicit BlockReader(FILE* f) : f_(f), block_(kLineEndProbe) {
+  BlockReader(FILE* f, int64_t start) : f_(f), block_(kLineEndProbe), base_(start) {
     if (refill() && !std::memchr(block_.data(), '\n', end_) && std::memchr(block_.data(), '\r', end_))
       lineEnd_ = '\r';
   }
@@ -71,7 +71,7 @@ class BlockReader {
   std::vector<char> block_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  int64_t base_ = 0;
+  int64_t base_;
   char lineEnd_ = '\n';
   bool ranIntoEnd_ = false;
 };
@@ -84,9 +84,15 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
   LineEntry entry;
   Result result;
 
-  ::fseeko(input, 0, SEEK_SET);
+  // A UTF-8 file's byte-order mark is no text: line 1 starts after it.
+  int64_t textStart = 0;
+  files.charset = detectCharset(input, textStart);
+  if (files.charset == Charset::kUtf8)
+    for (ItemList<std::string>* table : {&files.separators, &files.suffixes, &files.salutations})
+      dropByteOrderMark(*table);
+  ::fseeko(input, textStart, SEEK_SET);
   std::clearerr(input);
-  BlockReader reader(input);
+  BlockReader reader(input, textStart);
   files.lineEnd = reader.lineEnd();
 
   for (;;) {
@@ -117,7 +123,8 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
       break;
     }
     entry.length = static_cast<uint16_t>(line.size());
-    if (entry.length > files.longestLineLength) files.longestLineLength = entry.length;
+    const auto chars = static_cast<uint16_t>(charCount(line, files.charset));
+    if (chars > files.longestLineLength) files.longestLineLength = chars;
     if (entry.length == 0) entry.skip = 1;
     // The run ends with this outcome whatever came before.
     if (LineIndexAppend(files, entry) != Outcome::kDone) return {Outcome::kLineIndexFailed, result.reason};

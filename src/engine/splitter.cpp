@@ -7,16 +7,16 @@ namespace ac {
 namespace {
 
 // Leading blanks count toward the limit, so the cut comes before the strip.
-void appendValue(ValueList& out, std::string_view raw, CutValues* cut) {
-  if (cut && cutDropsText(raw)) cut->push_back(out.count() + 1);
-  out.append(trimChar(raw.substr(0, static_cast<size_t>(kValueMax)), 'B', ' '));
+void appendValue(ValueList& out, std::string_view raw, Charset charset, CutValues* cut) {
+  const size_t keep = charBytes(raw, kValueMax, charset);
+  if (cut && raw.find_first_not_of(' ', keep) != std::string_view::npos) cut->push_back(out.count() + 1);
+  out.append(trimChar(raw.substr(0, keep), 'B', ' '));
 }
 
 }  // namespace
 
-bool cutDropsText(std::string_view raw) {
-  return raw.size() > static_cast<size_t>(kValueMax) &&
-         raw.find_first_not_of(' ', static_cast<size_t>(kValueMax)) != std::string_view::npos;
+bool cutDropsText(std::string_view raw, Charset charset) {
+  return raw.find_first_not_of(' ', charBytes(raw, kValueMax, charset)) != std::string_view::npos;
 }
 
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
@@ -31,7 +31,7 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
 }
 
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround, CutValues* cut) {
+                       uint8_t separator, uint8_t surround, Charset charset, CutValues* cut) {
   out.destroy();
   if (cut) cut->clear();
   // The line is a C string to its callers; nothing after a NUL belongs to it.
@@ -41,7 +41,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
   const char sep = static_cast<char>(separator);
   const char sur = static_cast<char>(surround);
   if (separator == 0) {
-    appendValue(out, line, cut);
+    appendValue(out, line, charset, cut);
     return 0;
   }
 
@@ -51,7 +51,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     while (q < line.size() && line[q] != sep && !(surround != 0 && line[q] == sur)) ++q;
 
     if (surround == 0 || q == line.size() || line[q] != sur) {
-      appendValue(out, std::string_view(line).substr(p, q - p), cut);
+      appendValue(out, std::string_view(line).substr(p, q - p), charset, cut);
       if (q == line.size()) break;
       p = q + 1;
       continue;
@@ -82,7 +82,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
       if (cut) cut->clear();
       return 8;
     }
-    appendValue(out, std::string_view(line).substr(start, close - start), cut);
+    appendValue(out, std::string_view(line).substr(start, close - start), charset, cut);
     if (r == line.size()) break;
     // A surround right after the blanks opens the next value itself.
     p = line[r] == sep ? r + 1 : r;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/charset.h"
 #include "util/item_list.h"
 
 namespace ac {
@@ -21,12 +22,14 @@ inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in lin
 inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter expected: %li - line follows:";
 
 // 0 when split (the list holds the values), 8 when the line breaks the rules
-// (the list is empty and the log has the line). `line` is scratch. `cut`,
-// when given, receives the values that lost text to the cut.
+// (the list is empty and the log has the line). `line` is scratch. Values
+// are cut to 100 characters of `charset`; `cut`, when given, receives the
+// values that lost text to the cut.
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround, CutValues* cut = nullptr);
-// Whether cutting `raw` to kValueMax characters drops anything but blanks.
-bool cutDropsText(std::string_view raw);
+                       uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
+                       CutValues* cut = nullptr);
+// Whether cutting `raw` to kValueMax characters of `charset` drops anything but blanks.
+bool cutDropsText(std::string_view raw, Charset charset = Charset::kPc);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line);
 

@@ -46,7 +46,7 @@ TEST(SplitDelimitedLine, NamesTheValuesWhoseCutDropsText) {
     std::string line = c.line;
     ValueList values;
     CutValues cut = {99};  // left over from the line before
-    splitDelimitedLine(line, nullptr, values, 1, c.separator, '"', &cut);
+    splitDelimitedLine(line, nullptr, values, 1, c.separator, '"', Charset::kPc, &cut);
     EXPECT_EQ(cut, c.cut);
     for (const std::string& v : values) EXPECT_LE(v.size(), 100u);
   }
@@ -74,7 +74,7 @@ TEST(CutColumnarLine, NamesTheValuesWhoseCutDropsText) {
     for (const ColumnDef& d : c.columns) columns.append(d);
     ValueList values;
     CutValues cut = {99};
-    cutColumnarLine(c.line, values, columns, &cut);
+    cutColumnarLine(c.line, values, columns, Charset::kPc, &cut);
     EXPECT_EQ(cut, c.cut);
   }
 }

@@ -154,7 +154,8 @@ class MatchupScreen {
       if (m->inputFieldNumber) scr.putChars(row, kMarkLeft, kMatchMark);
     } else {
       const InputField* f = st.setup.inputFieldList.itemAt(n);
-      if (f) scr.putChars(row, c.left, std::string(f->name).substr(0, kNameWidth));
+      // Names from a header record are file text.
+      if (f) scr.putFileText(row, c.left, f->name, st.files.charset, 1, kNameWidth);
     }
   }
 
