@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/charset.h"
 #include "engine/convert.h"
 #include "engine/line_index.h"
 #include "help/help.h"
@@ -118,12 +119,17 @@ class Preview {
       const FieldMatchup& m = *matched[at];
       std::string name(m.targetName);
       name.resize(kNamePlaces, ' ');
-      std::string value = targets[static_cast<size_t>(m.targetNumber - 1)];
-      if (static_cast<int>(value.size()) > kValueWidth) {
-        value.resize(static_cast<size_t>(kValueWidth));
-        value.back() = kCutMark;
+      scr.putChars(kListTop + i, kTextLeft, name);
+      // The value is the file's text, in its character set.
+      const std::string& value = targets[static_cast<size_t>(m.targetNumber - 1)];
+      const int valueLeft = kTextLeft + kNamePlaces;
+      const Charset cs = st.files.charset;
+      if (static_cast<int>(charCount(value, cs)) > kValueWidth) {
+        scr.putFileText(kListTop + i, valueLeft, value, cs, 1, kValueWidth - 1);
+        scr.putChars(kListTop + i, valueLeft + kValueWidth - 1, std::string(1, kCutMark));
+      } else {
+        scr.putFileText(kListTop + i, valueLeft, value, cs, 1, kValueWidth);
       }
-      scr.putChars(kListTop + i, kTextLeft, name + value);
     }
   }
 };

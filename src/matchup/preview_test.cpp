@@ -202,6 +202,27 @@ TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
   EXPECT_EQ(menuTones(), 3);  // two line keys without a line, ESC's prompt
 }
 
+// A UTF-8 file's values are shown as its characters, and a long one is cut
+// by characters, not bytes.
+TEST_F(PreviewTest, Utf8ValuesShowTheirCharacters) {
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";  // é
+  open("NAME,NOTE\r\n\"Jos\xC3\xA9 M\xC3\xBCller\",Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\r\nAnn Lee," + accents + "\r\n");
+  ASSERT_EQ(st().files.charset, Charset::kUtf8);
+  delimited();
+  matchTo(st().setup, 1, {1, 3}, format::kFirstMiddleLast);
+  matchTo(st().setup, 2, {29});
+  run({key::kF6, key::kDown, key::kEsc});
+  EXPECT_EQ(text(1), window(titleRow("Line 2 of 3"), {
+                                                         row("LAST NAME", "M\xC3\xBCller"),
+                                                         row("FIRST NAME", "Jos\xC3\xA9"),
+                                                         row("COMMENT 1", "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale"),
+                                                     }));
+  std::string cut;
+  for (int i = 0; i < 34; ++i) cut += "\xC3\xA9";
+  EXPECT_EQ(text(2, kTop + 4, kLeft, 1, kWidth), Grid{row("COMMENT 1", cut + "\xC2\xBB")});
+}
+
 // The preview reads lines as the conversion does: a file changed since the
 // scan ends the run with 8, as browse does, rather than showing stale values.
 TEST_F(PreviewTest, ChangedFileEndsTheRun) {
