@@ -13,15 +13,29 @@ namespace ac::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 fs::path makeScratchDir() {
   std::string templ = (fs::temp_directory_path() / "asciiconv-fx-XXXXXX").string();
   if (!::mkdtemp(templ.data())) throw std::runtime_error("cannot make a scratch folder");
   return templ;
 }
 
-}  // namespace
+fs::path openScratchInput(RunFiles& files, const fs::path& dir, const std::string& content) {
+  // A name of its own, so runs sharing the folder keep their inputs apart.
+  std::string templ = (dir / "input-XXXXXX").string();
+  int fd = ::mkstemp(templ.data());
+  if (fd < 0) throw std::runtime_error("cannot make an input file");
+  ::close(fd);
+  const fs::path inputFile = templ;
+  std::ofstream(inputFile, std::ios::binary) << content;
+
+  files.inputPath = inputFile.string();
+  files.inputFileName = upperAscii(files.inputPath);
+  files.workPath = dir.string();
+  files.workDirectory = upperAscii(files.workPath);
+  files.inputStream = std::fopen(files.inputPath.c_str(), "rb");
+  if (!files.inputStream) throw std::runtime_error("cannot open the input file");
+  return inputFile;
+}
 
 std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
                       const std::string& end) {
@@ -40,22 +54,7 @@ EngineInput::EngineInput(const std::string& content, const EngineInput& beside, 
 }
 
 void EngineInput::prepare(const std::string& content, Stage stage) {
-  // A name of its own, so runs sharing the folder keep their inputs apart.
-  std::string templ = (dir / "input-XXXXXX").string();
-  int fd = ::mkstemp(templ.data());
-  if (fd < 0) throw std::runtime_error("cannot make an input file");
-  ::close(fd);
-  inputFile = templ;
-  std::ofstream(inputFile, std::ios::binary) << content;
-
-  RunFiles& f = st.files;
-  f.inputPath = inputFile.string();
-  f.inputFileName = upperAscii(f.inputPath);
-  f.workPath = dir.string();
-  f.workDirectory = upperAscii(f.workPath);
-  f.inputStream = std::fopen(f.inputPath.c_str(), "rb");
-  if (!f.inputStream) throw std::runtime_error("cannot open the input file");
-
+  inputFile = openScratchInput(st.files, dir, content);
   if (stage >= kIndexOpen) openIndex();
   if (stage >= kScanned && openStatus == 0) scan();
 }

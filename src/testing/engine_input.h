@@ -16,6 +16,13 @@ namespace ac::testing {
 std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
                       const std::string& end = "\r\n");
 
+// A new scratch folder of its own.
+std::filesystem::path makeScratchDir();
+// Writes `content` as a new input file of its own in `dir` and opens it as the
+// run's input, with `dir` as the work directory; returns the file's path.
+std::filesystem::path openScratchInput(RunFiles& files, const std::filesystem::path& dir,
+                                       const std::string& content);
+
 // The pieces of the run that the engine's functions take.
 struct EngineState {
   RunFiles files;

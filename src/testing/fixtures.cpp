@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path makeScratchDir() {
-  std::string templ = (fs::temp_directory_path() / "asciiconv-fx-XXXXXX").string();
-  if (!::mkdtemp(templ.data())) throw std::runtime_error("cannot make a scratch folder");
-  return templ;
-}
-
 std::unique_ptr<VirtualConsole> orDefault(std::unique_ptr<VirtualConsole> c) {
   return c ? std::move(c) : std::make_unique<VirtualConsole>();
 }
@@ -59,20 +53,7 @@ InputFixture::InputFixture(const std::string& content, const InputFixture& besid
 }
 
 void InputFixture::prepare(const std::string& content, Stage stage) {
-  // A name of its own, so runs sharing the folder keep their inputs apart.
-  std::string templ = (dir / "input-XXXXXX").string();
-  int fd = ::mkstemp(templ.data());
-  if (fd < 0) throw std::runtime_error("cannot make an input file");
-  ::close(fd);
-  inputFile = templ;
-  std::ofstream(inputFile, std::ios::binary) << content;
-
-  st.files.inputPath = inputFile.string();
-  st.files.inputFileName = upperAscii(st.files.inputPath);
-  st.files.workPath = dir.string();
-  st.files.workDirectory = upperAscii(st.files.workPath);
-  st.files.inputStream = std::fopen(st.files.inputPath.c_str(), "rb");
-  if (!st.files.inputStream) throw std::runtime_error("cannot open the input file");
+  inputFile = openScratchInput(st.files, dir, content);
   st.screen.setup();
 
   if (stage >= kIndexOpen) openIndex();
