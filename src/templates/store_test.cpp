@@ -304,7 +304,9 @@ TEST(TemplateStoreShared, ConcurrentSavesKeepEveryTemplate) {
     std::string name = b.st.templates.templateDirectory.itemAt(n)->name;
     SCOPED_TRACE(name);
     for (const HandTemplate& t : saved) {
-      if (t.name == name) EXPECT_TRUE(loadsAs(b.st, n, t));
+      if (t.name == name) {
+        EXPECT_TRUE(loadsAs(b.st, n, t));
+      }
     }
   }
   EXPECT_TRUE(b.strayFiles().empty());
