@@ -10,6 +10,7 @@ PACKAGES=(
   libbenchmark-dev
   libvterm-dev
   libcli11-dev
+  libtbb-dev
   tmux
   clang libclang-rt-14-dev
   python3

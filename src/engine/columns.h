@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/column_def.h"
 #include "engine/splitter.h"
@@ -9,6 +10,8 @@
 namespace ac {
 using ColumnList = ItemList<ColumnDef>;
 int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns);
+// The same cut with the values as views into `line`.
+void cutColumnarViews(std::string_view line, ValueViews& out, const ColumnList& columns);
 ColumnDef* findColumnAt(int position, ColumnList& columns);
 void insertColumn(const ColumnDef& column, ColumnList& columns);
 std::string buildRuler(int offset, int width = 80);

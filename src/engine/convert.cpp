@@ -1,23 +1,29 @@
 #include "engine/convert.h"
 
+#include <tbb/enumerable_thread_specific.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/columns.h"
+#include "engine/line_index.h"
+#include "engine/line_pipeline.h"
 #include "engine/name_parser.h"
 #include "engine/parsers.h"
+#include "engine/record_writer.h"
 #include "engine/place_parser.h"
-#include "engine/line_index.h"
 #include "util/paths.h"
 
 namespace ac {
 
 namespace {
 
-constexpr size_t kBufferSize = 4097;
 constexpr char kDiskFull[] = "Output disk is full";
 
 // The number of the last matched target: every record ends with it.
@@ -56,7 +62,7 @@ class FieldParsers {
   }
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.
-  bool parse(const FieldMatchup& m, const InputField& f, const std::string& v, std::string& result) {
+  bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result) {
     switch (m.kind) {
       case kNameKind: return names_.parse(v, m.part, f.formatCode, result);
       case kCityStateZipKind: {
@@ -78,10 +84,10 @@ class FieldParsers {
  private:
   template <class Elements>
   struct LastValue {
-    bool holds(const std::string& v, int formatCode) const {
+    bool holds(std::string_view v, int formatCode) const {
       return valid && formatCode == format && v == value;
     }
-    void keep(const std::string& v, int formatCode, Elements e) {
+    void keep(std::string_view v, int formatCode, Elements e) {
       valid = true;
       value = v;
       format = formatCode;
@@ -100,15 +106,21 @@ class FieldParsers {
   LastValue<PhoneNumber> phone_;
 };
 
-// The value that target `m` takes from the line, before its leading blanks go.
-std::string_view targetValue(const ConversionSetup& setup, FieldParsers& parsers, const FieldMatchup& m,
-                             const ValueList& values, std::string& result) {
-  if (m.inputFieldNumber <= 0) return {};
-  const std::string* v = values.itemAt(m.inputFieldNumber);
-  if (!v) return {};
-  const InputField* f = setup.inputFieldList.itemAt(m.inputFieldNumber);
-  if (!f || f->formatChosen != 1 || v->empty()) return *v;
-  return parsers.parse(m, *f, *v, result) ? std::string_view(result) : std::string_view();
+// The targets a record has fields for: the matchups up to the last matched
+// one, each with the input field it takes its value from (null for none).
+struct Target {
+  const FieldMatchup* matchup;
+  const InputField* field;
+};
+
+std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount) {
+  std::vector<Target> targets;
+  for (const FieldMatchup& m : setup.matchupList) {
+    if (static_cast<int>(targets.size()) >= fieldCount) break;
+    const InputField* f = m.inputFieldNumber > 0 ? setup.inputFieldList.itemAt(m.inputFieldNumber) : nullptr;
+    targets.push_back({&m, f});
+  }
+  return targets;
 }
 
 void appendField(std::string& record, std::string_view value) {
@@ -125,30 +137,79 @@ void appendField(std::string& record, std::string_view value) {
   record.push_back('"');
 }
 
-// writeOutputRecord with the parsers that the conversion keeps for all its
-// lines.
-Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& parsers, FILE* output,
-                   FILE* log, std::string& record, const ValueList& values, int fieldCount,
-                   int32_t lineNumber) {
-  record.clear();
-  int nonEmpty = 0;
-  std::string result;
-  int j = 0;
-  for (const FieldMatchup& m : setup.matchupList) {
-    if (j >= fieldCount) break;
-    std::string_view value = targetValue(setup, parsers, m, values, result);
-    size_t start = value.find_first_not_of(' ');
-    value = start == std::string_view::npos ? std::string_view() : value.substr(start);
-    if (!value.empty()) {
-      ++nonEmpty;
-      appendField(record, value);
-    }
-    if (j + 1 < fieldCount) record.push_back(',');
-    ++j;
-  }
-  if (nonEmpty == 0) return {};
+// Turns lines into import records, one thread's worth: the parsers keep what
+// they made of the last value, and the scratch space is reused from line to line.
+class RecordMaker {
+ public:
+  RecordMaker(const RunFiles& files, const ConversionSetup& setup, const std::vector<Target>& targets)
+      : parsers_(files, setup), targets_(targets) {}
 
-  record.append("\r\n");
+  // Appends the record of `values` with its CR LF to `out`; false (nothing
+  // appended) when every field of it is empty.
+  bool append(const ValueViews& lineValues, std::string& out) {
+    const size_t start = out.size();
+    bool nonEmpty = false;
+    for (size_t j = 0; j < targets_.size(); ++j) {
+      std::string_view value = targetValue(targets_[j], lineValues);
+      size_t first = value.find_first_not_of(' ');
+      if (first != std::string_view::npos) {
+        nonEmpty = true;
+        appendField(out, value.substr(first));
+      }
+      if (j + 1 < targets_.size()) out.push_back(',');
+    }
+    if (!nonEmpty) {
+      out.resize(start);
+      return false;
+    }
+    out.append("\r\n");
+    return true;
+  }
+
+  std::string line;  // the line being converted, as the splitter leaves it
+  ValueViews values;
+
+ private:
+  // The value that the target takes from the line, before its leading blanks go.
+  std::string_view targetValue(const Target& t, const ValueViews& lineValues) {
+    const FieldMatchup& m = *t.matchup;
+    if (m.inputFieldNumber <= 0 || static_cast<size_t>(m.inputFieldNumber) > lineValues.size()) return {};
+    std::string_view v = lineValues[static_cast<size_t>(m.inputFieldNumber - 1)];
+    if (!t.field || t.field->formatChosen != 1 || v.empty()) return v;
+    return parsers_.parse(m, *t.field, v, result_) ? std::string_view(result_) : std::string_view();
+  }
+
+  FieldParsers parsers_;
+  const std::vector<Target>& targets_;
+  std::string result_;
+};
+
+// One batch of the conversion: its lines, then their records and log text.
+struct ConvertBatch : LineBatch {
+  std::string records;
+  std::string log;
+  std::vector<OutputMark> marks;  // the lines that gave a record or log text
+  int32_t lastReached = 0;        // the last line that reached the writer
+
+  void reset() {
+    clearLines();
+    records.clear();
+    log.clear();
+    marks.clear();
+    lastReached = 0;
+  }
+};
+
+}  // namespace
+
+Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
+                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber) {
+  const std::vector<Target> targets = recordTargets(setup, fieldCount);
+  RecordMaker maker(files, setup, targets);
+  ValueViews views;
+  for (const std::string& v : values) views.push_back(v);
+  record.clear();
+  if (!maker.append(views, record)) return {};
   if (std::fwrite(record.data(), 1, record.size(), output) < record.size()) {
     bool ignored = true;
     const bool own = output == files.outputStream;
@@ -158,65 +219,87 @@ Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& 
   return {};
 }
 
-}  // namespace
-
-Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
-                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber) {
-  FieldParsers parsers(files, setup);
-  return writeRecord(files, setup, parsers, output, log, record, values, fieldCount, lineNumber);
-}
-
 Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,
                     Progress& progress, Cancellation& cancel) {
-  std::string line;
-  std::string record;
-  line.reserve(kBufferSize);
-  record.reserve(kBufferSize);
-
-  const int n = lastMatchedTarget(setup);
-  FieldParsers parsers(files, setup);
-  ValueList values;
-  Result status;
+  const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
   const bool ownOutput = output == files.outputStream;
+  RecordWriter writer(output, log);
+  LineReader reader(files.inputStream);
+  std::atomic<bool> writeFailed{false};
   bool cancelled = false;
+  int32_t next = 1;
   int32_t lastConverted = 0;
-  for (int32_t i = 1;; ++i) {
-    LineEntry* e = LineIndexGet(files, i);
-    if (i > files.lineCount || !status.ok()) break;
-    if (i % 10 == 0) {
-      progress.advance(i, files.lineCount);
-      if (cancel.cancelled()) {
-        cancelled = true;
-        break;
-      }
-    }
-    if (!e || i == setup.headerRecord || e->skip) continue;
-    ReadLineText(files, *e, &line);
-    if (fileKind == 1) {
-      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar);
-    } else {
-      // No pass marks a columnar file's comment lines; its first character
-      // tells them (a blank there is data).
-      if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
-        continue;
-      cutColumnarLine(line, values, setup.columnList);
-      if (values.empty()) continue;
-    }
-    status = writeRecord(files, setup, parsers, output, log, record, values, n, i);
-    lastConverted = i;
-  }
-  values.destroy();
 
-  if (cancelled) {
+  // In line order: the index, progress, the question whether to go on.
+  auto fill = [&](ConvertBatch& b) {
+    for (; !b.full(); ++next) {
+      if (next > files.lineCount || cancelled || writeFailed.load(std::memory_order_relaxed)) break;
+      LineEntry* e = LineIndexGet(files, next);
+      if (next % 10 == 0) {
+        progress.advance(next, files.lineCount);
+        if (cancel.cancelled()) {
+          cancelled = true;
+          break;
+        }
+      }
+      if (!e || next == setup.headerRecord || e->skip) continue;
+      reader.append(*e, next, b);
+    }
+    return !b.lines.empty();
+  };
+
+  // On any thread: each line's record and log text.
+  auto work = [&](ConvertBatch& b) {
+    std::unique_ptr<RecordMaker>& mine = makers.local();
+    if (!mine) mine = std::make_unique<RecordMaker>(files, setup, targets);
+    RecordMaker& maker = *mine;
+    for (const LineBatch::Line& l : b.lines) {
+      maker.line.assign(b.textOf(l));
+      const size_t logBefore = b.log.size();
+      if (fileKind == 1) {
+        splitDelimitedViews(maker.line, &b.log, maker.values, l.number, setup.separatorChar,
+                            setup.surroundChar);
+      } else {
+        // No pass marks a columnar file's comment lines; its first character
+        // tells them (a blank there is data).
+        if (setup.commentChar != 0 && !maker.line.empty() &&
+            static_cast<uint8_t>(maker.line[0]) == setup.commentChar)
+          continue;
+        cutColumnarViews(maker.line, maker.values, setup.columnList);
+        if (maker.values.empty()) continue;
+      }
+      b.lastReached = l.number;
+      if (maker.append(maker.values, b.records) || b.log.size() > logBefore)
+        b.marks.push_back({l.number, b.records.size(), b.log.size()});
+    }
+  };
+
+  // In line order: records and log text written.
+  auto finish = [&](ConvertBatch& b) {
+    if (writer.failed()) return;
+    writer.take(b.records, b.log, b.marks);
+    if (b.lastReached) lastConverted = b.lastReached;
+    if (writer.failed()) writeFailed = true;
+  };
+
+  runOrderedPipeline<ConvertBatch>(fill, work, finish);
+
+  Result status;
+  if (!writer.failed()) writer.flush();
+  if (writer.failed()) {
+    bool ignored = true;
+    closeOutput(files, output, ignored);
+    status = outputDiskFull(files, ownOutput, log, writer.failedLine());
+  } else if (cancelled) {
     // A stopped conversion leaves no partial import file for the host to read.
     bool ignored = true;
     closeOutput(files, output, ignored);
     if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
     status = {Outcome::kCancelled, ""};
-  } else if (status.ok()) {
-    // Records still in the stream's buffer reach the disk only here; a failure
-    // now is the same full disk as a short write.
-    bool ok = std::fflush(output) == 0;
+  } else {
+    // A failure to close is the same full disk as a short write.
+    bool ok = true;
     closeOutput(files, output, ok);
     if (!ok) status = outputDiskFull(files, ownOutput, log, lastConverted);
   }

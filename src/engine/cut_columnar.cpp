@@ -7,6 +7,14 @@ namespace ac {
 
 int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns) {
   out.destroy();
+  ValueViews views;
+  cutColumnarViews(line, views, columns);
+  for (std::string_view v : views) out.append(std::string(v));
+  return 0;
+}
+
+void cutColumnarViews(std::string_view line, ValueViews& out, const ColumnList& columns) {
+  out.clear();
   const int length = static_cast<int>(line.size());
   for (const ColumnDef& c : columns) {
     if (c.first > length) break;
@@ -14,10 +22,8 @@ int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& c
     int last = std::min<int>(c.last, length);
     int n = std::min(last - first + 1, kValueMax);
     if (n < 0) n = 0;
-    std::string_view cut(line.data() + first - 1, static_cast<size_t>(n));
-    out.append(trimChar(cut, 'B', ' '));
+    out.push_back(trimView(line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(n)), 'B', ' '));
   }
-  return 0;
 }
 
 ColumnDef* findColumnAt(int position, ColumnList& columns) {

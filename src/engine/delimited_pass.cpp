@@ -1,9 +1,14 @@
 #include "engine/delimited_pass.h"
 
+#include <tbb/enumerable_thread_specific.h>
+
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/line_index.h"
+#include "engine/line_pipeline.h"
 #include "engine/splitter.h"
 
 namespace ac {
@@ -17,33 +22,81 @@ void markSkip(RunFiles& files, int32_t n) {
   }
 }
 
+// One batch of the pass: its lines, then what splitting them found.
+struct PassBatch : LineBatch {
+  std::string log;
+  std::vector<int32_t> skips;  // comment lines and lines that cannot be split
+  size_t most = 0;
+
+  void reset() {
+    clearLines();
+    log.clear();
+    skips.clear();
+    most = 0;
+  }
+};
+
+struct SplitScratch {
+  std::string line;
+  ValueViews values;
+};
+
 }  // namespace
 
 Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
                      uint16_t& fieldCount, Progress& progress, Cancellation& cancel) {
-  std::string line;
-  line.reserve(static_cast<size_t>(files.longestLineLength) + 4);
+  // The first stage reads the index while the last marks lines in it.
+  std::mutex indexLock;
+  LineReader reader(files.inputStream);
+  tbb::enumerable_thread_specific<SplitScratch> scratch;
+  bool cancelled = false;
+  int32_t next = 1;
   size_t most = 0;
-  ValueList values;
-  for (int32_t n = 1; n <= files.lineCount; ++n) {
-    if (n % 10 == 0) {
-      progress.advance(n, files.lineCount);
-      if (cancel.cancelled()) return {Outcome::kCancelled, ""};
+
+  auto fill = [&](PassBatch& b) {
+    std::lock_guard<std::mutex> hold(indexLock);
+    for (; !b.full(); ++next) {
+      if (next > files.lineCount || cancelled) break;
+      if (next % 10 == 0) {
+        progress.advance(next, files.lineCount);
+        if (cancel.cancelled()) {
+          cancelled = true;
+          break;
+        }
+      }
+      LineEntry* e = LineIndexGet(files, next);
+      if (!e || e->skip) continue;
+      reader.append(*e, next, b);
     }
-    LineEntry* e = LineIndexGet(files, n);
-    if (!e || e->skip) continue;
-    ReadLineText(files, *e, &line);
-    int status = splitDelimitedLine(line, log, values, n, separator, surround);
-    const std::string* first = values.peekFirst();
-    if (status == 0 && comment && first && !first->empty() && static_cast<uint8_t>((*first)[0]) == comment) {
-      markSkip(files, n);
-    } else if (status != 0) {
-      markSkip(files, n);  // the splitter has logged it
-    } else {
-      most = std::max(most, static_cast<size_t>(values.count()));
+    return !b.lines.empty();
+  };
+
+  auto work = [&](PassBatch& b) {
+    SplitScratch& s = scratch.local();
+    for (const LineBatch::Line& l : b.lines) {
+      s.line.assign(b.textOf(l));
+      int status = splitDelimitedViews(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround);
+      if (status != 0) {
+        b.skips.push_back(l.number);  // the splitter has logged it
+      } else if (comment && !s.values.empty() && !s.values[0].empty() &&
+                 static_cast<uint8_t>(s.values[0][0]) == comment) {
+        b.skips.push_back(l.number);
+      } else {
+        b.most = std::max(b.most, s.values.size());
+      }
     }
-    values.destroy();
-  }
+  };
+
+  auto finish = [&](PassBatch& b) {
+    if (log && !b.log.empty()) std::fwrite(b.log.data(), 1, b.log.size(), log);
+    most = std::max(most, b.most);
+    std::lock_guard<std::mutex> hold(indexLock);
+    for (int32_t n : b.skips) LineIndexMarkSkip(files, n);
+  };
+
+  runOrderedPipeline<PassBatch>(fill, work, finish);
+  if (cancelled) return {Outcome::kCancelled, ""};
+
   fieldCount = static_cast<uint16_t>(most);
   if (most == 0) return {Outcome::kInputUnusable, "no line of the input file gives a value with these delimiters"};
   return {};

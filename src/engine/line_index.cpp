@@ -198,6 +198,21 @@ void LineIndexStore(RunFiles& files, int32_t n) {
   writeAll(ix.spillFd, rec, sizeof rec, recordPos(n));
 }
 
+void LineIndexMarkSkip(RunFiles& files, int32_t n) {
+  if (!files.lineIndex) return;
+  LineIndex& ix = *files.lineIndex;
+  if (n < 1 || n > servedLines(files)) return;
+  if (n >= ix.first && n <= ix.last) {
+    ix.window[static_cast<size_t>(n - ix.first)].skip = 1;
+    LineIndexStore(files, n);
+    return;
+  }
+  if (ix.spillFd < 0) return;
+  uint8_t skip[2];
+  putU16(skip, 1);
+  writeAll(ix.spillFd, skip, sizeof skip, recordPos(n) + 10);
+}
+
 void LineIndexReleaseTexts(RunFiles& files) {
   if (!files.lineIndex) return;
   for (LineEntry& e : files.lineIndex->window) e.text.reset();

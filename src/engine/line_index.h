@@ -52,6 +52,9 @@ Outcome LineIndexFinish(RunFiles& files);
 // of a line outside the window.
 LineEntry* LineIndexGet(RunFiles& files, int32_t n);
 void LineIndexStore(RunFiles& files, int32_t n);
+// Marks line n skip, in the window and the spill file alike, without moving
+// the window.
+void LineIndexMarkSkip(RunFiles& files, int32_t n);
 void LineIndexReleaseTexts(RunFiles& files);
 void LineIndexClose(RunFiles& files);
 // The line's text as the scan kept it. With a buffer the text goes there,

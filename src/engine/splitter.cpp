@@ -1,5 +1,6 @@
 #include "engine/splitter.h"
 
+#include "engine/log_text.h"
 #include "util/text.h"
 
 namespace ac {
@@ -7,19 +8,33 @@ namespace ac {
 namespace {
 
 // Leading blanks count toward the limit, so the cut comes before the strip.
-void appendValue(ValueList& out, std::string_view raw) {
-  out.append(trimChar(raw.substr(0, static_cast<size_t>(kValueMax)), 'B', ' '));
+void appendValue(ValueViews& out, std::string_view raw) {
+  out.push_back(trimView(raw.substr(0, static_cast<size_t>(kValueMax)), 'B', ' '));
+}
+
+int refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
+           const std::string& line) {
+  if (log) appendIgnoredLine(*log, messageFormat, lineNumber, line);
+  out.clear();
+  return 8;
 }
 
 }  // namespace
 
+void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber, std::string_view line) {
+  appendFormatted(log, messageFormat, {static_cast<long>(lineNumber)});
+  log.append("\n  ");
+  // The log shows the line as a C string.
+  log.append(line.substr(0, line.find('\0')));
+  log.append("\n  (Line ignored)\n");
+}
+
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line) {
   if (log) {
-    std::fprintf(log, messageFormat, static_cast<long>(lineNumber));
-    std::fputc('\n', log);
-    std::fprintf(log, "  %s\n", line.c_str());
-    std::fputs("  (Line ignored)\n", log);
+    std::string text;
+    appendIgnoredLine(text, messageFormat, lineNumber, line);
+    std::fwrite(text.data(), 1, text.size(), log);
   }
   out.destroy();
 }
@@ -27,6 +42,17 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
                        uint8_t separator, uint8_t surround) {
   out.destroy();
+  ValueViews views;
+  std::string text;
+  int status = splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator, surround);
+  if (log && !text.empty()) std::fwrite(text.data(), 1, text.size(), log);
+  for (std::string_view v : views) out.append(std::string(v));
+  return status;
+}
+
+int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
+                        uint8_t separator, uint8_t surround) {
+  out.clear();
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
   if (line.empty()) return 0;
@@ -38,6 +64,8 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     return 0;
   }
 
+  // Reducing a doubled surround moves only what follows it, so the views
+  // already taken stay valid.
   size_t p = 0;
   while (p < line.size()) {
     size_t q = p;
@@ -54,10 +82,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     size_t close = start;
     for (;;) {
       close = line.find(sur, close);
-      if (close == std::string::npos) {
-        logIgnoredLine(out, log, kUnmatchedDelimiters, lineNumber, line);
-        return 8;
-      }
+      if (close == std::string::npos) return refuse(out, log, kUnmatchedDelimiters, lineNumber, line);
       if (close + 1 < line.size() && line[close + 1] == sur) {
         // A doubled surround stands for one; the line is scratch, so reduce it in place.
         line.erase(close + 1, 1);
@@ -69,10 +94,8 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
 
     size_t r = close + 1;
     while (r < line.size() && line[r] == ' ') ++r;
-    if (r < line.size() && line[r] != sep && line[r] != sur) {
-      logIgnoredLine(out, log, kNonBlankFound, lineNumber, line);
-      return 8;
-    }
+    if (r < line.size() && line[r] != sep && line[r] != sur)
+      return refuse(out, log, kNonBlankFound, lineNumber, line);
     appendValue(out, std::string_view(line).substr(start, close - start));
     if (r == line.size()) break;
     // A surround right after the blanks opens the next value itself.

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "util/item_list.h"
 
@@ -10,6 +12,8 @@ namespace ac {
 
 inline constexpr int kValueMax = 100;
 using ValueList = ItemList<std::string>;
+// A line's values as views into the line they came from.
+using ValueViews = std::vector<std::string_view>;
 
 // The two messages of a refused line, for logIgnoredLine.
 inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in line: %li - line follows:";
@@ -19,7 +23,14 @@ inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter e
 // (the list is empty and the log has the line). `line` is scratch.
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
                        uint8_t separator, uint8_t surround);
+// The same split with the values as views into `line` (valid while it is
+// unchanged) and a refused line's log text appended to `log` (none kept when
+// null), so a line can be split on any thread and logged later.
+int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
+                        uint8_t separator, uint8_t surround);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line);
+// The log text of a refused line: the message, the line, "(Line ignored)".
+void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber, std::string_view line);
 
 }  // namespace ac
