@@ -225,7 +225,6 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
   const bool ownOutput = output == files.outputStream;
   RecordWriter writer(output, log);
-  LineReader reader(files.inputStream);
   std::atomic<bool> writeFailed{false};
   bool cancelled = false;
   int32_t next = 1;
@@ -236,6 +235,8 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     for (; !b.full(); ++next) {
       if (next > files.lineCount || cancelled || writeFailed.load(std::memory_order_relaxed)) break;
       LineEntry* e = LineIndexGet(files, next);
+      const bool take = e && next != setup.headerRecord && !e->skip;
+      if (take && !b.fits(*e)) break;  // the next batch begins with it
       if (next % 10 == 0) {
         progress.advance(next, files.lineCount);
         if (cancel.cancelled()) {
@@ -243,9 +244,9 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
           break;
         }
       }
-      if (!e || next == setup.headerRecord || e->skip) continue;
-      reader.append(*e, next, b);
+      if (take) b.add(*e, next);
     }
+    b.read(files.inputStream);
     return !b.lines.empty();
   };
 

@@ -47,7 +47,6 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
                      uint16_t& fieldCount, Progress& progress, Cancellation& cancel) {
   // The first stage reads the index while the last marks lines in it.
   std::mutex indexLock;
-  LineReader reader(files.inputStream);
   tbb::enumerable_thread_specific<SplitScratch> scratch;
   bool cancelled = false;
   int32_t next = 1;
@@ -57,6 +56,9 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
     std::lock_guard<std::mutex> hold(indexLock);
     for (; !b.full(); ++next) {
       if (next > files.lineCount || cancelled) break;
+      LineEntry* e = LineIndexGet(files, next);
+      const bool take = e && !e->skip;
+      if (take && !b.fits(*e)) break;  // the next batch begins with it
       if (next % 10 == 0) {
         progress.advance(next, files.lineCount);
         if (cancel.cancelled()) {
@@ -64,10 +66,9 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
           break;
         }
       }
-      LineEntry* e = LineIndexGet(files, next);
-      if (!e || e->skip) continue;
-      reader.append(*e, next, b);
+      if (take) b.add(*e, next);
     }
+    b.read(files.inputStream);
     return !b.lines.empty();
   };
 

@@ -8,35 +8,31 @@
 
 namespace ac {
 
-namespace {
-constexpr size_t kReadBlock = 1 << 20;
-}  // namespace
+bool LineBatch::fits(const LineEntry& e) const {
+  if (lines.empty()) return true;
+  return e.offset >= start_ && static_cast<uint64_t>(e.offset - start_) + e.length <= kSpanBytes;
+}
 
-LineReader::LineReader(FILE* in) : in_(in), block_(kReadBlock) {}
+void LineBatch::add(const LineEntry& e, int32_t number) {
+  if (lines.empty()) start_ = e.offset;
+  const size_t begin = static_cast<size_t>(e.offset - start_);
+  lines.push_back({number, static_cast<uint32_t>(begin), e.length});
+  used_ = std::max(used_, begin + e.length);
+}
 
-void LineReader::append(const LineEntry& e, int32_t number, LineBatch& batch) {
-  const size_t at = batch.text.size();
-  batch.lines.push_back({number, static_cast<uint32_t>(at), e.length});
-  batch.text.resize(at + e.length);
-  if (e.length == 0) return;
-  const bool held = e.offset >= base_ && e.offset + e.length <= base_ + static_cast<int64_t>(size_);
-  if (!held) {
-    size_ = 0;
-    base_ = e.offset;
-    if (in_ && ::fseeko(in_, static_cast<off_t>(e.offset), SEEK_SET) == 0)
-      size_ = std::fread(block_.data(), 1, block_.size(), in_);
-  }
-  const size_t from = static_cast<size_t>(e.offset - base_);
-  const size_t got = from < size_ ? std::min<size_t>(e.length, size_ - from) : 0;
-  std::memcpy(batch.text.data() + at, block_.data() + from, got);
-  std::memset(batch.text.data() + at + got, 0, e.length - got);
+void LineBatch::read(FILE* in) {
+  if (span_.size() < used_) span_.resize(std::max(used_, kSpanBytes));
+  size_t got = 0;
+  if (in && used_ > 0 && ::fseeko(in, static_cast<off_t>(start_), SEEK_SET) == 0)
+    got = std::fread(span_.data(), 1, used_, in);
+  std::memset(span_.data() + got, 0, used_ - got);
 }
 
 size_t pipelineTokens() {
   // Two per thread keep every thread busy while the serial stages wait for
   // the batch that comes next in line order.
   const int threads = tbb::this_task_arena::max_concurrency();
-  return static_cast<size_t>(std::clamp(2 * threads, 2, 64));
+  return static_cast<size_t>(std::clamp(2 * threads, 2, 32));
 }
 
 }  // namespace ac

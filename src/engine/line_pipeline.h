@@ -18,39 +18,38 @@
 
 namespace ac {
 
-// A run of input lines, the unit the stages hand on.
+// A run of input lines, the unit the stages hand on. Its lines are read
+// together, as the one span of the file from the first to the last (the line
+// ends and the lines passed over between them come along).
 struct LineBatch {
   struct Line {
     int32_t number;
-    uint32_t begin;
+    uint32_t begin;  // in the span
     uint32_t length;
   };
-  std::vector<Line> lines;
-  std::string text;
+  static constexpr size_t kSpanBytes = 128 * 1024;
+  static constexpr size_t kMaxLines = 1024;
 
-  // Batches big enough that handing one on costs little beside its work.
-  bool full() const { return lines.size() >= 1024 || text.size() >= 128 * 1024; }
-  std::string_view textOf(const Line& l) const { return {text.data() + l.begin, l.length}; }
+  std::vector<Line> lines;
+
+  // True when the line of entry `e` still fits in the span.
+  bool fits(const LineEntry& e) const;
+  // Adds line `number` at entry `e` (which fits).
+  void add(const LineEntry& e, int32_t number);
+  bool full() const { return lines.size() >= kMaxLines; }
+  // Reads the span from `in`: every line gets its text, `length` characters
+  // (what a failed read could not give is NULs).
+  void read(FILE* in);
+  std::string_view textOf(const Line& l) const { return {span_.data() + l.begin, l.length}; }
   void clearLines() {
     lines.clear();
-    text.clear();
+    used_ = 0;
   }
-};
-
-// The lines the index points at, read through one large block of the input
-// stream: lines are mostly asked for in order, so most need no read of their own.
-class LineReader {
- public:
-  explicit LineReader(FILE* in);
-  // Appends the text of entry `e` (always `e.length` characters; what a
-  // failed read could not give is NULs) to `batch` as line `number`.
-  void append(const LineEntry& e, int32_t number, LineBatch& batch);
 
  private:
-  FILE* in_;
-  std::vector<char> block_;
-  int64_t base_ = 0;
-  size_t size_ = 0;
+  std::vector<char> span_;
+  int64_t start_ = 0;
+  size_t used_ = 0;
 };
 
 // How many batches may be on their way at once.
