@@ -62,16 +62,30 @@ size_t readAll(int fd, uint8_t* p, size_t n, off_t pos) {
   return got;
 }
 
-// Window entries [from, from + n) as records at the place of line `line`.
-bool writeEntries(const LineIndex& ix, size_t from, size_t n, int32_t line) {
-  std::vector<uint8_t> bytes(n * kSpillRecordSize);
-  for (size_t i = 0; i < n; ++i) encodeRecord(ix.window[from + i], &bytes[i * kSpillRecordSize]);
-  return writeAll(ix.spillFd, bytes.data(), bytes.size(), recordPos(line));
+constexpr size_t kSpillBlock = 1 << 20;
+
+bool flushPending(LineIndex& ix) {
+  if (ix.pending.empty()) return true;
+  bool ok = ix.spillFd >= 0 && writeAll(ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
+  ix.pending.clear();
+  return ok;
+}
+
+// The first n window entries, the records of lines `line` on, for the spill
+// file; written once a block is full, or now with `now`.
+bool spillEntries(LineIndex& ix, size_t n, int32_t line, bool now) {
+  if (ix.pending.empty()) ix.pendingFirst = line;
+  const size_t at = ix.pending.size();
+  ix.pending.resize(at + n * kSpillRecordSize);
+  for (size_t i = 0; i < n; ++i) encodeRecord(ix.window[i], &ix.pending[at + i * kSpillRecordSize]);
+  if (!now && ix.pending.size() < kSpillBlock) return true;
+  return flushPending(ix);
 }
 
 // Fills the window with the records of lines f .. f + 199. A short read
 // leaves empty entries rather than stale ones.
 void loadWindow(LineIndex& ix, int32_t f) {
+  flushPending(ix);
   std::vector<uint8_t> bytes(static_cast<size_t>(kLineWindowSize) * kSpillRecordSize, 0);
   readAll(ix.spillFd, bytes.data(), bytes.size(), recordPos(f));
   for (size_t i = 0; i < ix.window.size(); ++i) decodeRecord(&bytes[i * kSpillRecordSize], ix.window[i]);
@@ -145,7 +159,7 @@ Outcome LineIndexAppend(RunFiles& files, const LineEntry& e) {
   int32_t r = ix.last % kLineWindowSize;
   if (r == 0 && ix.last > 0) {
     // The window is full: its block goes to the end of the spill file.
-    if (ix.spillFd < 0 || !writeEntries(ix, 0, kLineWindowSize, ix.first)) return Outcome::kLineIndexFailed;
+    if (ix.spillFd < 0 || !spillEntries(ix, kLineWindowSize, ix.first, false)) return Outcome::kLineIndexFailed;
     ix.first = k;
   }
   ix.last = k;
@@ -165,7 +179,7 @@ Outcome LineIndexFinish(RunFiles& files) {
     return Outcome::kDone;
   }
   size_t n = static_cast<size_t>(ix.last - ix.first + 1);
-  if (ix.spillFd < 0 || !writeEntries(ix, 0, n, ix.first)) return Outcome::kLineIndexFailed;
+  if (ix.spillFd < 0 || !spillEntries(ix, n, ix.first, true)) return Outcome::kLineIndexFailed;
   LineIndexReleaseTexts(files);
   // The descriptor stays open for reading and updating: reopening by name
   // could reach a file someone put there meanwhile.

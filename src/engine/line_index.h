@@ -34,6 +34,10 @@ struct LineIndex {
   int32_t count = 0;  // entries appended by the scan
   int spillFd = -1;
   std::string spillPath;
+  // The scan's records not yet in the spill file, from line pendingFirst on:
+  // they go there in large blocks.
+  std::vector<uint8_t> pending;
+  int32_t pendingFirst = 1;
 };
 
 }  // namespace ac
