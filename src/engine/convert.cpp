@@ -246,12 +246,12 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
       }
       if (take) b.add(*e, next);
     }
+    b.read(files.inputStream);
     return !b.lines.empty();
   };
 
   // On any thread: each line's record and log text.
   auto work = [&](ConvertBatch& b) {
-    b.read(files.inputStream);
     std::unique_ptr<RecordMaker>& mine = makers.local();
     if (!mine) mine = std::make_unique<RecordMaker>(files, setup, targets);
     RecordMaker& maker = *mine;

@@ -68,11 +68,11 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
       }
       if (take) b.add(*e, next);
     }
+    b.read(files.inputStream);
     return !b.lines.empty();
   };
 
   auto work = [&](PassBatch& b) {
-    b.read(files.inputStream);
     SplitScratch& s = scratch.local();
     for (const LineBatch::Line& l : b.lines) {
       s.line.assign(b.textOf(l));

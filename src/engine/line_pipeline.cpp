@@ -1,11 +1,9 @@
 #include "engine/line_pipeline.h"
 
 #include <sys/types.h>
-#include <unistd.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace ac {
@@ -24,16 +22,9 @@ void LineBatch::add(const LineEntry& e, int32_t number) {
 
 void LineBatch::read(FILE* in) {
   if (span_.size() < used_) span_.resize(std::max(used_, kSpanBytes));
-  // pread leaves the stream's own position and buffer alone, so batches are
-  // read on any thread, several at once.
-  const int fd = in ? ::fileno(in) : -1;
   size_t got = 0;
-  while (fd >= 0 && got < used_) {
-    ssize_t r = ::pread(fd, span_.data() + got, used_ - got, static_cast<off_t>(start_) + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
+  if (in && used_ > 0 && ::fseeko(in, static_cast<off_t>(start_), SEEK_SET) == 0)
+    got = std::fread(span_.data(), 1, used_, in);
   std::memset(span_.data() + got, 0, used_ - got);
 }
 

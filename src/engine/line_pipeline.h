@@ -37,9 +37,8 @@ struct LineBatch {
   // Adds line `number` at entry `e` (which fits).
   void add(const LineEntry& e, int32_t number);
   bool full() const { return lines.size() >= kMaxLines; }
-  // Reads the span from `in`'s file (on any thread; the stream itself is not
-  // used): every line gets its text, `length` characters (what a failed read
-  // could not give is NULs).
+  // Reads the span from `in` in one read: every line gets its text, `length`
+  // characters (what a failed read could not give is NULs).
   void read(FILE* in);
   std::string_view textOf(const Line& l) const { return {span_.data() + l.begin, l.length}; }
   void clearLines() {
