@@ -1,4 +1,7 @@
 # make demo   builds the program and starts it on the bundled sample
+# make demo-utf8  the same on a UTF-8 sample (accents, a byte-order mark)
+# make bench  builds the benchmarks and times the whole job beside wc -l and Miller
+#             (BENCH_ARGS=--ten-million for the 10,000,000-line run)
 # make test   builds everything and runs every test, then again under ASan/UBSan
 #             (after a minute of fuzzing the store reader, the splitter, the
 #             cutter, the parsers, the start-up files and the scan, all at once)
@@ -7,7 +10,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build demo demo-columnar test test-plain test-sanitize fuzz bench package clean
+.PHONY: all deps build demo demo-columnar demo-utf8 test test-plain test-sanitize fuzz bench package clean
 
 all: build
 
@@ -23,6 +26,10 @@ demo: build
 
 demo-columnar: build
 	@bash tools/demo.sh columnar
+
+# A UTF-8 list as a spreadsheet saves it (tools/demo.sh utf8-columnar: a report)
+demo-utf8: build
+	@bash tools/demo.sh utf8
 
 test: fuzz test-plain test-sanitize
 
@@ -42,6 +49,7 @@ test-sanitize: deps
 bench: deps
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DASCIICONV_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+	build-bench/job_bench $(BENCH_ARGS)
 
 package: deps
 	@cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

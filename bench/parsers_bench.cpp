@@ -2,16 +2,41 @@
 // values of the kind a mailing list holds; name tables of realistic size.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/name_parser.h"
 #include "engine/parsers.h"
 #include "engine/splitter.h"
 
+// Every allocation of the process is counted, so a benchmark can report
+// how many its calls make. (GCC takes the free below for a mismatch with the
+// new it replaces.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+std::atomic<long> allocations{0};
+
+void* operator new(size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
 namespace {
 
 using namespace ac;
+
+// Allocations per item of the timed loop.
+void countAllocations(benchmark::State& state, long before) {
+  state.counters["allocs/item"] =
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+}
 
 void BM_SplitPlainLine(benchmark::State& state) {
   const std::string source = "SMITH,JOHN,P,123 MAIN ST,SPRINGFIELD,IL,62701,217-555-1212,01/02/1965,X";
@@ -77,7 +102,9 @@ void BM_ParseName(benchmark::State& state) {
   const int part = static_cast<int>(state.range(0));
   std::string result;
   size_t k = 0;
+  const long before = allocations.load();
   for (auto _ : state) benchmark::DoNotOptimize(parser.parse(values[k++ % 2], part, 1, result));
+  countAllocations(state, before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ParseName)->DenseRange(1, 5);
@@ -90,10 +117,12 @@ void BM_ParseNameAllTargets(benchmark::State& state) {
   const std::string values[] = {"Dr. John Paul Van Der Berg Jr. PhD", "Mrs. Mary Ann Smith", "Li O'Neil Sr"};
   std::string result;
   size_t k = 0;
+  const long before = allocations.load();
   for (auto _ : state) {
     const std::string& value = values[k++ % 3];
     for (int part = 1; part <= 5; ++part) benchmark::DoNotOptimize(parser.parse(value, part, 1, result));
   }
+  countAllocations(state, before);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ParseNameAllTargets);

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Starts the program on a bundled sample the way the host does: a scratch
 # folder under build/, a parameter file of eight lines, one argument.
-#   tools/demo.sh [delimited|columnar]
+#   tools/demo.sh [delimited|columnar|utf8|utf8-columnar]
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-delimited}
+# The UTF-8 samples' salutations hold DOÑA, so their table is in UTF-8 too.
+salutations=SALUTAT.TBL
 case "$kind" in
   delimited) sample=mailing_list.csv ;;
   columnar) sample=mailing_list.txt ;;
-  *) echo "usage: $0 [delimited|columnar]" >&2; exit 2 ;;
+  utf8) sample=mailing_list_utf8.csv; salutations=SALUTAT_UTF8.TBL ;;
+  utf8-columnar) sample=mailing_list_utf8.txt; salutations=SALUTAT_UTF8.TBL ;;
+  *) echo "usage: $0 [delimited|columnar|utf8|utf8-columnar]" >&2; exit 2 ;;
 esac
 demo="$top/build/demo"
 mkdir -p "$demo"
@@ -19,7 +23,7 @@ $demo/$sample
 $demo
 $demo/IMPORT.TXT
 $demo/CONVERT.LOG
-$demo/SALUTAT.TBL
+$demo/$salutations
 $demo/SEPARAT.TBL
 $demo/SUFFIXES.TBL
 $demo
@@ -56,10 +60,21 @@ show_import() {
       for (k = 1; k <= f && k <= n; k++)
         if (value[rows, k] != "") {
           used[k] = 1
-          if (length(value[rows, k]) > longest[k]) longest[k] = length(value[rows, k])
+          if (clen(value[rows, k]) > longest[k]) longest[k] = clen(value[rows, k])
         }
     }
-    function cell(text, w) { return sprintf("%-" w "s", substr(text, 1, w)) }
+    # Widths count characters of UTF-8 (its continuation bytes take no place).
+    function clen(s,   t) { t = s; gsub(/[\200-\277]/, "", t); return length(t) }
+    function cut(s, w,   out, i, n, c) {
+      n = 0; out = ""
+      for (i = 1; i <= length(s); i++) {
+        c = substr(s, i, 1)
+        if (c !~ /[\200-\277]/ && ++n > w) break
+        out = out c
+      }
+      return out
+    }
+    function cell(text, w) { text = cut(text, w); return text sprintf("%" (w - clen(text)) "s", "") }
     END {
       shown = 0
       for (k = 1; k <= n; k++) {

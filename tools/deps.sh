@@ -8,6 +8,7 @@ PACKAGES=(
   libncurses-dev
   libgtest-dev googletest
   libbenchmark-dev
+  miller
   libvterm-dev
   libcli11-dev
   libtbb-dev

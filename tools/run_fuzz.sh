@@ -37,7 +37,8 @@ pids=()
 for t in "${targets[@]}"; do
   name=${t%_fuzz}
   corpus="$build/corpus/$name"
-  mkdir -p "$corpus"
+  # A target without seeds of its own starts from an empty corpus.
+  mkdir -p "$corpus" "$seeds/$name"
   "$build/$t" -max_total_time="$seconds" -max_len=16384 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/$name-" "$corpus" "$seeds/$name" >"$logs/$name.log" 2>&1 &
   pids+=($!)

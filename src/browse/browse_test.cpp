@@ -1,10 +1,15 @@
 #include "browse/browse.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/line_index.h"
+#include "state/run_stop.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -70,6 +75,20 @@ TEST(Browse, FiveLineFileInTheMainMenuView) {
 
   EXPECT_EQ(testing::rowText(fx.con, 1, 24, 32), "Converting ASCII File For Import");  // frame repainted
   EXPECT_EQ(fx.con.tones(), std::vector<Tone>(13, kMenuTone));
+}
+
+// A file with CR line ends shows as its LF twin, also past the line index's
+// first window.
+TEST(Browse, CrLineEndsShowAsTheLfTwin) {
+  std::vector<std::vector<std::string>> screens;
+  for (const char* end : {"\n", "\r"}) {
+    InputFixture fx(testing::makeLines(300, [](int32_t n) { return "LINE " + std::to_string(n) + "  \tend"; }, end));
+    ASSERT_EQ(fx.scanStatus, 0);
+    browseMainView(fx, {key::kCtrlPgDn, key::kUp});
+    screens.push_back(testing::textRows(fx.con, 3, 0, 18, 80));
+  }
+  EXPECT_EQ(screens[1], screens[0]);
+  EXPECT_EQ(screens[0][0], placeRow({{2, "Line 283 to 299 of 300    Column  1 to 80 of 14"}}));
 }
 
 TEST(Browse, ShortFileShowsNoLineNumberPastTheEnd) {
@@ -224,6 +243,42 @@ TEST(Browse, NoRoomForAView) {
   EXPECT_EQ(BrowseInputFile(fx.st, 4, 0, 17, 0, 1), 32);
   EXPECT_EQ(testing::textRows(fx.con, 0, 0, 25, 80), text);
   EXPECT_EQ(fx.st.screen.saveStack().count(), saved);
+}
+
+// Browse and header selection that meet an input file changed since the
+// scan end the run as the conversion does: 8, the reason in the status
+// field, the line in the log.
+TEST(BrowseChangedFile, EndsTheRunWith8) {
+  struct Way {
+    const char* name;
+    std::function<void(ProgramState&)> open;
+  };
+  const Way ways[] = {
+      {"browse", [](ProgramState& st) { BrowseInputFile(st, 4, 0, 17, 80, 1); }},
+      {"header selection", [](ProgramState& st) { SelectHeaderRecord(st); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    std::string text;
+    for (int n = 1; n <= 300; ++n) text += numbered(n) + "\n";
+    InputFixture fx(text);
+    const std::filesystem::path logPath = fx.dir / "log.txt";
+    fx.st.files.logStream = std::fopen(logPath.c_str(), "w");
+    std::filesystem::resize_file(fx.inputFile, 20);  // lines 1-2 and part of 3
+    try {
+      w.open(fx.st);
+      ADD_FAILURE() << "the run goes on";
+    } catch (const RunStopped& stop) {
+      EXPECT_EQ(stop.exitCode, 8);
+    }
+    EXPECT_NE(testing::rowText(fx.con, 2).find("Input file has changed"), std::string::npos);
+    EXPECT_EQ(fx.con.tones().size(), 1u);
+    std::fclose(fx.st.files.logStream);
+    fx.st.files.logStream = nullptr;
+    std::ifstream in(logPath);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log, "Input file changed at line 3");
+  }
 }
 
 }  // namespace

@@ -85,6 +85,23 @@ TEST(HeaderSelect, FiveLineFileScreen) {
   EXPECT_EQ(fx.con.cursorShape(), fx.st.screen.hiddenCursor());
 }
 
+// A file with CR line ends shows and selects as its LF twin.
+TEST(HeaderSelect, CrLineEndsSelectAsTheLfTwin) {
+  std::vector<std::vector<std::string>> screens;
+  std::vector<int32_t> selected;
+  for (const char* end : {"\n", "\r"}) {
+    InputFixture fx(testing::makeLines(250, numbered, end));
+    ASSERT_EQ(fx.scanStatus, 0);
+    paintCallingScreen(fx);
+    selected.push_back(selectWithEnter(fx, {key::kCtrlPgDn, key::kUp}));
+    selectUntilDry(fx, {key::kCtrlPgDn, key::kUp});
+    screens.push_back(testing::textRows(fx.con, 4, 0, 14, 80));
+  }
+  EXPECT_EQ(selected, (std::vector<int32_t>{237, 237}));
+  EXPECT_EQ(screens[1], screens[0]);
+  EXPECT_EQ(screens[0][13], placeRow({{0, "LINE 249"}}));
+}
+
 struct KeyCase {
   const char* name;
   int32_t lines;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "engine/line_index.h"
 
 namespace ac::browse_view {
@@ -23,12 +24,10 @@ int limitColumn(int column, int longest, int width) {
 
 void drawLine(ProgramState& st, int row, int left, int width, int32_t line, int firstColumn) {
   LineEntry* e = LineIndexGet(st.files, line);
-  if (!e) return;
-  const std::string& text = ReadLineText(st.files, *e);
-  int length = static_cast<int>(text.size());
-  if (length < firstColumn) return;
-  int n = std::min(length - firstColumn + 1, width);
-  st.screen.putChars(row, left, std::string_view(text).substr(static_cast<size_t>(firstColumn - 1), static_cast<size_t>(n)));
+  const std::string* read = e ? &ReadLineText(st.files, *e) : nullptr;
+  stopOnLineIndexFault(st, line);
+  if (!read) return;
+  st.screen.putFileText(row, left, *read, st.files.charset, firstColumn, width);
 }
 
 }  // namespace ac::browse_view

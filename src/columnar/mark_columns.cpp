@@ -6,6 +6,7 @@
 #include "columnar/mark_columns.h"
 #include "engine/columns.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "help/help.h"
 #include "engine/line_index.h"
 #include "templates/store_session.h"
@@ -168,15 +169,15 @@ class ColumnMarker {
     offset_ = st_.files.longestLineLength - width_ + 1;
   }
 
-  // The line under the cursor as far as the page holds it.
-  const std::string& cursorLine() const { return page_[static_cast<size_t>(row_ - kFirstDataRow)]; }
+  // The characters of the line under the cursor, one a position.
+  const std::u32string& cursorLine() const { return pageChars_[static_cast<size_t>(row_ - kFirstDataRow)]; }
 
   // To the last blank before the next word, so that F3 there ends the field
   // and the cursor then stands on the next one.
   void wordForward() {
-    const std::string& line = cursorLine();
+    const std::u32string& line = cursorLine();
     int len = static_cast<int>(line.size());
-    auto blank = [&](int p) { return line[static_cast<size_t>(p - 1)] == ' '; };
+    auto blank = [&](int p) { return line[static_cast<size_t>(p - 1)] == U' '; };
     int p = position();
     if (p > len) {
       toEnd();
@@ -204,8 +205,8 @@ class ColumnMarker {
   // Back to the blank before the previous word; a cursor beyond the line's
   // end searches from its last character.
   void wordBack() {
-    const std::string& line = cursorLine();
-    auto blank = [&](int p) { return line[static_cast<size_t>(p - 1)] == ' '; };
+    const std::u32string& line = cursorLine();
+    auto blank = [&](int p) { return line[static_cast<size_t>(p - 1)] == U' '; };
     int i = std::min(position(), static_cast<int>(line.size()));
     while (i >= 1 && !blank(i)) --i;
     while (i >= 1 && blank(i)) --i;
@@ -317,9 +318,13 @@ class ColumnMarker {
   void readPage() {
     if (st_.files.lineCount > pageHeight_) LineIndexReleaseTexts(st_.files);
     page_.assign(static_cast<size_t>(pageHeight_), std::string());
+    pageChars_.assign(static_cast<size_t>(pageHeight_), std::u32string());
     for (int i = 0; i < pageHeight_; ++i) {
       // Copied out: the entry may leave the window before the page is drawn.
-      if (LineEntry* e = LineIndexGet(st_.files, top_ + i)) page_[static_cast<size_t>(i)] = ReadLineText(st_.files, *e);
+      const auto at = static_cast<size_t>(i);
+      if (LineEntry* e = LineIndexGet(st_.files, top_ + i)) page_[at] = ReadLineText(st_.files, *e);
+      stopOnLineIndexFault(st_, top_ + i);
+      pageChars_[at] = lineChars(page_[at], st_.files.charset);
     }
     pageTop_ = top_;
     reloadPage_ = false;
@@ -346,10 +351,7 @@ class ColumnMarker {
     for (int i = 0; i < pageHeight_; ++i) {
       int row = kFirstDataRow + i;
       con.writeNChar(row, 0, ' ', width_);
-      const std::string& line = page_[static_cast<size_t>(i)];
-      if (static_cast<int>(line.size()) >= offset_)
-        scr_.putChars(row, 0, std::string_view(line).substr(static_cast<size_t>(offset_ - 1),
-                                                            static_cast<size_t>(width_)));
+      scr_.putFileText(row, 0, page_[static_cast<size_t>(i)], st_.files.charset, offset_, width_);
     }
   }
 
@@ -373,6 +375,7 @@ class ColumnMarker {
   int pageTop_ = 0;  // the top line whose texts page_ holds; 0 before the first read
   bool reloadPage_ = true;
   std::vector<std::string> page_;
+  std::vector<std::u32string> pageChars_;  // the same lines by position
   int offset_ = 1;
   int row_ = kFirstDataRow;
   int col_ = 0;

@@ -5,6 +5,7 @@
 #include "delimited/param_form.h"
 #include "engine/delimited_pass.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "engine/line_index.h"
 
 namespace ac {
@@ -61,8 +62,10 @@ int delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
 // The header line must split by the chosen rules; its values are taken again
 // when the input fields are named.
 void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
-  if (!checkHeaderLine(st.files, st.files.logStream, rec.headerRecord, st.setup.separatorChar,
-                       st.setup.surroundChar)) {
+  const bool splits = checkHeaderLine(st.files, st.files.logStream, rec.headerRecord, st.setup.separatorChar,
+                                      st.setup.surroundChar);
+  stopOnLineIndexFault(st, rec.headerRecord);
+  if (!splits) {
     rec.headerRecord = 0;
     st.screen.beep(kToneRefused);
     st.screen.messageBox("Header record parse error.  Press any key to continue.");
@@ -99,6 +102,7 @@ int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
   Result r = delimitedPass(st.files, log, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
                            rec.fieldCount, steps, goOn);
   scr.restoreRegion();
+  if (r.outcome == Outcome::kInputChanged || r.outcome == Outcome::kLineIndexFailed) stopRun(st, r);
   return r.ok() ? 0 : 8;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/input_fields.h"
 #include "engine/template_apply.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 
@@ -229,7 +230,10 @@ int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
 bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
                       uint16_t fieldCount, int fileKind) {
   st.screen.clearStatus();
-  if (!st.templates.templateLoaded) buildInputFieldList(st.files, st.setup, firstDataRecord, headerRecord, fieldCount, fileKind);
+  if (!st.templates.templateLoaded) {
+    buildInputFieldList(st.files, st.setup, firstDataRecord, headerRecord, fieldCount, fileKind);
+    stopOnLineIndexFault(st, headerRecord);
+  }
   return matchupScreen(st) == 0;
 }
 

@@ -14,10 +14,11 @@
 #include "engine/columns.h"
 #include "engine/line_index.h"
 #include "engine/line_pipeline.h"
+#include "engine/log_text.h"
 #include "engine/name_parser.h"
 #include "engine/parsers.h"
-#include "engine/record_writer.h"
 #include "engine/place_parser.h"
+#include "engine/record_writer.h"
 #include "util/paths.h"
 
 namespace ac {
@@ -25,17 +26,10 @@ namespace ac {
 namespace {
 
 constexpr char kDiskFull[] = "Output disk is full";
-
-// The number of the last matched target: every record ends with it.
-int lastMatchedTarget(const ConversionSetup& setup) {
-  int n = 0;
-  for (const FieldMatchup& m : setup.matchupList)
-    if (m.inputFieldNumber != 0) n = m.targetNumber;
-  return n;
-}
+constexpr char kValueCut[] = "Value cut to 100 characters in line: %li, field %i\n";
 
 void closeOutput(RunFiles& files, FILE* output, bool& ok) {
-  if (std::fclose(output) != 0) ok = false;
+  if (!files.io->close(output)) ok = false;
   if (output == files.outputStream) files.outputStream = nullptr;
 }
 
@@ -54,7 +48,7 @@ Result outputDiskFull(const RunFiles& files, bool ownOutput, FILE* log, int32_t 
 class FieldParsers {
  public:
   FieldParsers(const RunFiles& files, const ConversionSetup& setup)
-      : names_(NameTables{files.separators, files.suffixes, files.salutations}),
+      : names_(NameTables{files.separators, files.suffixes, files.salutations, files.charset}),
         runYear_(files.runYear) {
     // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
     for (const FieldMatchup& m : setup.matchupList)
@@ -142,22 +136,39 @@ void appendField(std::string& record, std::string_view value) {
 class RecordMaker {
  public:
   RecordMaker(const RunFiles& files, const ConversionSetup& setup, const std::vector<Target>& targets)
-      : parsers_(files, setup), targets_(targets) {}
+      : parsers_(files, setup), targets_(targets) {
+    // A cut is logged only for a field that some target takes.
+    for (const FieldMatchup& m : setup.matchupList) {
+      if (m.inputFieldNumber <= 0) continue;
+      if (matched_.size() <= static_cast<size_t>(m.inputFieldNumber)) matched_.resize(m.inputFieldNumber + 1u);
+      matched_[static_cast<size_t>(m.inputFieldNumber)] = true;
+    }
+  }
 
-  // Appends the record of `values` with its CR LF to `out`; false (nothing
-  // appended) when every field of it is empty.
-  bool append(const ValueViews& lineValues, std::string& out) {
-    const size_t start = out.size();
-    bool nonEmpty = false;
+  // Hands `sink`(j, value) the value of each target (j from 0), leading
+  // blanks removed: what the import record holds and the preview shows, so
+  // the two cannot disagree.
+  template <class Sink>
+  void forEachValue(const ValueViews& lineValues, Sink&& sink) {
     for (size_t j = 0; j < targets_.size(); ++j) {
       std::string_view value = targetValue(targets_[j], lineValues);
       size_t first = value.find_first_not_of(' ');
-      if (first != std::string_view::npos) {
+      sink(j, first == std::string_view::npos ? std::string_view() : value.substr(first));
+    }
+  }
+
+  // Appends the record of `lineValues` with its CR LF to `out`; false
+  // (nothing appended) when every field of it is empty.
+  bool append(const ValueViews& lineValues, std::string& out) {
+    const size_t start = out.size();
+    bool nonEmpty = false;
+    forEachValue(lineValues, [&](size_t j, std::string_view value) {
+      if (!value.empty()) {
         nonEmpty = true;
-        appendField(out, value.substr(first));
+        appendField(out, value);
       }
       if (j + 1 < targets_.size()) out.push_back(',');
-    }
+    });
     if (!nonEmpty) {
       out.resize(start);
       return false;
@@ -166,8 +177,17 @@ class RecordMaker {
     return true;
   }
 
+  // The log lines of the values in `cut` that a target takes, once each and
+  // in field order: they come before the line's record.
+  void appendCutLines(const CutValues& cutFields, int32_t lineNumber, std::string& log) const {
+    for (int field : cutFields)
+      if (static_cast<size_t>(field) < matched_.size() && matched_[static_cast<size_t>(field)])
+        appendFormatted(log, kValueCut, {static_cast<long>(lineNumber), static_cast<long>(field)});
+  }
+
   std::string line;  // the line being converted, as the splitter leaves it
   ValueViews values;
+  CutValues cut;
 
  private:
   // The value that the target takes from the line, before its leading blanks go.
@@ -181,7 +201,20 @@ class RecordMaker {
 
   FieldParsers parsers_;
   const std::vector<Target>& targets_;
+  std::vector<bool> matched_;  // by input field number
   std::string result_;
+};
+
+ValueViews viewsOf(const ValueList& values) {
+  ValueViews views;
+  for (const std::string& v : values) views.push_back(v);
+  return views;
+}
+
+// Where the conversion stopped before its last line, and why.
+struct Stop {
+  int32_t line = 0;  // 0: it did not
+  Outcome outcome = Outcome::kDone;
 };
 
 // One batch of the conversion: its lines, then their records and log text.
@@ -190,6 +223,7 @@ struct ConvertBatch : LineBatch {
   std::string log;
   std::vector<OutputMark> marks;  // the lines that gave a record or log text
   int32_t lastReached = 0;        // the last line that reached the writer
+  Stop stop;                      // the batch's lines end before this one
 
   void reset() {
     clearLines();
@@ -197,20 +231,60 @@ struct ConvertBatch : LineBatch {
     log.clear();
     marks.clear();
     lastReached = 0;
+    stop = {};
   }
 };
 
 }  // namespace
 
+int lastMatchedTarget(const ConversionSetup& setup) {
+  int n = 0;
+  for (const FieldMatchup& m : setup.matchupList)
+    if (m.inputFieldNumber != 0) n = m.targetNumber;
+  return n;
+}
+
+std::vector<std::string> targetValues(const RunFiles& files, const ConversionSetup& setup,
+                                      const ValueList& values) {
+  const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  std::vector<std::string> out(targets.size());
+  RecordMaker maker(files, setup, targets);
+  maker.forEachValue(viewsOf(values), [&](size_t j, std::string_view value) { out[j].assign(value); });
+  return out;
+}
+
+bool lineValues(RunFiles& files, const ConversionSetup& setup, int fileKind, int32_t lineNumber,
+                ValueList& values) {
+  values.destroy();
+  LineEntry* e = LineIndexGet(files, lineNumber);
+  if (!e || lineNumber > files.lineCount || lineNumber == setup.headerRecord || e->skip) return false;
+  std::string line;
+  ReadLineText(files, *e, &line);
+  if (fileKind == 1) {
+    // Lines that do not split were marked skip by the delimited pass and logged there.
+    splitDelimitedLine(line, nullptr, values, lineNumber, setup.separatorChar, setup.surroundChar,
+                       files.charset);
+    return true;
+  }
+  if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
+    return false;
+  cutColumnarLine(line, values, setup.columnList, files.charset);
+  return true;
+}
+
 Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
-                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber) {
+                         std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber,
+                         const CutValues* cut) {
   const std::vector<Target> targets = recordTargets(setup, fieldCount);
   RecordMaker maker(files, setup, targets);
-  ValueViews views;
-  for (const std::string& v : values) views.push_back(v);
+  if (cut && log) {
+    std::string text;
+    maker.appendCutLines(*cut, lineNumber, text);
+    std::fwrite(text.data(), 1, text.size(), log);
+  }
   record.clear();
-  if (!maker.append(views, record)) return {};
-  if (std::fwrite(record.data(), 1, record.size(), output) < record.size()) {
+  if (!maker.append(viewsOf(values), record)) return {};
+  if (files.io->write(output, record.data(), record.size()) < record.size()) {
     bool ignored = true;
     const bool own = output == files.outputStream;
     closeOutput(files, output, ignored);
@@ -224,30 +298,37 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
   tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
   const bool ownOutput = output == files.outputStream;
-  RecordWriter writer(output, log);
-  std::atomic<bool> writeFailed{false};
+  RecordWriter writer(*files.io, output, log);
+  std::atomic<bool> stopped{false};  // the last stage wants no more lines
   bool cancelled = false;
-  int32_t next = 1;
+  Stop stop;  // seen by the first stage; acted on once the lines before it are written
   int32_t lastConverted = 0;
+  // 64 bits: the count may be the largest 32-bit number.
+  int64_t next = 1;
 
-  // In line order: the index, progress, the question whether to go on.
+  // In line order: the index, the question whether to go on, progress, the read.
   auto fill = [&](ConvertBatch& b) {
-    for (; !b.full(); ++next) {
-      if (next > files.lineCount || cancelled || writeFailed.load(std::memory_order_relaxed)) break;
-      LineEntry* e = LineIndexGet(files, next);
-      const bool take = e && next != setup.headerRecord && !e->skip;
+    for (; !b.full() && next <= files.lineCount; ++next) {
+      if (cancelled || stop.line || stopped.load(std::memory_order_relaxed)) break;
+      const int32_t i = static_cast<int32_t>(next);
+      LineEntry* e = LineIndexGet(files, i);
+      const bool take = e && i != setup.headerRecord && !e->skip;
       if (take && !b.fits(*e)) break;  // the next batch begins with it
-      if (next % 10 == 0) {
-        progress.advance(next, files.lineCount);
-        if (cancel.cancelled()) {
-          cancelled = true;
-          break;
-        }
+      // A break is acted on at once, also when the file has few lines.
+      if (cancel.cancelled()) {
+        cancelled = true;
+        break;
       }
-      if (take) b.add(*e, next);
+      if (i % 10 == 0) progress.advance(i, files.lineCount);
+      if (!e && files.lineIndex && files.lineIndex->spillFailed) {
+        b.stop = {i, Outcome::kLineIndexFailed};  // the window could not be read
+        break;
+      }
+      if (take) b.add(*e, i);
     }
-    b.read(files.inputStream);
-    return !b.lines.empty();
+    if (int32_t changed = b.read(files)) b.stop = {changed, Outcome::kInputChanged};
+    if (b.stop.line) stop = b.stop;
+    return !b.lines.empty() || b.stop.line != 0;
   };
 
   // On any thread: each line's record and log text.
@@ -256,21 +337,23 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     if (!mine) mine = std::make_unique<RecordMaker>(files, setup, targets);
     RecordMaker& maker = *mine;
     for (const LineBatch::Line& l : b.lines) {
+      if (b.stop.line && l.number >= b.stop.line) break;
       maker.line.assign(b.textOf(l));
       const size_t logBefore = b.log.size();
       if (fileKind == 1) {
         splitDelimitedViews(maker.line, &b.log, maker.values, l.number, setup.separatorChar,
-                            setup.surroundChar);
+                            setup.surroundChar, files.charset, &maker.cut);
       } else {
         // No pass marks a columnar file's comment lines; its first character
         // tells them (a blank there is data).
         if (setup.commentChar != 0 && !maker.line.empty() &&
             static_cast<uint8_t>(maker.line[0]) == setup.commentChar)
           continue;
-        cutColumnarViews(maker.line, maker.values, setup.columnList);
+        cutColumnarViews(maker.line, maker.values, setup.columnList, files.charset, &maker.cut);
         if (maker.values.empty()) continue;
       }
       b.lastReached = l.number;
+      maker.appendCutLines(maker.cut, l.number, b.log);
       if (maker.append(maker.values, b.records) || b.log.size() > logBefore)
         b.marks.push_back({l.number, b.records.size(), b.log.size()});
     }
@@ -281,7 +364,7 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     if (writer.failed()) return;
     writer.take(b.records, b.log, b.marks);
     if (b.lastReached) lastConverted = b.lastReached;
-    if (writer.failed()) writeFailed = true;
+    if (writer.failed() || b.stop.line) stopped = true;
   };
 
   runOrderedPipeline<ConvertBatch>(fill, work, finish);
@@ -292,18 +375,27 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     bool ignored = true;
     closeOutput(files, output, ignored);
     status = outputDiskFull(files, ownOutput, log, writer.failedLine());
-  } else if (cancelled) {
+  } else if (stop.line || cancelled) {
+    if (stop.line) {
+      // The lines before it are written, their log lines too: now its own.
+      if (stop.outcome == Outcome::kInputChanged && files.lineIndex) files.lineIndex->inputChanged = true;
+      status = LineIndexFault(files, log, stop.line);
+    } else {
+      status = {Outcome::kCancelled, ""};
+    }
     // A stopped conversion leaves no partial import file for the host to read.
     bool ignored = true;
     closeOutput(files, output, ignored);
     if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
-    status = {Outcome::kCancelled, ""};
   } else {
     // A failure to close is the same full disk as a short write.
     bool ok = true;
     closeOutput(files, output, ok);
     if (!ok) status = outputDiskFull(files, ownOutput, log, lastConverted);
   }
+  // The import file is whole; a log that lost lines is said all the same.
+  if (status.ok() && log && (!files.io->flush(log) || std::ferror(log)))
+    status = {Outcome::kLogFailed, "The log file could not be written whole"};
 
   setup.matchupList.destroy();
   setup.inputFieldList.destroy();

@@ -5,24 +5,29 @@
 
 namespace ac {
 
-int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns) {
+int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns, Charset charset,
+                    CutValues* cut) {
   out.destroy();
   ValueViews views;
-  cutColumnarViews(line, views, columns);
+  cutColumnarViews(line, views, columns, charset, cut);
   for (std::string_view v : views) out.append(std::string(v));
   return 0;
 }
 
-void cutColumnarViews(std::string_view line, ValueViews& out, const ColumnList& columns) {
+void cutColumnarViews(std::string_view line, ValueViews& out, const ColumnList& columns, Charset charset,
+                      CutValues* cut) {
   out.clear();
-  const int length = static_cast<int>(line.size());
+  if (cut) cut->clear();
+  const CharPositions chars(line, charset);
+  const int length = static_cast<int>(chars.count());
   for (const ColumnDef& c : columns) {
     if (c.first > length) break;
     int first = std::max<int>(c.first, 1);
     int last = std::min<int>(c.last, length);
-    int n = std::min(last - first + 1, kValueMax);
-    if (n < 0) n = 0;
-    out.push_back(trimView(line.substr(static_cast<size_t>(first - 1), static_cast<size_t>(n)), 'B', ' '));
+    const int width = std::max(last - first + 1, 0);
+    std::string_view column = chars.slice(static_cast<size_t>(first - 1), static_cast<size_t>(width));
+    if (cut && cutDropsText(column, charset)) cut->push_back(static_cast<int>(out.size()) + 1);
+    out.push_back(trimView(column.substr(0, charBytes(column, kValueMax, charset)), 'B', ' '));
   }
 }
 

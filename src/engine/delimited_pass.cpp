@@ -3,6 +3,7 @@
 #include <tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,12 +28,14 @@ struct PassBatch : LineBatch {
   std::string log;
   std::vector<int32_t> skips;  // comment lines and lines that cannot be split
   size_t most = 0;
+  int32_t stopLine = 0;  // the batch's lines end before this one, which ends the pass
 
   void reset() {
     clearLines();
     log.clear();
     skips.clear();
     most = 0;
+    stopLine = 0;
   }
 };
 
@@ -48,33 +51,51 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
   // The first stage reads the index while the last marks lines in it.
   std::mutex indexLock;
   tbb::enumerable_thread_specific<SplitScratch> scratch;
+  std::atomic<bool> stopped{false};  // a skip mark could not be stored
   bool cancelled = false;
-  int32_t next = 1;
+  int32_t stopLine = 0;  // a changed input file or a failed spill file
+  bool inputChanged = false;
+  // 64 bits: the count may be the largest 32-bit number.
+  int64_t next = 1;
   size_t most = 0;
+
+  // A read that failed before the pass (the header record's) is its first line's.
+  if (files.lineCount > 0)
+    if (Result f = LineIndexFault(files, log, 1); !f.ok()) return f;
 
   auto fill = [&](PassBatch& b) {
     std::lock_guard<std::mutex> hold(indexLock);
-    for (; !b.full(); ++next) {
-      if (next > files.lineCount || cancelled) break;
-      LineEntry* e = LineIndexGet(files, next);
+    for (; !b.full() && next <= files.lineCount; ++next) {
+      if (cancelled || stopLine || stopped.load(std::memory_order_relaxed)) break;
+      const int32_t n = static_cast<int32_t>(next);
+      LineEntry* e = LineIndexGet(files, n);
       const bool take = e && !e->skip;
       if (take && !b.fits(*e)) break;  // the next batch begins with it
-      if (next % 10 == 0) {
-        progress.advance(next, files.lineCount);
+      if (n % 10 == 0) {
+        progress.advance(n, files.lineCount);
         if (cancel.cancelled()) {
           cancelled = true;
           break;
         }
       }
-      if (take) b.add(*e, next);
+      if (!e && files.lineIndex && files.lineIndex->spillFailed) {
+        b.stopLine = n;
+        break;
+      }
+      if (take) b.add(*e, n);
     }
-    b.read(files.inputStream);
-    return !b.lines.empty();
+    if (int32_t changed = b.read(files)) {
+      b.stopLine = changed;
+      inputChanged = true;
+    }
+    if (b.stopLine) stopLine = b.stopLine;
+    return !b.lines.empty() || b.stopLine != 0;
   };
 
   auto work = [&](PassBatch& b) {
     SplitScratch& s = scratch.local();
     for (const LineBatch::Line& l : b.lines) {
+      if (b.stopLine && l.number >= b.stopLine) break;
       s.line.assign(b.textOf(l));
       int status = splitDelimitedViews(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround);
       if (status != 0) {
@@ -89,13 +110,23 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
   };
 
   auto finish = [&](PassBatch& b) {
+    if (stopped.load(std::memory_order_relaxed)) return;
     if (log && !b.log.empty()) std::fwrite(b.log.data(), 1, b.log.size(), log);
     most = std::max(most, b.most);
     std::lock_guard<std::mutex> hold(indexLock);
-    for (int32_t n : b.skips) LineIndexMarkSkip(files, n);
+    for (int32_t n : b.skips) {
+      if (LineIndexMarkSkip(files, n) != 0) {
+        stopped = true;  // the index says so from now on
+        break;
+      }
+    }
   };
 
   runOrderedPipeline<PassBatch>(fill, work, finish);
+
+  // A changed input file or a failed spill file ends the run, as in the conversion.
+  if (inputChanged && files.lineIndex && !stopped) files.lineIndex->inputChanged = true;
+  if (Result f = LineIndexFault(files, log, stopLine ? stopLine : files.lineCount); !f.ok()) return f;
   if (cancelled) return {Outcome::kCancelled, ""};
 
   fieldCount = static_cast<uint16_t>(most);

@@ -14,13 +14,15 @@ namespace ac {
 // Splits every line not yet marked skip; marks comment lines (first value
 // starting with `comment`, 0 for none) and lines that cannot be split (the
 // splitter logs them). `fieldCount` becomes the most values one line gave;
-// kInputUnusable when no line gave one.
+// kInputUnusable when no line gave one; kInputChanged or kLineIndexFailed
+// (see LineIndexFault) end the run.
 Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
                      uint16_t& fieldCount, Progress& progress, Cancellation& cancel);
 
 // The header line must split by the chosen rules (a line that does not is
 // logged); its values are taken again when the input fields are named. It is
-// marked skip either way. True when it splits.
+// marked skip either way. True when it splits; a failed read is left to
+// LineIndexFault.
 bool checkHeaderLine(RunFiles& files, FILE* log, int32_t n, uint8_t separator, uint8_t surround);
 
 }  // namespace ac

@@ -63,7 +63,8 @@ TEST(ScanLines, RefusedFilesSayWhy) {
   };
   const Case cases[] = {
       {"", "Input File is Empty"},
-      {"A\r\n" + std::string(4096, 'x') + "\r\n", "File contains lines longer than 4096 bytes"},
+      {"A\r\n" + std::string(4096, 'x') + "\r\n", "File contains lines longer than 4096 bytes (line 2)"},
+      {"A\rB\rC\r" + std::string(5000, 'x') + "\r", "File contains lines longer than 4096 bytes (line 4)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -101,10 +102,11 @@ TEST(ConvertLines, CancelRemovesOnlyTheRunsOwnOutputFile) {
     FILE* other = std::tmpfile();
     if (own) files.outputStream = std::fopen(files.outputPath.c_str(), "wb");
     matchFirstField(fx.st.setup);
-    Recorder r(3);
+    // Asked at every line: stopped at line 25, after the progress of 10 and 20.
+    Recorder r(25);
     Result res = convertLines(files, fx.st.setup, own ? files.outputStream : other, stderr, 1, r, r);
     EXPECT_EQ(res.outcome, Outcome::kCancelled);
-    EXPECT_EQ(r.calls.size(), 3u);
+    EXPECT_EQ(r.calls.size(), 2u);
     EXPECT_EQ(std::filesystem::exists(files.outputPath), !own);
     EXPECT_EQ(files.outputStream, nullptr);
   }

@@ -21,11 +21,12 @@ void markSkip(RunFiles& files, int32_t n) {
   }
 }
 
-void appendField(ConversionSetup& setup, const std::string& value, int number) {
+void appendField(ConversionSetup& setup, const std::string& value, int number, Charset charset) {
   InputField f;
   std::string name = value.empty() ? "FIELD_" + std::to_string(number) : value;
-  std::strncpy(f.name, name.c_str(), kFieldNameMax);
-  f.name[kFieldNameMax] = '\0';
+  name.resize(std::strlen(name.c_str()));
+  name.resize(charBytes(name, kFieldNameMax, charset));
+  std::memcpy(f.name, name.data(), name.size());
   f.number = static_cast<int16_t>(number);
   setup.inputFieldList.append(f);
 }
@@ -41,7 +42,7 @@ void buildInputFieldList(RunFiles& files, ConversionSetup& setup, int32_t firstD
     for (int32_t n = 1; n < firstDataRecord; ++n) markSkip(files, n);
 
   if (headerRecord <= 0) {
-    for (int i = 1; i <= fieldCount; ++i) appendField(setup, std::string(), i);
+    for (int i = 1; i <= fieldCount; ++i) appendField(setup, std::string(), i, files.charset);
     return;
   }
 
@@ -57,9 +58,10 @@ void buildInputFieldList(RunFiles& files, ConversionSetup& setup, int32_t firstD
 
   ValueList values;
   if (fileKind == 1)
-    splitDelimitedLine(line, files.logStream, values, headerRecord, setup.separatorChar, setup.surroundChar);
+    splitDelimitedLine(line, files.logStream, values, headerRecord, setup.separatorChar, setup.surroundChar,
+                       files.charset);
   else
-    cutColumnarLine(line, values, setup.columnList);
+    cutColumnarLine(line, values, setup.columnList, files.charset);
 
   int number = 0;
   for (std::string& value : values) {
@@ -67,7 +69,7 @@ void buildInputFieldList(RunFiles& files, ConversionSetup& setup, int32_t firstD
     if (number == 1 && setup.commentChar != 0 && !value.empty() &&
         static_cast<uint8_t>(value[0]) == setup.commentChar)
       value.erase(0, 1);
-    appendField(setup, value, number);
+    appendField(setup, value, number, files.charset);
   }
 }
 

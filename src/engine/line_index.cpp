@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/file_io.h"
 #include "engine/run_state.h"
 #include "util/bytes.h"
+#include "util/crash_files.h"
 #include "util/paths.h"
 
 namespace ac {
@@ -22,26 +24,32 @@ namespace {
 //   bytes 0-7   offset, signed 64-bit
 //   bytes 8-9   length
 //   bytes 10-11 skip, 0 or 1
-//   bytes 12-15 zero (the text slot never reaches the file)
+//   bytes 12-13 extent, byte 14 end byte, byte 15 flags (1: ends the file)
+// (the text slot never reaches the file)
 void encodeRecord(const LineEntry& e, uint8_t* p) {
   putU64(p, static_cast<uint64_t>(e.offset));
   putU16(p + 8, e.length);
   putU16(p + 10, e.skip);
-  putU32(p + 12, 0);
+  putU16(p + 12, e.extent);
+  p[14] = e.endByte;
+  p[15] = e.endsFile ? 1 : 0;
 }
 
 void decodeRecord(const uint8_t* p, LineEntry& e) {
   e.offset = static_cast<int64_t>(getU64(p));
   e.length = getU16(p + 8);
   e.skip = getU16(p + 10);
+  e.extent = getU16(p + 12);
+  e.endByte = p[14];
+  e.endsFile = (p[15] & 1) != 0;
   e.text.reset();
 }
 
 off_t recordPos(int32_t line) { return static_cast<off_t>(line - 1) * kSpillRecordSize; }
 
-bool writeAll(int fd, const uint8_t* p, size_t n, off_t pos) {
+bool writeAll(FileIo& io, int fd, const uint8_t* p, size_t n, off_t pos) {
   while (n > 0) {
-    ssize_t w = ::pwrite(fd, p, n, pos);
+    ssize_t w = io.pwrite(fd, p, n, pos);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     p += w;
@@ -51,10 +59,10 @@ bool writeAll(int fd, const uint8_t* p, size_t n, off_t pos) {
   return true;
 }
 
-size_t readAll(int fd, uint8_t* p, size_t n, off_t pos) {
+size_t readAll(FileIo& io, int fd, uint8_t* p, size_t n, off_t pos) {
   size_t got = 0;
   while (got < n) {
-    ssize_t r = ::pread(fd, p + got, n - got, pos + static_cast<off_t>(got));
+    ssize_t r = io.pread(fd, p + got, n - got, pos + static_cast<off_t>(got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<size_t>(r);
@@ -64,33 +72,40 @@ size_t readAll(int fd, uint8_t* p, size_t n, off_t pos) {
 
 constexpr size_t kSpillBlock = 1 << 20;
 
-bool flushPending(LineIndex& ix) {
+bool flushPending(FileIo& io, LineIndex& ix) {
   if (ix.pending.empty()) return true;
-  bool ok = ix.spillFd >= 0 && writeAll(ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
+  bool ok = ix.spillFd >= 0 && writeAll(io, ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
   ix.pending.clear();
+  if (!ok) ix.spillFailed = true;
   return ok;
 }
 
 // The first n window entries, the records of lines `line` on, for the spill
 // file; written once a block is full, or now with `now`.
-bool spillEntries(LineIndex& ix, size_t n, int32_t line, bool now) {
+bool spillEntries(FileIo& io, LineIndex& ix, size_t n, int32_t line, bool now) {
   if (ix.pending.empty()) ix.pendingFirst = line;
   const size_t at = ix.pending.size();
   ix.pending.resize(at + n * kSpillRecordSize);
   for (size_t i = 0; i < n; ++i) encodeRecord(ix.window[i], &ix.pending[at + i * kSpillRecordSize]);
   if (!now && ix.pending.size() < kSpillBlock) return true;
-  return flushPending(ix);
+  return flushPending(io, ix);
 }
 
 // Fills the window with the records of lines f .. f + 199. A short read
-// leaves empty entries rather than stale ones.
-void loadWindow(LineIndex& ix, int32_t f) {
-  flushPending(ix);
+// leaves empty entries rather than stale ones, and the index failed: a
+// line's place and its skip mark are gone.
+bool loadWindow(FileIo& io, LineIndex& ix, int32_t f) {
+  if (!flushPending(io, ix)) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(kLineWindowSize) * kSpillRecordSize, 0);
-  readAll(ix.spillFd, bytes.data(), bytes.size(), recordPos(f));
+  const bool whole = readAll(io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f)) == bytes.size();
+  if (!whole) {
+    ix.spillFailed = true;
+    bytes.assign(bytes.size(), 0);
+  }
   for (size_t i = 0; i < ix.window.size(); ++i) decodeRecord(&bytes[i * kSpillRecordSize], ix.window[i]);
   ix.first = f;
   ix.last = f + kLineWindowSize - 1;
+  return whole;
 }
 
 void closeSpill(LineIndex& ix) {
@@ -98,6 +113,7 @@ void closeSpill(LineIndex& ix) {
   ::close(ix.spillFd);
   ix.spillFd = -1;
   ::unlink(ix.spillPath.c_str());
+  forgetCrashFile();
 }
 
 // Lines are mostly read in order, so the stream usually stands at the line
@@ -106,15 +122,35 @@ void closeSpill(LineIndex& ix) {
 // short gap does not.
 constexpr int64_t kSkipByReading = 4096;
 
-bool positionAt(FILE* in, int64_t offset) {
+bool positionAt(FileIo& io, FILE* in, int64_t offset) {
   const int64_t at = ::ftello(in);
   if (at == offset) return true;
   if (at >= 0 && offset > at && offset - at <= kSkipByReading) {
     char gap[kSkipByReading];
     size_t n = static_cast<size_t>(offset - at);
-    if (std::fread(gap, 1, n, in) == n) return true;
+    if (io.read(in, gap, n) == n) return true;
   }
-  return ::fseeko(in, static_cast<off_t>(offset), SEEK_SET) == 0;
+  std::clearerr(in);
+  return io.seek(in, offset);
+}
+
+// Reads the line's text into `out`, checking that the file still holds the
+// line where the scan found it: the bytes are all there, the last of them
+// is the one the scan saw, and a line that ended the file still does.
+bool readLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out) {
+  const size_t want = e.extent != 0 ? e.extent : e.length;
+  if (want == 0) {
+    out.clear();
+    return true;
+  }
+  // One byte more for a line that ended the file: there must be none.
+  out.resize(want + (e.endsFile ? 1 : 0));
+  if (!positionAt(io, in, e.offset)) return false;
+  const size_t got = io.read(in, out.data(), out.size());
+  if (got != want || std::ferror(in)) return false;
+  if (e.extent != 0 && static_cast<uint8_t>(out[want - 1]) != e.endByte) return false;
+  out.resize(e.length);
+  return true;
 }
 
 // Lines the index can serve: those the scan counted and appended.
@@ -144,6 +180,7 @@ Outcome LineIndexOpen(RunFiles& files) {
     if (fd >= 0) {
       ix.spillFd = fd;
       ix.spillPath = path;
+      rememberCrashFile(path.c_str());
       return Outcome::kDone;
     }
     if (errno != EEXIST) break;
@@ -159,7 +196,8 @@ Outcome LineIndexAppend(RunFiles& files, const LineEntry& e) {
   int32_t r = ix.last % kLineWindowSize;
   if (r == 0 && ix.last > 0) {
     // The window is full: its block goes to the end of the spill file.
-    if (ix.spillFd < 0 || !spillEntries(ix, kLineWindowSize, ix.first, false)) return Outcome::kLineIndexFailed;
+    if (ix.spillFd < 0 || !spillEntries(*files.io, ix, kLineWindowSize, ix.first, false))
+      return Outcome::kLineIndexFailed;
     ix.first = k;
   }
   ix.last = k;
@@ -179,12 +217,11 @@ Outcome LineIndexFinish(RunFiles& files) {
     return Outcome::kDone;
   }
   size_t n = static_cast<size_t>(ix.last - ix.first + 1);
-  if (ix.spillFd < 0 || !spillEntries(ix, n, ix.first, true)) return Outcome::kLineIndexFailed;
+  if (ix.spillFd < 0 || !spillEntries(*files.io, ix, n, ix.first, true)) return Outcome::kLineIndexFailed;
   LineIndexReleaseTexts(files);
   // The descriptor stays open for reading and updating: reopening by name
   // could reach a file someone put there meanwhile.
-  loadWindow(ix, 1);
-  return Outcome::kDone;
+  return loadWindow(*files.io, ix, 1) ? Outcome::kDone : Outcome::kLineIndexFailed;
 }
 
 LineEntry* LineIndexGet(RunFiles& files, int32_t n) {
@@ -197,34 +234,42 @@ LineEntry* LineIndexGet(RunFiles& files, int32_t n) {
   LineIndexReleaseTexts(files);
   int32_t f;
   if (n < 100) f = 1;
-  else if (n + 100 < total) f = n - 99;
+  else if (n < total - 100) f = n - 99;
   else f = total - (kLineWindowSize - 1);
-  loadWindow(ix, f);
+  // A window that could not be read holds no lines: asking again retries.
+  if (!loadWindow(*files.io, ix, f)) {
+    ix.first = 1;
+    ix.last = 0;
+    return nullptr;
+  }
   return &ix.window[static_cast<size_t>(n - f)];
 }
 
-void LineIndexStore(RunFiles& files, int32_t n) {
-  if (!files.lineIndex) return;
+int LineIndexStore(RunFiles& files, int32_t n) {
+  if (!files.lineIndex) return 0;
   LineIndex& ix = *files.lineIndex;
-  if (ix.spillFd < 0 || n < ix.first || n > ix.last) return;
+  if (ix.spillFd < 0 || n < ix.first || n > ix.last) return 0;
   uint8_t rec[kSpillRecordSize];
   encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
-  writeAll(ix.spillFd, rec, sizeof rec, recordPos(n));
+  if (writeAll(*files.io, ix.spillFd, rec, sizeof rec, recordPos(n))) return 0;
+  ix.spillFailed = true;
+  return 18;
 }
 
-void LineIndexMarkSkip(RunFiles& files, int32_t n) {
-  if (!files.lineIndex) return;
+int LineIndexMarkSkip(RunFiles& files, int32_t n) {
+  if (!files.lineIndex) return 0;
   LineIndex& ix = *files.lineIndex;
-  if (n < 1 || n > servedLines(files)) return;
+  if (n < 1 || n > servedLines(files)) return 0;
   if (n >= ix.first && n <= ix.last) {
     ix.window[static_cast<size_t>(n - ix.first)].skip = 1;
-    LineIndexStore(files, n);
-    return;
+    return LineIndexStore(files, n);
   }
-  if (ix.spillFd < 0) return;
+  if (ix.spillFd < 0) return 0;
   uint8_t skip[2];
   putU16(skip, 1);
-  writeAll(ix.spillFd, skip, sizeof skip, recordPos(n) + 10);
+  if (writeAll(*files.io, ix.spillFd, skip, sizeof skip, recordPos(n) + 10)) return 0;
+  ix.spillFailed = true;
+  return 18;
 }
 
 void LineIndexReleaseTexts(RunFiles& files) {
@@ -245,12 +290,21 @@ const std::string& ReadLineText(RunFiles& files, LineEntry& e, std::string* buff
     if (!e.text) e.text = std::make_shared<std::string>();
     out = e.text.get();
   }
-  // The text always has `length` characters, so callers may index it freely;
-  // a failed read leaves what the buffer held.
-  out->resize(e.length);
-  if (files.inputStream && e.length > 0 && positionAt(files.inputStream, e.offset))
-    (void)std::fread(out->data(), 1, e.length, files.inputStream);
+  // The text always has `length` characters, so callers may index it freely.
+  if (!files.inputStream || !readLineChecked(*files.io, files.inputStream, e, *out)) {
+    out->assign(e.length, ' ');
+    if (files.inputStream && files.lineIndex) files.lineIndex->inputChanged = true;
+  }
   return *out;
+}
+
+Result LineIndexFault(RunFiles& files, FILE* log, int32_t line) {
+  if (!files.lineIndex) return {};
+  const LineIndex& ix = *files.lineIndex;
+  if (ix.spillFailed) return {Outcome::kLineIndexFailed, "The line index's temporary file cannot be read or written"};
+  if (!ix.inputChanged) return {};
+  if (log) std::fprintf(log, "Input file changed at line %li", static_cast<long>(line));
+  return {Outcome::kInputChanged, "Input file has changed"};
 }
 
 }  // namespace ac

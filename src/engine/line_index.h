@@ -18,6 +18,13 @@ struct LineEntry {
   int64_t offset = 0;  // 64-bit so input files of 2 GiB and more work
   uint16_t length = 0;
   uint16_t skip = 0;
+  // Where the scan found the line to end: the bytes it takes with its line
+  // end, the last of them, and whether the file ended right after it. A
+  // read checks them, so a file changed since the scan is noticed (0: not
+  // known, only `length` is read).
+  uint16_t extent = 0;
+  uint8_t endByte = 0;
+  bool endsFile = false;
   std::shared_ptr<std::string> text;  // memory-only slot, see ReadLineText
 };
 
@@ -38,6 +45,9 @@ struct LineIndex {
   // they go there in large blocks.
   std::vector<uint8_t> pending;
   int32_t pendingFirst = 1;
+  // Sticky: a read found the input file changed; the spill file failed.
+  bool inputChanged = false;
+  bool spillFailed = false;
 };
 
 }  // namespace ac
@@ -45,7 +55,8 @@ struct LineIndex {
 namespace ac {
 
 inline constexpr int kLineWindowSize = 200;
-// The spill file's record: offset (8 bytes), length (2), skip (2), 4 zero bytes.
+// The spill file's record: offset (8 bytes), length (2), skip (2), extent (2),
+// end byte (1), flags (1).
 inline constexpr int kSpillRecordSize = 16;
 
 // kDone, or kLineIndexFailed when memory or the spill file failed.
@@ -55,14 +66,24 @@ Outcome LineIndexFinish(RunFiles& files);
 // The entry of line n, or null outside 1..lineCount. Valid until the next get
 // of a line outside the window.
 LineEntry* LineIndexGet(RunFiles& files, int32_t n);
-void LineIndexStore(RunFiles& files, int32_t n);
+// 0, or 18 when the spill file could not be written (LineIndexFault says so
+// from then on).
+int LineIndexStore(RunFiles& files, int32_t n);
 // Marks line n skip, in the window and the spill file alike, without moving
-// the window.
-void LineIndexMarkSkip(RunFiles& files, int32_t n);
+// the window; 0 or 18 as LineIndexStore.
+int LineIndexMarkSkip(RunFiles& files, int32_t n);
 void LineIndexReleaseTexts(RunFiles& files);
 void LineIndexClose(RunFiles& files);
 // The line's text as the scan kept it. With a buffer the text goes there,
 // otherwise into the entry's own text slot.
+// When the input file no longer holds the line as the scan found it (cut
+// short, moved, a read error), the text is `length` blanks and LineIndexFault
+// says so from then on.
 const std::string& ReadLineText(RunFiles& files, LineEntry& e, std::string* buffer = nullptr);
+// kDone while every read and write of the index went well; else
+// kInputChanged ("Input file has changed", with the log line "Input file
+// changed at line `line`" written to `log`) or kLineIndexFailed with the
+// reason. A caller asks after reading line `line`.
+Result LineIndexFault(RunFiles& files, FILE* log, int32_t line);
 
 }  // namespace ac

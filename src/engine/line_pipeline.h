@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/line_index.h"
+#include "engine/run_state.h"
 
 namespace ac {
 
@@ -25,7 +26,11 @@ struct LineBatch {
   struct Line {
     int32_t number;
     uint32_t begin;  // in the span
-    uint32_t length;
+    uint16_t length;
+    // Where the scan found the line to end (see LineEntry), to check the read by.
+    uint16_t extent;
+    uint8_t endByte;
+    bool endsFile;
   };
   static constexpr size_t kSpanBytes = 128 * 1024;
   static constexpr size_t kMaxLines = 1024;
@@ -37,9 +42,11 @@ struct LineBatch {
   // Adds line `number` at entry `e` (which fits).
   void add(const LineEntry& e, int32_t number);
   bool full() const { return lines.size() >= kMaxLines; }
-  // Reads the span from `in` in one read: every line gets its text, `length`
-  // characters (what a failed read could not give is NULs).
-  void read(FILE* in);
+  // Reads the span from the input stream in one read, through files.io:
+  // every line gets its text, `length` characters. 0, or the first line that
+  // the file no longer holds as the scan found it (as ReadLineText checks);
+  // it and the lines after it have blanks.
+  int32_t read(RunFiles& files);
   std::string_view textOf(const Line& l) const { return {span_.data() + l.begin, l.length}; }
   void clearLines() {
     lines.clear();

@@ -10,6 +10,7 @@ enum class Outcome {
   kDone,               // 0: the step ran to its end
   kBadParameters,      // 4
   kInputUnusable,      // 8
+  kInputChanged,       // 8: the input file no longer holds what the scan found
   kOutputFailed,       // 12
   kLogFailed,          // 13
   kSeparatorsTable,    // 14

@@ -40,7 +40,7 @@ std::string readAll(const std::filesystem::path& p) {
 // header, comment lines, lines the splitter refuses (both kinds), empty
 // lines and lines of empty values, doubled quotes, values past 100
 // characters, names with salutations, separators and suffixes.
-std::string delimitedInput(unsigned seed, int lines) {
+std::string delimitedInput(unsigned seed, int lines, bool utf8 = false) {
   std::mt19937 rng(seed);
   auto pick = [&](std::initializer_list<const char*> xs) {
     return std::string(xs.begin()[rng() % xs.size()]);
@@ -48,16 +48,26 @@ std::string delimitedInput(unsigned seed, int lines) {
   std::string out = "\"NAME\",\"ADDRESS\",\"CSZ\",\"PHONE\",\"DOB\",\"NOTE\",\"ID\"\r\n";
   for (int i = 2; i <= lines; ++i) {
     // Each kind of special line comes once first, then at random.
-    switch (i <= 7 ? i - 2 : static_cast<int>(rng() % 40)) {
+    switch (i <= 8 ? i - 2 : static_cast<int>(rng() % 40)) {
       case 0: out += "* a comment, \"quoted\"\r\n"; continue;
       case 1: out += "\"Mr. Unpaired Quote,12 Elm\r\n"; continue;
       case 2: out += "\"Doe, \"\"J\"\"\" x,\"after the quote\"\r\n"; continue;
       case 3: out += "\r\n"; continue;
       case 4: out += " , ,  ,\r\n"; continue;
       case 5: out += std::string(150, 'L') + ",\"" + std::string(120, 'q') + "\"\r\n"; continue;
+      // 99 characters and a blank, then more: in UTF-8 the cut counts characters, not bytes.
+      case 6:
+        if (utf8) {
+          std::string v;
+          for (int k = 0; k < 99; ++k) v += "\xC3\xA9";
+          out += v + " x," + v + "\r\n";
+          continue;
+        }
+        break;
       default: break;
     }
-    std::string name = pick({"Mr.", "Mrs", "Dr.", "", "MR"}) + " " + pick({"John", "Mary", "Li", "Ann"}) + " " +
+    std::string name = pick({"Mr.", "Mrs", "Dr.", "", "MR"}) + " " +
+                       (utf8 ? pick({"Jos\xC3\xA9", "Z\xC3\xB6" "e", "Li"}) : pick({"John", "Mary", "Li", "Ann"})) + " " +
                        pick({"A.", "", "Lee"}) + " " + pick({"Van Der Berg", "De La Cruz", "Smith", "O'Neil"}) +
                        " " + pick({"Jr.", "", "III", "M.D.", "SR"});
     std::string csz = pick({"Reno NV", "St. Louis, MO", "Elko, NV", "New York, NY"}) + " " +
@@ -183,13 +193,6 @@ Outputs runPipeline(const std::string& content, bool delimited, int threads) {
   return o;
 }
 
-int lastMatched(const ConversionSetup& setup) {
-  int n = 0;
-  for (const FieldMatchup& m : setup.matchupList)
-    if (m.inputFieldNumber != 0) n = m.targetNumber;
-  return n;
-}
-
 // The same run line by line through the per-line functions, on this thread.
 Outputs runLineByLine(const std::string& content, bool delimited) {
   EngineInput fx(content);
@@ -222,19 +225,20 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
     }
     o.fieldCount = static_cast<uint16_t>(most);
   }
-  const int fields = lastMatched(setup);
+  const int fields = lastMatchedTarget(setup);
+  CutValues cut;
   for (int32_t n = 1; n <= files.lineCount; ++n) {
     LineEntry* e = LineIndexGet(files, n);
     if (n == setup.headerRecord || e->skip) continue;
     ReadLineText(files, *e, &line);
     if (delimited) {
-      splitDelimitedLine(line, log, values, n, setup.separatorChar, setup.surroundChar);
+      splitDelimitedLine(line, log, values, n, setup.separatorChar, setup.surroundChar, files.charset, &cut);
     } else {
       if (!line.empty() && line[0] == static_cast<char>(setup.commentChar)) continue;
-      cutColumnarLine(line, values, setup.columnList);
+      cutColumnarLine(line, values, setup.columnList, files.charset, &cut);
       if (values.empty()) continue;
     }
-    EXPECT_TRUE(writeOutputRecord(files, setup, out, log, record, values, fields, n).ok());
+    EXPECT_TRUE(writeOutputRecord(files, setup, out, log, record, values, fields, n, &cut).ok());
   }
   o.code = 0;
   auto contents = [](FILE* f) {
@@ -260,17 +264,24 @@ TEST(ParallelConversion, EveryThreadCountGivesTheLineByLineBytes) {
   // Sizes around the batch size, and many batches.
   const Case cases[] = {
       {"delimited, a few lines", true, 1, 12},
+      {"delimited UTF-8, many batches", true, 5, 3000},
       {"delimited, many batches", true, 2, 9000},
       {"columnar, a few lines", false, 3, 12},
       {"columnar, many batches", false, 4, 9000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string content = c.delimited ? delimitedInput(c.seed, c.lines) : columnarInput(c.seed, c.lines);
+    const bool utf8 = std::string(c.name).find("UTF-8") != std::string::npos;
+    const std::string content = c.delimited ? delimitedInput(c.seed, c.lines, utf8) : columnarInput(c.seed, c.lines);
     const Outputs expected = runLineByLine(content, c.delimited);
     ASSERT_FALSE(expected.import.empty());
     if (c.delimited) {
       ASSERT_NE(expected.log, "");
+    }
+    if (utf8) {
+      // Cut by characters: only the value of 101 loses one.
+      EXPECT_NE(expected.log.find("line: 8, field 1\n"), std::string::npos);
+      EXPECT_EQ(expected.log.find("line: 8, field 2\n"), std::string::npos);
     }
     for (int threads : {1, 2, 4, 8}) {
       SCOPED_TRACE(threads);

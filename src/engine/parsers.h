@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/charset.h"
 #include "util/item_list.h"
 
 namespace ac {
@@ -17,6 +18,8 @@ struct NameTables {
   const NameTable& separators;
   const NameTable& suffixes;
   const NameTable& salutations;
+  // The input file's: tables and values are upper-cased in it to be compared.
+  Charset charset = Charset::kPc;
 };
 
 // Indexes the tables for this one call; the conversion keeps a NameParser

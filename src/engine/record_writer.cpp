@@ -9,16 +9,16 @@ namespace ac {
 namespace {
 
 // All of `n` bytes to the stream's descriptor; `written` says how many went.
-bool writeAll(FILE* out, const char* p, size_t n, size_t& written) {
+bool writeAll(FileIo& io, FILE* out, const char* p, size_t n, size_t& written) {
   written = 0;
   const int fd = ::fileno(out);
   if (fd < 0) {
     // A stream of our own callers' (a preview, memory): through stdio.
-    written = std::fwrite(p, 1, n, out);
-    return written == n && std::fflush(out) == 0;
+    written = io.write(out, p, n);
+    return written == n && io.flush(out);
   }
   while (written < n) {
-    ssize_t w = ::write(fd, p + written, n - written);
+    ssize_t w = io.write(fd, p + written, n - written);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) return false;
     written += static_cast<size_t>(w);
@@ -28,7 +28,7 @@ bool writeAll(FILE* out, const char* p, size_t n, size_t& written) {
 
 }  // namespace
 
-RecordWriter::RecordWriter(FILE* output, FILE* log) : output_(output), log_(log) {
+RecordWriter::RecordWriter(FileIo& io, FILE* output, FILE* log) : io_(io), output_(output), log_(log) {
   // What the stream holds goes first: the records go to its descriptor.
   std::fflush(output_);
   // A stream without one (a preview) gets each batch at once.
@@ -48,7 +48,7 @@ void RecordWriter::take(std::string_view records, std::string_view logText, cons
 bool RecordWriter::flush() {
   if (failed_) return false;
   size_t written = 0;
-  if (writeAll(output_, records_.data(), records_.size(), written)) {
+  if (writeAll(io_, output_, records_.data(), records_.size(), written)) {
     writeLog(logText_.size());
     records_.clear();
     logText_.clear();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file_io.h"
+
 namespace ac {
 
 // Where a line's record and log text end in the text handed to the writer.
@@ -20,8 +22,8 @@ struct OutputMark {
 class RecordWriter {
  public:
   // Writes to `output`'s descriptor (through stdio when it has none) and to
-  // `log` (may be null).
-  RecordWriter(FILE* output, FILE* log);
+  // `log` (may be null), the output through `io`.
+  RecordWriter(FileIo& io, FILE* output, FILE* log);
 
   // The records and the log text of the next lines, with a mark for each
   // line that gave either. Nothing is taken once a write failed.
@@ -37,6 +39,7 @@ class RecordWriter {
  private:
   void writeLog(size_t n);
 
+  FileIo& io_;
   FILE* output_;
   FILE* log_;
   size_t block_ = 1 << 20;

@@ -1,7 +1,9 @@
 #include "engine/records.h"
 
 #include <cstring>
+#include <string_view>
 
+#include "engine/charset.h"
 #include "util/bytes.h"
 
 namespace ac {
@@ -65,7 +67,9 @@ const char* kindName(int kind) {
 
 void encodeInputField(const InputField& f, uint8_t out[kRecordSize]) {
   std::memset(out, 0, kRecordSize);
-  putName(out, 21, f.name);
+  // A UTF-8 name longer than the record's 20 bytes is cut between characters.
+  const std::string_view name = cutToBytes(f.name, kFieldNameMax);
+  std::memcpy(out, name.data(), name.size());
   putU16(out + 21, static_cast<uint16_t>(f.formatChosen));
   putU16(out + 24, static_cast<uint16_t>(f.number));
   putU16(out + 26, static_cast<uint16_t>(f.matchCount));

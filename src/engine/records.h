@@ -29,10 +29,12 @@ inline constexpr int kTargetCount = 43;
 extern const std::array<TargetDef, kTargetCount> TargetCatalogue;
 
 inline constexpr int kRecordSize = 32;
-inline constexpr int kFieldNameMax = 20;
+inline constexpr int kFieldNameMax = 20;  // characters; the template record holds 20 bytes
+// Room for 20 characters of UTF-8 and the NUL.
+inline constexpr int kFieldNameBytes = 4 * kFieldNameMax + 1;
 
 struct InputField {
-  char name[kFieldNameMax + 1] = {};
+  char name[kFieldNameBytes] = {};
   int16_t formatChosen = 0;
   int16_t number = 0;
   int16_t matchCount = 0;

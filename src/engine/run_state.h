@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/charset.h"
 #include "engine/column_def.h"
+#include "engine/file_io.h"
 #include "engine/parsers.h"
 #include "engine/records.h"
 #include "engine/template_entry.h"
@@ -40,11 +42,20 @@ struct RunFiles {
   ItemList<std::string> separators, suffixes, salutations;
 
   int32_t lineCount = 0;
+  // In characters: what screens scroll by and columns count.
   uint16_t longestLineLength = 0;
+  // What ends the input file's lines, as the scan found: LF (CR LF alike),
+  // or CR for a file with CR line ends only.
+  char lineEnd = '\n';
+  // Found by the scan; lines are read and shown in it.
+  Charset charset = Charset::kPc;
   std::unique_ptr<LineIndex> lineIndex;
 
   // Two-digit years of birth dates are read by the year the run started in.
   int runYear = currentYear();
+
+  // Every read and write of the input, spill, output and log files.
+  FileIo* io = &systemFileIo();
 };
 
 // What the conversion needs to know of the file's layout and the matches.
@@ -73,6 +84,9 @@ struct TemplateSession {
   int16_t templateLoaded = 0;
   int16_t selectedTemplate = 0;
   int16_t setupChanged = 0;
+
+  // Every read and write of the store.
+  FileIo* io = &systemFileIo();
 };
 
 }  // namespace ac

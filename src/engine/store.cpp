@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/file_io.h"
 #include "engine/store_lock.h"
 #include "util/bytes.h"
 #include "util/paths.h"
@@ -38,10 +39,12 @@ struct TemplateData {
   std::vector<ColumnDef> columns;
 };
 
-bool readAt(int fd, uint64_t offset, uint8_t* buf, size_t n) {
+// A read that fails (rather than finding the file shorter) sets `ioError`.
+bool readAt(FileIo& io, int fd, uint64_t offset, uint8_t* buf, size_t n, bool* ioError = nullptr) {
   while (n > 0) {
-    ssize_t got = ::pread(fd, buf, n, static_cast<off_t>(offset));
+    ssize_t got = io.pread(fd, buf, n, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && ioError) *ioError = true;
     if (got <= 0) return false;
     buf += got;
     offset += static_cast<uint64_t>(got);
@@ -50,9 +53,9 @@ bool readAt(int fd, uint64_t offset, uint8_t* buf, size_t n) {
   return true;
 }
 
-bool writeAll(int fd, const uint8_t* buf, size_t n) {
+bool writeAll(FileIo& io, int fd, const uint8_t* buf, size_t n) {
   while (n > 0) {
-    ssize_t put = ::write(fd, buf, n);
+    ssize_t put = io.write(fd, buf, n);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     buf += put;
@@ -146,12 +149,14 @@ void syncDirectory(const std::string& filePath) {
 // its counts ends at the last good record (nothing after it can be located);
 // a record whose size is right but whose data does not hold together is
 // passed over. False when there is no valid header (an empty store).
-bool scanStore(int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr) {
+// `ioError`: a read failed, so what was found may not be all the store holds.
+bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr,
+               bool* ioError = nullptr) {
   out.clear();
   if (whole) *whole = false;
   struct stat sb;
   uint8_t header[kStoreHeaderSize];
-  if (::fstat(fd, &sb) != 0 || !readAt(fd, 0, header, sizeof header) || getU16(header) != kStoreVersion ||
+  if (::fstat(fd, &sb) != 0 || !readAt(io, fd, 0, header, sizeof header, ioError) || getU16(header) != kStoreVersion ||
       getU16(header + 2) != kStoreMark)
     return false;
   const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
@@ -162,7 +167,7 @@ bool scanStore(int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr) {
   for (uint32_t i = 0; i < announced; ++i) {
     uint8_t entryBytes[kTemplateEntrySize];
     if (offset > UINT32_MAX || offset + kTemplateEntrySize > fileSize ||
-        !readAt(fd, offset, entryBytes, sizeof entryBytes))
+        !readAt(io, fd, offset, entryBytes, sizeof entryBytes, ioError))
       break;
     TemplateEntry e = decodeTemplateEntry(entryBytes);
     e.filePosition = static_cast<uint32_t>(offset);
@@ -170,7 +175,7 @@ bool scanStore(int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr) {
         offset + e.recordSize > fileSize)
       break;
     block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
-    if (!readAt(fd, offset + kTemplateEntrySize, block.data(), block.size())) break;
+    if (!readAt(io, fd, offset + kTemplateEntrySize, block.data(), block.size(), ioError)) break;
     if (decodeTemplateData(e, block.data(), block.size(), data)) out.push_back(e);
     offset += e.recordSize;
   }
@@ -180,10 +185,10 @@ bool scanStore(int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr) {
 
 // The data block of `e` as the store on `fd` holds it, checked as the reader
 // checks it.
-bool readTemplateData(int fd, const TemplateEntry& e, TemplateData& data, std::vector<uint8_t>& block) {
+bool readTemplateData(FileIo& io, int fd, const TemplateEntry& e, TemplateData& data, std::vector<uint8_t>& block) {
   if (e.recordSize < kTemplateEntrySize) return false;
   block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
-  return readAt(fd, uint64_t{e.filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
+  return readAt(io, fd, uint64_t{e.filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
          decodeTemplateData(e, block.data(), block.size(), data);
 }
 
@@ -224,7 +229,15 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
     return false;
   }
   std::vector<TemplateEntry> entries;
-  if (oldFd >= 0) scanStore(oldFd, entries);
+  FileIo& io = *ts.io;
+  // A store that could not be read whole is not rewritten: the templates
+  // after the failed read would be lost.
+  bool readFailed = false;
+  if (oldFd >= 0) scanStore(io, oldFd, entries, nullptr, &readFailed);
+  if (readFailed) {
+    ::close(oldFd);
+    return false;
+  }
 
   if (change.removedName) {
     std::erase_if(entries, [&](const TemplateEntry& e) {
@@ -263,7 +276,7 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
   bool ok = ::fchmod(tempFd, newStoreMode(oldFd)) == 0;
   uint8_t header[kStoreHeaderSize];
   encodeHeader(count, header);
-  ok = ok && writeAll(tempFd, header, sizeof header);
+  ok = ok && writeAll(io, tempFd, header, sizeof header);
   uint64_t offset = kStoreHeaderSize;
   std::vector<uint8_t> data;
   TemplateData decoded;
@@ -277,20 +290,20 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
     if (i == added) {
       ok = encodeCurrentData(setup, e, data);
     } else {
-      ok = oldFd >= 0 && readTemplateData(oldFd, e, decoded, data);
+      ok = oldFd >= 0 && readTemplateData(io, oldFd, e, decoded, data);
     }
     if (!ok) break;
     TemplateEntry written = e;
     written.filePosition = static_cast<uint32_t>(offset);
     uint8_t entryBytes[kTemplateEntrySize];
     encodeTemplateEntry(written, entryBytes);
-    ok = writeAll(tempFd, entryBytes, sizeof entryBytes) && writeAll(tempFd, data.data(), data.size());
+    ok = writeAll(io, tempFd, entryBytes, sizeof entryBytes) && writeAll(io, tempFd, data.data(), data.size());
     positions.push_back(written.filePosition);
     offset += kTemplateEntrySize + data.size();
   }
-  ok = ok && ::fsync(tempFd) == 0;
-  ok = (::close(tempFd) == 0) && ok;
-  ok = ok && ::rename(tempPath.c_str(), storePath.c_str()) == 0;
+  ok = ok && io.fsync(tempFd) == 0;
+  ok = (io.close(tempFd) == 0) && ok;
+  ok = ok && io.rename(tempPath.c_str(), storePath.c_str()) == 0;
   if (!ok) {
     ::unlink(tempPath.c_str());
     return done(false);
@@ -384,7 +397,7 @@ void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath) 
   int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
-  scanStore(fd, entries);
+  scanStore(*ts.io, fd, entries);
   ::close(fd);
   for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
   ts.storeHeader.templateCount = static_cast<uint32_t>(ts.templateDirectory.count());
@@ -403,13 +416,13 @@ void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string
   int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
-  scanStore(fd, entries);
+  scanStore(*ts.io, fd, entries);
   const TemplateEntry* found = nullptr;
   for (const TemplateEntry& e : entries)
     if (compareTemplateNames(e.name, wanted->name) == 0) found = &e;
   std::vector<uint8_t> block;
   TemplateData data;
-  bool ok = found && readTemplateData(fd, *found, data, block);
+  bool ok = found && readTemplateData(*ts.io, fd, *found, data, block);
   ::close(fd);
   if (!ok) return;
   *wanted = *found;
@@ -424,7 +437,7 @@ Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
   int fd = openStoreForReading(path);
   if (fd < 0) return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
   std::vector<TemplateEntry> entries;
-  bool ok = scanStore(fd, entries);
+  bool ok = scanStore(*ts.io, fd, entries);
   ::close(fd);
   if (!ok) return {Outcome::kStoreUnreadable, path + ": not a template store"};
   for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
@@ -444,7 +457,7 @@ Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std
   std::vector<TemplateEntry> entries;
   bool whole = false;
   Result r;
-  if (!scanStore(fd, entries, &whole)) {
+  if (!scanStore(*ts.io, fd, entries, &whole)) {
     r = {Outcome::kStoreUnreadable, path + ": not a template store"};
   } else {
     for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
@@ -463,7 +476,7 @@ Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std
       // A damaged store may hold the template among the records it could not read.
       r = whole ? Result{Outcome::kTemplateMissing, missing}
                 : Result{Outcome::kStoreUnreadable, path + ": damaged, and no whole template of that name"};
-    } else if (!readTemplateData(fd, entries[static_cast<size_t>(n - 1)], data, block)) {
+    } else if (!readTemplateData(*ts.io, fd, entries[static_cast<size_t>(n - 1)], data, block)) {
       r = {Outcome::kStoreUnreadable, path + ": the template's data cannot be read"};
     } else {
       takeTemplateData(ts, setup, data, n, 0);

@@ -5,6 +5,7 @@
 
 #include "engine/convert.h"
 #include "state/program_state.h"
+#include "util/interrupt.h"
 
 namespace ac {
 
@@ -15,13 +16,16 @@ constexpr int kBoxHeight = 7;
 // What the main menu takes for a finished conversion: it ends the menu's loop.
 constexpr int kConverted = 64;
 
-class LineBox final : public Progress {
+// A break signal stops the conversion at the line it arrives on, so the
+// engine removes what was written before the run unwinds.
+class LineBox final : public Progress, public Cancellation {
  public:
   LineBox(Screen& scr, int row, int col) : scr_(scr), row_(row), col_(col) {}
   void advance(int32_t line, int32_t) override {
     scr_.putChars(row_, col_, std::to_string(line));
-    scr_.progressStep();
+    scr_.console().present(false);
   }
+  bool cancelled() override { return pendingSignal() != 0; }
 
  private:
   Screen& scr_;
@@ -46,10 +50,11 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
   scr.putChars(top + 4, numberCol, std::to_string(st.files.lineCount));
 
   LineBox box(scr, top + 3, numberCol);
-  // A break signal unwinds from the box's progress step; nothing else stops it.
-  NeverCancelled goOn;
-  Result r = convertLines(st.files, st.setup, output, log, fileKind, box, goOn);
-  if (!r.ok()) {
+  Result r = convertLines(st.files, st.setup, output, log, fileKind, box, box);
+  if (r.outcome == Outcome::kCancelled) checkBreak();
+  // The reason also goes to standard error once the screen is gone.
+  if (!r.ok()) st.exitReason = r.reason;
+  if (!r.ok() && r.outcome != Outcome::kLogFailed) {
     scr.showStatus(r.reason);
     scr.beep(kToneError);
   }

@@ -434,14 +434,55 @@ TEST_F(ConvertTest, ShortFileNeverShowsALineNumber) {
   EXPECT_EQ(output(), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
 }
 
-TEST_F(ConvertTest, BreakIsActedOnAtAProgressStep) {
-  use(std::string(30, 'x') + "\n" + std::string(30, 'y') + "\n" + "1\n2\n3\n4\n5\n6\n7\n8\n");
+// A break is acted on at the line it arrives on, also in a file too short
+// for a progress step, and what was written goes.
+TEST_F(ConvertTest, BreakIsActedOnAtEveryLineAndRemovesTheOutput) {
+  for (int lines : {3, 25}) {
+    SCOPED_TRACE(lines);
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += std::to_string(i) + "\n";
+    use(text);
+    st().setup.separatorChar = ',';
+    setFields(1, {{kLastName, 1}});
+    openOutput();
+    raiseBreakForTest(SIGINT);
+    EXPECT_THROW(convert(1), BreakRequested);
+    clearPendingSignal();
+    EXPECT_FALSE(fs::exists(dir() / "out.txt"));
+  }
+}
+
+// The input file changed after the scan: 8, no import file, the reason for
+// the status field and standard error, the line in the log.
+TEST_F(ConvertTest, ChangedInputEndsWith8AndNoImportFile) {
+  std::string text;
+  for (int i = 1; i <= 500; ++i) text += "NAME" + std::to_string(i) + ",X\n";
+  use(text);
   st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
   openOutput();
-  raiseBreakForTest(SIGINT);
-  EXPECT_THROW(convert(1), BreakRequested);
-  clearPendingSignal();
+  fs::resize_file(fx->inputFile, 1000);
+  EXPECT_EQ(convert(1), 8);
+  EXPECT_FALSE(fs::exists(dir() / "out.txt"));
+  EXPECT_EQ(st().exitReason, "Input file has changed");
+  EXPECT_EQ(fx->con.tones().size(), 1u);
+  EXPECT_EQ(log(), "Input file changed at line 111");  // bytes 992-1001
+}
+
+// A log that cannot be written whole: the import file is complete all the
+// same, the run ends with 13 and says why.
+TEST_F(ConvertTest, UnwritableLogEndsWith13AndKeepsTheImportFile) {
+  use("A,1\n\"B,2\nC,3\n");  // line 2 is refused and logged
+  st().setup.separatorChar = ',';
+  st().setup.surroundChar = '"';
+  setFields(1, {{kLastName, 1}});
+  openOutput();
+  std::fclose(st().files.logStream);
+  st().files.logStream = std::fopen("/dev/full", "w");
+  ASSERT_NE(st().files.logStream, nullptr);
+  EXPECT_EQ(convert(1), 13);
+  EXPECT_EQ(output(), "A\r\nC\r\n");
+  EXPECT_EQ(st().exitReason, "The log file could not be written whole");
 }
 
 // Runs the conversion in a child whose files may not grow beyond `limit`

@@ -48,6 +48,42 @@ TEST_F(EndToEndTest, DelimitedSampleWithHeaderAndCompoundFields) {
   EXPECT_EQ(readFile(scratch.dir / "log.txt"), kSampleLog);
 }
 
+// Line ends of CR alone (an old Macintosh export) give the same import file
+// and log, delimited and columnar.
+TEST_F(EndToEndTest, CrLineEndsConvertAsTheLfSample) {
+  auto crOnly = [](std::string s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+      if (s[i] == '\n') {
+        if (out.empty() || out.back() != '\r') out += '\r';
+      } else {
+        out += s[i];
+      }
+    return out;
+  };
+  using namespace key;
+  writeFile(scratch.dir / "input.csv",
+            crOnly(exampleFile("mailing_list.csv") + "* a comment line\r\n" + kBadLine + "\r\n"));
+  scratch.writeParams();
+  con.pushKeys({kEnter, kUp, '1', kCtrlEnter});
+  for (int k : testing::sampleMatchupKeys()) con.pushKey(k);
+  con.pushKeys({kCtrlEnter, kEsc});
+  ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), kSampleImport);
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), kSampleLog);
+
+  writeFile(scratch.dir / "input.csv", crOnly(exampleFile("mailing_list.txt")));
+  VirtualConsole second;
+  second.pushKeys({kDown, kEnter, kDown, '1', kCtrlEnter});
+  for (int k : testing::sampleMarkingKeys()) second.pushKey(k);
+  for (int k : testing::columnarMatchupKeys()) second.pushKey(k);
+  second.pushKeys({kCtrlEnter, kEsc});
+  ASSERT_EQ(scratch.run(second), 0) << second.dump();
+  EXPECT_EQ(second.keysLeft(), 0u);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), kColumnarImport);
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), "");
+}
+
 // The same setup saved as a template, then a second run picks it with choice 3
 // and needs only Ctrl+ENTER on the form and on the matchup screen.
 TEST_F(EndToEndTest, DelimitedSetupSavedAndReusedAsTemplate) {

@@ -138,6 +138,10 @@ int mainMenu(ProgramState& st) {
   if (scan != 0) return scan;
 
   scr.putChars(5, 14, std::to_string(st.files.lineCount));
+  // The character set the file is read in, for a UTF-8 file; it comes back
+  // whenever no other message stands there.
+  const std::string_view charsetNote = charsetLabel(st.files.charset);
+  if (!charsetNote.empty()) scr.showStatus(charsetNote);
   scr.flushKeys();
   st.templates.templateLoaded = 0;
 
@@ -146,7 +150,8 @@ int mainMenu(ProgramState& st) {
     buildMenu(menu.bars);
     selectBar(scr, menu.bars, menu.choice, kMenuGroup, 1, 1);
     int k = scr.readKey();
-    scr.clearStatus();
+    if (charsetNote.empty()) scr.clearStatus();
+    else scr.showStatus(charsetNote);
     menu.onKey(k);
   }
   menu.bars.destroy();

@@ -2,6 +2,7 @@
 
 #include "frame/main_menu.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "frame/startup.h"
 #include "templates/store_session.h"
 #include "util/interrupt.h"
@@ -25,6 +26,9 @@ int runProgram(int argc, char** argv, Console& console, std::string* reason) {
     // the user's screen comes back through the one shutdown sequence.
     ignoreBreakSignals();
     status = 16;
+  } catch (const RunStopped& stop) {
+    // A screen met a changed input file or a failed line index.
+    status = stop.exitCode;
   }
   if (reason) *reason = st.exitReason;
   shutdown(st);

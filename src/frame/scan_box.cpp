@@ -47,7 +47,10 @@ int ScanInputFile(ProgramState& st, FILE* input) {
 
   CountBox box(scr, countRow, countCol);
   Result r = scanLines(st.files, input, box, box);
-  if (!r.reason.empty()) scr.showStatus(r.reason);
+  if (!r.reason.empty()) {
+    scr.showStatus(r.reason);
+    st.exitReason = r.reason;  // for standard error, once the screen is gone
+  }
   if (r.outcome == Outcome::kLineIndexFailed) {
     // The run ends with this code; only the screen is put back first.
     scr.restoreRegion();

@@ -107,7 +107,7 @@ struct ScanCase {
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
-const std::string kLong = "File contains lines longer than 4096 bytes";
+std::string tooLong(int line) { return "File contains lines longer than 4096 bytes (line " + std::to_string(line) + ")"; }
 const std::string kEmpty = "Input File is Empty";
 
 std::vector<ScanCase> scanCases() {
@@ -118,13 +118,15 @@ std::vector<ScanCase> scanCases() {
       {"OnlyBlankLines", "\r\n   \r\n\n", 0, "", 0, {{0, 0, 1}, {2, 0, 1}, {7, 0, 1}}},
       {"LfAndCrLfEnds", "AB\nCD  \r\nE\r\n", 0, "", 2, {{0, 2, 0}, {3, 2, 0}, {9, 1, 0}}},
       {"Line4095WithCrLf", std::string(4095, 'a') + "\r\n", 0, "", 4095, {{0, 4095, 0}, {4096, 0, 1}}},
-      {"Line4096", std::string(4096, 'a') + "\n", 8, kLong, 0, {}},
-      {"Line4096Later", "A\r\n" + std::string(4096, 'a') + "\n", 8, kLong, 0, {}},
+      {"Line4096", std::string(4096, 'a') + "\n", 8, tooLong(1), 0, {}},
+      {"Line4096Later", "A\r\n" + std::string(4096, 'a') + "\n", 8, tooLong(2), 0, {}},
       {"Line4100EndingInBlanks", std::string(4090, 'a') + std::string(10, ' ') + "\r\n", 0, "", 4090,
        {{0, 4090, 0}, {4096, 0, 1}}},
       {"CrAloneEndsNoLine", "A\rB\r\nC\n", 0, "", 3, {{0, 3, 0}, {5, 1, 0}}},
       {"TabAtEndStays", "A\t\r\n", 0, "", 2, {{0, 2, 0}}},
       {"CtrlZInTheMiddle", "A\r\nBB\r\n\x1a" "C\r\nD\r\n", 0, "", 2, {{0, 1, 0}, {3, 2, 0}}},
+      {"CrOnlyEnds", "AB\rCD  \r\rE", 0, "", 2, {{0, 2, 0}, {3, 2, 0}, {8, 0, 1}, {9, 1, 0}}},
+      {"CrOnlyLine4096Later", "A\rB\r" + std::string(4096, 'a') + "\r", 8, tooLong(3), 0, {}},
   };
 }
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using testing::PtySession;
 using testing::readFile;
 using testing::writeFile;
 namespace keys = testing::keys;
+namespace fs = std::filesystem;
 
 const std::string kProgram = std::string(ASCIICONV_BINARY_DIR) + "/asciiconv";
 
@@ -227,7 +229,65 @@ TEST_F(TerminalRunTest, EmptyInputShowsWhyAndEndsWith8) {
   testing::ExitStatus e = s->waitExit();
   EXPECT_EQ(e.code, 8) << describe(e);
   EXPECT_TRUE(s->normalScreen());
-  EXPECT_TRUE(s->screenContains("asciiconv: the input file cannot be used")) << s->dump();
+  // The reason the scan gave stays on the terminal after the screen is gone.
+  EXPECT_TRUE(s->screenContains("asciiconv: Input File is Empty (exit code 8)")) << s->dump();
+}
+
+// The input file cut short while the program runs: the run ends with 8 and
+// says why, whether the delimited pass or the conversion meets the change.
+// Only a conversion that has begun removes the import file; before it the
+// file stays as start-up made it.
+TEST_F(TerminalRunTest, InputCutShortUnderTheProgramEndsWith8) {
+  struct Way {
+    const char* name;
+    bool atMatchup;  // else at the main menu
+  };
+  for (Way w : {Way{"at the main menu", false}, Way{"at the matchup screen", true}}) {
+    SCOPED_TRACE(w.name);
+    std::string lines;
+    for (int i = 1; i <= 500; ++i) lines += "NAME" + std::to_string(i) + ",X\n";
+    writeFile(scratch.dir / "input.csv", lines);
+    auto s = start();
+    ASSERT_TRUE(s->waitForText("Line Count: 500"));
+    if (!w.atMatchup) fs::resize_file(scratch.dir / "input.csv", 1000);
+    typeKeys(*s, {key::kEnter});
+    ASSERT_TRUE(s->waitForText("Delimited File Parameters:"));
+    typeKeys(*s, {key::kCtrlEnter});
+    if (w.atMatchup) {
+      ASSERT_TRUE(s->waitForText("Your File Fields"));
+      fs::resize_file(scratch.dir / "input.csv", 1000);
+      typeKeys(*s, {key::kEnter, key::kEnter, key::kCtrlEnter});
+      ASSERT_TRUE(s->waitForText("Save Template"));
+      typeKeys(*s, {key::kEsc});
+    }
+    testing::ExitStatus e = s->waitExit();
+    EXPECT_EQ(e.code, 8) << describe(e) << s->dump();
+    EXPECT_TRUE(s->normalScreen());
+    EXPECT_TRUE(s->screenContains("asciiconv: Input file has changed (exit code 8)")) << s->dump();
+    EXPECT_EQ(fs::exists(scratch.dir / "out.txt"), !w.atMatchup);
+    EXPECT_EQ(readFile(scratch.dir / "log.txt"), "Input file changed at line 111");
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
+// A crash leaves no spill file behind, however large it may be.
+TEST_F(TerminalRunTest, ACrashRemovesTheSpillFile) {
+  std::string lines;
+  for (int i = 1; i <= 300; ++i) lines += "\"line " + std::to_string(i) + "\"\r\n";
+  writeFile(scratch.dir / "input.csv", lines);
+  // Under AddressSanitizer its own handler would take the fault first.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  PtySession::Options o;
+  o.env = {{"ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0"}};
+  scratch.writeParams();
+  auto s = std::make_unique<PtySession>(kProgram, std::vector<std::string>{scratch.path("PARAMS.TXT")}, o);
+  ASSERT_TRUE(s->started()) << s->startError();
+  ASSERT_TRUE(s->waitForText("Line Count: 300"));
+  ASSERT_TRUE(scratch.spillFileLeft());
+  s->sendSignal(SIGSEGV);
+  testing::ExitStatus e = s->waitExit();
+  EXPECT_EQ(e.signal, SIGSEGV) << describe(e);
+  EXPECT_FALSE(scratch.spillFileLeft());
 }
 
 // The terminal reports modified keys only while the program runs: after an

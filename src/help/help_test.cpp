@@ -173,14 +173,14 @@ TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
 }
 
 TEST_F(HelpTest, LastPageSelectsPrevScreen) {
-  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
-  ASSERT_EQ(con.shots.size(), 9u);
-  EXPECT_EQ(con.shots[6].heading(), "Fixing Errors and Completing Mapping");
-  EXPECT_EQ(con.shots[6].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[6].attrs(kKeyRow, 58, 11), repeat("H", 11));
-  EXPECT_EQ(con.shots[7].cells, con.shots[6].cells);  // N on the last page does nothing
-  EXPECT_EQ(con.shots[8].heading(), "Birth Dates");
-  EXPECT_EQ(con.shots[8].attrs(kKeyRow, 58, 11), repeat("H", 11));
+  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 12u);
+  EXPECT_EQ(con.shots[9].heading(), "Fixing Errors and Completing Mapping");
+  EXPECT_EQ(con.shots[9].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[9].attrs(kKeyRow, 58, 11), repeat("H", 11));
+  EXPECT_EQ(con.shots[10].cells, con.shots[9].cells);  // N on the last page does nothing
+  EXPECT_EQ(con.shots[11].heading(), "Header Names (continued)");
+  EXPECT_EQ(con.shots[11].attrs(kKeyRow, 58, 11), repeat("H", 11));
 }
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
@@ -368,8 +368,9 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
       {2, {"Delimited Files", "Delimited Files (continued)"}, {19, 18}},
       {3,
        {"Mapping Fields", "Parsing Names", "Parsing Names (continued)", "City/State/ZIP", "Phone Numbers",
-        "Birth Dates", "Fixing Errors and Completing Mapping"},
-       {19, 18, 16, 14, 11, 8, 18}},
+        "Birth Dates", "Preview and Suggested Matches", "Header Names", "Header Names (continued)",
+        "Fixing Errors and Completing Mapping"},
+       {19, 18, 16, 14, 11, 8, 19, 19, 19, 18}},
       {4, {"Columnar Files"}, {15}},
       {5, {"Name Field Formats", "Name Field Formats (continued)"}, {15, 10}},
       {6, {"City/State/ZIP"}, {15}},

@@ -5,7 +5,13 @@
 // mark, \xC4 and \x10 a line and an arrow head.
 #include "help/help_text.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/header_match.h"
 
 namespace ac {
 
@@ -188,6 +194,24 @@ constexpr HelpBlock kMatchup7Text[] = {
     "\nWhen all fields are matched, press CTRL+ENTER (Ctrl+J on a terminal) to\0"
     "start the conversion.  ESC twice returns to the screen before.  The\0"
     "Kelvanmoore tutorial on importing ASCII files works through an example.\0",
+};
+
+constexpr HelpBlock kPreviewText[] = {
+    "                        Preview and Suggested Matches\0",
+    "\nF6 shows what the conversion will make of your file before you convert it:\0"
+    "for one line of your file, every matched Kelvanmoore field with the value\0"
+    "it will receive, names and places split up and dates converted.  Up and\0"
+    "Down move to the previous or next line (the header record, comment lines\0"
+    "and lines that cannot be split are passed over), CTRL+PgUp and CTRL+PgDn\0"
+    "to the first or last one; PgUp and PgDn scroll a long list; ESC or F6\0"
+    "closes the window.  A value too wide for it ends in \xAF.  \"No record for\0"
+    "this line\" means that all of the line's matched values are empty.\0",
+    "\nWith a header record, F7 matches your fields by their names.  A name that\0"
+    "is a Kelvanmoore field (case, _ - . and extra blanks do not matter) goes\0"
+    "to it first, PHONE taking AREA CODE along; then the other names listed on\0"
+    "the next pages; then whole names and CITY STATE ZIP, which ask for their\0"
+    "format.  Fields already matched are left alone, and ESC in a format\0"
+    "window skips that field only.  Check the result with F6.\0",
 };
 
 // Topic 4: columnar parameters.
@@ -403,12 +427,6 @@ constexpr HelpPage kDelimited2{kDelimited2Text};
 constexpr HelpPage kDelimited1{kDelimited1Text, &kDelimited2};
 
 constexpr HelpPage kMatchup7{kMatchup7Text};
-constexpr HelpPage kMatchup6{kMatchup6Text, &kMatchup7};
-constexpr HelpPage kMatchup5{kMatchup5Text, &kMatchup6};
-constexpr HelpPage kMatchup4{kMatchup4Text, &kMatchup5};
-constexpr HelpPage kMatchup3{kMatchup3Text, &kMatchup4};
-constexpr HelpPage kMatchup2{kMatchup2Text, &kMatchup3};
-constexpr HelpPage kMatchup1{kMatchup1Text, &kMatchup2};
 
 constexpr HelpPage kColumnar1{kColumnar1Text};
 
@@ -450,9 +468,80 @@ constexpr HelpIndexEntry kIndex[] = {
 
 }  // namespace
 
+// The header names that F7 knows, made from its table so that the help cannot
+// differ from it: "names \x1A fields", wrapped, over as many pages as needed.
+class HeaderNamePages {
+ public:
+  explicit HeaderNamePages(const HelpPage* after) {
+    std::vector<std::string> rows;
+    for (const HeaderSynonyms& row : headerSynonymTable()) {
+      std::string names;
+      for (const char* n : row.names) {
+        if (!n) break;
+        names += names.empty() ? n : std::string(", ") + n;
+      }
+      const size_t count = static_cast<size_t>(
+          std::find(row.targets.begin(), row.targets.end(), int16_t{0}) - row.targets.begin());
+      wrap(rows, "  " + names + " \x1A " + describeTargets(std::span(row.targets.data(), count)));
+    }
+    const size_t perPage = kRows - 2;
+    for (size_t first = 0; first < rows.size(); first += perPage) {
+      std::string text = centred(first == 0 ? "Header Names" : "Header Names (continued)");
+      text.push_back('\0');
+      text.push_back('\n');
+      for (size_t i = first; i < std::min(rows.size(), first + perPage); ++i) {
+        text += rows[i];
+        text.push_back('\0');
+      }
+      texts_.push_back(std::move(text));
+    }
+    pages_.resize(texts_.size());
+    blocks_.resize(texts_.size());
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      blocks_[i] = texts_[i].c_str();
+      pages_[i].blocks = std::span<const HelpBlock>(&blocks_[i], 1);
+      pages_[i].next = i + 1 < texts_.size() ? &pages_[i + 1] : after;
+    }
+  }
+  HeaderNamePages(const HeaderNamePages&) = delete;
+  HeaderNamePages& operator=(const HeaderNamePages&) = delete;
+  const HelpPage* first() const { return &pages_.front(); }
+
+ private:
+  static constexpr size_t kRows = 19, kWidth = 77;
+
+  static std::string centred(const std::string& heading) {
+    return std::string((kWidth - heading.size()) / 2, ' ') + heading;
+  }
+  // Continued rows are indented under the names.
+  static void wrap(std::vector<std::string>& rows, std::string text) {
+    while (text.size() > kWidth) {
+      // Between two names where it can, so that no name is broken up.
+      size_t cut = text.rfind(", ", kWidth - 1);
+      if (cut == std::string::npos || cut < 8) cut = text.rfind(' ', kWidth);
+      else ++cut;
+      rows.push_back(text.substr(0, cut));
+      text = "      " + text.substr(text.find_first_not_of(' ', cut));
+    }
+    rows.push_back(text);
+  }
+
+  std::vector<std::string> texts_;
+  std::vector<HelpBlock> blocks_;
+  std::vector<HelpPage> pages_;
+};
+
 const HelpCatalogue& helpCatalogue() {
+  static const HeaderNamePages headerNames(&kMatchup7);
+  static const HelpPage preview{kPreviewText, headerNames.first()};
+  static const HelpPage matchup6{kMatchup6Text, &preview};
+  static const HelpPage matchup5{kMatchup5Text, &matchup6};
+  static const HelpPage matchup4{kMatchup4Text, &matchup5};
+  static const HelpPage matchup3{kMatchup3Text, &matchup4};
+  static const HelpPage matchup2{kMatchup2Text, &matchup3};
+  static const HelpPage matchup1{kMatchup1Text, &matchup2};
   static const HelpCatalogue catalogue{
-      {&kMainMenu1, &kDelimited1, &kMatchup1, &kColumnar1, &kNameFormat1, &kCityFormat1,
+      {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &kCityFormat1,
        &kDateFormat1, &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1,
        &kSelectTemplate1, &kSaveTemplate1},
       kIndex,

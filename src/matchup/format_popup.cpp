@@ -55,7 +55,7 @@ constexpr uint8_t kChosenAttr = 0x0F;
 
 }  // namespace
 
-int formatPopup(ProgramState& st, int kind) {
+int formatPopup(ProgramState& st, int kind, std::string_view status) {
   Screen& scr = st.screen;
   const PopupEntry* first = std::find_if(std::begin(kPopupEntries), std::end(kPopupEntries),
                                          [&](const PopupEntry& e) { return e.kind == kind; });
@@ -74,7 +74,8 @@ int formatPopup(ProgramState& st, int kind) {
   int width = widest + 4;
   int top = scr.rows() / 2 - height / 2;
   int left = scr.columns() / 2 - width / 2;
-  scr.clearStatus();
+  if (status.empty()) scr.clearStatus();
+  else scr.showStatus(status);
   scr.openBox(0, 7, top, left, height, width);
   scr.putChars(top + height - 1, left + 2, "F1 = HELP");
 

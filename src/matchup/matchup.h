@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace ac {
 struct ProgramState;
 struct InputField;
@@ -7,5 +9,19 @@ struct FieldMatchup;
 void buildMatchupList(ProgramState& st);
 int matchupScreen(ProgramState& st);  // 0 accepted, 16 ESC
 void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target);
-int formatPopup(ProgramState& st, int kind);  // the chosen code, 1 without choices, -1 ESC
+// The chosen code, 1 without choices, -1 ESC. `status` says in the status
+// field whose format is asked, when the user did not just pick the field.
+int formatPopup(ProgramState& st, int kind, std::string_view status = {});
+
+// F6: the preview window over the matchup screen. False (after a beep) when
+// the file has no line that the conversion takes.
+bool previewWindow(ProgramState& st);
+
+struct SuggestResult {
+  int fieldsMatched = 0;
+  bool anyName = false;  // some header name named a free target
+};
+// F7: matches from the header names of the unmatched fields, asking for
+// formats as the screen does.
+SuggestResult suggestMatches(ProgramState& st);
 }  // namespace ac

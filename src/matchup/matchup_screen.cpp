@@ -76,7 +76,10 @@ class MatchupScreen {
     for (;;) {
       redrawPending();
       colourColumns();
-      scr.clearStatus();
+      // A message of the last key stays until the next one.
+      if (status.empty()) scr.clearStatus();
+      else scr.showStatus(status);
+      status.clear();
       int result = onKey(scr.readKey());
       if (result >= 0) return result;
     }
@@ -92,6 +95,7 @@ class MatchupScreen {
   int focus = kTargetFocus;
   bool redrawTargets = false;
   bool redrawFields = false;
+  std::string status;
 
   // ---- the lists behind the columns ----
 
@@ -150,7 +154,8 @@ class MatchupScreen {
       if (m->inputFieldNumber) scr.putChars(row, kMarkLeft, kMatchMark);
     } else {
       const InputField* f = st.setup.inputFieldList.itemAt(n);
-      if (f) scr.putChars(row, c.left, std::string(f->name).substr(0, kNameWidth));
+      // Names from a header record are file text.
+      if (f) scr.putFileText(row, c.left, f->name, st.files.charset, 1, kNameWidth);
     }
   }
 
@@ -255,6 +260,8 @@ class MatchupScreen {
       case key::kF2: BrowseInputFile(st, 5, 0, 20, 80, 0); return -1;
       case key::kF3: removeAllMatches(); return -1;
       case key::kF5: resetToTemplate(); return -1;
+      case key::kF6: preview(); return -1;
+      case key::kF7: suggest(); return -1;
       default: break;
     }
     if (focus == kTargetFocus) onTargetKey(k);
@@ -322,6 +329,29 @@ class MatchupScreen {
     LoadTemplate(st, st.templates.selectedTemplate, 2);
     resetView();
     st.templates.setupChanged = changedOnEntry;
+  }
+
+  void preview() {
+    if (!previewWindow(st)) status = "No data line to preview";
+  }
+
+  void suggest() {
+    if (st.setup.headerRecord <= 0) {
+      scr.beep(kToneMenu);
+      status = "F7 needs a header record";
+      return;
+    }
+    SuggestResult r = suggestMatches(st);
+    if (!r.anyName) {
+      scr.beep(kToneMenu);
+      status = "No header name matches a field";
+      return;
+    }
+    status = std::to_string(r.fieldsMatched) + (r.fieldsMatched == 1 ? " field" : " fields") +
+             " matched from the header";
+    if (r.fieldsMatched == 0) return;
+    st.templates.setupChanged = 1;
+    redrawTargets = true;
   }
 
   void chooseTarget() {

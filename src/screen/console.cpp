@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/cp437.h"
+
 namespace ac {
 
 namespace {
@@ -22,7 +24,19 @@ void Console::writeCells(int row, int col, const Cell* in, int n) {
 void Console::writeChars(int row, int col, std::string_view text) {
   int pos = row * kColumns + col;
   for (unsigned char c : text) {
-    if (pos >= 0 && pos < kCells) cells_[pos].ch = c;
+    if (pos >= 0 && pos < kCells) cells_[pos].ch = c, cells_[pos].uc = 0;
+    ++pos;
+  }
+}
+
+void Console::writeUnicode(int row, int col, std::u32string_view text) {
+  int pos = row * kColumns + col;
+  for (char32_t c : text) {
+    if (pos >= 0 && pos < kCells) {
+      const int code = c < 0x80 ? static_cast<int>(c) : unicodeToCp437(c);
+      cells_[pos].ch = static_cast<uint8_t>(code >= 0 ? code : '?');
+      cells_[pos].uc = code >= 0 ? 0 : c;
+    }
     ++pos;
   }
 }
@@ -30,7 +44,7 @@ void Console::writeChars(int row, int col, std::string_view text) {
 void Console::writeNChar(int row, int col, uint8_t ch, int n) {
   int pos = row * kColumns + col;
   for (int i = 0; i < n; ++i, ++pos)
-    if (pos >= 0 && pos < kCells) cells_[pos].ch = ch;
+    if (pos >= 0 && pos < kCells) cells_[pos].ch = ch, cells_[pos].uc = 0;
 }
 
 void Console::writeNAttr(int row, int col, uint8_t attr, int n) {

@@ -13,6 +13,9 @@ namespace ac {
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  // A character of a UTF-8 file that code page 437 lacks (0: none); `ch`
+  // then holds a stand-in. Only file text sets it.
+  char32_t uc = 0;
   bool operator==(const Cell&) const = default;
 };
 
@@ -40,6 +43,9 @@ class Console {
   void readCells(int row, int col, Cell* out, int n) const;
   void writeCells(int row, int col, const Cell* in, int n);
   void writeChars(int row, int col, std::string_view text);  // attributes kept
+  // Unicode characters, one a cell, attributes kept: those that code page 437
+  // has become its codes, the others stay Unicode.
+  void writeUnicode(int row, int col, std::u32string_view text);
   void writeNChar(int row, int col, uint8_t ch, int n);
   void writeNAttr(int row, int col, uint8_t attr, int n);
   void writeNCell(int row, int col, Cell cell, int n);

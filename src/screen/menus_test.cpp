@@ -7,6 +7,7 @@
 #include "screen/menus.h"
 #include "screen/virtual_console.h"
 #include "testing/keys.h"
+#include "testing/form_field.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
@@ -190,42 +191,7 @@ TEST_F(BarTest, BarsChangeColourNotCharacters) {
 
 // ---- form fields ----
 
-class FieldTest : public ::testing::Test {
- protected:
-  FieldTest() : scr(con) {
-    scr.clearScreen(11, 1);
-    item.hasValue = 1;
-    item.group = 1;
-    item.row = 3;
-    item.column = 10;
-    item.width = 6;
-    item.selected = 1;
-  }
-  void textField(int kind, int maxLength) {
-    item.kind = static_cast<int16_t>(kind);
-    item.maxLength = static_cast<int16_t>(maxLength);
-    item.text = &text;
-    item.width = static_cast<int16_t>(maxLength);
-  }
-  void numberField(int maxLength) {
-    item.kind = 1;
-    item.maxLength = static_cast<int16_t>(maxLength);
-    item.number = &number;
-    item.width = static_cast<int16_t>(maxLength);
-  }
-  // The field's cells with one cell either side.
-  std::string shown() { return textRows(con, item.row, item.column - 1, 1, item.maxLength + 2)[0]; }
-  void typeAll(const std::string& keys, int insertMode) {
-    for (unsigned char c : keys) typeChar(scr, edit, &item, c, insertMode);
-  }
-
-  VirtualConsole con;
-  Screen scr;
-  FormItem item;
-  EditText edit;
-  std::string text;
-  int32_t number = 0;
-};
+using FieldTest = testing::FormFieldTest;
 
 TEST_F(FieldTest, NumberFieldLoadsAndStores) {
   struct Case {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "util/interrupt.h"
+#include "util/utf8.h"
 
 namespace ac {
 
@@ -35,6 +36,19 @@ void Screen::putText(const ScreenText& item) {
 
 void Screen::putTexts(const ScreenText* items, size_t n) {
   for (size_t i = 0; i < n; ++i) putText(items[i]);
+}
+
+int Screen::putFileText(int row, int col, std::string_view text, Charset charset, int first, int width) {
+  if (first < 1 || width <= 0) return 0;
+  const std::string_view shown =
+      charSlice(text, static_cast<size_t>(first - 1), static_cast<size_t>(width), charset);
+  if (charset != Charset::kUtf8) {
+    con_.writeChars(row, col, shown);
+    return static_cast<int>(shown.size());
+  }
+  const std::u32string chars = utf8Decode(shown);
+  con_.writeUnicode(row, col, chars);
+  return static_cast<int>(chars.size());
 }
 
 void Screen::fillRect(uint8_t ch, int fg, int bg, int top, int left, int height, int width) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/charset.h"
 #include "screen/console.h"
 #include "util/item_list.h"
 
@@ -29,7 +30,7 @@ inline constexpr int kCtrlEnter = 10;
 inline constexpr int kEnter = 13;
 inline constexpr int kEsc = 27;
 inline constexpr int kShiftTab = -15;
-inline constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63;
+inline constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, kF7 = -65;
 inline constexpr int kHome = -71, kEnd = -79;
 inline constexpr int kUp = -72, kDown = -80;
 inline constexpr int kPgUp = -73, kPgDn = -81;
@@ -87,6 +88,10 @@ class Screen {
   void putTexts(const ScreenText (&items)[N]) { putTexts(items, N); }
   // Writes characters only, keeping attributes.
   void putChars(int row, int col, std::string_view text) { con_.writeChars(row, col, text); }
+  // Text of the input file: its characters in `charset` from position
+  // `first` (1-based) on, at most `width` of them, one a cell, attributes
+  // kept. Returns how many were written.
+  int putFileText(int row, int col, std::string_view text, Charset charset, int first, int width);
   void fillRect(uint8_t ch, int fg, int bg, int top, int left, int height, int width);
   void paintRect(int fg, int bg, int top, int left, int height, int width);
   void clearScreen(int fg, int bg);

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "util/cp437.h"
+#include "util/crash_files.h"
+#include "util/utf8.h"
 #include "util/interrupt.h"
 
 // Last, so that the curses macros cannot rewrite names in the headers above.
@@ -57,6 +59,8 @@ struct CrashReset {
 CrashReset g_crash;
 
 extern "C" void onCrashSignal(int sig, siginfo_t* info, void*) {
+  // The spill file of the line index can be as large as the input file.
+  removeCrashFile();
   if (g_crash.armed) {
     g_crash.armed = 0;
     size_t done = 0;
@@ -514,6 +518,16 @@ struct TerminalConsole::Impl {
 
   std::deque<int> bytes;  // PC keyboard bytes not yet read
 
+  // A character of file text that code page 437 lacks: itself where the
+  // terminal draws it in one cell, else a stand-in, so columns stay in place.
+  Glyph unicodeGlyph(char32_t uc) const {
+    if (utf8) {
+      const auto wc = static_cast<wchar_t>(uc);
+      return {wcwidth(wc) == 1 ? wc : static_cast<wchar_t>(kReplacementChar), A_NORMAL};
+    }
+    return {L'?', A_NORMAL};
+  }
+
   // ---- setup
   void setupColours();
   void setupGlyphs();
@@ -721,7 +735,7 @@ void TerminalConsole::Impl::send() {
     if (!changed) setVisibility(0);
     changed = true;
     for (int c = first; c <= last; ++c) {
-      const Glyph& g = glyphs[now[c].ch];
+      const Glyph& g = now[c].uc ? unicodeGlyph(now[c].uc) : glyphs[now[c].ch];
       const Style& s = styles[now[c].attr];
       wchar_t wch[2] = {g.ch, 0};
       setcchar(&run[c - first], wch, g.attrs | s.attrs, s.pair, nullptr);

@@ -37,7 +37,11 @@ int VirtualConsole::readKeyByte() {
 std::string VirtualConsole::dump() const {
   std::string out;
   for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kColumns; ++c) out += cp437ToUtf8(at(r, c).ch);
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell& cell = at(r, c);
+      if (cell.uc) appendUtf8(out, cell.uc);
+      else out += cp437ToUtf8(cell.ch);
+    }
     out += '\n';
   }
   return out;

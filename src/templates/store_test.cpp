@@ -11,7 +11,10 @@
 #include <functional>
 
 #include "templates/test_store.h"
+#include "templates/template_screens.h"
+#include "testing/failing_io.h"
 #include "testing/keys.h"
+#include "util/interrupt.h"
 
 namespace ac {
 namespace {
@@ -505,6 +508,78 @@ TEST(TemplateStoreFaults, AStoreChangedUnderneathLeavesTheListsAlone) {
   LoadTemplate(b.st, 1, 0);
   EXPECT_EQ(b.st.templates.templateLoaded, 0);
   EXPECT_EQ(describeLists(b.st), describeTemplate(inUse));
+}
+
+// Every read and write of a store rewrite made to fail in turn: the store is
+// the old one or the new one byte for byte, the result says which, and no
+// temporary file is left.
+TEST(TemplateStoreFaults, EveryCallOfARewriteFailedInTurn) {
+  struct Change {
+    const char* name;
+    std::function<bool(Bench&)> apply;
+  };
+  const std::vector<HandTemplate> old = {delimited("AAA", 3), columnar("ZZZ", 2)};
+  const Change changes[] = {
+      {"a new template", [](Bench& b) {
+         useSetup(b.st, delimited("MMM", 4));
+         return AddTemplate(b.st.templates, b.st.setup, b.st.files.programPath, entryFor(delimited("MMM", 4)), 0);
+       }},
+      {"one replaced", [](Bench& b) {
+         useSetup(b.st, delimited("AAA", 6));
+         return AddTemplate(b.st.templates, b.st.setup, b.st.files.programPath, entryFor(delimited("AAA", 6)), 1);
+       }},
+      {"one deleted", [](Bench& b) {
+         return DeleteTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 2);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    Bench b(currentTestName());
+    const std::string oldBytes = store(old);
+    b.storeTemplates(old);
+    testing::FailingIo counter;
+    b.st.templates.io = &counter;
+    ASSERT_TRUE(c.apply(b));
+    const std::string newBytes = readFile(b.storePath());
+    ASSERT_NE(newBytes, oldBytes);
+    const long total = counter.calls;
+    ASSERT_GT(total, 5);
+    for (long n = 1; n <= total; ++n) {
+      SCOPED_TRACE("call " + std::to_string(n));
+      b.st.templates.io = &systemFileIo();
+      b.storeTemplates(old);
+      testing::FailingIo io;
+      io.failAt = n;
+      b.st.templates.io = &io;
+      const bool saved = c.apply(b);
+      b.st.templates.io = &systemFileIo();
+      EXPECT_EQ(readFile(b.storePath()), saved ? newBytes : oldBytes);
+      EXPECT_TRUE(b.strayFiles().empty());
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// A break that arrives while the template is saved ends the run before the
+// conversion, with the template saved.
+TEST(TemplateStoreFaults, ABreakDuringTheSaveEndsTheRun) {
+  Bench b(currentTestName());
+  b.storeTemplates({delimited("AAA", 3)});
+  testing::FailingIo io;
+  io.only = "write";  // the rewrite's first write, after the dialog
+  io.onCall = [](long call) {
+    if (call == 1) raiseBreakForTest(SIGTERM);
+  };
+  b.st.templates.io = &io;
+  useSetup(b.st, delimited("MMM", 4));
+  b.st.templates.setupChanged = 1;
+  // The dialog: a name typed, ENTER.
+  for (int k : std::vector<int>{'M', 'M', 'M', key::kEnter}) b.con.pushKey(k);
+  EXPECT_THROW(SaveTemplate(b.st), BreakRequested);
+  clearPendingSignal();
+  b.st.templates.io = &systemFileIo();
+  LoadTemplateDirectory(b.st);
+  EXPECT_EQ(directoryNames(b.st), (std::vector<std::string>{"AAA", "MMM"}));
 }
 
 }  // namespace

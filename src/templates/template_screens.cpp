@@ -12,6 +12,7 @@
 #include "screen/menus.h"
 #include "engine/template_apply.h"
 #include "templates/store_session.h"
+#include "util/interrupt.h"
 
 namespace ac {
 
@@ -436,6 +437,8 @@ void SaveTemplate(ProgramState& st) {
   if (SaveTemplateDialog(st, e) == 1) {
     int at = st.templates.templateDirectory.cursorIndex();
     AddTemplate(st, e, at > 0 ? at : 0);
+    // A break that came during the save ends the run before any conversion.
+    checkBreak();
   }
   st.templates.templateLoaded = 0;
   st.templates.setupChanged = 0;

@@ -10,17 +10,6 @@
 
 namespace ac::testing {
 
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string upperName(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -28,10 +17,6 @@ std::string upperName(std::string s) {
 }
 
 std::string currentTestName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-std::string exampleFile(const std::string& name) {
-  return readFile(fs::path(ASCIICONV_SOURCE_DIR) / "examples" / name);
-}
 
 ScratchRun::ScratchRun(const std::string& tag) {
   dir = fs::temp_directory_path() / ("asciiconv-" + std::to_string(::getpid()) + "-" + tag);

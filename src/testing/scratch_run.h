@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "testing/files.h"
 
 namespace ac::testing {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& p, const std::string& bytes);
-std::string readFile(const fs::path& p);
 std::string upperName(std::string s);
 // The running test's name, to give scratch folders names of their own.
 std::string currentTestName();
-// A file of the bundled examples folder.
-std::string exampleFile(const std::string& name);
 
 class ScratchRun {
  public:

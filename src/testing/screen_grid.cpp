@@ -46,10 +46,17 @@ Grid cellRows(const Console& con, int top, int left, int height, int width, Show
   return rows;
 }
 
+std::string glyphOf(const Cell& cell) {
+  if (!cell.uc) return cp437ToUtf8(cell.ch);
+  std::string s;
+  appendUtf8(s, cell.uc);
+  return s;
+}
+
 }  // namespace
 
 Grid textRows(const Console& con, int top, int left, int height, int width) {
-  return cellRows(con, top, left, height, width, [](const Cell& cell) { return cp437ToUtf8(cell.ch); });
+  return cellRows(con, top, left, height, width, glyphOf);
 }
 
 Grid attrRows(const Console& con, int top, int left, int height, int width) {
@@ -74,7 +81,7 @@ Grid region(const Grid& rows, int top, int left, int height, int width) {
 
 std::string rowText(const Console& con, int row, int left, int width) {
   std::string line;
-  for (int c = left; c < left + width; ++c) line += cp437ToUtf8(con.at(row, c).ch);
+  for (int c = left; c < left + width; ++c) line += glyphOf(con.at(row, c));
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }

@@ -66,6 +66,6 @@ int main(int argc, char** argv) {
                          std::string(4100, 'A') + "\r\nJR\r\n"});
   write(root / "scan", {"\"A\",\"B\"\r\n\"1\",\"2\"\r\n", "no line end", "\r\n\r\n  \r\n", "a\x1a\r\nb\r\n\x1azzz\r\n",
                         std::string(4095, 'x') + "\r\nnext\r\n", std::string(4090, 'y') + std::string(10, ' ') + "\n",
-                        "tab at the end\t\n"});
+                        "tab at the end\t\n", "CR only\rends  \r\rhere\r", "CR then\rLF\n"});
   return 0;
 }

@@ -1,12 +1,15 @@
 // Any bytes as the input file, scanned by the engine: the scan ends
 // with 0 or 8, and after 0 every line's entry lies inside the file, keeps
-// fewer than 4096 characters, and reads back as the text at its offset.
+// fewer than 4096 bytes, reads back as the text at its offset and holds no
+// line end of the kind the scan chose; the longest line is counted in the
+// file's characters.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "engine/charset.h"
 #include "engine/line_index.h"
 #include "engine/scan.h"
 #include "fuzz_check.h"
@@ -27,13 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.inputPath = input;
     files.inputStream = std::fopen(input.c_str(), "rb");
     if (!files.inputStream) std::abort();
-    check(ac::LineIndexOpen(files) == 0, "scan_fuzz", "the line index did not open");
+    check(ac::LineIndexOpen(files) == ac::Outcome::kDone, "scan_fuzz", "the line index did not open");
     ac::QuietProgress progress;
     ac::NeverCancelled never;
     ac::Result r = ac::scanLines(files, files.inputStream, progress, never);
     check(r.ok() || r.outcome == ac::Outcome::kInputUnusable, "scan_fuzz", "a status other than 0 or 8");
     if (r.ok()) {
       check(files.lineCount >= 1, "scan_fuzz", "success without a line");
+      // A UTF-8 file's byte-order mark is no part of line 1.
+      const bool bom = files.charset == ac::Charset::kUtf8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB &&
+                       data[2] == 0xBF;
+      check(ac::LineIndexGet(files, 1)->offset == (bom ? 3 : 0), "scan_fuzz", "line 1 starts elsewhere");
       uint16_t longest = 0;
       for (int32_t n = 1; n <= files.lineCount; ++n) {
         ac::LineEntry* e = ac::LineIndexGet(files, n);
@@ -42,12 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(e->offset >= 0 && static_cast<uint64_t>(e->offset) + e->length <= size, "scan_fuzz",
               "an entry beyond the file");
         check((e->length == 0) == (e->skip != 0), "scan_fuzz", "skip does not follow the length");
-        if (e->length > longest) longest = e->length;
         std::string text;
         ac::ReadLineText(files, *e, &text);
+        const auto chars = static_cast<uint16_t>(ac::charCount(text, files.charset));
+        if (chars > longest) longest = chars;
         check(text.size() == e->length &&
                   text == std::string(reinterpret_cast<const char*>(data) + e->offset, e->length),
               "scan_fuzz", "a line does not read back as the file holds it");
+        check(text.find(files.lineEnd) == std::string::npos, "scan_fuzz", "a line holds the file's line end");
       }
       check(longest == files.longestLineLength, "scan_fuzz", "the longest line length is wrong");
     } else {

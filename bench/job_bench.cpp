@@ -1,0 +1,367 @@
+// The whole job on a generated mailing list, beside its peers on the same file
+// in the same run: `wc -l` (the floor of reading it at all) and Miller's plain
+// reorder of the same columns (no splitting of any value).
+//
+//   job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]
+//
+// The file is seeded, so every run of one size converts the same bytes. It
+// holds a header and N lines of: a quoted whole name with salutation and
+// suffix, an address, a quoted "City, ST ZIP", a phone, a date of birth and a
+// quoted note. Thirteen targets are matched, all four parsers in use, with the
+// bundled name tables. The job (scan, delimited pass, conversion) runs
+// headless on the virtual console in a child process of its own, so its peak
+// memory is its own; each figure is the median of the runs.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "delimited/delimited_flow.h"
+#include "engine/convert.h"
+#include "engine/input_fields.h"
+#include "engine/line_index.h"
+#include "engine/records.h"
+#include "engine/scan.h"
+#include "frame/program_state.h"
+#include "frame/startup.h"
+#include "matchup/matchup.h"
+#include "screen/virtual_console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ac;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  long lines = 1000000;
+  int runs = 3;
+  fs::path dir;
+  bool keep = false;
+};
+
+[[noreturn]] void usage(const char* why) {
+  std::fprintf(stderr, "job_bench: %s\nusage: job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]\n",
+               why);
+  std::exit(2);
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto number = [&](long least) {
+      if (i + 1 >= argc) usage(("missing value after " + a).c_str());
+      char* end = nullptr;
+      long v = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || v < least) usage(("bad value for " + a).c_str());
+      return v;
+    };
+    if (a == "--lines") {
+      o.lines = number(1);
+    } else if (a == "--ten-million") {
+      o.lines = 10000000;
+    } else if (a == "--runs") {
+      o.runs = static_cast<int>(number(1));
+    } else if (a == "--dir") {
+      if (i + 1 >= argc) usage("missing value after --dir");
+      o.dir = argv[++i];
+    } else if (a == "--keep") {
+      o.keep = true;
+    } else {
+      usage(("unknown argument " + a).c_str());
+    }
+  }
+  if (o.dir.empty()) o.dir = fs::temp_directory_path();
+  if (!fs::is_directory(o.dir)) usage(("no folder " + o.dir.string()).c_str());
+  return o;
+}
+
+// The bench's folder goes at every way out, an error exit too (children leave
+// through _exit and never remove it).
+struct Scratch {
+  fs::path dir;
+  bool keep = false;
+  ~Scratch() {
+    if (dir.empty()) return;
+    if (keep) {
+      std::printf("  kept %s\n", dir.c_str());
+      return;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+Scratch scratch;
+
+// ---- The generated list -------------------------------------------------
+
+template <size_t N>
+const char* pick(std::mt19937_64& rng, const char* const (&words)[N]) {
+  return words[rng() % N];
+}
+
+void generate(const fs::path& path, long lines) {
+  static const char* const kSalutations[] = {"Mr.", "Mrs.", "Ms.", "Dr.", "The Rev.", "Prof.", "Mr", "Miss"};
+  static const char* const kFirst[] = {"John",  "Mary",   "Pedro", "Anne",    "Li",     "Jordan", "Peter",
+                                       "Maria", "Robert", "Linda", "Michael", "Aisha",  "Hans",   "Chloe"};
+  static const char* const kLast[] = {"Smith",  "Doe",      "Van Buren", "De La Cruz", "O'Neil",  "St. John",
+                                      "Nguyen", "Van Der Berg", "Miller", "Garcia-Lopez", "Le Blanc", "Johnson"};
+  static const char* const kSuffixes[] = {"Jr.", "Sr.", "III", "Ph.D.", "M.D.", "Esq.", "II", "D.D.S."};
+  static const char* const kStreets[] = {"Main St", "Oak Avenue", "Elm St Apt 4", "Pine Road",
+                                         "Lake Blvd Ste 2", "1st Street", "Maple Ct"};
+  static const char* const kCities[] = {"Los Angeles, CA", "St. Louis, MO", "Reno NV", "New York, NY",
+                                        "Elko, NV", "Springfield, IL", "Portland, OR", "Austin, TX"};
+  static const char* const kNotes[] = {"Prefers email", "Moved in 2019", "Gold member, renews May",
+                                       "Mail returned", "Referred", "Spring catalogue"};
+
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) usage(("cannot write " + path.string()).c_str());
+  std::vector<char> buffer(1 << 20);
+  std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
+  std::mt19937_64 rng(20260115);
+  std::fputs("NAME,ADDRESS,CITYSTZIP,PHONE,BIRTH,NOTES\r\n", out);
+  for (long i = 0; i < lines; ++i) {
+    std::string name;
+    if (rng() % 4 != 0) name += std::string(pick(rng, kSalutations)) + " ";
+    name += pick(rng, kFirst);
+    if (rng() % 2) name += std::string(" ") + static_cast<char>('A' + rng() % 26) + ".";
+    name += std::string(" ") + pick(rng, kLast);
+    if (rng() % 3 == 0) name += std::string(rng() % 2 ? ", " : " ") + pick(rng, kSuffixes);
+    std::fprintf(out, "\"%s\",%u %s,\"%s %05u%s\",(%03u) %03u-%04u,%02u/%02u/%s%02u,\"%s\"\r\n", name.c_str(),
+                 static_cast<unsigned>(1 + rng() % 9999), pick(rng, kStreets), pick(rng, kCities),
+                 static_cast<unsigned>(rng() % 100000), rng() % 5 == 0 ? "-1234" : "",
+                 static_cast<unsigned>(200 + rng() % 800), static_cast<unsigned>(rng() % 1000),
+                 static_cast<unsigned>(rng() % 10000), static_cast<unsigned>(1 + rng() % 12),
+                 static_cast<unsigned>(1 + rng() % 28), rng() % 4 == 0 ? "" : "19",
+                 static_cast<unsigned>(rng() % 100), pick(rng, kNotes));
+  }
+  if (std::fclose(out) != 0) usage(("cannot write " + path.string()).c_str());
+}
+
+// ---- One measured run ------------------------------------------------------
+
+struct Run {
+  double seconds = 0;      // wall clock
+  double cpuSeconds = 0;   // user + system
+  long peakKiB = 0;
+  // The job's own phases (asciiconv only).
+  double scan = 0, pass = 0, convert = 0;
+  long threads = 0;
+};
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// Waits for `pid`, taking its wall time from `start` and its resources.
+Run waitFor(pid_t pid, Clock::time_point start, const char* what) {
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "job_bench: %s failed\n", what);
+    std::exit(1);
+  }
+  Run r;
+  r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  r.peakKiB = usage.ru_maxrss;
+  return r;
+}
+
+// A peer program, its standard output thrown away.
+Run runCommand(const std::vector<std::string>& argv) {
+  const auto start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::FILE* null = std::fopen("/dev/null", "w");
+    if (null) dup2(fileno(null), STDOUT_FILENO);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return waitFor(pid, start, argv[0].c_str());
+}
+
+long threadCount() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long n = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "Threads: %ld", &n) == 1) break;
+  std::fclose(f);
+  return n;
+}
+
+void match(ProgramState& st, int field, int formatCode, std::initializer_list<int> targets) {
+  InputField* f = st.inputFieldList.itemAt(field);
+  for (int t : targets) {
+    FieldMatchup* m = st.matchupList.itemAt(t);
+    m->inputFieldNumber = static_cast<int16_t>(field);
+    if (f->matchCount++ == 0) f->kind = m->kind;
+  }
+  if (formatCode != 0) {
+    f->formatChosen = 1;
+    f->formatCode = static_cast<int16_t>(formatCode);
+  }
+}
+
+// The job as the delimited flow and the matchup screen leave it to the
+// conversion, on the virtual console. Exits with 0 when every step did its
+// part; the phase times go back through `report`.
+int job(const fs::path& input, const fs::path& work, int report) {
+  VirtualConsole con;
+  ProgramState st(con);
+  st.screen.setup();
+  st.inputPath = input.string();
+  st.workPath = work.string();
+  st.outputPath = (work / "IMPORT.TXT").string();
+  st.logStream = std::fopen((work / "CONVERT.LOG").c_str(), "w");
+  const fs::path tables = fs::path(ASCIICONV_SOURCE_DIR) / "examples";
+  if (!st.logStream || !loadNameTable(st, "SEPARAT.TBL", (tables / "SEPARAT.TBL").string(), st.separators, "Separators") ||
+      !loadNameTable(st, "SUFFIXES.TBL", (tables / "SUFFIXES.TBL").string(), st.suffixes, "Suffixes") ||
+      !loadNameTable(st, "SALUTAT.TBL", (tables / "SALUTAT.TBL").string(), st.salutations, "Salutations"))
+    return 3;
+
+  const auto t0 = Clock::now();
+  st.inputStream = std::fopen(st.inputPath.c_str(), "rb");
+  if (!st.inputStream || LineIndexOpen(st) != 0 || ScanInputFile(st, st.inputStream) != 0) return 4;
+  const auto t1 = Clock::now();
+
+  DelimitedParameters rec;
+  rec.separator = ",";
+  rec.surround = "\"";
+  rec.headerRecord = 1;
+  rec.firstDataRecord = 2;
+  st.separatorChar = ',';
+  st.surroundChar = '"';
+  st.headerRecord = 1;
+  if (scanDelimitedFile(st, st.logStream, rec) != 0 || rec.fieldCount != 6) return 5;
+  const auto t2 = Clock::now();
+
+  buildInputFieldList(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1);
+  buildMatchupList(st);
+  match(st, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});  // names: all five parts
+  match(st, 2, 0, {6});                                       // ADDRESS 1, as it stands
+  match(st, 3, format::kCityStZip, {9, 11, 12});
+  match(st, 4, format::kPhoneAny, {21, 22});
+  match(st, 5, format::kDateMDY, {27});
+  match(st, 6, 0, {29});  // COMMENT 1
+  const auto t3 = Clock::now();
+  st.outputStream = std::fopen(st.outputPath.c_str(), "wb");
+  if (!st.outputStream || convertFile(st, st.outputStream, st.logStream, 1) != 64) return 6;
+  const auto t4 = Clock::now();
+
+  Run r;
+  r.scan = std::chrono::duration<double>(t1 - t0).count();
+  r.pass = std::chrono::duration<double>(t2 - t1).count();
+  r.convert = std::chrono::duration<double>(t4 - t3).count();
+  r.threads = threadCount();
+  if (write(report, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return 7;
+  shutdown(st);
+  return 0;
+}
+
+Run runJob(const fs::path& input, const fs::path& work) {
+  int fds[2];
+  if (pipe(fds) != 0) usage("no pipe");
+  const auto start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    _exit(job(input, work, fds[1]));
+  }
+  close(fds[1]);
+  Run phases;
+  const bool got = read(fds[0], &phases, sizeof phases) == static_cast<ssize_t>(sizeof phases);
+  close(fds[0]);
+  Run r = waitFor(pid, start, "asciiconv job");
+  if (!got) usage("the job reported nothing");
+  r.scan = phases.scan;
+  r.pass = phases.pass;
+  r.convert = phases.convert;
+  r.threads = phases.threads;
+  return r;
+}
+
+uint64_t checksum(const fs::path& path) {
+  uint64_t h = 14695981039346656037ull;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::vector<unsigned char> block(1 << 20);
+  for (size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;)
+    for (size_t i = 0; i < n; ++i) h = (h ^ block[i]) * 1099511628211ull;
+  std::fclose(f);
+  return h;
+}
+
+// The run of median wall time.
+Run median(std::vector<Run> runs) {
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+  return runs[runs.size() / 2];
+}
+
+template <class F>
+Run measure(int runs, F f) {
+  std::vector<Run> all;
+  for (int i = 0; i < runs; ++i) all.push_back(f());
+  return median(all);
+}
+
+void row(const char* what, double s, double bytes, const Run* r) {
+  std::printf("  %-34s %9.3f s %9.1f MB/s", what, s, bytes / s / 1e6);
+  if (r) std::printf("   cpu %7.2f s   peak RSS %7.1f MB", r->cpuSeconds, r->peakKiB / 1024.0);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parseOptions(argc, argv);
+  const fs::path dir = o.dir / ("asciiconv-job-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  scratch.dir = dir;
+  scratch.keep = o.keep;
+  const fs::path input = dir / "LIST.CSV";
+
+  std::printf("generating %ld lines ...\n", o.lines);
+  generate(input, o.lines);
+  const double bytes = static_cast<double>(fs::file_size(input));
+  std::printf("input %s: %.1f MB, %ld lines and a header; %u cores; median of %d runs, page cache warm\n\n",
+              input.c_str(), bytes / 1e6, o.lines, std::thread::hardware_concurrency(), o.runs);
+
+  runCommand({"wc", "-l", input.string()});  // warms the page cache
+  const Run wc = measure(o.runs, [&] { return runCommand({"wc", "-l", input.string()}); });
+  const Run mlr = measure(o.runs, [&] {
+    return runCommand({"mlr", "--icsv", "--ocsv", "--lazy-quotes", "cut", "-o", "-f",
+                       "NOTES,BIRTH,PHONE,CITYSTZIP,ADDRESS,NAME", input.string()});
+  });
+  const Run job = measure(o.runs, [&] { return runJob(input, dir); });
+
+  row("wc -l", wc.seconds, bytes, &wc);
+  row("mlr cut -o -f (plain reorder)", mlr.seconds, bytes, &mlr);
+  row("asciiconv scan", job.scan, bytes, nullptr);
+  row("asciiconv delimited pass", job.pass, bytes, nullptr);
+  row("asciiconv conversion", job.convert, bytes, nullptr);
+  row("asciiconv whole job", job.scan + job.pass + job.convert, bytes, nullptr);
+  row("asciiconv process (with start-up)", job.seconds, bytes, &job);
+  const double whole = job.scan + job.pass + job.convert;
+  std::printf("\n  asciiconv threads: %ld\n", job.threads);
+  std::printf("  whole job vs Miller's reorder:  %.2fx  (Miller time / job time)\n", mlr.seconds / whole);
+  std::printf("  scan vs wc -l:                  %.2fx  (wc time / scan time)\n", wc.seconds / job.scan);
+  std::printf("  output %.1f MB, FNV-1a %016llx (the same for every build that converts alike)\n",
+              static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6,
+              static_cast<unsigned long long>(checksum(dir / "IMPORT.TXT")));
+  return 0;
+}

@@ -1,0 +1,37 @@
+// The engine's reads and writes of its files, one call per block, line or
+// record: the system's own calls in a run, a failing stand-in in tests, so
+// every failure path can be reached on purpose.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace ac {
+
+class FileIo {
+ public:
+  virtual ~FileIo() = default;
+
+  // Streams. read and write return the bytes moved; the others true on success.
+  virtual size_t read(FILE* f, void* p, size_t n);
+  virtual size_t write(FILE* f, const void* p, size_t n);
+  virtual bool seek(FILE* f, int64_t offset);
+  virtual bool flush(FILE* f);
+  virtual bool close(FILE* f);
+
+  // Descriptors, as the system calls of the same names.
+  virtual ssize_t pread(int fd, void* p, size_t n, off_t at);
+  virtual ssize_t pwrite(int fd, const void* p, size_t n, off_t at);
+  virtual ssize_t write(int fd, const void* p, size_t n);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+};
+
+// The system's calls; what every run uses.
+FileIo& systemFileIo();
+
+}  // namespace ac

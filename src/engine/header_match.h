@@ -1,0 +1,47 @@
+// Header names that name target fields: how the matchup screen suggests
+// matches from a header record. The table of synonyms lives here only; the
+// help and the README show it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ac {
+
+// The rules in the order they are tried; a target that an earlier rule
+// matched is not matched again.
+enum class HeaderRule {
+  kExact,     // the catalogue's own name (a phone target pulls its area code along)
+  kSynonym,   // a common other name of one target or a phone pair
+  kCompound,  // a field that holds a whole name or city, state and ZIP
+};
+
+// Stands for the first COMMENT target that is still free.
+inline constexpr int16_t kFirstFreeComment = -1;
+
+struct HeaderSynonyms {
+  HeaderRule rule;                  // kSynonym or kCompound
+  std::array<int16_t, 5> targets;   // target numbers in catalogue order, 0 after the last
+  std::array<const char*, 6> names; // normalised, null after the last
+};
+
+std::span<const HeaderSynonyms> headerSynonymTable();
+
+// Upper case; underscores, hyphens, periods and runs of blanks become one
+// blank; no blanks at either end.
+std::string normaliseHeaderName(std::string_view name);
+
+// The targets that `rule` gives a header name (normalised here), in catalogue
+// order, kFirstFreeComment for the first free COMMENT; empty when the rule
+// gives none.
+std::vector<int> headerTargets(HeaderRule rule, std::string_view name);
+
+// "FIRST NAME", "AREA CODE and PHONE", "the first free COMMENT": the targets
+// as the help and the README name them.
+std::string describeTargets(std::span<const int16_t> targets);
+
+}  // namespace ac

@@ -1,0 +1,144 @@
+// The preview window (F6 on the matchup screen): one data line as the import
+// record would hold it, target by target, produced by the conversion's own
+// code. It writes nothing anywhere.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/charset.h"
+#include "engine/convert.h"
+#include "engine/line_index.h"
+#include "help/help.h"
+#include "matchup/matchup.h"
+#include "state/program_state.h"
+#include "state/run_stop.h"
+
+namespace ac {
+
+namespace {
+
+// Over the screen's middle and right columns: the target list stays in view.
+constexpr int kTop = 3, kLeft = 22, kHeight = 22, kWidth = 58;
+constexpr int kTextLeft = kLeft + 2;
+constexpr int kTitleRow = kTop + 1;
+constexpr int kListTop = kTop + 2;
+constexpr int kListRows = kHeight - 3;
+constexpr int kNamePlaces = 19;
+constexpr int kValueLeft = kTextLeft + kNamePlaces;
+constexpr int kValueWidth = kLeft + kWidth - 2 - kValueLeft;
+constexpr char kCutMark = '\xAF';  // » in code page 437
+constexpr char kNoRecord[] = "No record for this line";
+constexpr char kKeys[] = "Up/Dn line  ^PgUp/^PgDn first/last  ESC close";
+
+class Preview {
+ public:
+  explicit Preview(ProgramState& state) : st(state), scr(state.screen) {
+    for (const FieldMatchup& m : st.setup.matchupList)
+      if (m.inputFieldNumber != 0) matched.push_back(&m);
+  }
+
+  bool run() {
+    line = nextLine(0, +1);
+    if (line == 0) {
+      scr.beep(kToneMenu);
+      return false;
+    }
+    scr.openBox(0, 7, kTop, kLeft, kHeight, kWidth);
+    scr.hideCursor();
+    scr.putChars(kTop + kHeight - 1, kTextLeft, kKeys);
+    for (;;) {
+      draw();
+      int k = scr.readKey();
+      if (k == key::kEsc || k == key::kF6) break;
+      onKey(k);
+    }
+    scr.restoreRegion();
+    return true;
+  }
+
+ private:
+  ProgramState& st;
+  Screen& scr;
+  std::vector<const FieldMatchup*> matched;
+  int32_t line = 0;
+  int listTop = 0;  // index into `matched` of the first row shown
+
+  // The next line after `from` in direction `step` that the conversion takes, 0 for none.
+  int32_t nextLine(int32_t from, int step) {
+    ValueList values;
+    for (int32_t n = from + step; n >= 1 && n <= st.files.lineCount; n += step) {
+      bool converted = lineValues(st.files, st.setup, st.setup.fileKind, n, values);
+      stopOnLineIndexFault(st, n);
+      if (converted) return n;
+    }
+    return 0;
+  }
+
+  void moveTo(int32_t n) {
+    if (n == 0 || n == line) scr.beep(kToneMenu);
+    else line = n;
+  }
+
+  void scroll(int rows) {
+    int greatest = std::max(static_cast<int>(matched.size()) - kListRows, 0);
+    int top = std::clamp(listTop + rows, 0, greatest);
+    if (top == listTop) scr.beep(kToneMenu);
+    listTop = top;
+  }
+
+  void onKey(int k) {
+    switch (k) {
+      case key::kUp: moveTo(nextLine(line, -1)); break;
+      case key::kDown: moveTo(nextLine(line, +1)); break;
+      case key::kCtrlPgUp: moveTo(nextLine(0, +1)); break;
+      case key::kCtrlPgDn: moveTo(nextLine(st.files.lineCount + 1, -1)); break;
+      case key::kPgUp: scroll(-kListRows); break;
+      case key::kPgDn: scroll(kListRows); break;
+      case key::kF1: ShowHelp(st, 3); break;
+      default: scr.beep(kToneMenu); break;
+    }
+  }
+
+  void draw() {
+    ValueList values;
+    lineValues(st.files, st.setup, st.setup.fileKind, line, values);
+    stopOnLineIndexFault(st, line);
+    const std::vector<std::string> targets = targetValues(st.files, st.setup, values);
+    bool record = std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
+
+    Console& con = scr.console();
+    const int inner = kWidth - 4;
+    for (int r = kTitleRow; r < kListTop + kListRows; ++r) con.writeNChar(r, kTextLeft, ' ', inner);
+    scr.putChars(kTitleRow, kTextLeft,
+                 "Line " + std::to_string(line) + " of " + std::to_string(st.files.lineCount));
+    if (!record) scr.putChars(kTitleRow, kTextLeft + inner - static_cast<int>(sizeof kNoRecord - 1), kNoRecord);
+
+    for (int i = 0; i < kListRows; ++i) {
+      size_t at = static_cast<size_t>(listTop + i);
+      if (at >= matched.size()) break;
+      const FieldMatchup& m = *matched[at];
+      std::string name(m.targetName);
+      name.resize(kNamePlaces, ' ');
+      scr.putChars(kListTop + i, kTextLeft, name);
+      // The value is the file's text, in its character set.
+      const std::string& value = targets[static_cast<size_t>(m.targetNumber - 1)];
+      const int valueLeft = kTextLeft + kNamePlaces;
+      const Charset cs = st.files.charset;
+      if (static_cast<int>(charCount(value, cs)) > kValueWidth) {
+        scr.putFileText(kListTop + i, valueLeft, value, cs, 1, kValueWidth - 1);
+        scr.putChars(kListTop + i, valueLeft + kValueWidth - 1, std::string(1, kCutMark));
+      } else {
+        scr.putFileText(kListTop + i, valueLeft, value, cs, 1, kValueWidth);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool previewWindow(ProgramState& st) {
+  Preview preview(st);
+  return preview.run();
+}
+
+}  // namespace ac

@@ -1,0 +1,25 @@
+// What ends the run from inside a screen: the input file changed under the
+// program, or the line index lost its temporary file. The screen shows why
+// and unwinds to the one shutdown sequence, as a break does.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/outcome.h"
+
+namespace ac {
+
+struct ProgramState;
+
+struct RunStopped {
+  int exitCode;
+};
+
+// Shows the reason in the status field with the error tone, keeps it for
+// standard error and throws RunStopped with the outcome's exit code.
+[[noreturn]] void stopRun(ProgramState& st, const Result& r);
+// stopRun when the line index has failed since the scan; `line` is the line
+// just read, for the log.
+void stopOnLineIndexFault(ProgramState& st, int32_t line);
+
+}  // namespace ac

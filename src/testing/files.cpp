@@ -1,0 +1,23 @@
+#include "testing/files.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace ac::testing {
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string exampleFile(const std::string& name) {
+  return readFile(fs::path(ASCIICONV_SOURCE_DIR) / "examples" / name);
+}
+
+}  // namespace ac::testing
