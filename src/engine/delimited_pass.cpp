@@ -113,6 +113,7 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
     if (stopped.load(std::memory_order_relaxed)) return;
     if (log && !b.log.empty()) std::fwrite(b.log.data(), 1, b.log.size(), log);
     most = std::max(most, b.most);
+    if (b.skips.empty()) return;
     std::lock_guard<std::mutex> hold(indexLock);
     for (int32_t n : b.skips) {
       if (LineIndexMarkSkip(files, n) != 0) {
