@@ -27,6 +27,7 @@ void LineBatch::add(const LineEntry& e, int32_t number) {
 }
 
 int32_t LineBatch::read(RunFiles& files) {
+  if (lines.empty()) return 0;
   if (span_.size() < used_) span_.resize(std::max(used_, kSpanBytes));
   FILE* in = files.inputStream;
   size_t got = 0;
