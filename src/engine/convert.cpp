@@ -102,9 +102,11 @@ class FieldParsers {
 
 // The targets a record has fields for: the matchups up to the last matched
 // one, each with the input field it takes its value from (null for none).
+// Copies, so that each thread reads its own.
 struct Target {
-  const FieldMatchup* matchup;
-  const InputField* field;
+  FieldMatchup matchup;
+  InputField field;
+  bool hasField;
 };
 
 std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount) {
@@ -112,7 +114,7 @@ std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount) 
   for (const FieldMatchup& m : setup.matchupList) {
     if (static_cast<int>(targets.size()) >= fieldCount) break;
     const InputField* f = m.inputFieldNumber > 0 ? setup.inputFieldList.itemAt(m.inputFieldNumber) : nullptr;
-    targets.push_back({&m, f});
+    targets.push_back({m, f ? *f : InputField{}, f != nullptr});
   }
   return targets;
 }
@@ -135,8 +137,18 @@ void appendField(std::string& record, std::string_view value) {
 // they made of the last value, and the scratch space is reused from line to line.
 class RecordMaker {
  public:
-  RecordMaker(const RunFiles& files, const ConversionSetup& setup, const std::vector<Target>& targets)
-      : parsers_(files, setup), targets_(targets) {
+  // What it reads for every line is its own copy: shared with the serial
+  // stages' counters, a cache line would go back and forth between the cores.
+  RecordMaker(const RunFiles& files, const ConversionSetup& setup, const std::vector<Target>& targets,
+              int fileKind = 1)
+      : parsers_(files, setup),
+        targets_(targets),
+        columns_(setup.columnList),
+        fileKind_(fileKind),
+        separator_(setup.separatorChar),
+        surround_(setup.surroundChar),
+        comment_(setup.commentChar),
+        charset_(files.charset) {
     // A cut is logged only for a field that some target takes.
     for (const FieldMatchup& m : setup.matchupList) {
       if (m.inputFieldNumber <= 0) continue;
@@ -185,24 +197,46 @@ class RecordMaker {
         appendFormatted(log, kValueCut, {static_cast<long>(lineNumber), static_cast<long>(field)});
   }
 
-  std::string line;  // the line being converted, as the splitter leaves it
-  ValueViews values;
-  CutValues cut;
+  // Line `number` of the file: its record and log text appended to those of
+  // the batch; false for a line the conversion passes over (a columnar
+  // file's comment line, a line with no columns).
+  bool convert(std::string_view text, int32_t number, std::string& records, std::string& log) {
+    line_.assign(text);
+    if (fileKind_ == 1) {
+      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_);
+    } else {
+      // No pass marks a columnar file's comment lines; its first character
+      // tells them (a blank there is data).
+      if (comment_ != 0 && !line_.empty() && static_cast<uint8_t>(line_[0]) == comment_) return false;
+      cutColumnarViews(line_, values_, columns_, charset_, &cut_);
+      if (values_.empty()) return false;
+    }
+    appendCutLines(cut_, number, log);
+    append(values_, records);
+    return true;
+  }
 
  private:
   // The value that the target takes from the line, before its leading blanks go.
   std::string_view targetValue(const Target& t, const ValueViews& lineValues) {
-    const FieldMatchup& m = *t.matchup;
+    const FieldMatchup& m = t.matchup;
     if (m.inputFieldNumber <= 0 || static_cast<size_t>(m.inputFieldNumber) > lineValues.size()) return {};
     std::string_view v = lineValues[static_cast<size_t>(m.inputFieldNumber - 1)];
-    if (!t.field || t.field->formatChosen != 1 || v.empty()) return v;
-    return parsers_.parse(m, *t.field, v, result_) ? std::string_view(result_) : std::string_view();
+    if (!t.hasField || t.field.formatChosen != 1 || v.empty()) return v;
+    return parsers_.parse(m, t.field, v, result_) ? std::string_view(result_) : std::string_view();
   }
 
   FieldParsers parsers_;
-  const std::vector<Target>& targets_;
+  const std::vector<Target> targets_;
+  const ColumnList& columns_;  // its nodes are not written while lines convert
+  const int fileKind_;
+  const uint8_t separator_, surround_, comment_;
+  const Charset charset_;
   std::vector<bool> matched_;  // by input field number
   std::string result_;
+  std::string line_;  // the line being converted, as the splitter leaves it
+  ValueViews values_;
+  CutValues cut_;
 };
 
 ValueViews viewsOf(const ValueList& values) {
@@ -334,27 +368,15 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   // On any thread: each line's record and log text.
   auto work = [&](ConvertBatch& b) {
     std::unique_ptr<RecordMaker>& mine = makers.local();
-    if (!mine) mine = std::make_unique<RecordMaker>(files, setup, targets);
+    if (!mine) mine = std::make_unique<RecordMaker>(files, setup, targets, fileKind);
     RecordMaker& maker = *mine;
     for (const LineBatch::Line& l : b.lines) {
       if (b.stop.line && l.number >= b.stop.line) break;
-      maker.line.assign(b.textOf(l));
+      const size_t recordsBefore = b.records.size();
       const size_t logBefore = b.log.size();
-      if (fileKind == 1) {
-        splitDelimitedViews(maker.line, &b.log, maker.values, l.number, setup.separatorChar,
-                            setup.surroundChar, files.charset, &maker.cut);
-      } else {
-        // No pass marks a columnar file's comment lines; its first character
-        // tells them (a blank there is data).
-        if (setup.commentChar != 0 && !maker.line.empty() &&
-            static_cast<uint8_t>(maker.line[0]) == setup.commentChar)
-          continue;
-        cutColumnarViews(maker.line, maker.values, setup.columnList, files.charset, &maker.cut);
-        if (maker.values.empty()) continue;
-      }
+      if (!maker.convert(b.textOf(l), l.number, b.records, b.log)) continue;
       b.lastReached = l.number;
-      maker.appendCutLines(maker.cut, l.number, b.log);
-      if (maker.append(maker.values, b.records) || b.log.size() > logBefore)
+      if (b.records.size() > recordsBefore || b.log.size() > logBefore)
         b.marks.push_back({l.number, b.records.size(), b.log.size()});
     }
   };
