@@ -11,6 +11,7 @@ PACKAGES=(
   miller
   libvterm-dev
   libcli11-dev
+  libtbb-dev
   tmux
   clang libclang-rt-14-dev
   python3

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -115,7 +116,7 @@ class Meter final : public Progress, public Cancellation {
   }
 
   // A preview stops once it has its records.
-  void stopWhen(const bool* flag) { stopAfter_ = flag; }
+  void stopWhen(const std::atomic<bool>* flag) { stopAfter_ = flag; }
 
  private:
   FILE* err_;
@@ -123,7 +124,7 @@ class Meter final : public Progress, public Cancellation {
   bool drawn_ = false;
   const char* name_ = "";
   Clock::time_point start_{}, last_{};
-  const bool* stopAfter_ = nullptr;
+  const std::atomic<bool>* stopAfter_ = nullptr;
 };
 
 // The preview's output: the first `left` records go through to `out`, the rest
@@ -131,7 +132,8 @@ class Meter final : public Progress, public Cancellation {
 struct PreviewSink {
   FILE* out;
   long left;
-  bool full;
+  // Set by the conversion's writing stage, read where it asks "go on?".
+  std::atomic<bool> full;
 };
 
 ssize_t previewWrite(void* cookie, const char* buf, size_t size) {
@@ -237,7 +239,7 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   if (LineIndexOpen(files) != Outcome::kDone) return failed(err, {Outcome::kLineIndexFailed, files.workPath});
 
   Meter meter(err, !o.quiet && ::isatty(::fileno(err)));
-  PreviewSink sink{out, o.preview, o.preview == 0};
+  PreviewSink sink{out, o.preview, {o.preview == 0}};
   if (preview) meter.stopWhen(&sink.full);
 
   meter.step("scanning");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/charset.h"
 #include "engine/column_def.h"
@@ -13,6 +14,9 @@ using ColumnList = ItemList<ColumnDef>;
 // receives the values that lost text to the cut.
 int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns,
                     Charset charset = Charset::kPc, CutValues* cut = nullptr);
+// The same cut with the values as views into `line`.
+void cutColumnarViews(std::string_view line, ValueViews& out, const ColumnList& columns,
+                      Charset charset = Charset::kPc, CutValues* cut = nullptr);
 ColumnDef* findColumnAt(int position, ColumnList& columns);
 void insertColumn(const ColumnDef& column, ColumnList& columns);
 std::string buildRuler(int offset, int width = 80);

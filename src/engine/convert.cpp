@@ -1,25 +1,32 @@
 #include "engine/convert.h"
 
+#include <tbb/enumerable_thread_specific.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/columns.h"
+#include "engine/line_index.h"
+#include "engine/line_pipeline.h"
+#include "engine/log_text.h"
 #include "engine/name_parser.h"
 #include "engine/parsers.h"
 #include "engine/place_parser.h"
-#include "engine/line_index.h"
+#include "engine/record_writer.h"
 #include "util/paths.h"
 
 namespace ac {
 
 namespace {
 
-constexpr size_t kBufferSize = 4097;
 constexpr char kDiskFull[] = "Output disk is full";
+constexpr char kValueCut[] = "Value cut to 100 characters in line: %li, field %i\n";
 
 void closeOutput(RunFiles& files, FILE* output, bool& ok) {
   if (!files.io->close(output)) ok = false;
@@ -49,7 +56,7 @@ class FieldParsers {
   }
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.
-  bool parse(const FieldMatchup& m, const InputField& f, const std::string& v, std::string& result) {
+  bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result) {
     switch (m.kind) {
       case kNameKind: return names_.parse(v, m.part, f.formatCode, result);
       case kCityStateZipKind: {
@@ -71,10 +78,10 @@ class FieldParsers {
  private:
   template <class Elements>
   struct LastValue {
-    bool holds(const std::string& v, int formatCode) const {
+    bool holds(std::string_view v, int formatCode) const {
       return valid && formatCode == format && v == value;
     }
-    void keep(const std::string& v, int formatCode, Elements e) {
+    void keep(std::string_view v, int formatCode, Elements e) {
       valid = true;
       value = v;
       format = formatCode;
@@ -93,28 +100,23 @@ class FieldParsers {
   LastValue<PhoneNumber> phone_;
 };
 
-// The value that target `m` takes from the line, before its leading blanks go.
-std::string_view targetValue(const ConversionSetup& setup, FieldParsers& parsers, const FieldMatchup& m,
-                             const ValueList& values, std::string& result) {
-  if (m.inputFieldNumber <= 0) return {};
-  const std::string* v = values.itemAt(m.inputFieldNumber);
-  if (!v) return {};
-  const InputField* f = setup.inputFieldList.itemAt(m.inputFieldNumber);
-  if (!f || f->formatChosen != 1 || v->empty()) return *v;
-  return parsers.parse(m, *f, *v, result) ? std::string_view(result) : std::string_view();
-}
+// The targets a record has fields for: the matchups up to the last matched
+// one, each with the input field it takes its value from (null for none).
+// Copies, so that each thread reads its own.
+struct Target {
+  FieldMatchup matchup;
+  InputField field;
+  bool hasField;
+};
 
-// The values of the line that lost text to the 100-character cut, once each
-// and in field order, for the fields that some target takes.
-void logCutValues(const ConversionSetup& setup, FILE* log, const CutValues& cut, int32_t lineNumber) {
-  if (!log) return;
-  for (int field : cut) {
-    bool matched = false;
-    for (const FieldMatchup& m : setup.matchupList) matched = matched || m.inputFieldNumber == field;
-    if (matched)
-      std::fprintf(log, "Value cut to 100 characters in line: %li, field %i\n", static_cast<long>(lineNumber),
-                   field);
+std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount) {
+  std::vector<Target> targets;
+  for (const FieldMatchup& m : setup.matchupList) {
+    if (static_cast<int>(targets.size()) >= fieldCount) break;
+    const InputField* f = m.inputFieldNumber > 0 ? setup.inputFieldList.itemAt(m.inputFieldNumber) : nullptr;
+    targets.push_back({m, f ? *f : InputField{}, f != nullptr});
   }
+  return targets;
 }
 
 void appendField(std::string& record, std::string_view value) {
@@ -131,50 +133,141 @@ void appendField(std::string& record, std::string_view value) {
   record.push_back('"');
 }
 
-// Hands `sink`(j, value) the value of each of the first `fieldCount` targets
-// (j from 0), leading blanks removed: what the import record holds and the
-// preview shows, so the two cannot disagree.
-template <class Sink>
-void forEachTargetValue(const ConversionSetup& setup, FieldParsers& parsers, const ValueList& values,
-                        int fieldCount, std::string& result, Sink&& sink) {
-  int j = 0;
-  for (const FieldMatchup& m : setup.matchupList) {
-    if (j >= fieldCount) break;
-    std::string_view value = targetValue(setup, parsers, m, values, result);
-    size_t start = value.find_first_not_of(' ');
-    value = start == std::string_view::npos ? std::string_view() : value.substr(start);
-    sink(j, value);
-    ++j;
-  }
-}
-
-// writeOutputRecord with the parsers that the conversion keeps for all its
-// lines.
-Result writeRecord(RunFiles& files, const ConversionSetup& setup, FieldParsers& parsers, FILE* output,
-                   FILE* log, std::string& record, const ValueList& values, int fieldCount,
-                   int32_t lineNumber, const CutValues* cut) {
-  if (cut) logCutValues(setup, log, *cut, lineNumber);
-  record.clear();
-  int nonEmpty = 0;
-  std::string result;
-  forEachTargetValue(setup, parsers, values, fieldCount, result, [&](int j, std::string_view value) {
-    if (!value.empty()) {
-      ++nonEmpty;
-      appendField(record, value);
+// Turns lines into import records, one thread's worth: the parsers keep what
+// they made of the last value, and the scratch space is reused from line to line.
+class RecordMaker {
+ public:
+  // What it reads for every line is its own copy: shared with the serial
+  // stages' counters, a cache line would go back and forth between the cores.
+  RecordMaker(const RunFiles& files, const ConversionSetup& setup, const std::vector<Target>& targets,
+              int fileKind = 1)
+      : parsers_(files, setup),
+        targets_(targets),
+        columns_(setup.columnList),
+        fileKind_(fileKind),
+        separator_(setup.separatorChar),
+        surround_(setup.surroundChar),
+        comment_(setup.commentChar),
+        charset_(files.charset) {
+    // A cut is logged only for a field that some target takes.
+    for (const FieldMatchup& m : setup.matchupList) {
+      if (m.inputFieldNumber <= 0) continue;
+      if (matched_.size() <= static_cast<size_t>(m.inputFieldNumber)) matched_.resize(m.inputFieldNumber + 1u);
+      matched_[static_cast<size_t>(m.inputFieldNumber)] = true;
     }
-    if (j + 1 < fieldCount) record.push_back(',');
-  });
-  if (nonEmpty == 0) return {};
-
-  record.append("\r\n");
-  if (files.io->write(output, record.data(), record.size()) < record.size()) {
-    bool ignored = true;
-    const bool own = output == files.outputStream;
-    closeOutput(files, output, ignored);
-    return outputDiskFull(files, own, log, lineNumber);
   }
-  return {};
+
+  // Hands `sink`(j, value) the value of each target (j from 0), leading
+  // blanks removed: what the import record holds and the preview shows, so
+  // the two cannot disagree.
+  template <class Sink>
+  void forEachValue(const ValueViews& lineValues, Sink&& sink) {
+    for (size_t j = 0; j < targets_.size(); ++j) {
+      std::string_view value = targetValue(targets_[j], lineValues);
+      size_t first = value.find_first_not_of(' ');
+      sink(j, first == std::string_view::npos ? std::string_view() : value.substr(first));
+    }
+  }
+
+  // Appends the record of `lineValues` with its CR LF to `out`; false
+  // (nothing appended) when every field of it is empty.
+  bool append(const ValueViews& lineValues, std::string& out) {
+    const size_t start = out.size();
+    bool nonEmpty = false;
+    forEachValue(lineValues, [&](size_t j, std::string_view value) {
+      if (!value.empty()) {
+        nonEmpty = true;
+        appendField(out, value);
+      }
+      if (j + 1 < targets_.size()) out.push_back(',');
+    });
+    if (!nonEmpty) {
+      out.resize(start);
+      return false;
+    }
+    out.append("\r\n");
+    return true;
+  }
+
+  // The log lines of the values in `cut` that a target takes, once each and
+  // in field order: they come before the line's record.
+  void appendCutLines(const CutValues& cutFields, int32_t lineNumber, std::string& log) const {
+    for (int field : cutFields)
+      if (static_cast<size_t>(field) < matched_.size() && matched_[static_cast<size_t>(field)])
+        appendFormatted(log, kValueCut, {static_cast<long>(lineNumber), static_cast<long>(field)});
+  }
+
+  // Line `number` of the file: its record and log text appended to those of
+  // the batch; false for a line the conversion passes over (a columnar
+  // file's comment line, a line with no columns).
+  bool convert(std::string_view text, int32_t number, std::string& records, std::string& log) {
+    line_.assign(text);
+    if (fileKind_ == 1) {
+      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_);
+    } else {
+      // No pass marks a columnar file's comment lines; its first character
+      // tells them (a blank there is data).
+      if (comment_ != 0 && !line_.empty() && static_cast<uint8_t>(line_[0]) == comment_) return false;
+      cutColumnarViews(line_, values_, columns_, charset_, &cut_);
+      if (values_.empty()) return false;
+    }
+    appendCutLines(cut_, number, log);
+    append(values_, records);
+    return true;
+  }
+
+ private:
+  // The value that the target takes from the line, before its leading blanks go.
+  std::string_view targetValue(const Target& t, const ValueViews& lineValues) {
+    const FieldMatchup& m = t.matchup;
+    if (m.inputFieldNumber <= 0 || static_cast<size_t>(m.inputFieldNumber) > lineValues.size()) return {};
+    std::string_view v = lineValues[static_cast<size_t>(m.inputFieldNumber - 1)];
+    if (!t.hasField || t.field.formatChosen != 1 || v.empty()) return v;
+    return parsers_.parse(m, t.field, v, result_) ? std::string_view(result_) : std::string_view();
+  }
+
+  FieldParsers parsers_;
+  const std::vector<Target> targets_;
+  const ColumnList& columns_;  // its nodes are not written while lines convert
+  const int fileKind_;
+  const uint8_t separator_, surround_, comment_;
+  const Charset charset_;
+  std::vector<bool> matched_;  // by input field number
+  std::string result_;
+  std::string line_;  // the line being converted, as the splitter leaves it
+  ValueViews values_;
+  CutValues cut_;
+};
+
+ValueViews viewsOf(const ValueList& values) {
+  ValueViews views;
+  for (const std::string& v : values) views.push_back(v);
+  return views;
 }
+
+// Where the conversion stopped before its last line, and why.
+struct Stop {
+  int32_t line = 0;  // 0: it did not
+  Outcome outcome = Outcome::kDone;
+};
+
+// One batch of the conversion: its lines, then their records and log text.
+struct ConvertBatch : LineBatch {
+  std::string records;
+  std::string log;
+  std::vector<OutputMark> marks;  // the lines that gave a record or log text
+  int32_t lastReached = 0;        // the last line that reached the writer
+  Stop stop;                      // the batch's lines end before this one
+
+  void reset() {
+    clearLines();
+    records.clear();
+    log.clear();
+    marks.clear();
+    lastReached = 0;
+    stop = {};
+  }
+};
 
 }  // namespace
 
@@ -187,12 +280,10 @@ int lastMatchedTarget(const ConversionSetup& setup) {
 
 std::vector<std::string> targetValues(const RunFiles& files, const ConversionSetup& setup,
                                       const ValueList& values) {
-  const int n = lastMatchedTarget(setup);
-  std::vector<std::string> out(static_cast<size_t>(n));
-  FieldParsers parsers(files, setup);
-  std::string result;
-  forEachTargetValue(setup, parsers, values, n, result,
-                     [&](int j, std::string_view value) { out[static_cast<size_t>(j)].assign(value); });
+  const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  std::vector<std::string> out(targets.size());
+  RecordMaker maker(files, setup, targets);
+  maker.forEachValue(viewsOf(values), [&](size_t j, std::string_view value) { out[j].assign(value); });
   return out;
 }
 
@@ -218,69 +309,109 @@ bool lineValues(RunFiles& files, const ConversionSetup& setup, int fileKind, int
 Result writeOutputRecord(RunFiles& files, const ConversionSetup& setup, FILE* output, FILE* log,
                          std::string& record, const ValueList& values, int fieldCount, int32_t lineNumber,
                          const CutValues* cut) {
-  FieldParsers parsers(files, setup);
-  return writeRecord(files, setup, parsers, output, log, record, values, fieldCount, lineNumber, cut);
+  const std::vector<Target> targets = recordTargets(setup, fieldCount);
+  RecordMaker maker(files, setup, targets);
+  if (cut && log) {
+    std::string text;
+    maker.appendCutLines(*cut, lineNumber, text);
+    std::fwrite(text.data(), 1, text.size(), log);
+  }
+  record.clear();
+  if (!maker.append(viewsOf(values), record)) return {};
+  if (files.io->write(output, record.data(), record.size()) < record.size()) {
+    bool ignored = true;
+    const bool own = output == files.outputStream;
+    closeOutput(files, output, ignored);
+    return outputDiskFull(files, own, log, lineNumber);
+  }
+  return {};
 }
 
 Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, int fileKind,
                     Progress& progress, Cancellation& cancel) {
-  std::string line;
-  std::string record;
-  line.reserve(kBufferSize);
-  record.reserve(kBufferSize);
-
-  const int n = lastMatchedTarget(setup);
-  FieldParsers parsers(files, setup);
-  ValueList values;
-  CutValues cut;
-  Result status;
+  const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
   const bool ownOutput = output == files.outputStream;
+  RecordWriter writer(*files.io, output, log);
+  std::atomic<bool> stopped{false};  // the last stage wants no more lines
   bool cancelled = false;
+  Stop stop;  // seen by the first stage; acted on once the lines before it are written
   int32_t lastConverted = 0;
   // 64 bits: the count may be the largest 32-bit number.
-  for (int64_t at = 1; at <= files.lineCount && status.ok(); ++at) {
-    const int32_t i = static_cast<int32_t>(at);
-    LineEntry* e = LineIndexGet(files, i);
-    // A break is acted on at once, also when the file has few lines.
-    if (cancel.cancelled()) {
-      cancelled = true;
-      break;
-    }
-    if (i % 10 == 0) progress.advance(i, files.lineCount);
-    if (!e) {
-      status = LineIndexFault(files, log, i);  // the window could not be read
-      continue;
-    }
-    if (i == setup.headerRecord || e->skip) continue;
-    ReadLineText(files, *e, &line);
-    status = LineIndexFault(files, log, i);
-    if (!status.ok()) break;
-    if (fileKind == 1) {
-      splitDelimitedLine(line, log, values, i, setup.separatorChar, setup.surroundChar, files.charset, &cut);
-    } else {
-      // No pass marks a columnar file's comment lines; its first character
-      // tells them (a blank there is data).
-      if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
-        continue;
-      cutColumnarLine(line, values, setup.columnList, files.charset, &cut);
-      if (values.empty()) continue;
-    }
-    status = writeRecord(files, setup, parsers, output, log, record, values, n, i, &cut);
-    lastConverted = i;
-  }
-  values.destroy();
+  int64_t next = 1;
 
-  if (cancelled) status = {Outcome::kCancelled, ""};
-  if (!status.ok() && status.outcome != Outcome::kOutputFailed) {
-    // A stopped conversion leaves no partial import file for the host to read
-    // (a full disk has removed it already).
+  // In line order: the index, the question whether to go on, progress, the read.
+  auto fill = [&](ConvertBatch& b) {
+    for (; !b.full() && next <= files.lineCount; ++next) {
+      if (cancelled || stop.line || stopped.load(std::memory_order_relaxed)) break;
+      const int32_t i = static_cast<int32_t>(next);
+      LineEntry* e = LineIndexGet(files, i);
+      const bool take = e && i != setup.headerRecord && !e->skip;
+      if (take && !b.fits(*e)) break;  // the next batch begins with it
+      // A break is acted on at once, also when the file has few lines.
+      if (cancel.cancelled()) {
+        cancelled = true;
+        break;
+      }
+      if (i % 10 == 0) progress.advance(i, files.lineCount);
+      if (!e && files.lineIndex && files.lineIndex->spillFailed) {
+        b.stop = {i, Outcome::kLineIndexFailed};  // the window could not be read
+        break;
+      }
+      if (take) b.add(*e, i);
+    }
+    if (int32_t changed = b.read(files)) b.stop = {changed, Outcome::kInputChanged};
+    if (b.stop.line) stop = b.stop;
+    return !b.lines.empty() || b.stop.line != 0;
+  };
+
+  // On any thread: each line's record and log text.
+  auto work = [&](ConvertBatch& b) {
+    std::unique_ptr<RecordMaker>& mine = makers.local();
+    if (!mine) mine = std::make_unique<RecordMaker>(files, setup, targets, fileKind);
+    RecordMaker& maker = *mine;
+    for (const LineBatch::Line& l : b.lines) {
+      if (b.stop.line && l.number >= b.stop.line) break;
+      const size_t recordsBefore = b.records.size();
+      const size_t logBefore = b.log.size();
+      if (!maker.convert(b.textOf(l), l.number, b.records, b.log)) continue;
+      b.lastReached = l.number;
+      if (b.records.size() > recordsBefore || b.log.size() > logBefore)
+        b.marks.push_back({l.number, b.records.size(), b.log.size()});
+    }
+  };
+
+  // In line order: records and log text written.
+  auto finish = [&](ConvertBatch& b) {
+    if (writer.failed()) return;
+    writer.take(b.records, b.log, b.marks);
+    if (b.lastReached) lastConverted = b.lastReached;
+    if (writer.failed() || b.stop.line) stopped = true;
+  };
+
+  runOrderedPipeline<ConvertBatch>(fill, work, finish);
+
+  Result status;
+  if (!writer.failed()) writer.flush();
+  if (writer.failed()) {
+    bool ignored = true;
+    closeOutput(files, output, ignored);
+    status = outputDiskFull(files, ownOutput, log, writer.failedLine());
+  } else if (stop.line || cancelled) {
+    if (stop.line) {
+      // The lines before it are written, their log lines too: now its own.
+      if (stop.outcome == Outcome::kInputChanged && files.lineIndex) files.lineIndex->inputChanged = true;
+      status = LineIndexFault(files, log, stop.line);
+    } else {
+      status = {Outcome::kCancelled, ""};
+    }
+    // A stopped conversion leaves no partial import file for the host to read.
     bool ignored = true;
     closeOutput(files, output, ignored);
     if (ownOutput) std::remove(resolveForCreate(files.outputPath).c_str());
-  } else if (status.ok()) {
-    // Records still in the stream's buffer reach the disk only here; a failure
-    // now is the same full disk as a short write.
-    bool ok = files.io->flush(output);
+  } else {
+    // A failure to close is the same full disk as a short write.
+    bool ok = true;
     closeOutput(files, output, ok);
     if (!ok) status = outputDiskFull(files, ownOutput, log, lastConverted);
   }

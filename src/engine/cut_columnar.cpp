@@ -8,6 +8,15 @@ namespace ac {
 int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& columns, Charset charset,
                     CutValues* cut) {
   out.destroy();
+  ValueViews views;
+  cutColumnarViews(line, views, columns, charset, cut);
+  for (std::string_view v : views) out.append(std::string(v));
+  return 0;
+}
+
+void cutColumnarViews(std::string_view line, ValueViews& out, const ColumnList& columns, Charset charset,
+                      CutValues* cut) {
+  out.clear();
   if (cut) cut->clear();
   const CharPositions chars(line, charset);
   const int length = static_cast<int>(chars.count());
@@ -17,10 +26,9 @@ int cutColumnarLine(const std::string& line, ValueList& out, const ColumnList& c
     int last = std::min<int>(c.last, length);
     const int width = std::max(last - first + 1, 0);
     std::string_view column = chars.slice(static_cast<size_t>(first - 1), static_cast<size_t>(width));
-    if (cut && cutDropsText(column, charset)) cut->push_back(out.count() + 1);
-    out.append(trimChar(column.substr(0, charBytes(column, kValueMax, charset)), 'B', ' '));
+    if (cut && cutDropsText(column, charset)) cut->push_back(static_cast<int>(out.size()) + 1);
+    out.push_back(trimView(column.substr(0, charBytes(column, kValueMax, charset)), 'B', ' '));
   }
-  return 0;
 }
 
 ColumnDef* findColumnAt(int position, ColumnList& columns) {

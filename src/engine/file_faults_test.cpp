@@ -245,7 +245,9 @@ TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
     expected = conv.output();
     total = io.calls;
     ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 448);
-    ASSERT_GT(total, 900);
+    // Reads and writes go in blocks: the input's span, the spill file's
+    // windows, the records, the log.
+    ASSERT_GT(total, 5);
   }
   EngineInput fx(sweepInput());
   ASSERT_EQ(fx.scanStatus, 0);

@@ -70,19 +70,32 @@ size_t readAll(FileIo& io, int fd, uint8_t* p, size_t n, off_t pos) {
   return got;
 }
 
-// Window entries [from, from + n) as records at the place of line `line`.
-bool writeEntries(FileIo& io, LineIndex& ix, size_t from, size_t n, int32_t line) {
-  std::vector<uint8_t> bytes(n * kSpillRecordSize);
-  for (size_t i = 0; i < n; ++i) encodeRecord(ix.window[from + i], &bytes[i * kSpillRecordSize]);
-  if (writeAll(io, ix.spillFd, bytes.data(), bytes.size(), recordPos(line))) return true;
-  ix.spillFailed = true;
-  return false;
+constexpr size_t kSpillBlock = 1 << 20;
+
+bool flushPending(FileIo& io, LineIndex& ix) {
+  if (ix.pending.empty()) return true;
+  bool ok = ix.spillFd >= 0 && writeAll(io, ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
+  ix.pending.clear();
+  if (!ok) ix.spillFailed = true;
+  return ok;
+}
+
+// The first n window entries, the records of lines `line` on, for the spill
+// file; written once a block is full, or now with `now`.
+bool spillEntries(FileIo& io, LineIndex& ix, size_t n, int32_t line, bool now) {
+  if (ix.pending.empty()) ix.pendingFirst = line;
+  const size_t at = ix.pending.size();
+  ix.pending.resize(at + n * kSpillRecordSize);
+  for (size_t i = 0; i < n; ++i) encodeRecord(ix.window[i], &ix.pending[at + i * kSpillRecordSize]);
+  if (!now && ix.pending.size() < kSpillBlock) return true;
+  return flushPending(io, ix);
 }
 
 // Fills the window with the records of lines f .. f + 199. A short read
 // leaves empty entries rather than stale ones, and the index failed: a
 // line's place and its skip mark are gone.
 bool loadWindow(FileIo& io, LineIndex& ix, int32_t f) {
+  if (!flushPending(io, ix)) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(kLineWindowSize) * kSpillRecordSize, 0);
   const bool whole = readAll(io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f)) == bytes.size();
   if (!whole) {
@@ -183,7 +196,8 @@ Outcome LineIndexAppend(RunFiles& files, const LineEntry& e) {
   int32_t r = ix.last % kLineWindowSize;
   if (r == 0 && ix.last > 0) {
     // The window is full: its block goes to the end of the spill file.
-    if (ix.spillFd < 0 || !writeEntries(*files.io, ix, 0, kLineWindowSize, ix.first)) return Outcome::kLineIndexFailed;
+    if (ix.spillFd < 0 || !spillEntries(*files.io, ix, kLineWindowSize, ix.first, false))
+      return Outcome::kLineIndexFailed;
     ix.first = k;
   }
   ix.last = k;
@@ -203,7 +217,7 @@ Outcome LineIndexFinish(RunFiles& files) {
     return Outcome::kDone;
   }
   size_t n = static_cast<size_t>(ix.last - ix.first + 1);
-  if (ix.spillFd < 0 || !writeEntries(*files.io, ix, 0, n, ix.first)) return Outcome::kLineIndexFailed;
+  if (ix.spillFd < 0 || !spillEntries(*files.io, ix, n, ix.first, true)) return Outcome::kLineIndexFailed;
   LineIndexReleaseTexts(files);
   // The descriptor stays open for reading and updating: reopening by name
   // could reach a file someone put there meanwhile.
@@ -238,6 +252,22 @@ int LineIndexStore(RunFiles& files, int32_t n) {
   uint8_t rec[kSpillRecordSize];
   encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
   if (writeAll(*files.io, ix.spillFd, rec, sizeof rec, recordPos(n))) return 0;
+  ix.spillFailed = true;
+  return 18;
+}
+
+int LineIndexMarkSkip(RunFiles& files, int32_t n) {
+  if (!files.lineIndex) return 0;
+  LineIndex& ix = *files.lineIndex;
+  if (n < 1 || n > servedLines(files)) return 0;
+  if (n >= ix.first && n <= ix.last) {
+    ix.window[static_cast<size_t>(n - ix.first)].skip = 1;
+    return LineIndexStore(files, n);
+  }
+  if (ix.spillFd < 0) return 0;
+  uint8_t skip[2];
+  putU16(skip, 1);
+  if (writeAll(*files.io, ix.spillFd, skip, sizeof skip, recordPos(n) + 10)) return 0;
   ix.spillFailed = true;
   return 18;
 }

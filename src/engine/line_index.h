@@ -41,6 +41,10 @@ struct LineIndex {
   int32_t count = 0;  // entries appended by the scan
   int spillFd = -1;
   std::string spillPath;
+  // The scan's records not yet in the spill file, from line pendingFirst on:
+  // they go there in large blocks.
+  std::vector<uint8_t> pending;
+  int32_t pendingFirst = 1;
   // Sticky: a read found the input file changed; the spill file failed.
   bool inputChanged = false;
   bool spillFailed = false;
@@ -65,6 +69,9 @@ LineEntry* LineIndexGet(RunFiles& files, int32_t n);
 // 0, or 18 when the spill file could not be written (LineIndexFault says so
 // from then on).
 int LineIndexStore(RunFiles& files, int32_t n);
+// Marks line n skip, in the window and the spill file alike, without moving
+// the window; 0 or 18 as LineIndexStore.
+int LineIndexMarkSkip(RunFiles& files, int32_t n);
 void LineIndexReleaseTexts(RunFiles& files);
 void LineIndexClose(RunFiles& files);
 // The line's text as the scan kept it. With a buffer the text goes there,

@@ -21,38 +21,59 @@ constexpr char kCtrlZ = 26;
 // ends lines with CR alone.
 constexpr size_t kLineEndProbe = 64 * 1024;
 
-// Reads the stream in blocks and hands out lines as fgets would (at most
-// kLineLimit characters, up to and including the first line end), keeping
-// track of each line's byte position without asking the stream. The line end
-// is LF, or CR for the whole file when its first kLineEndProbe bytes say so.
+// Reads the stream in large blocks and hands out lines as fgets would (at
+// most kLineLimit characters, up to and including the first line end),
+// keeping track of each line's byte position without asking the stream. The
+// line end is LF, or CR for the whole file when its first kLineEndProbe bytes
+// say so. A line inside the block is a view of it; only one that spans two
+// blocks is copied.
 class BlockReader {
  public:
-  BlockReader(FILE* f, int64_t start) : f_(f), block_(kLineEndProbe), base_(start) {
-    if (refill() && !std::memchr(block_.data(), '\n', end_) && std::memchr(block_.data(), '\r', end_))
-      lineEnd_ = '\r';
+  BlockReader(FILE* f, int64_t start) : f_(f), block_(128 * 1024), base_(start) {
+    carry_.reserve(kLineLimit);
+    if (refill()) {
+      const size_t probe = std::min(end_, kLineEndProbe);
+      if (!std::memchr(block_.data(), '\n', probe) && std::memchr(block_.data(), '\r', probe)) lineEnd_ = '\r';
+    }
   }
 
   char lineEnd() const { return lineEnd_; }
 
   // False when nothing was read: at the end of the file, or on an error.
-  bool readLine(std::string& line, int64_t& offset) {
-    line.clear();
+  bool readLine(std::string_view& line, int64_t& offset) {
     offset = base_ + static_cast<int64_t>(pos_);
     ranIntoEnd_ = false;
-    while (line.size() < kLineLimit) {
+    if (pos_ == end_ && !refill()) {
+      ranIntoEnd_ = true;
+      return false;
+    }
+    size_t room = std::min(end_ - pos_, kLineLimit);
+    const char* start = block_.data() + pos_;
+    const char* eol = static_cast<const char*>(std::memchr(start, lineEnd_, room));
+    if (eol || room == kLineLimit) {
+      size_t take = eol ? static_cast<size_t>(eol - start) + 1 : room;
+      pos_ += take;
+      line = std::string_view(start, take);
+      return true;
+    }
+    // The block ends inside the line.
+    carry_.assign(start, room);
+    pos_ += room;
+    while (carry_.size() < kLineLimit) {
       if (pos_ == end_ && !refill()) {
         ranIntoEnd_ = true;
         break;
       }
-      size_t room = std::min(end_ - pos_, kLineLimit - line.size());
-      const char* start = block_.data() + pos_;
-      const char* eol = static_cast<const char*>(std::memchr(start, lineEnd_, room));
+      room = std::min(end_ - pos_, kLineLimit - carry_.size());
+      start = block_.data() + pos_;
+      eol = static_cast<const char*>(std::memchr(start, lineEnd_, room));
       size_t take = eol ? static_cast<size_t>(eol - start) + 1 : room;
-      line.append(start, take);
+      carry_.append(start, take);
       pos_ += take;
       if (eol) break;
     }
-    return !line.empty();
+    line = carry_;
+    return true;
   }
 
   bool failed() const { return std::ferror(f_) != 0; }
@@ -69,6 +90,7 @@ class BlockReader {
 
   FILE* f_;
   std::vector<char> block_;
+  std::string carry_;
   size_t pos_ = 0;
   size_t end_ = 0;
   int64_t base_;
@@ -76,11 +98,21 @@ class BlockReader {
   bool ranIntoEnd_ = false;
 };
 
+// The line without its line end (up to two CR or LF characters) and trailing blanks.
+std::string_view lineText(std::string_view line) {
+  size_t n = line.size();
+  if (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) {
+    --n;
+    if (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) --n;
+  }
+  while (n > 0 && line[n - 1] == ' ') --n;
+  return line.substr(0, n);
+}
+
 }  // namespace
 
 Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation& cancel, int32_t lineLimit) {
-  std::string line;
-  line.reserve(kLineLimit + 1);
+  std::string_view line;
   LineEntry entry;
   Result result;
 
@@ -115,8 +147,7 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
     entry.endsFile = reader.ranIntoEnd();
     entry.skip = 0;
     if (++files.lineCount % 10 == 0) progress.advance(files.lineCount, 0);
-    stripLineEnd(line);
-    trimRight(line);
+    line = lineText(line);
     if (line.size() >= kLineLimit) {
       result = {Outcome::kInputUnusable,
                 "File contains lines longer than 4096 bytes (line " + std::to_string(files.lineCount) + ")"};

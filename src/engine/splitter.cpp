@@ -1,5 +1,6 @@
 #include "engine/splitter.h"
 
+#include "engine/log_text.h"
 #include "util/text.h"
 
 namespace ac {
@@ -7,10 +8,19 @@ namespace ac {
 namespace {
 
 // Leading blanks count toward the limit, so the cut comes before the strip.
-void appendValue(ValueList& out, std::string_view raw, Charset charset, CutValues* cut) {
+void appendValue(ValueViews& out, std::string_view raw, Charset charset, CutValues* cut) {
   const size_t keep = charBytes(raw, kValueMax, charset);
-  if (cut && raw.find_first_not_of(' ', keep) != std::string_view::npos) cut->push_back(out.count() + 1);
-  out.append(trimChar(raw.substr(0, keep), 'B', ' '));
+  if (cut && raw.find_first_not_of(' ', keep) != std::string_view::npos)
+    cut->push_back(static_cast<int>(out.size()) + 1);
+  out.push_back(trimView(raw.substr(0, keep), 'B', ' '));
+}
+
+int refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
+           const std::string& line, CutValues* cut) {
+  if (log) appendIgnoredLine(*log, messageFormat, lineNumber, line);
+  out.clear();
+  if (cut) cut->clear();
+  return 8;
 }
 
 }  // namespace
@@ -19,13 +29,20 @@ bool cutDropsText(std::string_view raw, Charset charset) {
   return raw.find_first_not_of(' ', charBytes(raw, kValueMax, charset)) != std::string_view::npos;
 }
 
+void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber, std::string_view line) {
+  appendFormatted(log, messageFormat, {static_cast<long>(lineNumber)});
+  log.append("\n  ");
+  // The log shows the line as a C string.
+  log.append(line.substr(0, line.find('\0')));
+  log.append("\n  (Line ignored)\n");
+}
+
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line) {
   if (log) {
-    std::fprintf(log, messageFormat, static_cast<long>(lineNumber));
-    std::fputc('\n', log);
-    std::fprintf(log, "  %s\n", line.c_str());
-    std::fputs("  (Line ignored)\n", log);
+    std::string text;
+    appendIgnoredLine(text, messageFormat, lineNumber, line);
+    std::fwrite(text.data(), 1, text.size(), log);
   }
   out.destroy();
 }
@@ -33,6 +50,18 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
                        uint8_t separator, uint8_t surround, Charset charset, CutValues* cut) {
   out.destroy();
+  ValueViews views;
+  std::string text;
+  int status =
+      splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator, surround, charset, cut);
+  if (log && !text.empty()) std::fwrite(text.data(), 1, text.size(), log);
+  for (std::string_view v : views) out.append(std::string(v));
+  return status;
+}
+
+int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
+                        uint8_t separator, uint8_t surround, Charset charset, CutValues* cut) {
+  out.clear();
   if (cut) cut->clear();
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
@@ -45,6 +74,8 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     return 0;
   }
 
+  // Reducing a doubled surround moves only what follows it, so the views
+  // already taken stay valid.
   size_t p = 0;
   while (p < line.size()) {
     size_t q = p;
@@ -61,11 +92,7 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
     size_t close = start;
     for (;;) {
       close = line.find(sur, close);
-      if (close == std::string::npos) {
-        logIgnoredLine(out, log, kUnmatchedDelimiters, lineNumber, line);
-        if (cut) cut->clear();
-        return 8;
-      }
+      if (close == std::string::npos) return refuse(out, log, kUnmatchedDelimiters, lineNumber, line, cut);
       if (close + 1 < line.size() && line[close + 1] == sur) {
         // A doubled surround stands for one; the line is scratch, so reduce it in place.
         line.erase(close + 1, 1);
@@ -77,11 +104,8 @@ int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lin
 
     size_t r = close + 1;
     while (r < line.size() && line[r] == ' ') ++r;
-    if (r < line.size() && line[r] != sep && line[r] != sur) {
-      logIgnoredLine(out, log, kNonBlankFound, lineNumber, line);
-      if (cut) cut->clear();
-      return 8;
-    }
+    if (r < line.size() && line[r] != sep && line[r] != sur)
+      return refuse(out, log, kNonBlankFound, lineNumber, line, cut);
     appendValue(out, std::string_view(line).substr(start, close - start), charset, cut);
     if (r == line.size()) break;
     // A surround right after the blanks opens the next value itself.

@@ -530,11 +530,12 @@ TEST_F(ConvertTest, FullDiskAtTheFinalFlushIsNotSuccess) {
   st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
   openOutput();
-  // The five records (110 bytes) wait in the stream's buffer until the end;
-  // the log's message still fits under the limit.
+  // The five records (22 bytes each) wait in the writer's buffer until the
+  // end; the write stops in the third, as it would record by record. The
+  // log's message still fits under the limit.
   EXPECT_EQ(convertWithFileLimit(st(), 60, false), 12);
   EXPECT_FALSE(fs::exists(dir() / "out.txt"));
-  EXPECT_EQ(readAll(dir() / "log.txt"), "Output disk became full at record 5");
+  EXPECT_EQ(readAll(dir() / "log.txt"), "Output disk became full at record 3");
 }
 
 }  // namespace

@@ -228,7 +228,8 @@ TEST(Scan, ReadErrorIsReported) {
 }
 
 // A spill file that cannot grow (a file-size limit) ends the scan with 18,
-// silently, the count left as it stood.
+// silently, the count left as it stood. The spill is written in large
+// blocks, so a short file fails only at its end.
 TEST(Scan, SpillWriteFailureIs18) {
   ScanRun run(testing::makeLines(1000, [](int32_t n) { return "LINE " + std::to_string(n); }));
   struct rlimit old {};
@@ -243,7 +244,7 @@ TEST(Scan, SpillWriteFailureIs18) {
 
   EXPECT_EQ(status, 18);
   EXPECT_TRUE(run.fx.con.tones().empty());
-  EXPECT_EQ(run.fx.st.files.lineCount, 201);
+  EXPECT_EQ(run.fx.st.files.lineCount, 1000);
   run.expectScreenRestored();
 }
 
