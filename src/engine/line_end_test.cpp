@@ -17,6 +17,7 @@
 namespace ac {
 namespace {
 
+using testing::matchFields;
 using testing::EngineInput;
 
 struct Line {
@@ -94,16 +95,6 @@ std::string toCr(std::string s) {
 
 constexpr int kLastName = 1, kFirstName = 3, kCity = 9, kComment1 = 29;
 
-void match(ConversionSetup& setup, int count, std::vector<std::pair<int, int>> matches) {
-  buildFreshMatchups(setup.matchupList);
-  for (int i = 1; i <= count; ++i) {
-    InputField f;
-    std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
-    f.number = static_cast<int16_t>(i);
-    setup.inputFieldList.append(f);
-  }
-  for (auto [target, field] : matches) setup.matchupList.itemAt(target)->inputFieldNumber = static_cast<int16_t>(field);
-}
 
 std::string readAll(FILE* f) {
   std::fflush(f);
@@ -136,11 +127,11 @@ Converted convertFile(const std::string& content, int fileKind) {
     uint16_t fields = 0;
     EXPECT_TRUE(checkHeaderLine(fx.st.files, log, 1, ',', '"'));
     EXPECT_TRUE(delimitedPass(fx.st.files, log, ',', '"', '*', fields, quiet, goOn).ok());
-    match(setup, fields, {{kLastName, 1}, {kFirstName, 2}, {kCity, 3}, {kComment1, 4}});
+    matchFields(setup, fields, {{kLastName, 1}, {kFirstName, 2}, {kCity, 3}, {kComment1, 4}});
   } else {
     setup.columnList.append({1, 10});
     setup.columnList.append({11, 130});
-    match(setup, 2, {{kLastName, 1}, {kComment1, 2}});
+    matchFields(setup, 2, {{kLastName, 1}, {kComment1, 2}});
   }
   const std::string outPath = (fx.dir / "out.txt").string();
   Result res = convertLines(fx.st.files, setup, std::fopen(outPath.c_str(), "wb"), log, fileKind, quiet, goOn);

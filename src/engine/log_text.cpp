@@ -20,17 +20,17 @@ void appendFormatted(std::string& out, const char* format, std::initializer_list
       break;
     }
     out.append(p, pct);
-    size_t spec = std::strncmp(pct, "%li", 3) == 0 || std::strncmp(pct, "%ld", 3) == 0 ? 3
+    size_t directiveLength = std::strncmp(pct, "%li", 3) == 0 || std::strncmp(pct, "%ld", 3) == 0 ? 3
                   : std::strncmp(pct, "%i", 2) == 0 || std::strncmp(pct, "%d", 2) == 0 ? 2
                   : 0;
-    if (spec == 0) {
+    if (directiveLength == 0) {
       // "%%" is one percent sign; any other conversion is not ours to make.
       out.push_back('%');
       p = pct + (pct[1] == '%' ? 2 : 1);
       continue;
     }
     if (next != numbers.end()) appendNumber(out, *next++);
-    p = pct + spec;
+    p = pct + directiveLength;
   }
 }
 

@@ -23,6 +23,7 @@ namespace ac {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::matchTo;
 using testing::EngineInput;
 
 const fs::path kExamples = fs::path(__FILE__).parent_path() / ".." / ".." / "examples";
@@ -41,20 +42,6 @@ void loadSampleTables(RunFiles& files) {
             1);
 }
 
-// Input field `field` feeds `targets`; a format is set as the matchup screen
-// would set it (code 0: none).
-void matchTo(ConversionSetup& setup, int field, std::initializer_list<int> targets, int16_t formatCode = 0) {
-  InputField* f = setup.inputFieldList.itemAt(field);
-  ASSERT_NE(f, nullptr) << field;
-  for (int t : targets) {
-    FieldMatchup* m = setup.matchupList.itemAt(t);
-    m->inputFieldNumber = static_cast<int16_t>(field);
-    f->kind = m->kind;
-    ++f->matchCount;
-  }
-  f->formatChosen = formatCode != 0;
-  f->formatCode = formatCode;
-}
 
 std::string joined(const std::vector<std::string>& values) {
   std::string record;

@@ -16,6 +16,7 @@
 namespace ac {
 namespace {
 
+using testing::matchFields;
 using testing::EngineInput;
 
 const std::string kX100(100, 'x');
@@ -91,17 +92,6 @@ std::string readBack(FILE* f) {
 
 constexpr int kLastName = 1, kFirstName = 3, kComment1 = 29, kComment2 = 30;
 
-// Input fields 1..count, and (target, field) matches.
-void match(ConversionSetup& setup, int count, std::vector<std::pair<int, int>> matches) {
-  buildFreshMatchups(setup.matchupList);
-  for (int i = 1; i <= count; ++i) {
-    InputField f;
-    std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
-    f.number = static_cast<int16_t>(i);
-    setup.inputFieldList.append(f);
-  }
-  for (auto [target, field] : matches) setup.matchupList.itemAt(target)->inputFieldNumber = static_cast<int16_t>(field);
-}
 
 struct Converted {
   std::string output, log;
@@ -146,7 +136,7 @@ TEST(ConvertLines, DelimitedValuesCutAreLoggedOncePerLineAndField) {
   EXPECT_EQ(readBack(passLog),
             "Unmatched delimiters in line: 3 - line follows:\n  \"" + z + "\",\"open\n  (Line ignored)\n");
   // Field 2 feeds LAST NAME, the first target; field 1 a later one.
-  match(setup, 3, {{kLastName, 2}, {kFirstName, 1}, {kComment1, 2}, {kComment2, 2}});
+  matchFields(setup, 3, {{kLastName, 2}, {kFirstName, 1}, {kComment1, 2}, {kComment2, 2}});
 
   Converted got = convert(fx, 1);
   EXPECT_EQ(got.log, cutLine(1, 2) + cutLine(2, 1) + cutLine(5, 1) + cutLine(5, 2));
@@ -166,7 +156,7 @@ TEST(ConvertLines, ColumnarValuesCutAreLogged) {
   setup.commentChar = '*';
   setup.columnList.append({1, 10});
   setup.columnList.append({11, 200});
-  match(setup, 2, {{kLastName, 1}, {kComment1, 2}});
+  matchFields(setup, 2, {{kLastName, 1}, {kComment1, 2}});
   Converted got = convert(fx, 2);
   EXPECT_EQ(got.log, cutLine(1, 2) + cutLine(4, 2));
   const std::string commas(28, ',');
@@ -176,7 +166,7 @@ TEST(ConvertLines, ColumnarValuesCutAreLogged) {
   EngineInput again(std::string(120, 'w') + "\n");
   ASSERT_EQ(again.scanStatus, 0);
   again.st.setup.columnList.append({1, 120});
-  match(again.st.setup, 1, {{kComment1, 1}});
+  matchFields(again.st.setup, 1, {{kComment1, 1}});
   EXPECT_EQ(convert(again, 2).log, cutLine(1, 1));
 }
 

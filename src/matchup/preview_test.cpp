@@ -26,6 +26,7 @@
 namespace ac {
 namespace {
 
+using testing::matchTo;
 using testing::Grid;
 using testing::InputFixture;
 using testing::kMenuTone;
@@ -34,19 +35,6 @@ using testing::ShotConsole;
 
 constexpr int kTop = 3, kLeft = 22, kHeight = 22, kWidth = 58;
 
-// Input field `field` feeds `targets`, with a format where the screen would set one.
-void matchTo(ConversionSetup& setup, int field, std::initializer_list<int> targets, int16_t formatCode = 0) {
-  InputField* f = setup.inputFieldList.itemAt(field);
-  ASSERT_NE(f, nullptr);
-  for (int t : targets) {
-    FieldMatchup* m = setup.matchupList.itemAt(t);
-    m->inputFieldNumber = static_cast<int16_t>(field);
-    f->kind = m->kind;
-    ++f->matchCount;
-  }
-  f->formatChosen = formatCode != 0;
-  f->formatCode = formatCode;
-}
 
 // One window row: the name in 19 places, then the value.
 std::string row(const std::string& name = "", const std::string& value = "") {

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
 #include "engine/line_index.h"
+#include "engine/records.h"
 #include "engine/scan.h"
 #include "util/text.h"
 
@@ -35,6 +37,30 @@ fs::path openScratchInput(RunFiles& files, const fs::path& dir, const std::strin
   files.inputStream = std::fopen(files.inputPath.c_str(), "rb");
   if (!files.inputStream) throw std::runtime_error("cannot open the input file");
   return inputFile;
+}
+
+void matchTo(ConversionSetup& setup, int field, std::initializer_list<int> targets, int16_t formatCode) {
+  InputField* f = setup.inputFieldList.itemAt(field);
+  if (!f) throw std::logic_error("no input field " + std::to_string(field));
+  for (int t : targets) {
+    FieldMatchup* m = setup.matchupList.itemAt(t);
+    m->inputFieldNumber = static_cast<int16_t>(field);
+    f->kind = m->kind;
+    ++f->matchCount;
+  }
+  f->formatChosen = formatCode != 0;
+  f->formatCode = formatCode;
+}
+
+void matchFields(ConversionSetup& setup, int count, const std::vector<std::pair<int, int>>& matches) {
+  buildFreshMatchups(setup.matchupList);
+  for (int i = 1; i <= count; ++i) {
+    InputField f;
+    std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
+    f.number = static_cast<int16_t>(i);
+    setup.inputFieldList.append(f);
+  }
+  for (auto [target, field] : matches) setup.matchupList.itemAt(target)->inputFieldNumber = static_cast<int16_t>(field);
 }
 
 std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/run_state.h"
 
@@ -22,6 +25,13 @@ std::filesystem::path makeScratchDir();
 // run's input, with `dir` as the work directory; returns the file's path.
 std::filesystem::path openScratchInput(RunFiles& files, const std::filesystem::path& dir,
                                        const std::string& content);
+
+// Field `field` matched to `targets`, as the matchup screen and its popup
+// would leave it (formatCode 0: no format asked).
+void matchTo(ConversionSetup& setup, int field, std::initializer_list<int> targets, int16_t formatCode = 0);
+// A fresh matchup list, input fields FIELD_1 .. FIELD_count, and the
+// (target, field) matches.
+void matchFields(ConversionSetup& setup, int count, const std::vector<std::pair<int, int>>& matches);
 
 // The pieces of the run that the engine's functions take.
 struct EngineState {
