@@ -26,16 +26,14 @@
 #include <thread>
 #include <vector>
 
-#include "delimited/delimited_flow.h"
 #include "engine/convert.h"
+#include "engine/delimited_pass.h"
 #include "engine/input_fields.h"
 #include "engine/line_index.h"
+#include "engine/parameters.h"
 #include "engine/records.h"
+#include "engine/run_state.h"
 #include "engine/scan.h"
-#include "frame/program_state.h"
-#include "frame/startup.h"
-#include "matchup/matchup.h"
-#include "screen/virtual_console.h"
 
 namespace {
 
@@ -204,10 +202,10 @@ long threadCount() {
   return n;
 }
 
-void match(ProgramState& st, int field, int formatCode, std::initializer_list<int> targets) {
-  InputField* f = st.inputFieldList.itemAt(field);
+void match(ConversionSetup& setup, int field, int formatCode, std::initializer_list<int> targets) {
+  InputField* f = setup.inputFieldList.itemAt(field);
   for (int t : targets) {
-    FieldMatchup* m = st.matchupList.itemAt(t);
+    FieldMatchup* m = setup.matchupList.itemAt(t);
     m->inputFieldNumber = static_cast<int16_t>(field);
     if (f->matchCount++ == 0) f->kind = m->kind;
   }
@@ -218,49 +216,50 @@ void match(ProgramState& st, int field, int formatCode, std::initializer_list<in
 }
 
 // The job as the delimited flow and the matchup screen leave it to the
-// conversion, on the virtual console. Exits with 0 when every step did its
-// part; the phase times go back through `report`.
+// conversion, through the engine as the programs call it. Exits with 0 when
+// every step did its part; the phase times go back through `report`.
 int job(const fs::path& input, const fs::path& work, int report) {
-  VirtualConsole con;
-  ProgramState st(con);
-  st.screen.setup();
-  st.inputPath = input.string();
-  st.workPath = work.string();
-  st.outputPath = (work / "IMPORT.TXT").string();
-  st.logStream = std::fopen((work / "CONVERT.LOG").c_str(), "w");
+  RunFiles files;
+  ConversionSetup setup;
+  QuietProgress quiet;
+  NeverCancelled goOn;
+  files.inputPath = input.string();
+  files.workPath = work.string();
+  files.outputPath = (work / "IMPORT.TXT").string();
+  FILE* log = files.logStream = std::fopen((work / "CONVERT.LOG").c_str(), "w");
   const fs::path tables = fs::path(ASCIICONV_SOURCE_DIR) / "examples";
-  if (!st.logStream || !loadNameTable(st, "SEPARAT.TBL", (tables / "SEPARAT.TBL").string(), st.separators, "Separators") ||
-      !loadNameTable(st, "SUFFIXES.TBL", (tables / "SUFFIXES.TBL").string(), st.suffixes, "Suffixes") ||
-      !loadNameTable(st, "SALUTAT.TBL", (tables / "SALUTAT.TBL").string(), st.salutations, "Salutations"))
+  if (!log || !loadNameTable(log, "SEPARAT.TBL", (tables / "SEPARAT.TBL").string(), files.separators, "Separators") ||
+      !loadNameTable(log, "SUFFIXES.TBL", (tables / "SUFFIXES.TBL").string(), files.suffixes, "Suffixes") ||
+      !loadNameTable(log, "SALUTAT.TBL", (tables / "SALUTAT.TBL").string(), files.salutations, "Salutations"))
     return 3;
 
   const auto t0 = Clock::now();
-  st.inputStream = std::fopen(st.inputPath.c_str(), "rb");
-  if (!st.inputStream || LineIndexOpen(st) != 0 || ScanInputFile(st, st.inputStream) != 0) return 4;
+  files.inputStream = std::fopen(files.inputPath.c_str(), "rb");
+  if (!files.inputStream || LineIndexOpen(files) != Outcome::kDone ||
+      !scanLines(files, files.inputStream, quiet, goOn).ok())
+    return 4;
   const auto t1 = Clock::now();
 
-  DelimitedParameters rec;
-  rec.separator = ",";
-  rec.surround = "\"";
-  rec.headerRecord = 1;
-  rec.firstDataRecord = 2;
-  st.separatorChar = ',';
-  st.surroundChar = '"';
-  st.headerRecord = 1;
-  if (scanDelimitedFile(st, st.logStream, rec) != 0 || rec.fieldCount != 6) return 5;
+  setup.fileKind = 1;
+  setup.separatorChar = ',';
+  setup.surroundChar = '"';
+  setup.headerRecord = 1;
+  uint16_t fieldCount = 0;
+  checkHeaderLine(files, log, 1, ',', '"');
+  if (!delimitedPass(files, log, ',', '"', 0, fieldCount, quiet, goOn).ok() || fieldCount != 6) return 5;
   const auto t2 = Clock::now();
 
-  buildInputFieldList(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1);
-  buildMatchupList(st);
-  match(st, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});  // names: all five parts
-  match(st, 2, 0, {6});                                       // ADDRESS 1, as it stands
-  match(st, 3, format::kCityStZip, {9, 11, 12});
-  match(st, 4, format::kPhoneAny, {21, 22});
-  match(st, 5, format::kDateMDY, {27});
-  match(st, 6, 0, {29});  // COMMENT 1
+  buildInputFieldList(files, setup, 2, 1, fieldCount, 1);
+  buildFreshMatchups(setup.matchupList);
+  match(setup, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});  // names: all five parts
+  match(setup, 2, 0, {6});                                       // ADDRESS 1, as it stands
+  match(setup, 3, format::kCityStZip, {9, 11, 12});
+  match(setup, 4, format::kPhoneAny, {21, 22});
+  match(setup, 5, format::kDateMDY, {27});
+  match(setup, 6, 0, {29});  // COMMENT 1
   const auto t3 = Clock::now();
-  st.outputStream = std::fopen(st.outputPath.c_str(), "wb");
-  if (!st.outputStream || convertFile(st, st.outputStream, st.logStream, 1) != 64) return 6;
+  files.outputStream = std::fopen(files.outputPath.c_str(), "wb");
+  if (!files.outputStream || !convertLines(files, setup, files.outputStream, log, 1, quiet, goOn).ok()) return 6;
   const auto t4 = Clock::now();
 
   Run r;
@@ -269,7 +268,9 @@ int job(const fs::path& input, const fs::path& work, int report) {
   r.convert = std::chrono::duration<double>(t4 - t3).count();
   r.threads = threadCount();
   if (write(report, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return 7;
-  shutdown(st);
+  LineIndexClose(files);
+  for (FILE** f : {&files.inputStream, &files.outputStream, &files.logStream})
+    if (*f) std::fclose(*f);
   return 0;
 }
 
