@@ -80,17 +80,6 @@ bool flushPending(FileIo& io, LineIndex& ix) {
   return ok;
 }
 
-// The first n window entries, the records of lines `line` on, for the spill
-// file; written once a block is full, or now with `now`.
-bool spillEntries(FileIo& io, LineIndex& ix, size_t n, int32_t line, bool now) {
-  if (ix.pending.empty()) ix.pendingFirst = line;
-  const size_t at = ix.pending.size();
-  ix.pending.resize(at + n * kSpillRecordSize);
-  for (size_t i = 0; i < n; ++i) encodeRecord(ix.window[i], &ix.pending[at + i * kSpillRecordSize]);
-  if (!now && ix.pending.size() < kSpillBlock) return true;
-  return flushPending(io, ix);
-}
-
 // Fills the window with the records of lines f .. f + 199. A short read
 // leaves empty entries rather than stale ones, and the index failed: a
 // line's place and its skip mark are gone.
@@ -193,17 +182,24 @@ Outcome LineIndexAppend(RunFiles& files, const LineEntry& e) {
   if (!files.lineIndex) return Outcome::kLineIndexFailed;
   LineIndex& ix = *files.lineIndex;
   int32_t k = ix.last + 1;
-  int32_t r = ix.last % kLineWindowSize;
-  if (r == 0 && ix.last > 0) {
-    // The window is full: its block goes to the end of the spill file.
-    if (ix.spillFd < 0 || !spillEntries(*files.io, ix, kLineWindowSize, ix.first, false))
-      return Outcome::kLineIndexFailed;
+  if (ix.last % kLineWindowSize == 0 && ix.last > 0) {
+    // A window's worth of lines is past: its records are bound for the end
+    // of the spill file, in blocks.
+    if (ix.spillFd < 0) return Outcome::kLineIndexFailed;
+    if (ix.pending.size() >= kSpillBlock && !flushPending(*files.io, ix)) return Outcome::kLineIndexFailed;
     ix.first = k;
   }
+  // The scan's records go straight into the pending block; the window is
+  // filled once the scan is done.
+  if (ix.pending.empty()) {
+    ix.pendingFirst = k;
+    ix.pending.reserve(kSpillBlock + static_cast<size_t>(kLineWindowSize) * kSpillRecordSize);
+  }
+  const size_t at = ix.pending.size();
+  ix.pending.resize(at + kSpillRecordSize);
+  encodeRecord(e, &ix.pending[at]);
   ix.last = k;
   ix.count = k;
-  ix.window[static_cast<size_t>(r)] = e;
-  ix.window[static_cast<size_t>(r)].text.reset();
   return Outcome::kDone;
 }
 
@@ -211,13 +207,15 @@ Outcome LineIndexFinish(RunFiles& files) {
   if (!files.lineIndex) return Outcome::kLineIndexFailed;
   LineIndex& ix = *files.lineIndex;
   if (ix.count <= kLineWindowSize) {
+    for (size_t i = 0; i < static_cast<size_t>(ix.count); ++i)
+      decodeRecord(&ix.pending[i * kSpillRecordSize], ix.window[i]);
+    ix.pending.clear();
     closeSpill(ix);
     ix.first = 1;
     ix.last = ix.count;
     return Outcome::kDone;
   }
-  size_t n = static_cast<size_t>(ix.last - ix.first + 1);
-  if (ix.spillFd < 0 || !spillEntries(*files.io, ix, n, ix.first, true)) return Outcome::kLineIndexFailed;
+  if (ix.spillFd < 0 || !flushPending(*files.io, ix)) return Outcome::kLineIndexFailed;
   LineIndexReleaseTexts(files);
   // The descriptor stays open for reading and updating: reopening by name
   // could reach a file someone put there meanwhile.

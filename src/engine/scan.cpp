@@ -1,5 +1,6 @@
 #include "engine/scan.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ constexpr char kCtrlZ = 26;
 // ends lines with CR alone.
 constexpr size_t kLineEndProbe = 64 * 1024;
 
+// Large enough that the read calls cost little beside the copy itself.
+constexpr size_t kBlockBytes = 1 << 20;
+
 // Reads the stream in large blocks and hands out lines as fgets would (at
 // most kLineLimit characters, up to and including the first line end),
 // keeping track of each line's byte position without asking the stream. The
@@ -29,7 +33,7 @@ constexpr size_t kLineEndProbe = 64 * 1024;
 // blocks is copied.
 class BlockReader {
  public:
-  BlockReader(FILE* f, int64_t start) : f_(f), block_(128 * 1024), base_(start) {
+  BlockReader(FILE* f, int64_t start) : f_(f), block_(kBlockBytes), base_(start) {
     carry_.reserve(kLineLimit);
     if (refill()) {
       const size_t probe = std::min(end_, kLineEndProbe);
@@ -124,7 +128,10 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
       dropByteOrderMark(*table);
   ::fseeko(input, textStart, SEEK_SET);
   std::clearerr(input);
+  // The file is read once from start to end.
+  ::posix_fadvise(::fileno(input), textStart, 0, POSIX_FADV_SEQUENTIAL);
   BlockReader reader(input, textStart);
+  const bool utf8 = files.charset == Charset::kUtf8;
   files.lineEnd = reader.lineEnd();
 
   for (;;) {
@@ -154,7 +161,7 @@ Result scanLines(RunFiles& files, FILE* input, Progress& progress, Cancellation&
       break;
     }
     entry.length = static_cast<uint16_t>(line.size());
-    const auto chars = static_cast<uint16_t>(charCount(line, files.charset));
+    const auto chars = static_cast<uint16_t>(utf8 ? charCount(line, files.charset) : line.size());
     if (chars > files.longestLineLength) files.longestLineLength = chars;
     if (entry.length == 0) entry.skip = 1;
     // The run ends with this outcome whatever came before.
