@@ -17,9 +17,12 @@
 #include "engine/records.h"
 #include "engine/splitter.h"
 #include "testing/engine_input.h"
+#include "testing/files.h"
 
 namespace ac {
 namespace {
+
+using testing::readStream;
 
 using testing::EngineInput;
 
@@ -237,14 +240,6 @@ const char* const kReport[] = {
     "Mr. S\xC3\xB8ren Kierkeg\xC3\xA5rd      \xC3\x98rsted \xC3\x86" "ble Co.         Seattle, WA 98101         (206) 555-0185",
 };
 
-std::string readAll(FILE* f) {
-  std::string out;
-  std::rewind(f);
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  return out;
-}
-
 // The import file of the report in `content`: names split into salutation,
 // first and last name, the company as it stands, city, state and ZIP, area
 // code and phone.
@@ -281,10 +276,10 @@ std::string convertReport(const std::string& content, Charset expected) {
   NeverCancelled goOn;
   Result r = convertLines(files, setup, out, log, 2, quiet, goOn);
   EXPECT_TRUE(r.ok()) << r.reason;
-  EXPECT_EQ(readAll(log), "");
+  EXPECT_EQ(readStream(log), "");
   std::fclose(log);
   FILE* in = std::fopen(importPath.c_str(), "rb");
-  std::string written = readAll(in);
+  std::string written = readStream(in);
   std::fclose(in);
   return written;
 }

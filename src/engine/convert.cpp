@@ -25,6 +25,18 @@ namespace ac {
 
 namespace {
 
+// The lines the conversion takes: not the header record, nor one the scan
+// or the delimited pass marked skip.
+bool takesLine(const ConversionSetup& setup, int32_t number, const LineEntry* e) {
+  return e && number != setup.headerRecord && !e->skip;
+}
+
+// No pass marks a columnar file's comment lines; its first character tells
+// them (a blank there is data).
+bool isColumnarComment(std::string_view line, uint8_t comment) {
+  return comment != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == comment;
+}
+
 constexpr char kDiskFull[] = "Output disk is full";
 constexpr char kValueCut[] = "Value cut to 100 characters in line: %li, field %i\n";
 
@@ -205,9 +217,7 @@ class RecordMaker {
     if (fileKind_ == 1) {
       splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_);
     } else {
-      // No pass marks a columnar file's comment lines; its first character
-      // tells them (a blank there is data).
-      if (comment_ != 0 && !line_.empty() && static_cast<uint8_t>(line_[0]) == comment_) return false;
+      if (isColumnarComment(line_, comment_)) return false;
       cutColumnarViews(line_, values_, columns_, charset_, &cut_);
       if (values_.empty()) return false;
     }
@@ -291,7 +301,7 @@ bool lineValues(RunFiles& files, const ConversionSetup& setup, int fileKind, int
                 ValueList& values) {
   values.destroy();
   LineEntry* e = LineIndexGet(files, lineNumber);
-  if (!e || lineNumber > files.lineCount || lineNumber == setup.headerRecord || e->skip) return false;
+  if (lineNumber > files.lineCount || !takesLine(setup, lineNumber, e)) return false;
   std::string line;
   ReadLineText(files, *e, &line);
   if (fileKind == 1) {
@@ -300,8 +310,7 @@ bool lineValues(RunFiles& files, const ConversionSetup& setup, int fileKind, int
                        files.charset);
     return true;
   }
-  if (setup.commentChar != 0 && !line.empty() && static_cast<uint8_t>(line[0]) == setup.commentChar)
-    return false;
+  if (isColumnarComment(line, setup.commentChar)) return false;
   cutColumnarLine(line, values, setup.columnList, files.charset);
   return true;
 }
@@ -346,7 +355,7 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
       if (cancelled || stop.line || stopped.load(std::memory_order_relaxed)) break;
       const int32_t i = static_cast<int32_t>(next);
       LineEntry* e = LineIndexGet(files, i);
-      const bool take = e && i != setup.headerRecord && !e->skip;
+      const bool take = takesLine(setup, i, e);
       if (take && !b.fits(*e)) break;  // the next batch begins with it
       // A break is acted on at once, also when the file has few lines.
       if (cancel.cancelled()) {

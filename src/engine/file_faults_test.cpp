@@ -18,23 +18,18 @@
 #include "engine/records.h"
 #include "engine/scan.h"
 #include "testing/engine_input.h"
+#include "testing/files.h"
 #include "testing/failing_io.h"
 
 namespace ac {
 namespace {
 
+using testing::readFile;
+using testing::writeFile;
+
 namespace fs = std::filesystem;
 using testing::EngineInput;
 using testing::FailingIo;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // 500 lines of 10 bytes, "NAME001,X" LF: line n starts at byte (n - 1) * 10.
 std::string fixedLines(int count = 500) {
@@ -75,7 +70,7 @@ struct Conversion {
     return convertLines(files(), fx.st.setup, files().outputStream, log, 1, quiet, goOn);
   }
   bool outputLeft() const { return fs::exists(fx.dir / "out.txt"); }
-  std::string output() const { return readAll(fx.dir / "out.txt"); }
+  std::string output() const { return readFile(fx.dir / "out.txt"); }
   EngineInput& fx;
 };
 
@@ -86,7 +81,7 @@ struct LogFile {
   }
   std::string text() {
     std::fflush(f);
-    return readAll(path);
+    return readFile(path);
   }
   fs::path path;
   FILE* f;
@@ -117,7 +112,7 @@ TEST(InputChanged, StopsTheConversionAtTheLineItTouches) {
     ASSERT_EQ(fx.scanStatus, 0);
     Conversion conv(fx);
     LogFile log(fx.dir);
-    writeAll(fx.inputFile, c.change(content));
+    writeFile(fx.inputFile, c.change(content));
     Result r = conv.run(log.f);
     EXPECT_EQ(r.outcome, Outcome::kInputChanged);
     EXPECT_EQ(exitCode(r.outcome), 8);
@@ -135,7 +130,7 @@ TEST(InputChanged, AnUnchangedFileAndOneRewrittenAlikeConvertWhole) {
     content.pop_back();
     EngineInput fx(content);
     Conversion conv(fx);
-    if (rewritten) writeAll(fx.inputFile, content);
+    if (rewritten) writeFile(fx.inputFile, content);
     EXPECT_TRUE(conv.run(nullptr).ok());
     EXPECT_EQ(conv.output().size(), 500u * 12);  // "NAME001,,X" CR LF
   }

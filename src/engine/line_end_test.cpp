@@ -13,9 +13,12 @@
 #include "engine/records.h"
 #include "engine/scan.h"
 #include "testing/engine_input.h"
+#include "testing/files.h"
 
 namespace ac {
 namespace {
+
+using testing::readAndClose;
 
 using testing::matchFields;
 using testing::EngineInput;
@@ -96,16 +99,6 @@ std::string toCr(std::string s) {
 constexpr int kLastName = 1, kFirstName = 3, kCity = 9, kComment1 = 29;
 
 
-std::string readAll(FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 struct Converted {
   std::string output, log;
 };
@@ -136,7 +129,7 @@ Converted convertFile(const std::string& content, int fileKind) {
   const std::string outPath = (fx.dir / "out.txt").string();
   Result res = convertLines(fx.st.files, setup, std::fopen(outPath.c_str(), "wb"), log, fileKind, quiet, goOn);
   EXPECT_TRUE(res.ok()) << res.reason;
-  return {readAll(std::fopen(outPath.c_str(), "rb")), readAll(log)};
+  return {readAndClose(std::fopen(outPath.c_str(), "rb")), readAndClose(log)};
 }
 
 // A CR file converts to the import file and the log of its LF twin, over

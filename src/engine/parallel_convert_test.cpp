@@ -23,18 +23,16 @@
 #include "engine/line_index.h"
 #include "engine/splitter.h"
 #include "testing/engine_input.h"
+#include "testing/files.h"
 
 namespace ac {
 namespace {
 
-using testing::EngineInput;
+using testing::matchTo;
+using testing::readFile;
+using testing::readAndClose;
 
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::EngineInput;
 
 // Lines of a mailing list with everything the conversion treats apart: a
 // header, comment lines, lines the splitter refuses (both kinds), empty
@@ -109,19 +107,6 @@ void loadTables(RunFiles& files) {
   for (const char* s : {"MR", "MRS", "DR"}) files.salutations.append(s);
 }
 
-void match(ConversionSetup& setup, int field, int formatCode, std::initializer_list<int> targets) {
-  InputField* f = setup.inputFieldList.itemAt(field);
-  for (int t : targets) {
-    FieldMatchup* m = setup.matchupList.itemAt(t);
-    m->inputFieldNumber = static_cast<int16_t>(field);
-    if (f->matchCount++ == 0) f->kind = m->kind;
-  }
-  if (formatCode) {
-    f->formatChosen = 1;
-    f->formatCode = static_cast<int16_t>(formatCode);
-  }
-}
-
 void buildSetup(ConversionSetup& setup, bool delimited) {
   buildFreshMatchups(setup.matchupList);
   setup.inputFieldList.destroy();
@@ -136,13 +121,13 @@ void buildSetup(ConversionSetup& setup, bool delimited) {
     setup.surroundChar = '"';
     setup.commentChar = '*';
     setup.headerRecord = 1;
-    match(setup, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});
-    match(setup, 2, 0, {6});
-    match(setup, 3, format::kCityStZip, {9, 11, 12, 13});
-    match(setup, 4, format::kPhoneAny, {21, 22});
-    match(setup, 5, format::kDateMDY, {27});
-    match(setup, 6, 0, {29});
-    match(setup, 7, 0, {31});
+    matchTo(setup, 1, {1, 2, 3, 4, 5}, format::kFirstMiddleLast);
+    matchTo(setup, 2, {6}, 0);
+    matchTo(setup, 3, {9, 11, 12, 13}, format::kCityStZip);
+    matchTo(setup, 4, {21, 22}, format::kPhoneAny);
+    matchTo(setup, 5, {27}, format::kDateMDY);
+    matchTo(setup, 6, {29}, 0);
+    matchTo(setup, 7, {31}, 0);
   } else {
     setup.commentChar = '#';
     setup.columnList.destroy();
@@ -150,10 +135,10 @@ void buildSetup(ConversionSetup& setup, bool delimited) {
     setup.columnList.append({31, 55});
     setup.columnList.append({56, 70});
     setup.columnList.append({71, 80});
-    match(setup, 1, format::kLastFirstMiddle, {1, 3, 2, 5, 4});
-    match(setup, 2, format::kCityStZip, {9, 11, 12});
-    match(setup, 3, format::kPhoneAny, {21, 22});
-    match(setup, 4, format::kDateYMD, {27});
+    matchTo(setup, 1, {1, 3, 2, 5, 4}, format::kLastFirstMiddle);
+    matchTo(setup, 2, {9, 11, 12}, format::kCityStZip);
+    matchTo(setup, 3, {21, 22}, format::kPhoneAny);
+    matchTo(setup, 4, {27}, format::kDateYMD);
   }
 }
 
@@ -188,8 +173,8 @@ Outputs runPipeline(const std::string& content, bool delimited, int threads) {
   }
   o.code = exitCode(convertLines(files, setup, files.outputStream, log, delimited ? 1 : 2, quiet, goOn).outcome);
   std::fclose(log);
-  o.import = readAll(outPath);
-  o.log = readAll(logPath);
+  o.import = readFile(outPath);
+  o.log = readFile(logPath);
   return o;
 }
 
@@ -241,16 +226,8 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
     EXPECT_TRUE(writeOutputRecord(files, setup, out, log, record, values, fields, n, &cut).ok());
   }
   o.code = 0;
-  auto contents = [](FILE* f) {
-    std::string s;
-    std::rewind(f);
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-  };
-  o.import = contents(out);
-  o.log = contents(log);
+  o.import = readAndClose(out);
+  o.log = readAndClose(log);
   return o;
 }
 
@@ -351,7 +328,7 @@ TEST(ParallelConversion, AFullDiskNamesTheSameRecordOnEveryThreadCount) {
       SCOPED_TRACE(::testing::Message() << threads << " threads, " << into << " bytes in");
       const auto logPath = dir / ("log" + std::to_string(threads) + ".txt");
       EXPECT_EQ(convertWithFileLimit(content, threads, static_cast<rlim_t>(fullRecords) * 9 + into, logPath), 12);
-      EXPECT_EQ(readAll(logPath), expected);
+      EXPECT_EQ(readFile(logPath), expected);
     }
   }
   std::filesystem::remove_all(dir);

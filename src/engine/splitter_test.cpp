@@ -1,4 +1,5 @@
 #include "engine/splitter.h"
+#include "testing/files.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,14 @@
 namespace ac {
 namespace {
 
+using testing::readStream;
+
 using Values = std::vector<std::string>;
 
 Values valuesOf(ValueList& list) {
   Values v;
   for (const auto& s : list) v.push_back(s);
   return v;
-}
-
-// Everything written to a log stream, read back from the start.
-std::string readAll(FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string text;
-  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-  return text;
 }
 
 std::string withQuote(std::string s, char quote) {
@@ -82,7 +76,7 @@ TEST(SplitterTest, CommaSeparatedWithEitherSurroundCharacter) {
       for (const auto& v : c.values) expected.push_back(withQuote(v, quote));
       EXPECT_EQ(status, c.status) << withQuote(c.line, quote);
       EXPECT_EQ(valuesOf(out), expected) << withQuote(c.line, quote);
-      std::string logged = readAll(log);
+      std::string logged = readStream(log);
       if (c.logStart)
         EXPECT_EQ(logged.substr(0, logged.find('\n')), c.logStart) << withQuote(c.line, quote);
       else
@@ -146,7 +140,7 @@ TEST(SplitterTest, RefusedLineLogsThreeLines) {
     ValueList out;
     EXPECT_EQ(splitDelimitedLine(line, log, out, 7, ',', '\''), 8);
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(readAll(log), c.log) << c.line;
+    EXPECT_EQ(readStream(log), c.log) << c.line;
     std::fclose(log);
   }
 }
@@ -159,7 +153,7 @@ TEST(SplitterTest, LogIgnoredLineTakesAnyLineNumber) {
   out.append("b");
   logIgnoredLine(out, log, kNonBlankFound, 2147483647, "x");
   EXPECT_TRUE(out.empty());
-  EXPECT_EQ(readAll(log),
+  EXPECT_EQ(readStream(log),
             "Non-blank found where delimiter expected: 2147483647 - line follows:\n  x\n  (Line ignored)\n");
   std::fclose(log);
 }

@@ -12,9 +12,12 @@
 #include "engine/records.h"
 #include "engine/splitter.h"
 #include "testing/engine_input.h"
+#include "testing/files.h"
 
 namespace ac {
 namespace {
+
+using testing::readAndClose;
 
 using testing::matchFields;
 using testing::EngineInput;
@@ -80,16 +83,6 @@ TEST(CutColumnarLine, NamesTheValuesWhoseCutDropsText) {
   }
 }
 
-std::string readBack(FILE* f) {
-  std::fflush(f);
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
 constexpr int kLastName = 1, kFirstName = 3, kComment1 = 29, kComment2 = 30;
 
 
@@ -106,7 +99,7 @@ Converted convert(EngineInput& fx, int fileKind) {
   Result res = convertLines(fx.st.files, fx.st.setup, out, log, fileKind, quiet, goOn);
   EXPECT_TRUE(res.ok()) << res.reason;
   // convertLines closes the output stream.
-  return {readBack(std::fopen(outPath.c_str(), "rb")), readBack(log)};
+  return {readAndClose(std::fopen(outPath.c_str(), "rb")), readAndClose(log)};
 }
 
 std::string cutLine(int line, int field) {
@@ -133,7 +126,7 @@ TEST(ConvertLines, DelimitedValuesCutAreLoggedOncePerLineAndField) {
   NeverCancelled goOn;
   uint16_t fields = 0;
   ASSERT_TRUE(delimitedPass(fx.st.files, passLog, ',', '"', 0, fields, quiet, goOn).ok());
-  EXPECT_EQ(readBack(passLog),
+  EXPECT_EQ(readAndClose(passLog),
             "Unmatched delimiters in line: 3 - line follows:\n  \"" + z + "\",\"open\n  (Line ignored)\n");
   // Field 2 feeds LAST NAME, the first target; field 1 a later one.
   matchFields(setup, 3, {{kLastName, 2}, {kFirstName, 1}, {kComment1, 2}, {kComment2, 2}});

@@ -93,14 +93,16 @@ int EngineInput::scan() {
   return scanStatus = exitCode(scanLines(st.files, st.files.inputStream, quiet, goOn).outcome);
 }
 
-EngineInput::~EngineInput() {
-  LineIndexClose(st.files);
-  if (st.files.inputStream) std::fclose(st.files.inputStream);
-  st.files.inputStream = nullptr;
-  if (ownsDir_) {
+void closeScratchInput(RunFiles& files, const fs::path& dir, bool ownsDir) {
+  LineIndexClose(files);
+  if (files.inputStream) std::fclose(files.inputStream);
+  files.inputStream = nullptr;
+  if (ownsDir) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
 }
+
+EngineInput::~EngineInput() { closeScratchInput(st.files, dir, ownsDir_); }
 
 }  // namespace ac::testing

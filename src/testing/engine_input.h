@@ -33,6 +33,9 @@ void matchTo(ConversionSetup& setup, int field, std::initializer_list<int> targe
 // (target, field) matches.
 void matchFields(ConversionSetup& setup, int count, const std::vector<std::pair<int, int>>& matches);
 
+// Closes the line index and the input, and removes `dir` when `ownsDir`.
+void closeScratchInput(RunFiles& files, const std::filesystem::path& dir, bool ownsDir);
+
 // The pieces of the run that the engine's functions take.
 struct EngineState {
   RunFiles files;

@@ -16,6 +16,21 @@ std::string readFile(const fs::path& p) {
   return ss.str();
 }
 
+std::string readStream(FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  return s;
+}
+
+std::string readAndClose(FILE* f) {
+  std::string s = readStream(f);
+  std::fclose(f);
+  return s;
+}
+
 std::string exampleFile(const std::string& name) {
   return readFile(fs::path(ASCIICONV_SOURCE_DIR) / "examples" / name);
 }

@@ -1,20 +1,12 @@
 #include "testing/fixtures.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
 #include <vector>
 
 #include "engine/line_index.h"
 #include "frame/scan_box.h"
 #include "testing/screen_grid.h"
-#include "util/text.h"
 
 namespace ac::testing {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,15 +56,7 @@ int InputFixture::openIndex() { return openStatus = exitCode(LineIndexOpen(st.fi
 
 int InputFixture::scan() { return scanStatus = ScanInputFile(st, st.files.inputStream); }
 
-InputFixture::~InputFixture() {
-  LineIndexClose(st.files);
-  if (st.files.inputStream) std::fclose(st.files.inputStream);
-  st.files.inputStream = nullptr;
-  if (ownsDir_) {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-}
+InputFixture::~InputFixture() { closeScratchInput(st.files, dir, ownsDir_); }
 
 void KeyScriptTest::open(const std::string& content) {
   fx = std::make_unique<InputFixture>(content);
