@@ -3,11 +3,25 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "util/utf8.h"
 
 namespace ac {
+
+namespace {
+
+// Eight bytes of ASCII from i on: most of any file is passed a word at a time.
+bool asciiWordAt(std::string_view data, size_t i) {
+  uint64_t word;
+  if (i + sizeof word > data.size()) return false;
+  std::memcpy(&word, data.data() + i, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
+}
+
+}  // namespace
 
 Charset detectCharset(std::string_view data, bool cutShort) {
   if (cutShort) {
@@ -22,6 +36,10 @@ Charset detectCharset(std::string_view data, bool cutShort) {
   }
   bool multiByte = false;
   for (size_t i = 0; i < data.size();) {
+    if (asciiWordAt(data, i)) {
+      i += sizeof(uint64_t);
+      continue;
+    }
     const size_t n = utf8SequenceAt(data, i);
     if (n == 0) return Charset::kPc;
     multiByte = multiByte || n > 1;

@@ -36,22 +36,26 @@ std::string lines(int32_t n) {
   return testing::makeLines(n, [](int32_t i) { return "A" + std::to_string(i) + ",B"; });
 }
 
-TEST(ScanLines, ReportsEveryTenthLineWhileTheTotalIsUnknown) {
-  EngineInput fx(lines(25), EngineInput::kIndexOpen);
+// A poll costs the screens a keyboard read, so the count goes out and the
+// question is asked every kScanReportLines lines, not at each.
+TEST(ScanLines, ReportsEveryThousandLinesWhileTheTotalIsUnknown) {
+  static_assert(kScanReportLines == 1000);
+  EngineInput fx(lines(2500), EngineInput::kIndexOpen);
   Recorder r;
   Result res = scanLines(fx.st.files, fx.st.files.inputStream, r, r);
   EXPECT_TRUE(res.ok());
-  EXPECT_EQ(fx.st.files.lineCount, 25);
-  EXPECT_EQ(r.calls, (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {20, 0}}));
-  EXPECT_EQ(r.polls, 26);  // before each line and at the end
+  EXPECT_EQ(fx.st.files.lineCount, 2500);
+  EXPECT_EQ(r.calls, (std::vector<std::pair<int32_t, int32_t>>{{1000, 0}, {2000, 0}}));
+  EXPECT_EQ(r.polls, 3);  // before lines 1, 1001 and 2001
 }
 
 TEST(ScanLines, CancelledBetweenLinesCountsNothing) {
-  EngineInput fx(lines(500), EngineInput::kIndexOpen);
-  Recorder r(300);
+  EngineInput fx(lines(5000), EngineInput::kIndexOpen);
+  Recorder r(3);
   Result res = scanLines(fx.st.files, fx.st.files.inputStream, r, r);
   EXPECT_EQ(res.outcome, Outcome::kCancelled);
   EXPECT_EQ(exitCode(res.outcome), 16);
+  EXPECT_EQ(r.calls.back(), std::make_pair(2000, 0));  // it got that far, and no further
   EXPECT_EQ(fx.st.files.lineCount, 0);
   EXPECT_EQ(fx.st.files.longestLineLength, 0);
 }

@@ -178,28 +178,30 @@ Outcome LineIndexOpen(RunFiles& files) {
   return Outcome::kLineIndexFailed;
 }
 
-Outcome LineIndexAppend(RunFiles& files, const LineEntry& e) {
+void LineRecords::add(const LineEntry& e) {
+  const size_t at = bytes_.size();
+  bytes_.resize(at + kSpillRecordSize);
+  encodeRecord(e, &bytes_[at]);
+}
+
+Outcome LineIndexAppend(RunFiles& files, const LineRecords& records, size_t first, size_t n) {
   if (!files.lineIndex) return Outcome::kLineIndexFailed;
   LineIndex& ix = *files.lineIndex;
-  int32_t k = ix.last + 1;
-  if (ix.last % kLineWindowSize == 0 && ix.last > 0) {
-    // A window's worth of lines is past: its records are bound for the end
-    // of the spill file, in blocks.
-    if (ix.spillFd < 0) return Outcome::kLineIndexFailed;
+  // The records gather in the pending block, bound for the end of the spill
+  // file; the window is filled once the scan is done.
+  const uint8_t* from = records.bytes_.data() + first * kSpillRecordSize;
+  while (n > 0) {
+    if (ix.pending.empty()) {
+      ix.pendingFirst = ix.count + 1;
+      ix.pending.reserve(kSpillBlock);
+    }
+    const size_t take = std::min(n, (kSpillBlock - ix.pending.size()) / kSpillRecordSize);
+    ix.pending.insert(ix.pending.end(), from, from + take * kSpillRecordSize);
+    from += take * kSpillRecordSize;
+    n -= take;
+    ix.count += static_cast<int32_t>(take);
     if (ix.pending.size() >= kSpillBlock && !flushPending(*files.io, ix)) return Outcome::kLineIndexFailed;
-    ix.first = k;
   }
-  // The scan's records go straight into the pending block; the window is
-  // filled once the scan is done.
-  if (ix.pending.empty()) {
-    ix.pendingFirst = k;
-    ix.pending.reserve(kSpillBlock + static_cast<size_t>(kLineWindowSize) * kSpillRecordSize);
-  }
-  const size_t at = ix.pending.size();
-  ix.pending.resize(at + kSpillRecordSize);
-  encodeRecord(e, &ix.pending[at]);
-  ix.last = k;
-  ix.count = k;
   return Outcome::kDone;
 }
 

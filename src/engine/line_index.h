@@ -61,7 +61,21 @@ inline constexpr int kSpillRecordSize = 16;
 
 // kDone, or kLineIndexFailed when memory or the spill file failed.
 Outcome LineIndexOpen(RunFiles& files);
-Outcome LineIndexAppend(RunFiles& files, const LineEntry& e);
+// The spill file's form of lines the scan found: made on any thread, then
+// appended to the index in line order.
+class LineRecords {
+ public:
+  void add(const LineEntry& e);
+  size_t count() const { return bytes_.size() / kSpillRecordSize; }
+  void clear() { bytes_.clear(); }
+
+ private:
+  friend Outcome LineIndexAppend(RunFiles& files, const LineRecords& records, size_t first, size_t n);
+  std::vector<uint8_t> bytes_;
+};
+
+// Records `first` .. `first` + `n` - 1 are the index's next lines.
+Outcome LineIndexAppend(RunFiles& files, const LineRecords& records, size_t first, size_t n);
 Outcome LineIndexFinish(RunFiles& files);
 // The entry of line n, or null outside 1..lineCount. Valid until the next get
 // of a line outside the window.

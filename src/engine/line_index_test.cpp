@@ -253,13 +253,15 @@ TEST(LineIndex, OffsetsBeyondFourGiB) {
     ::close(fd);
   }
   const int32_t count = 450;
+  LineRecords records;
   for (int32_t n = 1; n <= count; ++n) {
     LineEntry e;
     e.offset = far + n;
     e.length = static_cast<uint16_t>(n == 300 ? 8 : 1);
-    ++fx.st.files.lineCount;
-    ASSERT_EQ(LineIndexAppend(fx.st.files, e), Outcome::kDone);
+    records.add(e);
   }
+  fx.st.files.lineCount = count;
+  ASSERT_EQ(LineIndexAppend(fx.st.files, records, 0, records.count()), Outcome::kDone);
   ASSERT_EQ(LineIndexFinish(fx.st.files), Outcome::kDone);
   LineEntry* e = LineIndexGet(fx.st.files, 300);
   ASSERT_NE(e, nullptr);

@@ -65,13 +65,14 @@ size_t pipelineTokens();
 // `fill(batch)` adds lines in line order (serial) and returns false when there
 // are none left; `work(batch)` runs on any thread, several batches at once;
 // `finish(batch)` takes the results in line order (serial). Batch has
-// reset(). An exception from any stage ends the run and reaches the caller.
+// reset(). At most `tokens` batches are on their way at once. An exception
+// from any stage ends the run and reaches the caller.
 template <class Batch, class Fill, class Work, class Finish>
-void runOrderedPipeline(Fill&& fill, Work&& work, Finish&& finish) {
+void runOrderedPipeline(Fill&& fill, Work&& work, Finish&& finish, size_t tokens = pipelineTokens()) {
   std::vector<std::unique_ptr<Batch>> batches;  // the first stage's own
   tbb::concurrent_queue<Batch*> spare;
   tbb::parallel_pipeline(
-      pipelineTokens(),
+      tokens,
       tbb::make_filter<void, Batch*>(tbb::filter_mode::serial_in_order,
                                      [&](tbb::flow_control& fc) -> Batch* {
                                        Batch* b = nullptr;

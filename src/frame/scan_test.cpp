@@ -180,22 +180,24 @@ TEST(Scan, DimmedScreenAndProgressBox) {
   EXPECT_EQ(run.probe.firstPollAttrs, attrs);
 }
 
-TEST(Scan, CountShownEveryTenthLine) {
-  ScanRun run(testing::makeLines(25, [](int32_t n) { return "L" + std::to_string(n); }));
+TEST(Scan, CountShownEveryThousandLines) {
+  ScanRun run(testing::makeLines(2500, [](int32_t n) { return "L" + std::to_string(n); }));
   ASSERT_EQ(run.scan(), 0);
-  EXPECT_EQ(run.fx.st.files.lineCount, 25);
-  EXPECT_EQ(run.probe.counts, (std::vector<std::string>{"1", "10", "20"}));
+  EXPECT_EQ(run.fx.st.files.lineCount, 2500);
+  EXPECT_EQ(run.probe.counts, (std::vector<std::string>{"1", "1000", "2000"}));
   run.expectScreenRestored();
 }
 
 TEST(Scan, EscDuringALongScanCancels) {
   ScanRun run(testing::makeLines(5000, [](int32_t n) { return "LINE " + std::to_string(n); }));
-  run.probe.escAtPoll = 3000;
+  // Poll 1 clears the keys typed before; poll 3 comes after line 1000 and
+  // reads x, to be ignored; ESC is read at the next.
+  run.probe.escAtPoll = 3;
   EXPECT_EQ(run.scan(), 16);
   EXPECT_EQ(run.fx.st.files.lineCount, 0);
   EXPECT_EQ(run.fx.st.files.longestLineLength, 0);
   EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kMenuTone}));
-  EXPECT_EQ(run.probe.counts.back(), "2990");  // it got that far, and no further
+  EXPECT_EQ(run.probe.counts.back(), "2000");  // it got that far, and no further
   EXPECT_EQ(run.fx.con.keysLeft(), 0u);
   run.expectScreenRestored();
 }
@@ -209,8 +211,8 @@ TEST(Scan, KeysTypedBeforeTheScanAreDiscarded) {
 }
 
 TEST(Scan, BreakDuringTheScanUnwinds) {
-  ScanRun run(testing::makeLines(100, [](int32_t n) { return std::to_string(n); }));
-  run.probe.breakAtPoll = 15;
+  ScanRun run(testing::makeLines(3000, [](int32_t n) { return std::to_string(n); }));
+  run.probe.breakAtPoll = 2;
   EXPECT_THROW(run.scan(), BreakRequested);
   clearPendingSignal();
 }
