@@ -270,7 +270,7 @@ TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
       continue;
     }
     Outcome want = Outcome::kDone;
-    if (io.failedStream == input) want = Outcome::kInputChanged;
+    if (io.failedStream == input || io.failedFd == ::fileno(input)) want = Outcome::kInputChanged;
     else if (io.failedFd == spillFd) want = Outcome::kLineIndexFailed;
     else if (io.failedFd == logFd || io.failedStream == log) want = Outcome::kLogFailed;
     else want = Outcome::kOutputFailed;

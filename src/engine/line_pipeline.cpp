@@ -1,9 +1,11 @@
 #include "engine/line_pipeline.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace ac {
@@ -32,10 +34,17 @@ int32_t LineBatch::read(RunFiles& files) {
   FILE* in = files.inputStream;
   size_t got = 0;
   bool error = false;
-  if (in && used_ > 0) {
-    std::clearerr(in);
-    if (files.io->seek(in, start_)) got = files.io->read(in, span_.data(), used_);
-    error = std::ferror(in) != 0;
+  // One read at the span's place, past the stream's own buffer: it would
+  // copy the span a second time.
+  const int fd = in ? ::fileno(in) : -1;
+  while (fd >= 0 && got < used_) {
+    const ssize_t n = files.io->pread(fd, span_.data() + got, used_ - got, static_cast<off_t>(start_) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0;
+      break;
+    }
+    got += static_cast<size_t>(n);
   }
   std::memset(span_.data() + got, 0, used_ - got);
   if (!in) {

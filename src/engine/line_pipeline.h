@@ -16,6 +16,7 @@
 
 #include "engine/line_index.h"
 #include "engine/run_state.h"
+#include "util/page_aligned.h"
 
 namespace ac {
 
@@ -54,7 +55,7 @@ struct LineBatch {
   }
 
  private:
-  std::vector<char> span_;
+  PageAlignedBytes span_;
   int64_t start_ = 0;
   size_t used_ = 0;
 };

@@ -1,17 +1,20 @@
-// Any bytes as the input file, scanned by the engine: the scan ends
-// with 0 or 8, and after 0 every line's entry lies inside the file, keeps
-// fewer than 4096 bytes, reads back as the text at its offset and holds no
-// line end of the kind the scan chose; the longest line is counted in the
-// file's characters.
+// Any bytes as the input file, scanned by the engine in blocks of a size
+// the input chooses: the scan finds what the plain one-line-at-a-time scan
+// finds, entry for entry; it ends with 0 or 8, and after 0 every line's
+// entry lies inside the file, keeps fewer than 4096 bytes, reads back as the
+// text at its offset and holds no line end of the kind the scan chose; the
+// longest line is counted in the file's characters.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/charset.h"
 #include "engine/line_index.h"
 #include "engine/scan.h"
+#include "engine/scan_reference.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,8 +36,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(ac::LineIndexOpen(files) == ac::Outcome::kDone, "scan_fuzz", "the line index did not open");
     ac::QuietProgress progress;
     ac::NeverCancelled never;
-    ac::Result r = ac::scanLines(files, files.inputStream, progress, never);
+    // Small blocks put the block edges among the lines.
+    const size_t block = size % 3 == 0 ? ac::kScanBlockBytes : 1 + size % 61;
+    ac::Result r = ac::scanLines(files, files.inputStream, progress, never, ac::kMaxLineCount, block);
     check(r.ok() || r.outcome == ac::Outcome::kInputUnusable, "scan_fuzz", "a status other than 0 or 8");
+    const ac::reference::ScanResult want =
+        ac::reference::scanLines(std::string_view(reinterpret_cast<const char*>(data), size));
+    check(r.outcome == want.result.outcome && r.reason == want.result.reason, "scan_fuzz",
+          "the outcome is not the plain scan's");
+    check(files.lineCount == static_cast<int32_t>(want.lines.size()) &&
+              files.longestLineLength == want.longestLineLength && files.lineEnd == want.lineEnd &&
+              files.charset == want.charset,
+          "scan_fuzz", "the count, longest line, line end or character set is not the plain scan's");
+    for (int32_t n = 1; n <= files.lineCount; ++n) {
+      const ac::LineEntry* e = ac::LineIndexGet(files, n);
+      const ac::LineEntry& w = want.lines[static_cast<size_t>(n - 1)];
+      check(e && e->offset == w.offset && e->length == w.length && e->skip == w.skip && e->extent == w.extent &&
+                e->endByte == w.endByte && e->endsFile == w.endsFile,
+            "scan_fuzz", "a line's entry is not the plain scan's");
+    }
     if (r.ok()) {
       check(files.lineCount >= 1, "scan_fuzz", "success without a line");
       // A UTF-8 file's byte-order mark is no part of line 1.
