@@ -350,11 +350,12 @@ Result convertLines(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   int64_t next = 1;
 
   // In line order: the index, the question whether to go on, progress, the read.
+  LineEntryCursor ahead(files);
   auto fill = [&](ConvertBatch& b) {
     for (; !b.full() && next <= files.lineCount; ++next) {
       if (cancelled || stop.line || stopped.load(std::memory_order_relaxed)) break;
       const int32_t i = static_cast<int32_t>(next);
-      LineEntry* e = LineIndexGet(files, i);
+      const LineEntry* e = ahead.get(i);
       const bool take = takesLine(setup, i, e);
       if (take && !b.fits(*e)) break;  // the next batch begins with it
       // A break is acted on at once, also when the file has few lines.

@@ -63,12 +63,13 @@ Result delimitedPass(RunFiles& files, FILE* log, uint8_t separator, uint8_t surr
   if (files.lineCount > 0)
     if (Result f = LineIndexFault(files, log, 1); !f.ok()) return f;
 
+  LineEntryCursor ahead(files);
   auto fill = [&](PassBatch& b) {
     std::lock_guard<std::mutex> hold(indexLock);
     for (; !b.full() && next <= files.lineCount; ++next) {
       if (cancelled || stopLine || stopped.load(std::memory_order_relaxed)) break;
       const int32_t n = static_cast<int32_t>(next);
-      LineEntry* e = LineIndexGet(files, n);
+      const LineEntry* e = ahead.get(n);
       const bool take = e && !e->skip;
       if (take && !b.fits(*e)) break;  // the next batch begins with it
       if (n % 10 == 0) {

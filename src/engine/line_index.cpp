@@ -245,6 +245,38 @@ LineEntry* LineIndexGet(RunFiles& files, int32_t n) {
   return &ix.window[static_cast<size_t>(n - f)];
 }
 
+const LineEntry* LineEntryCursor::get(int32_t n) {
+  if (n >= first_ && n < first_ + static_cast<int32_t>(entries_.size())) return &entries_[static_cast<size_t>(n - first_)];
+  entries_.clear();
+  if (!files_.lineIndex) return nullptr;
+  LineIndex& ix = *files_.lineIndex;
+  const int32_t total = servedLines(files_);
+  if (n < 1 || n > total) return nullptr;
+  if (ix.spillFd < 0) return LineIndexGet(files_, n);  // all of them are in the window
+  const auto count = static_cast<size_t>(std::min(kAhead, total - n + 1));
+  if (!flushPending(*files_.io, ix)) return nullptr;
+  bytes_.resize(count * kSpillRecordSize);
+  if (readAll(*files_.io, ix.spillFd, bytes_.data(), bytes_.size(), recordPos(n)) != bytes_.size()) {
+    ix.spillFailed = true;
+    return nullptr;
+  }
+  entries_.resize(count);
+  for (size_t i = 0; i < count; ++i) decodeRecord(&bytes_[i * kSpillRecordSize], entries_[i]);
+  // The window's entries may have been changed since they were stored.
+  for (int32_t k = std::max(n, ix.first); k <= std::min(n + static_cast<int32_t>(count) - 1, ix.last); ++k) {
+    LineEntry& e = entries_[static_cast<size_t>(k - n)];
+    const LineEntry& w = ix.window[static_cast<size_t>(k - ix.first)];
+    e.offset = w.offset;
+    e.length = w.length;
+    e.skip = w.skip;
+    e.extent = w.extent;
+    e.endByte = w.endByte;
+    e.endsFile = w.endsFile;
+  }
+  first_ = n;
+  return &entries_[0];
+}
+
 int LineIndexStore(RunFiles& files, int32_t n) {
   if (!files.lineIndex) return 0;
   LineIndex& ix = *files.lineIndex;

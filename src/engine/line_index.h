@@ -80,6 +80,24 @@ Outcome LineIndexFinish(RunFiles& files);
 // The entry of line n, or null outside 1..lineCount. Valid until the next get
 // of a line outside the window.
 LineEntry* LineIndexGet(RunFiles& files, int32_t n);
+// The entries of lines that a long step takes in order, read ahead many at a
+// time rather than a window at a time; the window is left where it is, and
+// its entries are taken from it.
+class LineEntryCursor {
+ public:
+  explicit LineEntryCursor(RunFiles& files) : files_(files) {}
+  // Line n's entry, or null as LineIndexGet gives it (the spill file failed:
+  // LineIndexFault says so). Valid until the next get.
+  const LineEntry* get(int32_t n);
+
+ private:
+  static constexpr int32_t kAhead = 1024;
+  RunFiles& files_;
+  std::vector<LineEntry> entries_;
+  std::vector<uint8_t> bytes_;
+  int32_t first_ = 1;
+};
+
 // 0, or 18 when the spill file could not be written (LineIndexFault says so
 // from then on).
 int LineIndexStore(RunFiles& files, int32_t n);

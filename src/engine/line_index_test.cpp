@@ -273,3 +273,49 @@ TEST(LineIndex, OffsetsBeyondFourGiB) {
 
 }  // namespace
 }  // namespace ac
+
+namespace ac {
+namespace {
+
+// The long steps read entries ahead, past the window: they must see what
+// the index holds, skip marks stored in the spill file and those only in the
+// window alike, and leave the window where it was.
+TEST(LineEntryCursor, GivesTheIndexEntriesInOrder) {
+  for (int32_t count : {150, 3000}) {
+    SCOPED_TRACE(std::to_string(count) + " lines");
+    EngineInput fx(content(count));
+    ASSERT_EQ(fx.scanStatus, 0);
+    std::vector<int32_t> skipped = {5, count - 1};
+    for (int32_t n : skipped) ASSERT_EQ(LineIndexMarkSkip(fx.st.files, n), 0);
+    ASSERT_NE(LineIndexGet(fx.st.files, count / 2), nullptr);
+    LineIndexGet(fx.st.files, count / 2 + 7)->skip = 1;  // in the window only
+    skipped.push_back(count / 2 + 7);
+    const auto before = window(fx.st);
+
+    LineEntryCursor cursor(fx.st.files);
+    const std::vector<Expected> want = expectedEntries(count);
+    for (int32_t n = 1; n <= count; ++n) {
+      const LineEntry* e = cursor.get(n);
+      ASSERT_NE(e, nullptr) << "line " << n;
+      EXPECT_EQ(e->offset, want[static_cast<size_t>(n - 1)].offset) << "line " << n;
+      EXPECT_EQ(e->length, want[static_cast<size_t>(n - 1)].length) << "line " << n;
+      const bool skip = std::find(skipped.begin(), skipped.end(), n) != skipped.end();
+      EXPECT_EQ(e->skip, skip ? 1 : 0) << "line " << n;
+    }
+    EXPECT_EQ(cursor.get(count + 1), nullptr);
+    EXPECT_EQ(window(fx.st), before);
+  }
+}
+
+TEST(LineEntryCursor, ASpillFileCutShortFailsTheIndex) {
+  EngineInput fx(content(3000));
+  ASSERT_EQ(fx.scanStatus, 0);
+  ASSERT_EQ(::ftruncate(fx.st.files.lineIndex->spillFd, kSpillRecordSize * 1500), 0);
+  LineEntryCursor cursor(fx.st.files);
+  EXPECT_NE(cursor.get(1), nullptr);
+  EXPECT_EQ(cursor.get(2000), nullptr);
+  EXPECT_EQ(LineIndexFault(fx.st.files, nullptr, 2000).outcome, Outcome::kLineIndexFailed);
+}
+
+}  // namespace
+}  // namespace ac
