@@ -13,13 +13,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 
 #include "engine/line_index.h"
 #include "engine/line_pipeline.h"
+#include "util/page_aligned.h"
 #include "util/text.h"
 
 namespace ac {
@@ -32,10 +31,6 @@ constexpr char kCtrlZ = 26;
 // A file whose first block holds no LF but a CR comes from a system that
 // ends lines with CR alone.
 constexpr size_t kLineEndProbe = 64 * 1024;
-
-// The kernel copies into a page-aligned buffer several times faster than
-// into one that is not.
-constexpr size_t kPageBytes = 4096;
 
 // Line ends are looked for a 64-byte stretch at a time.
 constexpr size_t kStretch = 64;
@@ -104,10 +99,17 @@ std::string_view lineText(std::string_view line) {
   return line.substr(0, n);
 }
 
-struct AlignedDelete {
-  void operator()(char* p) const { ::operator delete[](p, std::align_val_t{kPageBytes}); }
-};
-using AlignedBytes = std::unique_ptr<char[], AlignedDelete>;
+// The entry of a line read from `offset` (`read`, with its line end) that
+// keeps `text`. Where the line ends goes in too, for the reads that come
+// later to check.
+void setEntry(LineEntry& e, std::string_view read, std::string_view text, int64_t offset, bool endsFile) {
+  e.offset = offset;
+  e.extent = static_cast<uint16_t>(read.size());
+  e.endByte = static_cast<uint8_t>(read.back());
+  e.endsFile = endsFile;
+  e.length = static_cast<uint16_t>(text.size());
+  e.skip = e.length == 0 ? 1 : 0;
+}
 
 // One block of the file and the lines found in it. Lines read as fgets
 // reads them (at most kLineLimit bytes, up to and including the first line
@@ -116,8 +118,7 @@ using AlignedBytes = std::unique_ptr<char[], AlignedDelete>;
 // and after the last belongs to lines that cross a block's edge, and these
 // are cut in line order.
 struct ScanBlock {
-  AlignedBytes bytes;
-  size_t capacity = 0;
+  PageAlignedBytes bytes;
   size_t size = 0;
   int64_t start = 0;    // the file position of byte 0
   bool last = false;    // short: the file ends in it, or the read failed
@@ -137,19 +138,16 @@ struct ScanBlock {
     records.clear();
     longest = 0;
   }
+  // Room for the stretch looked at past the end, which is kept blank so
+  // that it holds no line end.
   void reserve(size_t n) {
-    if (capacity >= n) return;
-    // Room for the stretch looked at past the end; kept blank so that it
-    // holds no line end.
-    bytes = AlignedBytes(static_cast<char*>(::operator new[](n + kStretch, std::align_val_t{kPageBytes})));
-    std::memset(bytes.get(), 0, n + kStretch);
-    capacity = n;
+    if (bytes.size() < n + kStretch) bytes.resize(n + kStretch);
   }
   // Reads the block at `start`; on any thread.
   void read(int fd, size_t blockBytes) {
     reserve(blockBytes);
     while (size < blockBytes) {
-      const ssize_t got = ::pread(fd, bytes.get() + size, blockBytes - size, start + static_cast<off_t>(size));
+      const ssize_t got = ::pread(fd, bytes.data() + size, blockBytes - size, start + static_cast<off_t>(size));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         failed = got < 0;
@@ -159,12 +157,12 @@ struct ScanBlock {
     }
     last = size < blockBytes;
   }
-  std::string_view view(size_t from, size_t to) const { return {bytes.get() + from, to - from}; }
+  std::string_view view(size_t from, size_t to) const { return {bytes.data() + from, to - from}; }
 
   // Finds the block's whole lines; on any thread.
   void findLines(char lineEnd, Charset charset) {
-    std::memset(bytes.get() + size, 0, kStretch);
-    LineEnds ends(bytes.get(), size, lineEnd);
+    std::memset(bytes.data() + size, 0, kStretch);
+    LineEnds ends(bytes.data(), size, lineEnd);
     const size_t first = ends.next(0);
     linesStart = tailStart = std::min(size, first + 1);
     LineEntry e;
@@ -177,12 +175,7 @@ struct ScanBlock {
         const std::string_view read = view(pos, pos + take);
         const std::string_view text = lineText(read);
         if (read[0] == kCtrlZ || text.size() >= kLineLimit) return;
-        e.offset = start + static_cast<int64_t>(pos);
-        e.extent = static_cast<uint16_t>(take);
-        e.endByte = static_cast<uint8_t>(read.back());
-        e.endsFile = false;
-        e.length = static_cast<uint16_t>(text.size());
-        e.skip = e.length == 0 ? 1 : 0;
+        setEntry(e, read, text, start + static_cast<int64_t>(pos), false);
         longest = std::max(longest, static_cast<uint16_t>(charCount(text, charset)));
         records.add(e);
         pos += take;
@@ -237,12 +230,7 @@ class LineTaker {
       return;
     }
     LineEntry e;
-    e.offset = offset;
-    e.extent = static_cast<uint16_t>(read.size());
-    e.endByte = static_cast<uint8_t>(read.back());
-    e.endsFile = endsFile;
-    e.length = static_cast<uint16_t>(text.size());
-    e.skip = e.length == 0 ? 1 : 0;
+    setEntry(e, read, text, offset, endsFile);
     longest_ = std::max(longest_, static_cast<uint16_t>(charCount(text, files_.charset)));
     one_.clear();
     one_.add(e);
@@ -298,7 +286,7 @@ class LineCarry {
     while (from < to && taker.going()) {
       if (carry_.empty()) start_ = b.start + static_cast<int64_t>(from);
       const size_t room = std::min(to - from, kLineLimit - carry_.size());
-      const char* p = b.bytes.get() + from;
+      const char* p = b.bytes.data() + from;
       const void* eol = std::memchr(p, lineEnd_, room);
       const size_t take = eol ? static_cast<size_t>(static_cast<const char*>(eol) - p) + 1 : room;
       carry_.append(p, take);

@@ -3,6 +3,7 @@
 // blocks of many sizes, so that lines, line ends, CR LF pairs, Ctrl-Z and
 // the 4096-byte reads fall on and across the blocks' edges.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <random>
 #include <string>
@@ -93,35 +94,51 @@ INSTANTIATE_TEST_SUITE_P(Files, ScanBlocks, ::testing::ValuesIn(scanFiles()),
 
 // Lines of every length up to past two reads, from bytes that matter to the
 // scan, in random files.
-TEST(ScanBlocks, RandomFilesAsThePlainScan) {
-  std::mt19937 rng(20261222);
+std::string randomFile(std::mt19937& rng, int file) {
   const std::string pieces[] = {"a", "b", " ", "  ", "\t", "\r", "\r\n", "\x1a", "\xC3\xA9", ",", "\"", "\xFF"};
   std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> lineKind(0, 99);
+  std::string content;
+  const int lines = file % 10 == 0 ? 3 : 200;
+  for (int n = 0; n < lines; ++n) {
+    const int kind = lineKind(rng);
+    // Mostly short lines, some near a read's 4096 bytes, a few longer.
+    const size_t length = kind < 85 ? kind : kind < 97 ? 4090 + kind % 8 : 5000 + 900 * (kind % 4);
+    std::string line;
+    while (line.size() < length) {
+      const std::string& p = pieces[piece(rng)];
+      // Ctrl-Z is rare, or few files would get past it.
+      if (p == "\x1a" && lineKind(rng) != 0) continue;
+      line += p;
+    }
+    // Long lines end in blanks often enough to be accepted.
+    if (length > 4000 && kind % 2 == 0) line.replace(line.size() > 4200 ? 4000 : line.size() - 50, 200, 200, ' ');
+    content += line + (file % 3 == 0 ? "\r" : "\n");
+  }
+  if (file % 4 == 1) content.pop_back();  // no line end at the end
+  return content;
+}
+
+TEST(ScanBlocks, RandomFilesAsThePlainScan) {
+  std::mt19937 rng(20261222);
   for (int file = 0; file < 40; ++file) {
     SCOPED_TRACE("file " + std::to_string(file));
-    std::string content;
-    const int lines = file % 10 == 0 ? 3 : 200;
-    for (int n = 0; n < lines; ++n) {
-      const int kind = lineKind(rng);
-      // Mostly short lines, some near a read's 4096 bytes, a few longer.
-      const size_t length = kind < 85 ? kind : kind < 97 ? 4090 + kind % 8 : 5000 + 900 * (kind % 4);
-      std::string line;
-      while (line.size() < length) {
-        const std::string& p = pieces[piece(rng)];
-        // Ctrl-Z is rare, or few files would get past it.
-        if (p == "\x1a" && lineKind(rng) != 0) continue;
-        line += p;
-      }
-      // Long lines end in blanks often enough to be accepted.
-      if (length > 4000 && kind % 2 == 0) line.replace(line.size() > 4200 ? 4000 : line.size() - 50, 200, 200, ' ');
-      content += line + (file % 3 == 0 ? "\r" : "\n");
-    }
-    if (file % 4 == 1) content.pop_back();  // no line end at the end
+    const std::string content = randomFile(rng, file);
     // One-byte blocks only for the small files: each block is a step of its own.
-    if (lines < 10) expectAsReference(content, 1);
+    if (content.size() < 20000) expectAsReference(content, 1);
     for (size_t block : {size_t{7}, size_t{64}, size_t{4096}, size_t{5000}, kScanBlockBytes})
       expectAsReference(content, block);
+  }
+}
+
+// One core does every stage itself; two share them.
+TEST(ScanBlocks, OneOrTwoThreadsAsThePlainScan) {
+  std::mt19937 rng(7);
+  const std::string content = randomFile(rng, 1);
+  for (size_t threads : {1, 2}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
+    for (size_t block : {size_t{64}, size_t{4096}}) expectAsReference(content, block);
   }
 }
 
