@@ -10,7 +10,8 @@ class Progress {
  public:
   virtual ~Progress() = default;
   // Line `line` of `total` is reached (total 0 while the lines are still
-  // being counted). Called every tenth line.
+  // being counted). Called every tenth line; by the scan, every
+  // kScanReportLines lines.
   virtual void advance(int32_t line, int32_t total) = 0;
 };
 
