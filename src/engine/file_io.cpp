@@ -1,5 +1,7 @@
 #include "engine/file_io.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 namespace ac {
@@ -20,6 +22,22 @@ int FileIo::rename(const char* from, const char* to) { return std::rename(from, 
 FileIo& systemFileIo() {
   static FileIo io;
   return io;
+}
+
+size_t preadFully(FileIo& io, int fd, void* p, size_t n, off_t at, bool& failed) {
+  auto* out = static_cast<char*>(p);
+  size_t got = 0;
+  failed = false;
+  while (got < n) {
+    const ssize_t r = io.pread(fd, out + got, n - got, at + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      failed = r < 0;
+      break;
+    }
+    got += static_cast<size_t>(r);
+  }
+  return got;
 }
 
 }  // namespace ac

@@ -34,4 +34,9 @@ class FileIo {
 // The system's calls; what every run uses.
 FileIo& systemFileIo();
 
+// Up to n bytes from position `at`, in as many reads as it takes (an
+// interrupted one is tried again): the bytes read; `failed` says a read
+// failed rather than met the end of the file.
+size_t preadFully(FileIo& io, int fd, void* p, size_t n, off_t at, bool& failed);
+
 }  // namespace ac

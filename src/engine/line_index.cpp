@@ -60,14 +60,8 @@ bool writeAll(FileIo& io, int fd, const uint8_t* p, size_t n, off_t pos) {
 }
 
 size_t readAll(FileIo& io, int fd, uint8_t* p, size_t n, off_t pos) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = io.pread(fd, p + got, n - got, pos + static_cast<off_t>(got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return got;
+  bool failed = false;
+  return preadFully(io, fd, p, n, pos, failed);
 }
 
 constexpr size_t kSpillBlock = 1 << 20;
@@ -265,13 +259,8 @@ const LineEntry* LineEntryCursor::get(int32_t n) {
   // The window's entries may have been changed since they were stored.
   for (int32_t k = std::max(n, ix.first); k <= std::min(n + static_cast<int32_t>(count) - 1, ix.last); ++k) {
     LineEntry& e = entries_[static_cast<size_t>(k - n)];
-    const LineEntry& w = ix.window[static_cast<size_t>(k - ix.first)];
-    e.offset = w.offset;
-    e.length = w.length;
-    e.skip = w.skip;
-    e.extent = w.extent;
-    e.endByte = w.endByte;
-    e.endsFile = w.endsFile;
+    e = ix.window[static_cast<size_t>(k - ix.first)];
+    e.text.reset();  // the window's own
   }
   first_ = n;
   return &entries_[0];

@@ -1,11 +1,9 @@
 #include "engine/line_pipeline.h"
 
 #include <sys/types.h>
-#include <unistd.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace ac {
@@ -36,16 +34,7 @@ int32_t LineBatch::read(RunFiles& files) {
   bool error = false;
   // One read at the span's place, past the stream's own buffer: it would
   // copy the span a second time.
-  const int fd = in ? ::fileno(in) : -1;
-  while (fd >= 0 && got < used_) {
-    const ssize_t n = files.io->pread(fd, span_.data() + got, used_ - got, static_cast<off_t>(start_) + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0;
-      break;
-    }
-    got += static_cast<size_t>(n);
-  }
+  if (in) got = preadFully(*files.io, ::fileno(in), span_.data(), used_, static_cast<off_t>(start_), error);
   std::memset(span_.data() + got, 0, used_ - got);
   if (!in) {
     for (const Line& l : lines) std::memset(span_.data() + l.begin, ' ', l.length);

@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "engine/file_io.h"
 #include "engine/line_index.h"
 #include "engine/line_pipeline.h"
 #include "util/page_aligned.h"
@@ -146,15 +146,7 @@ struct ScanBlock {
   // Reads the block at `start`; on any thread.
   void read(int fd, size_t blockBytes) {
     reserve(blockBytes);
-    while (size < blockBytes) {
-      const ssize_t got = ::pread(fd, bytes.data() + size, blockBytes - size, start + static_cast<off_t>(size));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        failed = got < 0;
-        break;
-      }
-      size += static_cast<size_t>(got);
-    }
+    size = preadFully(systemFileIo(), fd, bytes.data(), blockBytes, static_cast<off_t>(start), failed);
     last = size < blockBytes;
   }
   std::string_view view(size_t from, size_t to) const { return {bytes.data() + from, to - from}; }

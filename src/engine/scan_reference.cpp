@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "util/text.h"
+
 namespace ac::reference {
 
 namespace {
@@ -15,16 +17,6 @@ std::string_view readLine(std::string_view text, size_t at, char end) {
   const std::string_view rest = text.substr(at, kLineLimit);
   const size_t eol = rest.find(end);
   return eol == std::string_view::npos ? rest : rest.substr(0, eol + 1);
-}
-
-std::string_view stripLineEnd(std::string_view s) {
-  for (int i = 0; i < 2 && !s.empty() && (s.back() == '\n' || s.back() == '\r'); ++i) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -47,7 +39,9 @@ ScanResult scanLines(std::string_view file, int32_t lineLimit) {
       break;
     }
     ++count;
-    const std::string_view text = trimBlanks(stripLineEnd(read));
+    std::string text(read);
+    stripLineEnd(text);
+    trimRight(text);
     if (text.size() >= kLineLimit) {
       out.result = {Outcome::kInputUnusable,
                     "File contains lines longer than 4096 bytes (line " + std::to_string(count) + ")"};
