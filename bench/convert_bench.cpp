@@ -14,7 +14,7 @@
 
 #include "frame/convert_box.h"
 #include "state/program_state.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
@@ -99,7 +99,7 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   st.files.inputPath = in->input.string();
   st.files.workPath = in->dir.string();
   st.files.outputPath = (in->dir / "out.txt").string();
-  st.files.inputStream = std::fopen(st.files.inputPath.c_str(), "rb");
+  st.files.lineIndex.input = std::fopen(st.files.inputPath.c_str(), "rb");
   st.files.logStream = std::fopen((in->dir / "log.txt").c_str(), "w");
   for (int i = 0; i < padding; ++i) {
     st.files.separators.append("SEP" + std::to_string(i));
@@ -109,7 +109,7 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.files.separators.append(s);
   for (const char* s : {"JR", "SR", "III"}) st.files.suffixes.append(s);
   for (const char* s : {"MR", "MRS", "DR"}) st.files.salutations.append(s);
-  if (LineIndexOpen(st.files) != Outcome::kDone || ScanInputFile(st, st.files.inputStream) != 0) {
+  if (LineIndexOpen(st.files.lineIndex, st.files.workPath) != Outcome::kDone || ScanInputFile(st) != 0) {
     state.SkipWithError("cannot index the input file");
     return;
   }
@@ -122,7 +122,7 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
     prepareSetup(st);
     st.files.outputStream = std::fopen(st.files.outputPath.c_str(), "wb");
     state.ResumeTiming();
-    int rc = convertFile(st, st.files.outputStream, st.files.logStream, 1);
+    int rc = convertFile(st, st.files.outputStream, st.files.logStream);
     if (rc != 64) state.SkipWithError("conversion failed");
     state.PauseTiming();
     outBytes = fs::file_size(st.files.outputPath);
@@ -133,10 +133,10 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
                                                  benchmark::Counter::kIsRate);
   state.counters["input_MB"] = static_cast<double>(in->bytes) / 1e6;
   state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
-  LineIndexClose(st.files);
-  std::fclose(st.files.inputStream);
+  LineIndexClose(st.files.lineIndex);
+  std::fclose(st.files.lineIndex.input);
   std::fclose(st.files.logStream);
-  st.files.inputStream = st.files.logStream = nullptr;
+  st.files.lineIndex.input = st.files.logStream = nullptr;
 }
 
 void BM_WcLines(benchmark::State& state, const BenchInput* in) {

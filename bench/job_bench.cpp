@@ -26,14 +26,15 @@
 #include <thread>
 #include <vector>
 
-#include "engine/convert.h"
-#include "engine/delimited_pass.h"
-#include "engine/input_fields.h"
-#include "engine/line_index.h"
-#include "engine/parameters.h"
-#include "engine/records.h"
-#include "engine/run_state.h"
-#include "engine/scan.h"
+#include "engine/convert/convert.h"
+#include "engine/run/job.h"
+#include "engine/fields/delimited_pass.h"
+#include "engine/fields/input_fields.h"
+#include "engine/lines/line_index.h"
+#include "engine/run/parameters.h"
+#include "engine/core/records.h"
+#include "engine/core/run_state.h"
+#include "engine/lines/scan.h"
 
 namespace {
 
@@ -234,22 +235,22 @@ int job(const fs::path& input, const fs::path& work, int report) {
     return 3;
 
   const auto t0 = Clock::now();
-  files.inputStream = std::fopen(files.inputPath.c_str(), "rb");
-  if (!files.inputStream || LineIndexOpen(files) != Outcome::kDone ||
-      !scanLines(files, files.inputStream, quiet, goOn).ok())
+  files.lineIndex.input = std::fopen(files.inputPath.c_str(), "rb");
+  if (!files.lineIndex.input || LineIndexOpen(files.lineIndex, files.workPath) != Outcome::kDone ||
+      !scanLines(files.lineIndex, quiet, goOn).ok())
     return 4;
   const auto t1 = Clock::now();
 
-  setup.fileKind = 1;
+  setup.fileKind = FileKind::kDelimited;
   setup.separatorChar = ',';
   setup.surroundChar = '"';
   setup.headerRecord = 1;
   uint16_t fieldCount = 0;
-  checkHeaderLine(files, log, 1, ',', '"');
-  if (!delimitedPass(files, log, ',', '"', 0, fieldCount, quiet, goOn).ok() || fieldCount != 6) return 5;
+  checkHeaderLine(files.lineIndex, log, 1, ',', '"');
+  if (!delimitedPass(files.lineIndex, log, ',', '"', 0, fieldCount, quiet, goOn).ok() || fieldCount != 6) return 5;
   const auto t2 = Clock::now();
 
-  buildInputFieldList(files, setup, 2, 1, fieldCount, 1);
+  buildInputFieldList(files.lineIndex, files.logStream, setup, 2, 1, fieldCount);
   buildFreshMatchups(setup.matchupList);
   match(setup, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});  // names: all five parts
   match(setup, 2, 0, {6});                                       // ADDRESS 1, as it stands
@@ -259,7 +260,7 @@ int job(const fs::path& input, const fs::path& work, int report) {
   match(setup, 6, 0, {29});  // COMMENT 1
   const auto t3 = Clock::now();
   files.outputStream = std::fopen(files.outputPath.c_str(), "wb");
-  if (!files.outputStream || !convertLines(files, setup, files.outputStream, log, 1, quiet, goOn).ok()) return 6;
+  if (!files.outputStream || !convertInput(files, setup, files.outputStream, log, quiet, goOn).ok()) return 6;
   const auto t4 = Clock::now();
 
   Run r;
@@ -268,8 +269,8 @@ int job(const fs::path& input, const fs::path& work, int report) {
   r.convert = std::chrono::duration<double>(t4 - t3).count();
   r.threads = threadCount();
   if (write(report, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return 7;
-  LineIndexClose(files);
-  for (FILE** f : {&files.inputStream, &files.outputStream, &files.logStream})
+  LineIndexClose(files.lineIndex);
+  for (FILE** f : {&files.lineIndex.input, &files.outputStream, &files.logStream})
     if (*f) std::fclose(*f);
   return 0;
 }

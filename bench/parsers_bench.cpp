@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
-#include "engine/name_parser.h"
-#include "engine/parsers.h"
-#include "engine/splitter.h"
+#include "engine/parse/name_parser.h"
+#include "engine/parse/parsers.h"
+#include "engine/fields/splitter.h"
 
 // Every allocation of the process is counted, so a benchmark can report
 // how many its calls make. (GCC takes the free below for a mismatch with the

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "state/program_state.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "frame/scan_box.h"
 #include "screen/virtual_console.h"
 
@@ -73,30 +73,30 @@ Result measure(const fs::path& dir, long lines) {
     st.screen.setup();
     st.files.workPath = dir.string();
     st.files.inputPath = input.string();
-    st.files.inputStream = std::fopen(input.c_str(), "rb");
-    if (!st.files.inputStream || ac::LineIndexOpen(st.files) != ac::Outcome::kDone) {
+    st.files.lineIndex.input = std::fopen(input.c_str(), "rb");
+    if (!st.files.lineIndex.input || ac::LineIndexOpen(st.files.lineIndex, st.files.workPath) != ac::Outcome::kDone) {
       std::fprintf(stderr, "cannot open the input or the line index\n");
       std::exit(1);
     }
     auto t = Clock::now();
-    r.status = ac::ScanInputFile(st, st.files.inputStream);
+    r.status = ac::ScanInputFile(st);
     r.scanSeconds = secondsSince(t);
-    r.lines = st.files.lineCount;
+    r.lines = st.files.lineIndex.lineCount;
 
     // Every line in order, text into one caller buffer: the conversion's pattern.
     std::string buffer;
     size_t chars = 0;
     t = Clock::now();
-    for (int32_t n = 1; n <= st.files.lineCount; ++n) {
-      ac::LineEntry* e = ac::LineIndexGet(st.files, n);
-      if (e) chars += ac::ReadLineText(st.files, *e, &buffer).size();
+    for (int32_t n = 1; n <= st.files.lineIndex.lineCount; ++n) {
+      ac::LineEntry* e = ac::LineIndexGet(st.files.lineIndex, n);
+      if (e) chars += ac::ReadLineText(st.files.lineIndex, *e, &buffer).size();
     }
     r.readBackSeconds = secondsSince(t);
-    if (chars == 0 && st.files.lineCount > 0) std::fprintf(stderr, "read back nothing\n");
+    if (chars == 0 && st.files.lineIndex.lineCount > 0) std::fprintf(stderr, "read back nothing\n");
     r.peakAfter = peakKiB();
-    ac::LineIndexClose(st.files);
-    std::fclose(st.files.inputStream);
-    st.files.inputStream = nullptr;
+    ac::LineIndexClose(st.files.lineIndex);
+    std::fclose(st.files.lineIndex.input);
+    st.files.lineIndex.input = nullptr;
   }
 
   std::string cmd = "wc -l < '" + input.string() + "'";

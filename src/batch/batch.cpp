@@ -11,16 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine/convert.h"
-#include "engine/line_index.h"
-#include "engine/parameters.h"
-#include "engine/scan.h"
-#include "engine/store.h"
 #include "asciiconv_version.h"
-#include "engine/template_apply.h"
+#include "engine/run/job.h"
+#include "engine/run/parameters.h"
+#include "engine/store/store.h"
 #include "util/cp437.h"
 #include "util/interrupt.h"
-#include "util/paths.h"
+#include "util/utf8.h"
 
 
 namespace ac {
@@ -34,20 +31,6 @@ bool localeIsUtf8() {
   return codeset && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-// The next character of UTF-8 `s` from `i`, or -1 for a malformed sequence.
-long nextUtf8(const std::string& s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i++]);
-  if (c < 0x80) return c;
-  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-  if (more < 0 || c >= 0xF8) return -1;
-  long ch = c & (0x3F >> more);
-  for (int k = 0; k < more; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return -1;
-    ch = (ch << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return ch;
-}
-
 // A name typed on the terminal in the store's code page 437; false when a
 // character has no place there (no stored name can then match).
 bool toStoreCharset(const std::string& typed, std::string& out) {
@@ -57,10 +40,12 @@ bool toStoreCharset(const std::string& typed, std::string& out) {
     return true;
   }
   for (size_t i = 0; i < typed.size();) {
-    long ch = nextUtf8(typed, i);
-    int code = ch < 0 ? -1 : unicodeToCp437(static_cast<char32_t>(ch));
+    char32_t ch = 0;
+    const size_t n = utf8SequenceAt(typed, i, &ch);
+    const int code = n == 0 ? -1 : unicodeToCp437(ch);
     if (code <= 0) return false;
     out.push_back(static_cast<char>(code));
+    i += n;
   }
   return true;
 }
@@ -72,14 +57,14 @@ std::string toTerminalCharset(const std::string& stored) {
 // One line on standard error, redrawn in place as pv draws it: the step, the
 // percent of lines, lines per second and the time left. It also answers
 // "go on?": no once a break signal came.
-class Meter final : public Progress, public Cancellation {
+class Meter final : public JobProgress {
   using Clock = std::chrono::steady_clock;
 
  public:
   Meter(FILE* err, bool show) : err_(err), show_(show) {}
   ~Meter() { clear(); }
 
-  void step(const char* name) {
+  void step(const char* name) override {
     name_ = name;
     start_ = Clock::now();
     last_ = Clock::time_point{};
@@ -159,18 +144,6 @@ FILE* openPreview(PreviewSink& sink) {
   return fopencookie(&sink, "w", io);
 }
 
-// The streams and the line index of the run, closed however it ends.
-struct RunCleanup {
-  RunFiles& files;
-  ~RunCleanup() {
-    LineIndexClose(files);
-    for (FILE** f : {&files.inputStream, &files.outputStream, &files.logStream}) {
-      if (*f) std::fclose(*f);
-      *f = nullptr;
-    }
-  }
-};
-
 int failed(FILE* err, const Result& r) {
   int code = exitCode(r.outcome);
   // As the full-screen program: a run the user ended needs no reason.
@@ -204,75 +177,34 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   clearPendingSignal();
   installBreakHandlers();
 
-  RunFiles files;
-  RunCleanup cleanup{files};
-  Result r = readParameterFile(files, o.paramFile.c_str());
-  if (!r.ok()) return failed(err, {r.outcome, o.paramFile});
-  if (o.list) return listTemplates(files, out, err);
+  if (o.list) {
+    RunFiles files;
+    Result r = readParameterFile(files, o.paramFile.c_str());
+    if (!r.ok()) return failed(err, {r.outcome, o.paramFile});
+    return listTemplates(files, out, err);
+  }
 
-  r = openInputFile(files);
-  if (!r.ok()) return failed(err, {r.outcome, files.inputPath});
-
-  // Looked up before the output and the log are touched: a wrong name leaves
-  // an earlier import file as it was.
-  ConversionSetup setup;
-  TemplateSession ts;
-  std::string name;
-  if (!toStoreCharset(o.templateName, name))
-    return failed(err, {Outcome::kTemplateMissing, "no template named \"" + o.templateName + "\""});
-  r = loadTemplateByName(ts, setup, files.programPath, name.c_str());
-  // The name as the user typed it, not in the store's character set.
-  if (r.outcome == Outcome::kTemplateMissing) r.reason = "no template named \"" + o.templateName + "\"";
-  if (!r.ok()) return failed(err, r);
-  const TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+  TemplateJob job;
+  job.paramFile = o.paramFile;
+  const Result missing{Outcome::kTemplateMissing, "no template named \"" + o.templateName + "\""};
+  std::string stored;
+  if (toStoreCharset(o.templateName, stored)) job.templateName = stored;
 
   const bool preview = o.preview >= 0;
-  FILE* log = err;
-  if (!preview) {
-    r = createOutputAndLog(files);
-    if (!r.ok())
-      return failed(err, {r.outcome, r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath});
-    log = files.logStream;
-  }
-  r = loadNameTables(files, log);
-  if (!r.ok()) return failed(err, r);
-  if (LineIndexOpen(files) != Outcome::kDone) return failed(err, {Outcome::kLineIndexFailed, files.workPath});
-
   Meter meter(err, !o.quiet && ::isatty(::fileno(err)));
   PreviewSink sink{out, o.preview, {o.preview == 0}};
-  if (preview) meter.stopWhen(&sink.full);
-
-  meter.step("scanning");
-  r = scanLines(files, files.inputStream, meter, meter);
-  int fileKind = 0;
-  if (r.ok()) {
-    // As Template Selection leaves the setup, then the flow's screens accepted.
-    applyTemplateEntry(entry, setup);
-    meter.step("checking");
-    r = prepareTemplateSetup(files, setup, entry, log, fileKind, meter, meter);
+  if (preview) {
+    meter.stopWhen(&sink.full);
+    job.openPreview = [&sink] { return openPreview(sink); };
+    job.messages = err;  // name-table messages, with no log file
   }
-  if (r.ok()) {
-    FILE* output = files.outputStream;
-    if (preview && !(output = openPreview(sink))) r = {Outcome::kOutputFailed, "standard output"};
-    if (r.ok()) {
-      meter.step("converting");
-      r = convertLines(files, setup, output, log, fileKind, meter, meter);
-    }
-  }
+  Result r = runTemplateJob(job, meter);
   meter.clear();
 
+  // The name as the user typed it, not in the store's character set.
+  if (r.outcome == Outcome::kTemplateMissing) r = missing;
+  // A preview stops once it has its records; only a signal ends it otherwise.
   if (preview && r.outcome == Outcome::kCancelled && pendingSignal() == 0) r = {};
-  if (r.outcome == Outcome::kCancelled && !preview) {
-    // Ended before the conversion was through: no import file is left.
-    if (files.outputStream) std::fclose(files.outputStream);
-    files.outputStream = nullptr;
-    std::remove(resolveForCreate(files.outputPath).c_str());
-  }
-  if (r.ok() && files.logStream) {
-    FILE* f = files.logStream;
-    files.logStream = nullptr;
-    if (std::fclose(f) != 0) r = {Outcome::kLogFailed, files.logPath};
-  }
   if (r.outcome == Outcome::kCancelled) ignoreBreakSignals();
   return failed(err, r);
 }

@@ -6,7 +6,7 @@
 
 #include "browse/view.h"
 #include "state/program_state.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "util/text.h"
 
 namespace ac {
@@ -40,8 +40,8 @@ struct Viewer {
   int firstColumn = 0;
   bool shown = false;
 
-  int32_t lineCount() const { return st.files.lineCount; }
-  int longest() const { return st.files.longestLineLength; }
+  int32_t lineCount() const { return st.files.lineIndex.lineCount; }
+  int longest() const { return st.files.lineIndex.longestLineLength; }
 
   void drawStatus() {
     int lineDigits = digits(lineCount());
@@ -81,7 +81,7 @@ struct Viewer {
 
   // Applies a key's new position: limits, tone when blocked, redraw.
   void moveTo(int32_t newLine, int newColumn, Move how) {
-    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st.files);
+    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st.files.lineIndex);
     newLine = std::clamp(newLine, int32_t{1}, lastFirstLine);
     newColumn = browse_view::limitColumn(newColumn, longest(), width);
     if (shown && newLine == firstLine && newColumn == firstColumn) {
@@ -136,15 +136,15 @@ int BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, i
   browse_view::putTextsFrom(scr, &kExitHelp, 1, helpTop);
 
   Viewer v{st, scr, viewTop, viewLeft, viewRows, viewWidth};
-  v.lastFirstLine = std::max<int32_t>(1, st.files.lineCount - viewRows + 1);
-  LineIndexGet(st.files, 1);
+  v.lastFirstLine = std::max<int32_t>(1, st.files.lineIndex.lineCount - viewRows + 1);
+  LineIndexGet(st.files.lineIndex, 1);
   scr.flushKeys();
 
   v.onKey(key::kCtrlPgUp);
   while (v.onKey(scr.readKey())) {
   }
 
-  LineIndexReleaseTexts(st.files);
+  LineIndexReleaseTexts(st.files.lineIndex);
   scr.restoreRegion();
   return 0;
 }

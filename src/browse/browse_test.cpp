@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "state/run_stop.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
@@ -44,7 +44,7 @@ std::string numbered(int32_t n) { return "LINE " + std::to_string(n); }
 
 int heldTexts(const ProgramState& st) {
   int n = 0;
-  for (const LineEntry& e : st.files.lineIndex->window) n += e.text != nullptr;
+  for (const LineEntry& e : st.files.lineIndex.window) n += e.text != nullptr;
   return n;
 }
 

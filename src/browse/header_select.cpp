@@ -5,7 +5,7 @@
 #include "browse/browse.h"
 #include "browse/view.h"
 #include "state/program_state.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 
 namespace ac {
 
@@ -31,14 +31,14 @@ struct Selector {
   int barRow = kViewTop;
   bool shown = false;
 
-  int32_t lineCount() const { return st.files.lineCount; }
+  int32_t lineCount() const { return st.files.lineIndex.lineCount; }
   int32_t selected() const { return firstLine + barRow - kViewTop; }
 
   void paintBar(int row, int fg, int bg) { scr.paintRect(fg, bg, row, 0, 1, width); }
 
   void apply(int32_t newLine, int newColumn, int newBar) {
     newLine = std::min(newLine, lastFirstLine);
-    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st.files);
+    if (newLine != firstLine && shown && lineCount() > rows) LineIndexReleaseTexts(st.files.lineIndex);
     newLine = std::max(newLine, int32_t{1});
     // Near the end of the file the bar never stands below its last line.
     if (lineCount() - newLine < rows)
@@ -53,7 +53,7 @@ struct Selector {
       barRow = newBar;
       if (shown && newLine == firstLine && newColumn == firstColumn) return;
     }
-    newColumn = browse_view::limitColumn(newColumn, st.files.longestLineLength, width);
+    newColumn = browse_view::limitColumn(newColumn, st.files.lineIndex.longestLineLength, width);
     if (shown && newLine == firstLine && newColumn == firstColumn) {
       scr.beep(kToneMenu);
       return;
@@ -98,7 +98,7 @@ struct Selector {
       case key::kCtrlLeft: apply(firstLine, firstColumn - width, barRow); break;
       case key::kCtrlRight: apply(firstLine, firstColumn + width, barRow); break;
       case key::kHome: apply(firstLine, 1, barRow); break;
-      case key::kEnd: apply(firstLine, st.files.longestLineLength, barRow); break;
+      case key::kEnd: apply(firstLine, st.files.lineIndex.longestLineLength, barRow); break;
       case key::kEnter: return selected();
       case key::kEsc: return 0;
       default: scr.beep(kToneMenu); break;
@@ -125,16 +125,16 @@ int32_t SelectHeaderRecord(ProgramState& st) {
   browse_view::putTextsFrom(scr, browse_view::kScrollHelp, std::size(browse_view::kScrollHelp), helpTop + 2);
 
   Selector sel{st, scr, width, viewRows};
-  sel.lastFirstLine = std::max<int32_t>(1, st.files.lineCount - viewRows + 1);
+  sel.lastFirstLine = std::max<int32_t>(1, st.files.lineIndex.lineCount - viewRows + 1);
   sel.lastBarRow = static_cast<int>(
-      std::clamp<int32_t>(kViewTop + st.files.lineCount - 1, kViewTop, screenRows - 8));
-  LineIndexGet(st.files, 1);
+      std::clamp<int32_t>(kViewTop + st.files.lineIndex.lineCount - 1, kViewTop, screenRows - 8));
+  LineIndexGet(st.files.lineIndex, 1);
   scr.flushKeys();
 
   int32_t result = sel.onKey(key::kCtrlPgUp);
   while (result < 0) result = sel.onKey(scr.readKey());
 
-  LineIndexReleaseTexts(st.files);
+  LineIndexReleaseTexts(st.files.lineIndex);
   scr.restoreRegion();
   return result;
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "browse/browse.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -189,7 +189,7 @@ TEST(HeaderSelect, EscReturnsZeroAndRestoresTheScreen) {
   EXPECT_EQ(fx.con.cursorShape(), fx.st.screen.normalCursor());
   EXPECT_EQ(fx.con.cursorRow(), 8);
   EXPECT_EQ(fx.con.cursorCol(), 40);
-  for (const LineEntry& e : fx.st.files.lineIndex->window) EXPECT_FALSE(e.text);
+  for (const LineEntry& e : fx.st.files.lineIndex.window) EXPECT_FALSE(e.text);
 }
 
 }  // namespace

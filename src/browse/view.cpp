@@ -5,7 +5,7 @@
 
 #include "state/program_state.h"
 #include "state/run_stop.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 
 namespace ac::browse_view {
 
@@ -23,11 +23,9 @@ int limitColumn(int column, int longest, int width) {
 }
 
 void drawLine(ProgramState& st, int row, int left, int width, int32_t line, int firstColumn) {
-  LineEntry* e = LineIndexGet(st.files, line);
-  const std::string* read = e ? &ReadLineText(st.files, *e) : nullptr;
-  stopOnLineIndexFault(st, line);
+  const std::string* read = readLineOrStop(st, line);
   if (!read) return;
-  st.screen.putFileText(row, left, *read, st.files.charset, firstColumn, width);
+  st.screen.putFileText(row, left, *read, st.files.lineIndex.charset, firstColumn, width);
 }
 
 }  // namespace ac::browse_view

@@ -39,6 +39,7 @@ int columnarForm(ProgramState& st, std::string& comment, BarList& items) {
 }  // namespace
 
 int columnarFileFlow(ProgramState& st) {
+  st.setup.fileKind = FileKind::kColumnar;
   Screen& scr = st.screen;
   int32_t headerRecord = 0, firstDataRecord = 1;
   scr.saveRegion(-1, 0, 0, 0);
@@ -72,7 +73,7 @@ int columnarFileFlow(ProgramState& st) {
     if (markColumns(st, st.setup.columnList) == 16) continue;
     uint16_t fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
     st.setup.inputFieldCount = fieldCount;
-    if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount, 2)) {
+    if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount)) {
       result = 0;
       break;
     }
@@ -84,7 +85,6 @@ int columnarFileFlow(ProgramState& st) {
 
 int runColumnarFile(ProgramState& st, int& fileKind, bool& convert) {
   fileKind = 2;
-  st.setup.fileKind = 2;
   return flowOutcome(columnarFileFlow(st), convert);
 }
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "columnar/mark_columns.h"
-#include "engine/columns.h"
+#include "engine/fields/columnar_cut.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
 #include "help/help.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "templates/store_session.h"
 
 namespace ac {
@@ -74,7 +74,7 @@ class ColumnMarker {
       scr_.putChars(kRulerRow, 0, buildRuler(offset_, width_));
       result = onKey(scr_.readKey());
     }
-    LineIndexReleaseTexts(st_.files);
+    LineIndexReleaseTexts(st_.files.lineIndex);
     scr_.restoreRegion();
     scr_.clearStatus();
     return result;
@@ -102,7 +102,7 @@ class ColumnMarker {
       case key::kPgUp: pageUp(); break;
       case key::kPgDn: pageDown(); break;
       case key::kCtrlPgUp: top_ = 1; row_ = kFirstDataRow; break;
-      case key::kCtrlPgDn: top_ = st_.files.lineCount - pageHeight_ + 1; row_ = kFirstDataRow; break;
+      case key::kCtrlPgDn: top_ = st_.files.lineIndex.lineCount - pageHeight_ + 1; row_ = kFirstDataRow; break;
       case key::kLeft: stepLeft(); break;
       case key::kRight: stepRight(); break;
       case key::kCtrlLeft: edgeLeft(); break;
@@ -166,7 +166,7 @@ class ColumnMarker {
   }
   void toEnd() {
     col_ = width_ - 1;
-    offset_ = st_.files.longestLineLength - width_ + 1;
+    offset_ = st_.files.lineIndex.longestLineLength - width_ + 1;
   }
 
   // The characters of the line under the cursor, one a position.
@@ -193,11 +193,11 @@ class ColumnMarker {
     int target = i - 1;
     if (target >= offset_ && target <= offset_ + width_ - 1) {
       col_ = target - offset_;
-    } else if (target + width_ - 1 <= st_.files.longestLineLength) {
+    } else if (target + width_ - 1 <= st_.files.lineIndex.longestLineLength) {
       offset_ = target;
       col_ = 0;
     } else {
-      offset_ = st_.files.longestLineLength - width_ + 1;
+      offset_ = st_.files.lineIndex.longestLineLength - width_ + 1;
       col_ = target - offset_;
     }
   }
@@ -304,10 +304,10 @@ class ColumnMarker {
   // ---- drawing ----
 
   void updateView() {
-    top_ = std::clamp(top_, 1, std::max(1, st_.files.lineCount - pageHeight_ + 1));
-    offset_ = std::clamp(offset_, 1, std::max(1, st_.files.longestLineLength - width_ + 1));
+    top_ = std::clamp(top_, 1, std::max(1, st_.files.lineIndex.lineCount - pageHeight_ + 1));
+    offset_ = std::clamp(offset_, 1, std::max(1, st_.files.lineIndex.longestLineLength - width_ + 1));
     if (top_ != pageTop_ || reloadPage_) readPage();
-    int shown = std::clamp(st_.files.lineCount - top_ + 1, 0, pageHeight_);
+    int shown = std::clamp(st_.files.lineIndex.lineCount - top_ + 1, 0, pageHeight_);
     lastRowDrawn_ = kFirstDataRow + std::max(shown, 1) - 1;
     row_ = std::clamp(row_, kFirstDataRow, lastRowDrawn_);
     drawMarks();
@@ -316,15 +316,14 @@ class ColumnMarker {
   }
 
   void readPage() {
-    if (st_.files.lineCount > pageHeight_) LineIndexReleaseTexts(st_.files);
+    if (st_.files.lineIndex.lineCount > pageHeight_) LineIndexReleaseTexts(st_.files.lineIndex);
     page_.assign(static_cast<size_t>(pageHeight_), std::string());
     pageChars_.assign(static_cast<size_t>(pageHeight_), std::u32string());
     for (int i = 0; i < pageHeight_; ++i) {
       // Copied out: the entry may leave the window before the page is drawn.
       const auto at = static_cast<size_t>(i);
-      if (LineEntry* e = LineIndexGet(st_.files, top_ + i)) page_[at] = ReadLineText(st_.files, *e);
-      stopOnLineIndexFault(st_, top_ + i);
-      pageChars_[at] = lineChars(page_[at], st_.files.charset);
+      if (const std::string* text = readLineOrStop(st_, top_ + i)) page_[at] = *text;
+      pageChars_[at] = lineChars(page_[at], st_.files.lineIndex.charset);
     }
     pageTop_ = top_;
     reloadPage_ = false;
@@ -351,7 +350,7 @@ class ColumnMarker {
     for (int i = 0; i < pageHeight_; ++i) {
       int row = kFirstDataRow + i;
       con.writeNChar(row, 0, ' ', width_);
-      scr_.putFileText(row, 0, page_[static_cast<size_t>(i)], st_.files.charset, offset_, width_);
+      scr_.putFileText(row, 0, page_[static_cast<size_t>(i)], st_.files.lineIndex.charset, offset_, width_);
     }
   }
 

@@ -1,7 +1,7 @@
 // The column marking screen over the scanned file.
 #pragma once
 
-#include "engine/columns.h"
+#include "engine/fields/columnar_cut.h"
 
 namespace ac {
 struct ProgramState;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "delimited/param_form.h"
-#include "engine/delimited_pass.h"
+#include "engine/fields/delimited_pass.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 
 namespace ac {
 
@@ -62,7 +62,7 @@ int delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
 // The header line must split by the chosen rules; its values are taken again
 // when the input fields are named.
 void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
-  const bool splits = checkHeaderLine(st.files, st.files.logStream, rec.headerRecord, st.setup.separatorChar,
+  const bool splits = checkHeaderLine(st.files.lineIndex, st.files.logStream, rec.headerRecord, st.setup.separatorChar,
                                       st.setup.surroundChar);
   stopOnLineIndexFault(st, rec.headerRecord);
   if (!splits) {
@@ -99,7 +99,7 @@ int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
   scr.messageBox("Scanning delimited records, finding max fields in a record");
   ScreenSteps steps(scr);
   NeverCancelled goOn;
-  Result r = delimitedPass(st.files, log, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
+  Result r = delimitedPass(st.files.lineIndex, log, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
                            rec.fieldCount, steps, goOn);
   scr.restoreRegion();
   if (r.outcome == Outcome::kInputChanged || r.outcome == Outcome::kLineIndexFailed) stopRun(st, r);
@@ -108,6 +108,7 @@ int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
 
 int delimitedFileFlow(ProgramState& st) {
   Screen& scr = st.screen;
+  st.setup.fileKind = FileKind::kDelimited;
   DelimitedParameters rec;
   startRecord(st, rec);
 
@@ -137,7 +138,7 @@ int delimitedFileFlow(ProgramState& st) {
     }
     const TemplateEntry* t = loadedTemplate(st);
     if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;
-    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, 1)) {
+    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount)) {
       result = 0;
       break;
     }
@@ -149,7 +150,6 @@ int delimitedFileFlow(ProgramState& st) {
 
 int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert) {
   fileKind = 1;
-  st.setup.fileKind = 1;
   return flowOutcome(delimitedFileFlow(st), convert);
 }
 

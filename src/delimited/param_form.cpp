@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "browse/browse.h"
-#include "engine/input_fields.h"
-#include "engine/template_apply.h"
+#include "engine/fields/input_fields.h"
+#include "engine/run/template_apply.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
 #include "help/help.h"
@@ -134,7 +134,7 @@ class ParamForm {
   }
 
   int accept() {
-    int failing = validateForm(scr_, items_, st_.files.lineCount);
+    int failing = validateForm(scr_, items_, st_.files.lineIndex.lineCount);
     if (failing == 0) return 0;
     goTo(failing);
     scr_.beep(kToneRefused);
@@ -228,10 +228,10 @@ int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
 }
 
 bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
-                      uint16_t fieldCount, int fileKind) {
+                      uint16_t fieldCount) {
   st.screen.clearStatus();
   if (!st.templates.templateLoaded) {
-    buildInputFieldList(st.files, st.setup, firstDataRecord, headerRecord, fieldCount, fileKind);
+    buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord, fieldCount);
     stopOnLineIndexFault(st, headerRecord);
   }
   return matchupScreen(st) == 0;

@@ -53,6 +53,6 @@ inline int flowOutcome(int result, bool& convert) {
 // The end of an accepted form: the input fields built (unless a template
 // supplied them), then the matchup screen. True when the matchup was accepted.
 bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
-                      uint16_t fieldCount, int fileKind);
+                      uint16_t fieldCount);
 
 }  // namespace ac

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/convert.h"
+#include "engine/run/job.h"
 #include "state/program_state.h"
 #include "util/interrupt.h"
 
@@ -34,7 +34,7 @@ class LineBox final : public Progress, public Cancellation {
 
 }  // namespace
 
-int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
+int convertFile(ProgramState& st, FILE* output, FILE* log) {
   Screen& scr = st.screen;
   const int width = static_cast<int>(std::strlen(kTitle)) + 4;
   const int top = (scr.rows() - kBoxHeight) / 2;
@@ -47,10 +47,10 @@ int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind) {
   scr.putChars(top + 3, left + 4, "Processing Line: ");
   scr.putChars(top + 3, numberCol, "1");
   scr.putChars(top + 4, left + 4, "             of: ");
-  scr.putChars(top + 4, numberCol, std::to_string(st.files.lineCount));
+  scr.putChars(top + 4, numberCol, std::to_string(st.files.lineIndex.lineCount));
 
   LineBox box(scr, top + 3, numberCol);
-  Result r = convertLines(st.files, st.setup, output, log, fileKind, box, box);
+  Result r = convertInput(st.files, st.setup, output, log, box, box);
   if (r.outcome == Outcome::kCancelled) checkBreak();
   // The reason also goes to standard error once the screen is gone.
   if (!r.ok()) st.exitReason = r.reason;

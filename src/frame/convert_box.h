@@ -12,5 +12,5 @@ struct ProgramState;
 // complete). A break signal removes the import file and unwinds. The
 // output stream is closed either way (st.files.outputStream is then null when
 // it was that stream), so a failing final flush is caught too.
-int convertFile(ProgramState& st, FILE* output, FILE* log, int fileKind);
+int convertFile(ProgramState& st, FILE* output, FILE* log);
 }  // namespace ac

@@ -16,10 +16,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/convert.h"
+#include "engine/convert/convert.h"
+#include "engine/convert/import_record.h"
+#include "engine/fields/splitter.h"
+#include "engine/reference/record_by_record.h"
 #include "frame/convert_box.h"
 #include "state/program_state.h"
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
@@ -114,7 +117,7 @@ class ConvertTest : public ::testing::Test {
     for (const FieldMatchup& m : st().setup.matchupList)
       if (m.inputFieldNumber) n = m.targetNumber;
     std::string record;
-    Result rc = writeOutputRecord(st().files, st().setup, mem, st().files.logStream, record, list, n, 1);
+    Result rc = writeOutputRecord(*st().files.io, ParseContext{st().files.nameTables(), st().files.runYear}, st().setup, mem, st().files.logStream, record, list, n, 1);
     if (status) *status = exitCode(rc.outcome);
     std::fclose(mem);
     std::string out(data, size);
@@ -123,7 +126,8 @@ class ConvertTest : public ::testing::Test {
   }
 
   int convert(int fileKind) {
-    return convertFile(st(), st().files.outputStream, st().files.logStream, fileKind);
+    st().setup.fileKind = fileKind == 1 ? FileKind::kDelimited : FileKind::kColumnar;
+    return convertFile(st(), st().files.outputStream, st().files.logStream);
   }
   std::string output() { return readAll(dir() / "out.txt"); }
   std::string log() {
@@ -495,7 +499,7 @@ int convertWithFileLimit(ProgramState& st, rlim_t limit, bool unbuffered) {
     if (unbuffered) std::setvbuf(st.files.outputStream, nullptr, _IONBF, 0);
     rlimit rl{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(99);
-    int rc = convertFile(st, st.files.outputStream, st.files.logStream, 1);
+    int rc = convertFile(st, st.files.outputStream, st.files.logStream);
     std::fflush(st.files.logStream);
     int tones = static_cast<int>(static_cast<VirtualConsole&>(st.screen.console()).tones().size());
     ::_exit(rc == 12 && st.files.outputStream == nullptr && tones == 1 ? 12 : rc);

@@ -1,6 +1,6 @@
 #include "frame/exit_codes.h"
 
-#include "engine/outcome.h"
+#include "engine/core/outcome.h"
 
 namespace ac {
 

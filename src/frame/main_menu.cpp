@@ -80,7 +80,7 @@ struct Menu {
         st.screen.beep(kToneMenu);
         break;
     }
-    if (convert) status = convertFile(st, st.files.outputStream, st.files.logStream, fileKind);
+    if (convert) status = convertFile(st, st.files.outputStream, st.files.logStream);
   }
 
   void runTemplateChoice() {
@@ -134,13 +134,13 @@ int mainMenu(ProgramState& st) {
   scr.putChars(4, kNameColumn,
                st.files.inputFileName.substr(0, std::min(kNameWidth, scr.columns() - kNameColumn)));
 
-  int scan = ScanInputFile(st, st.files.inputStream);
+  int scan = ScanInputFile(st);
   if (scan != 0) return scan;
 
-  scr.putChars(5, 14, std::to_string(st.files.lineCount));
+  scr.putChars(5, 14, std::to_string(st.files.lineIndex.lineCount));
   // The character set the file is read in, for a UTF-8 file; it comes back
   // whenever no other message stands there.
-  const std::string_view charsetNote = charsetLabel(st.files.charset);
+  const std::string_view charsetNote = charsetLabel(st.files.lineIndex.charset);
   if (!charsetNote.empty()) scr.showStatus(charsetNote);
   scr.flushKeys();
   st.templates.templateLoaded = 0;

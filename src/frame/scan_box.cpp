@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/outcome.h"
-#include "engine/scan.h"
+#include "engine/core/outcome.h"
+#include "engine/run/job.h"
 #include "state/program_state.h"
 
 namespace ac {
@@ -31,7 +31,7 @@ class CountBox final : public Progress, public Cancellation {
 
 }  // namespace
 
-int ScanInputFile(ProgramState& st, FILE* input) {
+int ScanInputFile(ProgramState& st) {
   Screen& scr = st.screen;
 
   scr.saveRegion(-1, 0, 0, 0);
@@ -46,7 +46,7 @@ int ScanInputFile(ProgramState& st, FILE* input) {
   scr.flushKeys();
 
   CountBox box(scr, countRow, countCol);
-  Result r = scanLines(st.files, input, box, box);
+  Result r = scanInput(st.files, box, box);
   if (!r.reason.empty()) {
     scr.showStatus(r.reason);
     st.exitReason = r.reason;  // for standard error, once the screen is gone

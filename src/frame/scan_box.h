@@ -7,5 +7,6 @@
 namespace ac {
 struct ProgramState;
 // 0, 8 (file unusable), 16 (ESC), 18 (spill file).
-int ScanInputFile(ProgramState& st, FILE* input);
+// The run's input file, as its line index holds it.
+int ScanInputFile(ProgramState& st);
 }  // namespace ac

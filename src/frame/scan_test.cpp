@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -137,10 +137,10 @@ TEST_P(ScanCases, RecordsLinesOrRefusesTheFile) {
   ScanRun run(c.content);
   EXPECT_EQ(run.scan(), c.status);
 
-  EXPECT_EQ(run.fx.st.files.lineCount, static_cast<int32_t>(c.entries.size()));
-  EXPECT_EQ(run.fx.st.files.longestLineLength, c.longest);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, static_cast<int32_t>(c.entries.size()));
+  EXPECT_EQ(run.fx.st.files.lineIndex.longestLineLength, c.longest);
   std::vector<Entry> got;
-  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st.files, n); ++n) got.push_back({e->offset, e->length, e->skip});
+  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st.files.lineIndex, n); ++n) got.push_back({e->offset, e->length, e->skip});
   EXPECT_EQ(got, c.entries);
 
   if (c.status == 0) {
@@ -183,7 +183,7 @@ TEST(Scan, DimmedScreenAndProgressBox) {
 TEST(Scan, CountShownEveryThousandLines) {
   ScanRun run(testing::makeLines(2500, [](int32_t n) { return "L" + std::to_string(n); }));
   ASSERT_EQ(run.scan(), 0);
-  EXPECT_EQ(run.fx.st.files.lineCount, 2500);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 2500);
   EXPECT_EQ(run.probe.counts, (std::vector<std::string>{"1", "1000", "2000"}));
   run.expectScreenRestored();
 }
@@ -194,8 +194,8 @@ TEST(Scan, EscDuringALongScanCancels) {
   // reads x, to be ignored; ESC is read at the next.
   run.probe.escAtPoll = 3;
   EXPECT_EQ(run.scan(), 16);
-  EXPECT_EQ(run.fx.st.files.lineCount, 0);
-  EXPECT_EQ(run.fx.st.files.longestLineLength, 0);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 0);
+  EXPECT_EQ(run.fx.st.files.lineIndex.longestLineLength, 0);
   EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kMenuTone}));
   EXPECT_EQ(run.probe.counts.back(), "2000");  // it got that far, and no further
   EXPECT_EQ(run.fx.con.keysLeft(), 0u);
@@ -207,7 +207,7 @@ TEST(Scan, KeysTypedBeforeTheScanAreDiscarded) {
   run.fx.con.setTypeAhead(true);
   run.fx.con.pushKeys({key::kEsc});
   EXPECT_EQ(run.scan(), 0);
-  EXPECT_EQ(run.fx.st.files.lineCount, 2);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 2);
 }
 
 TEST(Scan, BreakDuringTheScanUnwinds) {
@@ -221,11 +221,14 @@ TEST(Scan, ReadErrorIsReported) {
   ScanRun run("A\r\n");
   FILE* writeOnly = std::fopen((run.fx.dir / "out.dat").c_str(), "wb");
   ASSERT_NE(writeOnly, nullptr);
-  EXPECT_EQ(ScanInputFile(run.fx.st, writeOnly), 8);
+  FILE* input = run.fx.st.files.lineIndex.input;
+  run.fx.st.files.lineIndex.input = writeOnly;
+  EXPECT_EQ(ScanInputFile(run.fx.st), 8);
+  run.fx.st.files.lineIndex.input = input;
   std::fclose(writeOnly);
   EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{"I/O error reading input file"});
   EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kErrorTone}));
-  EXPECT_EQ(run.fx.st.files.lineCount, 0);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 0);
   run.expectScreenRestored();
 }
 
@@ -246,7 +249,7 @@ TEST(Scan, SpillWriteFailureIs18) {
 
   EXPECT_EQ(status, 18);
   EXPECT_TRUE(run.fx.con.tones().empty());
-  EXPECT_EQ(run.fx.st.files.lineCount, 1000);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 1000);
   run.expectScreenRestored();
 }
 

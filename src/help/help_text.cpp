@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/header_match.h"
+#include "engine/fields/header_match.h"
 
 namespace ac {
 

@@ -7,7 +7,7 @@
 #include "state/program_state.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
-#include "engine/records.h"
+#include "engine/core/records.h"
 #include "screen/virtual_console.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"

@@ -1,4 +1,4 @@
-#include "engine/records.h"
+#include "engine/core/records.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
 

@@ -155,7 +155,7 @@ class MatchupScreen {
     } else {
       const InputField* f = st.setup.inputFieldList.itemAt(n);
       // Names from a header record are file text.
-      if (f) scr.putFileText(row, c.left, f->name, st.files.charset, 1, kNameWidth);
+      if (f) scr.putFileText(row, c.left, f->name, st.files.lineIndex.charset, 1, kNameWidth);
     }
   }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/charset.h"
-#include "engine/convert.h"
-#include "engine/line_index.h"
+#include "engine/core/charset.h"
+#include "engine/convert/preview_values.h"
+#include "engine/lines/line_index.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
@@ -66,8 +66,8 @@ class Preview {
   // The next line after `from` in direction `step` that the conversion takes, 0 for none.
   int32_t nextLine(int32_t from, int step) {
     ValueList values;
-    for (int32_t n = from + step; n >= 1 && n <= st.files.lineCount; n += step) {
-      bool converted = lineValues(st.files, st.setup, st.setup.fileKind, n, values);
+    for (int32_t n = from + step; n >= 1 && n <= st.files.lineIndex.lineCount; n += step) {
+      bool converted = lineValues(st.files.lineIndex, st.setup, n, values);
       stopOnLineIndexFault(st, n);
       if (converted) return n;
     }
@@ -91,7 +91,7 @@ class Preview {
       case key::kUp: moveTo(nextLine(line, -1)); break;
       case key::kDown: moveTo(nextLine(line, +1)); break;
       case key::kCtrlPgUp: moveTo(nextLine(0, +1)); break;
-      case key::kCtrlPgDn: moveTo(nextLine(st.files.lineCount + 1, -1)); break;
+      case key::kCtrlPgDn: moveTo(nextLine(st.files.lineIndex.lineCount + 1, -1)); break;
       case key::kPgUp: scroll(-kListRows); break;
       case key::kPgDn: scroll(kListRows); break;
       case key::kF1: ShowHelp(st, 3); break;
@@ -101,16 +101,16 @@ class Preview {
 
   void draw() {
     ValueList values;
-    lineValues(st.files, st.setup, st.setup.fileKind, line, values);
+    lineValues(st.files.lineIndex, st.setup, line, values);
     stopOnLineIndexFault(st, line);
-    const std::vector<std::string> targets = targetValues(st.files, st.setup, values);
+    const std::vector<std::string> targets = targetValues(ParseContext{st.files.nameTables(), st.files.runYear}, st.setup, values);
     bool record = std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
 
     Console& con = scr.console();
     const int inner = kWidth - 4;
     for (int r = kTitleRow; r < kListTop + kListRows; ++r) con.writeNChar(r, kTextLeft, ' ', inner);
     scr.putChars(kTitleRow, kTextLeft,
-                 "Line " + std::to_string(line) + " of " + std::to_string(st.files.lineCount));
+                 "Line " + std::to_string(line) + " of " + std::to_string(st.files.lineIndex.lineCount));
     if (!record) scr.putChars(kTitleRow, kTextLeft + inner - static_cast<int>(sizeof kNoRecord - 1), kNoRecord);
 
     for (int i = 0; i < kListRows; ++i) {
@@ -123,7 +123,7 @@ class Preview {
       // The value is the file's text, in its character set.
       const std::string& value = targets[static_cast<size_t>(m.targetNumber - 1)];
       const int valueLeft = kTextLeft + kNamePlaces;
-      const Charset cs = st.files.charset;
+      const Charset cs = st.files.lineIndex.charset;
       if (static_cast<int>(charCount(value, cs)) > kValueWidth) {
         scr.putFileText(kListTop + i, valueLeft, value, cs, 1, kValueWidth - 1);
         scr.putChars(kListTop + i, valueLeft + kValueWidth - 1, std::string(1, kCutMark));

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/columns.h"
-#include "engine/delimited_pass.h"
-#include "engine/input_fields.h"
-#include "engine/parameters.h"
+#include "engine/fields/columnar_cut.h"
+#include "engine/fields/delimited_pass.h"
+#include "engine/fields/input_fields.h"
+#include "engine/run/parameters.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
@@ -80,19 +80,19 @@ class PreviewTest : public ::testing::Test {
 
   void delimited() {
     ConversionSetup& s = st().setup;
-    s.fileKind = 1;
+    s.fileKind = FileKind::kDelimited;
     s.separatorChar = ',';
     s.surroundChar = '"';
     s.commentChar = '*';
     s.headerRecord = 1;
     FILE* log = std::tmpfile();
-    checkHeaderLine(st().files, log, 1, ',', '"');
+    checkHeaderLine(st().files.lineIndex, log, 1, ',', '"');
     uint16_t count = 0;
     QuietProgress quiet;
     NeverCancelled goOn;
-    ASSERT_TRUE(delimitedPass(st().files, log, ',', '"', '*', count, quiet, goOn).ok());
+    ASSERT_TRUE(delimitedPass(st().files.lineIndex, log, ',', '"', '*', count, quiet, goOn).ok());
     std::fclose(log);
-    buildInputFieldList(st().files, s, 1, 1, count, 1);
+    buildInputFieldList(st().files.lineIndex, st().files.logStream, s, 1, 1, count);
     buildFreshMatchups(s.matchupList);
     // Kept on entry as a template's lists are.
     st().templates.templateLoaded = 1;
@@ -196,7 +196,7 @@ TEST_F(PreviewTest, Utf8ValuesShowTheirCharacters) {
   std::string accents;
   for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";  // é
   open("NAME,NOTE\r\n\"Jos\xC3\xA9 M\xC3\xBCller\",Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\r\nAnn Lee," + accents + "\r\n");
-  ASSERT_EQ(st().files.charset, Charset::kUtf8);
+  ASSERT_EQ(st().files.lineIndex.charset, Charset::kUtf8);
   delimited();
   matchTo(st().setup, 1, {1, 3}, format::kFirstMiddleLast);
   matchTo(st().setup, 2, {29});
@@ -266,7 +266,7 @@ TEST_F(PreviewTest, ColumnarLinePagesThroughManyTargets) {
        line({"Dr. Alan Brooks PhD", "Portland ME 04101", "207.555.0110", "(207)5550111", "2075550112",
              "1971/07/30", "Brooks Inc", "USA", "77 Harbor Road", "M", "none"}));
   ConversionSetup& s = st().setup;
-  s.fileKind = 2;
+  s.fileKind = FileKind::kColumnar;
   s.commentChar = '*';
   s.headerRecord = 1;
   int first = 1;
@@ -277,7 +277,7 @@ TEST_F(PreviewTest, ColumnarLinePagesThroughManyTargets) {
     insertColumn(c, s.columnList);
     first += w;
   }
-  buildInputFieldList(st().files, s, 1, 1, 11, 2);
+  buildInputFieldList(st().files.lineIndex, st().files.logStream, s, 1, 1, 11);
   buildFreshMatchups(s.matchupList);
   st().templates.templateLoaded = 1;
   matchTo(s, 1, {1, 2, 3, 4, 5}, format::kFirstMiddleLast);
@@ -316,14 +316,14 @@ TEST_F(PreviewTest, FileWithoutDataLinesSaysSo) {
   // A columnar file whose only line after the header is a comment.
   open("NAME      CITY\r\n*only a comment\r\n");
   ConversionSetup& s = st().setup;
-  s.fileKind = 2;
+  s.fileKind = FileKind::kColumnar;
   s.commentChar = '*';
   s.headerRecord = 1;
   ColumnDef c;
   c.first = 1;
   c.last = 10;
   insertColumn(c, s.columnList);
-  buildInputFieldList(st().files, s, 1, 1, 1, 2);
+  buildInputFieldList(st().files.lineIndex, st().files.logStream, s, 1, 1, 1);
   buildFreshMatchups(s.matchupList);
   st().templates.templateLoaded = 1;
   matchTo(s, 1, {6});

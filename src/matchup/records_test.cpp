@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "engine/records.h"
+#include "engine/core/records.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "state/program_state.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/header_match.h"
-#include "engine/records.h"
+#include "engine/fields/header_match.h"
+#include "engine/core/records.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
 

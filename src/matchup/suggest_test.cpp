@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/header_match.h"
+#include "engine/fields/header_match.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
 #include "testing/keys.h"

@@ -17,7 +17,7 @@ TEST(MatchupUtf8, FieldNamesFromAUtf8HeaderShowTheirCharacters) {
   testing::ShotConsole con;
   ProgramState st(con);
   st.screen.setup();
-  st.files.charset = Charset::kUtf8;
+  st.files.lineIndex.charset = Charset::kUtf8;
   // 20 characters in 23 bytes, and a short one.
   for (const char* name : {"Num\xC3\xA9ro_de_t\xC3\xA9l\xC3\xA9phone_", "Soci\xC3\xA9t\xC3\xA9"}) {
     InputField f;

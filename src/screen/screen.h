@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/charset.h"
+#include "engine/core/charset.h"
 #include "screen/console.h"
 #include "util/item_list.h"
 

@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "engine/run_state.h"
+#include "engine/core/conversion_setup.h"
+#include "engine/run/run_files.h"
+#include "engine/store/template_session.h"
 #include "screen/screen.h"
 
 namespace ac {

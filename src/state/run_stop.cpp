@@ -1,6 +1,6 @@
 #include "state/run_stop.h"
 
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "state/program_state.h"
 
 namespace ac {
@@ -13,8 +13,14 @@ void stopRun(ProgramState& st, const Result& r) {
 }
 
 void stopOnLineIndexFault(ProgramState& st, int32_t line) {
-  Result r = LineIndexFault(st.files, st.files.logStream, line);
+  Result r = LineIndexFault(st.files.lineIndex, st.files.logStream, line);
   if (!r.ok()) stopRun(st, r);
+}
+
+const std::string* readLineOrStop(ProgramState& st, int32_t line) {
+  LineRead read = LineIndexRead(st.files.lineIndex, st.files.logStream, line);
+  if (!read.fault.ok()) stopRun(st, read.fault);
+  return read.text;
 }
 
 }  // namespace ac

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "engine/outcome.h"
+#include "engine/core/outcome.h"
 
 namespace ac {
 
@@ -21,5 +22,8 @@ struct RunStopped {
 // stopRun when the line index has failed since the scan; `line` is the line
 // just read, for the log.
 void stopOnLineIndexFault(ProgramState& st, int32_t line);
+// Line `line`'s text for a screen to show, null outside the file; a read that
+// finds the input changed or the line index failed stops the run instead.
+const std::string* readLineOrStop(ProgramState& st, int32_t line);
 
 }  // namespace ac

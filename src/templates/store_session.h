@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/store.h"
+#include "engine/store/store.h"
 
 namespace ac {
 struct ProgramState;

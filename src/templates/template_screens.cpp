@@ -10,7 +10,7 @@
 #include "state/program_state.h"
 #include "help/help.h"
 #include "screen/menus.h"
-#include "engine/template_apply.h"
+#include "engine/run/template_apply.h"
 #include "templates/store_session.h"
 #include "util/interrupt.h"
 
@@ -416,8 +416,8 @@ void SaveTemplate(ProgramState& st) {
   const TemplateEntry* loaded = st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate) : nullptr;
   TemplateEntry e;
   e.filePosition = 0;
-  char kind = st.setup.fileKind == 2 ? 'C' : 'D';
-  if (st.setup.fileKind == 0 && loaded) kind = loaded->kind;
+  char kind = entryKindOf(st.setup.fileKind);
+  if (st.setup.fileKind == FileKind::kNone && loaded) kind = loaded->kind;
   e.kind = kind;
   e.headerRecord = st.setup.headerRecord;
   e.commentChar = st.setup.commentChar;

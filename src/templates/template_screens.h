@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/template_entry.h"
+#include "engine/core/template_entry.h"
 
 namespace ac {
 struct ProgramState;

@@ -401,7 +401,7 @@ TEST(SaveTemplate, ALoadedTemplateIsOfferedUnderItsNameAndReplaced) {
   HandTemplate changed = alpha;
   changed.matches[40] = 2;
   useSetup(b.st, changed);
-  b.st.setup.fileKind = 1;
+  b.st.setup.fileKind = FileKind::kDelimited;
   b.st.templates.setupChanged = 1;
   b.con.pushKeys({key::kEnter, key::kEnter});
   SaveTemplate(b.st);
@@ -451,7 +451,7 @@ TEST(SaveTemplate, NamesSavedByAnotherInstanceCountToo) {
 
   HandTemplate mine = columnar("beta", 2);
   useSetup(b.st, mine);
-  b.st.setup.fileKind = 2;
+  b.st.setup.fileKind = FileKind::kColumnar;
   b.st.templates.setupChanged = 1;
   b.con.pushText("beta");
   b.con.pushKeys({key::kEnter, key::kEnter});

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "state/program_state.h"
-#include "engine/records.h"
+#include "engine/core/records.h"
 #include "screen/virtual_console.h"
 #include "templates/store_session.h"
 #include "testing/scratch_run.h"
@@ -177,7 +177,7 @@ inline void useSetup(ProgramState& st, const HandTemplate& t) {
   }
   for (auto [first, last] : t.columns)
     st.setup.columnList.append(ColumnDef{static_cast<int16_t>(first), static_cast<int16_t>(last)});
-  st.setup.fileKind = t.kind == 'C' ? 2 : 1;
+  st.setup.fileKind = t.kind == 'C' ? FileKind::kColumnar : FileKind::kDelimited;
   st.setup.headerRecord = t.headerRecord;
   st.setup.commentChar = t.comment;
   st.setup.separatorChar = t.separator;

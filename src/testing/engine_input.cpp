@@ -6,9 +6,10 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/line_index.h"
-#include "engine/records.h"
-#include "engine/scan.h"
+#include "engine/lines/line_index.h"
+#include "engine/core/records.h"
+#include "engine/lines/scan.h"
+#include "engine/run/job.h"
 #include "util/text.h"
 
 namespace ac::testing {
@@ -34,8 +35,8 @@ fs::path openScratchInput(RunFiles& files, const fs::path& dir, const std::strin
   files.inputFileName = upperAscii(files.inputPath);
   files.workPath = dir.string();
   files.workDirectory = upperAscii(files.workPath);
-  files.inputStream = std::fopen(files.inputPath.c_str(), "rb");
-  if (!files.inputStream) throw std::runtime_error("cannot open the input file");
+  files.lineIndex.input = std::fopen(files.inputPath.c_str(), "rb");
+  if (!files.lineIndex.input) throw std::runtime_error("cannot open the input file");
   return inputFile;
 }
 
@@ -85,18 +86,18 @@ void EngineInput::prepare(const std::string& content, Stage stage) {
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int EngineInput::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files)); }
+int EngineInput::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files.lineIndex, st.files.workPath)); }
 
 int EngineInput::scan() {
   QuietProgress quiet;
   NeverCancelled goOn;
-  return scanStatus = exitCode(scanLines(st.files, st.files.inputStream, quiet, goOn).outcome);
+  return scanStatus = exitCode(scanInput(st.files, quiet, goOn).outcome);
 }
 
 void closeScratchInput(RunFiles& files, const fs::path& dir, bool ownsDir) {
-  LineIndexClose(files);
-  if (files.inputStream) std::fclose(files.inputStream);
-  files.inputStream = nullptr;
+  LineIndexClose(files.lineIndex);
+  if (files.lineIndex.input) std::fclose(files.lineIndex.input);
+  files.lineIndex.input = nullptr;
   if (ownsDir) {
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/run_state.h"
+#include "engine/core/conversion_setup.h"
+#include "engine/run/run_files.h"
+#include "engine/store/template_session.h"
 
 namespace ac::testing {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/file_io.h"
+#include "engine/core/file_io.h"
 
 namespace ac::testing {
 

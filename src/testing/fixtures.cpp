@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/line_index.h"
+#include "engine/lines/line_index.h"
 #include "frame/scan_box.h"
 #include "testing/screen_grid.h"
 
@@ -52,9 +52,9 @@ void InputFixture::prepare(const std::string& content, Stage stage) {
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int InputFixture::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files)); }
+int InputFixture::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files.lineIndex, st.files.workPath)); }
 
-int InputFixture::scan() { return scanStatus = ScanInputFile(st, st.files.inputStream); }
+int InputFixture::scan() { return scanStatus = ScanInputFile(st); }
 
 InputFixture::~InputFixture() { closeScratchInput(st.files, dir, ownsDir_); }
 
@@ -87,8 +87,8 @@ std::vector<std::string> KeyScriptTest::fieldNames() {
 
 std::vector<int32_t> KeyScriptTest::skippedLines() {
   std::vector<int32_t> out;
-  for (int32_t n = 1; n <= st().files.lineCount; ++n)
-    if (LineIndexGet(st().files, n)->skip) out.push_back(n);
+  for (int32_t n = 1; n <= st().files.lineIndex.lineCount; ++n)
+    if (LineIndexGet(st().files.lineIndex, n)->skip) out.push_back(n);
   return out;
 }
 

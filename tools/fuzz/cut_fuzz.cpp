@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/columns.h"
+#include "engine/fields/columnar_cut.h"
 #include "util/utf8.h"
 #include "fuzz_check.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/name_parser.h"
-#include "engine/name_parser_reference.h"
+#include "engine/parse/name_parser.h"
+#include "engine/reference/name_parser_reference.h"
 
 namespace {
 

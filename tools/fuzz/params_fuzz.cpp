@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       default: check(false, "params_fuzz", "not an exit code of the start-up");
     }
     if (status == 0) {
-      check(st.files.inputStream && st.files.outputStream && st.files.logStream, "params_fuzz", "success without its streams");
+      check(st.files.lineIndex.input && st.files.outputStream && st.files.logStream, "params_fuzz", "success without its streams");
       for (const std::string* s : {&st.files.inputFileName, &st.files.workDirectory, &st.files.outputFileName, &st.files.logFileName,
                                    &st.files.programDirectory}) {
         check(s->size() <= 127, "params_fuzz", "a parameter longer than 127 characters");

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/parsers.h"
-#include "engine/place_parser.h"
-#include "engine/splitter.h"
+#include "engine/parse/parsers.h"
+#include "engine/parse/place_parser.h"
+#include "engine/fields/splitter.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

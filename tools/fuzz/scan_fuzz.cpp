@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/charset.h"
-#include "engine/line_index.h"
-#include "engine/scan.h"
-#include "engine/scan_reference.h"
+#include "engine/core/charset.h"
+#include "engine/lines/line_index.h"
+#include "engine/lines/scan.h"
+#include "engine/reference/scan_reference.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,60 +31,60 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ac::RunFiles files;
     files.workPath = dir;
     files.inputPath = input;
-    files.inputStream = std::fopen(input.c_str(), "rb");
-    if (!files.inputStream) std::abort();
-    check(ac::LineIndexOpen(files) == ac::Outcome::kDone, "scan_fuzz", "the line index did not open");
+    files.lineIndex.input = std::fopen(input.c_str(), "rb");
+    if (!files.lineIndex.input) std::abort();
+    check(ac::LineIndexOpen(files.lineIndex, files.workPath) == ac::Outcome::kDone, "scan_fuzz", "the line index did not open");
     ac::QuietProgress progress;
     ac::NeverCancelled never;
     // Small blocks put the block edges among the lines.
     const size_t block = size % 3 == 0 ? ac::kScanBlockBytes : 1 + size % 61;
-    ac::Result r = ac::scanLines(files, files.inputStream, progress, never, ac::kMaxLineCount, block);
+    ac::Result r = ac::scanLines(files.lineIndex, progress, never, ac::kMaxLineCount, block);
     check(r.ok() || r.outcome == ac::Outcome::kInputUnusable, "scan_fuzz", "a status other than 0 or 8");
     const ac::reference::ScanResult want =
         ac::reference::scanLines(std::string_view(reinterpret_cast<const char*>(data), size));
     check(r.outcome == want.result.outcome && r.reason == want.result.reason, "scan_fuzz",
           "the outcome is not the plain scan's");
-    check(files.lineCount == static_cast<int32_t>(want.lines.size()) &&
-              files.longestLineLength == want.longestLineLength && files.lineEnd == want.lineEnd &&
-              files.charset == want.charset,
+    check(files.lineIndex.lineCount == static_cast<int32_t>(want.lines.size()) &&
+              files.lineIndex.longestLineLength == want.longestLineLength && files.lineIndex.lineEnd == want.lineEnd &&
+              files.lineIndex.charset == want.charset,
           "scan_fuzz", "the count, longest line, line end or character set is not the plain scan's");
-    for (int32_t n = 1; n <= files.lineCount; ++n) {
-      const ac::LineEntry* e = ac::LineIndexGet(files, n);
+    for (int32_t n = 1; n <= files.lineIndex.lineCount; ++n) {
+      const ac::LineEntry* e = ac::LineIndexGet(files.lineIndex, n);
       const ac::LineEntry& w = want.lines[static_cast<size_t>(n - 1)];
       check(e && e->offset == w.offset && e->length == w.length && e->skip == w.skip && e->extent == w.extent &&
                 e->endByte == w.endByte && e->endsFile == w.endsFile,
             "scan_fuzz", "a line's entry is not the plain scan's");
     }
     if (r.ok()) {
-      check(files.lineCount >= 1, "scan_fuzz", "success without a line");
+      check(files.lineIndex.lineCount >= 1, "scan_fuzz", "success without a line");
       // A UTF-8 file's byte-order mark is no part of line 1.
-      const bool bom = files.charset == ac::Charset::kUtf8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB &&
+      const bool bom = files.lineIndex.charset == ac::Charset::kUtf8 && size >= 3 && data[0] == 0xEF && data[1] == 0xBB &&
                        data[2] == 0xBF;
-      check(ac::LineIndexGet(files, 1)->offset == (bom ? 3 : 0), "scan_fuzz", "line 1 starts elsewhere");
+      check(ac::LineIndexGet(files.lineIndex, 1)->offset == (bom ? 3 : 0), "scan_fuzz", "line 1 starts elsewhere");
       uint16_t longest = 0;
-      for (int32_t n = 1; n <= files.lineCount; ++n) {
-        ac::LineEntry* e = ac::LineIndexGet(files, n);
+      for (int32_t n = 1; n <= files.lineIndex.lineCount; ++n) {
+        ac::LineEntry* e = ac::LineIndexGet(files.lineIndex, n);
         check(e != nullptr, "scan_fuzz", "a counted line has no entry");
         check(e->length < 4096, "scan_fuzz", "a line of 4096 or more characters");
         check(e->offset >= 0 && static_cast<uint64_t>(e->offset) + e->length <= size, "scan_fuzz",
               "an entry beyond the file");
         check((e->length == 0) == (e->skip != 0), "scan_fuzz", "skip does not follow the length");
         std::string text;
-        ac::ReadLineText(files, *e, &text);
-        const auto chars = static_cast<uint16_t>(ac::charCount(text, files.charset));
+        ac::ReadLineText(files.lineIndex, *e, &text);
+        const auto chars = static_cast<uint16_t>(ac::charCount(text, files.lineIndex.charset));
         if (chars > longest) longest = chars;
         check(text.size() == e->length &&
                   text == std::string(reinterpret_cast<const char*>(data) + e->offset, e->length),
               "scan_fuzz", "a line does not read back as the file holds it");
-        check(text.find(files.lineEnd) == std::string::npos, "scan_fuzz", "a line holds the file's line end");
+        check(text.find(files.lineIndex.lineEnd) == std::string::npos, "scan_fuzz", "a line holds the file's line end");
       }
-      check(longest == files.longestLineLength, "scan_fuzz", "the longest line length is wrong");
+      check(longest == files.lineIndex.longestLineLength, "scan_fuzz", "the longest line length is wrong");
     } else {
-      check(files.lineCount == 0 && files.longestLineLength == 0, "scan_fuzz", "a failed scan left a count");
+      check(files.lineIndex.lineCount == 0 && files.lineIndex.longestLineLength == 0, "scan_fuzz", "a failed scan left a count");
     }
-    ac::LineIndexClose(files);
-    std::fclose(files.inputStream);
-    files.inputStream = nullptr;
+    ac::LineIndexClose(files.lineIndex);
+    std::fclose(files.lineIndex.input);
+    files.lineIndex.input = nullptr;
   }
   ::unlink(input.c_str());
   check(::rmdir(dir) == 0, "scan_fuzz", "the spill file was left behind");

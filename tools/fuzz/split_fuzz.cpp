@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/splitter.h"
+#include "engine/fields/splitter.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/parameters.h"
+#include "engine/run/parameters.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

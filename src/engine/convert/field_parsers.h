@@ -1,0 +1,65 @@
+// The compound-value parsers that one conversion thread keeps for all its
+// lines, dispatched by the target's kind.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/conversion_setup.h"
+#include "engine/core/records.h"
+#include "engine/parse/name_parser.h"
+#include "engine/parse/parsers.h"
+#include "engine/parse/place_parser.h"
+
+namespace ac {
+
+// What a record's values are parsed by besides the setup: the name tables in
+// the input's character set, and the year two-digit years are read by.
+struct ParseContext {
+  NameTables names;
+  int runYear;
+};
+
+// The compound-value parsers of one conversion. The targets of one input
+// field are parsed one after another from the same value, so each kind keeps
+// what it made of its last value for the next target (the name parser its
+// working copies, the others all the value's elements).
+class FieldParsers {
+ public:
+  FieldParsers(const ParseContext& context, const ConversionSetup& setup)
+      : names_(context.names), runYear_(context.runYear) {
+    // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
+    for (const FieldMatchup& m : setup.matchupList)
+      if (m.kind == kCityStateZipKind && m.part == 0) zip4Field_ = m.inputFieldNumber;
+  }
+
+  // The element of value `v` for target `m` of input field `f`, by the target's kind.
+  bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result);
+
+ private:
+  template <class Elements>
+  struct LastValue {
+    bool holds(std::string_view v, int formatCode) const {
+      return valid && formatCode == format && v == value;
+    }
+    void keep(std::string_view v, int formatCode, Elements e) {
+      valid = true;
+      value = v;
+      format = formatCode;
+      elements = std::move(e);
+    }
+    bool valid = false;
+    std::string value;
+    int format = 0;
+    Elements elements;
+  };
+
+  NameParser names_;
+  int runYear_;
+  int zip4Field_ = 0;  // the input field ZIP4EXT is matched to, 0 for none
+  LastValue<CityStateZip> place_;
+  LastValue<PhoneNumber> phone_;
+};
+
+}  // namespace ac

@@ -1,0 +1,155 @@
+// The import record of one line: the value of each target, split up by its
+// field's format, joined with commas, quoted where needed, ended by CR LF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/convert/field_parsers.h"
+#include "engine/core/log_text.h"
+#include "engine/core/conversion_setup.h"
+#include "engine/fields/columnar_cut.h"
+#include "engine/fields/splitter.h"
+#include "engine/lines/line_index.h"
+
+namespace ac {
+
+// The targetNumber of the last matched target: every record has that many
+// fields. 0 when nothing is matched.
+int lastMatchedTarget(const ConversionSetup& setup);
+
+// The lines the conversion takes: not the header record, nor one the scan
+// or the delimited pass marked skip.
+bool takesLine(const ConversionSetup& setup, int32_t number, const LineEntry* e);
+
+// No pass marks a columnar file's comment lines; its first character tells
+// them (a blank there is data).
+bool isColumnarComment(std::string_view line, uint8_t comment);
+
+// The targets a record has fields for: the matchups up to the last matched
+// one, each with the input field it takes its value from (null for none).
+// Copies, so that each thread reads its own.
+struct Target {
+  FieldMatchup matchup;
+  InputField field;
+  bool hasField;
+};
+
+// The first `fieldCount` targets of the setup.
+std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount);
+
+// Appends `value` as one field of an import record, in double quotes (and
+// its quotes doubled) when it holds a quote or a comma.
+void appendImportField(std::string& record, std::string_view value);
+
+ValueViews viewsOf(const ValueList& values);
+
+// The log line of a value that lost text to the 100-character cut.
+inline constexpr char kValueCut[] = "Value cut to 100 characters in line: %li, field %i\n";
+
+// Turns lines into import records, one thread's worth: the parsers keep what
+// they made of the last value, and the scratch space is reused from line to line.
+class RecordMaker {
+ public:
+  // What it reads for every line is its own copy: shared with the serial
+  // stages' counters, a cache line would go back and forth between the cores.
+  RecordMaker(const ParseContext& context, const ConversionSetup& setup, const std::vector<Target>& targets)
+      : parsers_(context, setup),
+        targets_(targets),
+        columns_(setup.columnList),
+        fileKind_(setup.fileKind),
+        separator_(setup.separatorChar),
+        surround_(setup.surroundChar),
+        comment_(setup.commentChar),
+        charset_(context.names.charset) {
+    // A cut is logged only for a field that some target takes.
+    for (const FieldMatchup& m : setup.matchupList) {
+      if (m.inputFieldNumber <= 0) continue;
+      if (matched_.size() <= static_cast<size_t>(m.inputFieldNumber)) matched_.resize(m.inputFieldNumber + 1u);
+      matched_[static_cast<size_t>(m.inputFieldNumber)] = true;
+    }
+  }
+
+  // Hands `sink`(j, value) the value of each target (j from 0), leading
+  // blanks removed: what the import record holds and the preview shows, so
+  // the two cannot disagree.
+  template <class Sink>
+  void forEachValue(const ValueViews& lineValues, Sink&& sink) {
+    for (size_t j = 0; j < targets_.size(); ++j) {
+      std::string_view value = targetValue(targets_[j], lineValues);
+      size_t first = value.find_first_not_of(' ');
+      sink(j, first == std::string_view::npos ? std::string_view() : value.substr(first));
+    }
+  }
+
+  // Appends the record of `lineValues` with its CR LF to `out`; false
+  // (nothing appended) when every field of it is empty.
+  bool append(const ValueViews& lineValues, std::string& out) {
+    const size_t start = out.size();
+    bool nonEmpty = false;
+    forEachValue(lineValues, [&](size_t j, std::string_view value) {
+      if (!value.empty()) {
+        nonEmpty = true;
+        appendImportField(out, value);
+      }
+      if (j + 1 < targets_.size()) out.push_back(',');
+    });
+    if (!nonEmpty) {
+      out.resize(start);
+      return false;
+    }
+    out.append("\r\n");
+    return true;
+  }
+
+  // The log lines of the values in `cut` that a target takes, once each and
+  // in field order: they come before the line's record.
+  void appendCutLines(const CutValues& cutFields, int32_t lineNumber, std::string& log) const {
+    for (int field : cutFields)
+      if (static_cast<size_t>(field) < matched_.size() && matched_[static_cast<size_t>(field)])
+        appendFormatted(log, kValueCut, {static_cast<long>(lineNumber), static_cast<long>(field)});
+  }
+
+  // Line `number` of the file: its record and log text appended to those of
+  // the batch; false for a line the conversion passes over (a columnar
+  // file's comment line, a line with no columns).
+  bool convert(std::string_view text, int32_t number, std::string& records, std::string& log) {
+    line_.assign(text);
+    if (fileKind_ != FileKind::kColumnar) {
+      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_);
+    } else {
+      if (isColumnarComment(line_, comment_)) return false;
+      cutColumnarViews(line_, values_, columns_, charset_, &cut_);
+      if (values_.empty()) return false;
+    }
+    appendCutLines(cut_, number, log);
+    append(values_, records);
+    return true;
+  }
+
+ private:
+  // The value that the target takes from the line, before its leading blanks go.
+  std::string_view targetValue(const Target& t, const ValueViews& lineValues) {
+    const FieldMatchup& m = t.matchup;
+    if (m.inputFieldNumber <= 0 || static_cast<size_t>(m.inputFieldNumber) > lineValues.size()) return {};
+    std::string_view v = lineValues[static_cast<size_t>(m.inputFieldNumber - 1)];
+    if (!t.hasField || t.field.formatChosen != 1 || v.empty()) return v;
+    return parsers_.parse(m, t.field, v, result_) ? std::string_view(result_) : std::string_view();
+  }
+
+  FieldParsers parsers_;
+  const std::vector<Target> targets_;
+  const ColumnList& columns_;  // its nodes are not written while lines convert
+  const FileKind fileKind_;
+  const uint8_t separator_, surround_, comment_;
+  const Charset charset_;
+  std::vector<bool> matched_;  // by input field number
+  std::string result_;
+  std::string line_;  // the line being converted, as the splitter leaves it
+  ValueViews values_;
+  CutValues cut_;
+};
+
+}  // namespace ac

@@ -1,0 +1,36 @@
+#include "engine/convert/preview_values.h"
+
+#include <string_view>
+
+#include "engine/convert/import_record.h"
+#include "engine/fields/columnar_cut.h"
+
+namespace ac {
+
+std::vector<std::string> targetValues(const ParseContext& context, const ConversionSetup& setup,
+                                      const ValueList& values) {
+  const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  std::vector<std::string> out(targets.size());
+  RecordMaker maker(context, setup, targets);
+  maker.forEachValue(viewsOf(values), [&](size_t j, std::string_view value) { out[j].assign(value); });
+  return out;
+}
+
+bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values) {
+  values.destroy();
+  LineEntry* e = LineIndexGet(lines, lineNumber);
+  if (lineNumber > lines.lineCount || !takesLine(setup, lineNumber, e)) return false;
+  std::string line;
+  ReadLineText(lines, *e, &line);
+  if (setup.fileKind != FileKind::kColumnar) {
+    // Lines that do not split were marked skip by the delimited pass and logged there.
+    splitDelimitedLine(line, nullptr, values, lineNumber, setup.separatorChar, setup.surroundChar,
+                       lines.charset);
+    return true;
+  }
+  if (isColumnarComment(line, setup.commentChar)) return false;
+  cutColumnarLine(line, values, setup.columnList, lines.charset);
+  return true;
+}
+
+}  // namespace ac

@@ -1,0 +1,26 @@
+// One line's values and import record values as the matchup screen's preview
+// shows them, read through the same rules as the conversion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/convert/field_parsers.h"
+#include "engine/core/conversion_setup.h"
+#include "engine/fields/splitter.h"
+#include "engine/lines/line_index.h"
+
+namespace ac {
+
+// The values of targets 1 to lastMatchedTarget as the import record holds them
+// before quoting: the line's values split up by each field's format, leading
+// blanks removed, empty for an unmatched target. The writer joins the same.
+std::vector<std::string> targetValues(const ParseContext& context, const ConversionSetup& setup,
+                                      const ValueList& values);
+// Line `lineNumber`'s values as the conversion takes them. False, with `values`
+// empty, for a line the conversion passes over (the header record, lines marked
+// skip, a columnar file's comment lines). Writes nothing to any log.
+bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values);
+
+}  // namespace ac

@@ -1,0 +1,82 @@
+#include "engine/convert/record_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ac {
+
+namespace {
+
+// All of `n` bytes to the stream's descriptor; `written` says how many went.
+bool writeAll(FileIo& io, FILE* out, const char* p, size_t n, size_t& written) {
+  written = 0;
+  const int fd = ::fileno(out);
+  if (fd < 0) {
+    // A stream of our own callers' (a preview, memory): through stdio.
+    written = io.write(out, p, n);
+    return written == n && io.flush(out);
+  }
+  while (written < n) {
+    ssize_t w = io.write(fd, p + written, n - written);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    written += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordWriter::RecordWriter(FileIo& io, FILE* output, FILE* log) : io_(io), output_(output), log_(log) {
+  // What the stream holds goes first: the records go to its descriptor.
+  std::fflush(output_);
+  // A stream without one (a preview) gets each batch at once.
+  if (::fileno(output_) < 0) block_ = 0;
+}
+
+void RecordWriter::take(std::string_view records, std::string_view logText, const std::vector<OutputMark>& marks) {
+  if (failed_) return;
+  const size_t recordsBase = records_.size();
+  const size_t logBase = logText_.size();
+  records_.append(records);
+  logText_.append(logText);
+  for (const OutputMark& m : marks) marks_.push_back({m.line, recordsBase + m.recordsEnd, logBase + m.logEnd});
+  if (records_.size() >= block_ || logText_.size() >= block_) flush();
+}
+
+bool RecordWriter::flush() {
+  if (failed_) return false;
+  size_t written = 0;
+  if (writeAll(io_, output_, records_.data(), records_.size(), written)) {
+    writeLog(logText_.size());
+    records_.clear();
+    logText_.clear();
+    marks_.clear();
+    return true;
+  }
+  // As if written record by record: the write stopped in one record; the log
+  // has the text of every line up to that one, none after.
+  size_t recordStart = 0;
+  for (const OutputMark& m : marks_) {
+    if (m.recordsEnd > recordStart && m.recordsEnd > written) {
+      failedLine_ = m.line;
+      writeLog(m.logEnd);
+      break;
+    }
+    recordStart = m.recordsEnd;
+  }
+  if (failedLine_ == 0) {
+    // Every byte was taken but the stream could not pass them on: the last record's.
+    for (const OutputMark& m : marks_) failedLine_ = m.line;
+    writeLog(logText_.size());
+  }
+  failed_ = true;
+  return false;
+}
+
+void RecordWriter::writeLog(size_t n) {
+  if (log_ && n > 0) std::fwrite(logText_.data(), 1, n, log_);
+}
+
+}  // namespace ac

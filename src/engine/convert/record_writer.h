@@ -1,0 +1,53 @@
+// The conversion's output stage: import records and log text in line order,
+// the records gathered in a large buffer and written in big blocks.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/file_io.h"
+
+namespace ac {
+
+// Where a line's record and log text end in the text handed to the writer.
+struct OutputMark {
+  int32_t line;
+  size_t recordsEnd;
+  size_t logEnd;
+};
+
+class RecordWriter {
+ public:
+  // Writes to `output`'s descriptor (through stdio when it has none) and to
+  // `log` (may be null), the output through `io`.
+  RecordWriter(FileIo& io, FILE* output, FILE* log);
+
+  // The records and the log text of the next lines, with a mark for each
+  // line that gave either. Nothing is taken once a write failed.
+  void take(std::string_view records, std::string_view logText, const std::vector<OutputMark>& marks);
+  // Writes what is gathered; false once a write failed.
+  bool flush();
+
+  bool failed() const { return failed_; }
+  // The line whose record the failed write stopped in: the one that a
+  // record-by-record writer would have seen fail, whatever the block size.
+  int32_t failedLine() const { return failedLine_; }
+
+ private:
+  void writeLog(size_t n);
+
+  FileIo& io_;
+  FILE* output_;
+  FILE* log_;
+  size_t block_ = 1 << 20;
+  std::string records_;
+  std::string logText_;
+  std::vector<OutputMark> marks_;
+  bool failed_ = false;
+  int32_t failedLine_ = 0;
+};
+
+}  // namespace ac

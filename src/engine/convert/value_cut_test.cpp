@@ -1,0 +1,169 @@
+// Values cut to 100 characters: which values lost text, and the log line the
+// conversion writes for each one that a target takes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/fields/columnar_cut.h"
+#include "engine/convert/convert.h"
+#include "engine/run/job.h"
+#include "engine/fields/delimited_pass.h"
+#include "engine/core/records.h"
+#include "engine/fields/splitter.h"
+#include "testing/engine_input.h"
+#include "testing/files.h"
+
+namespace ac {
+namespace {
+
+using testing::readAndClose;
+
+using testing::matchFields;
+using testing::EngineInput;
+
+const std::string kX100(100, 'x');
+
+TEST(SplitDelimitedLine, NamesTheValuesWhoseCutDropsText) {
+  struct Case {
+    const char* what;
+    std::string line;
+    uint8_t separator;
+    CutValues cut;
+  };
+  const Case cases[] = {
+      {"short values", "a,b,c", ',', {}},
+      {"exactly 100 characters", kX100 + ",b", ',', {}},
+      {"101 characters", "a," + kX100 + "y", ',', {2}},
+      {"only blanks after the 100th", kX100 + "     ,b", ',', {}},
+      {"leading blanks count toward the 100", "   " + kX100 + ",b", ',', {1}},
+      {"blanks then text after the 100th", kX100 + "   z,b", ',', {1}},
+      {"several, in field order", kX100 + "1,b," + kX100 + "3," + kX100 + "   ", ',', {1, 3}},
+      {"surrounded value", "a,\"" + kX100 + "z\"", ',', {2}},
+      {"doubled surrounds count once", "\"" + std::string(200, '"') + "\",b", ',', {}},
+      {"doubled surrounds beyond the 100th", "\"" + std::string(202, '"') + "\"", ',', {1}},
+      {"no separator: the whole line", kX100 + ",z", 0, {1}},
+      {"a refused line names none", kX100 + "z,\"open", ',', {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string line = c.line;
+    ValueList values;
+    CutValues cut = {99};  // left over from the line before
+    splitDelimitedLine(line, nullptr, values, 1, c.separator, '"', Charset::kPc, &cut);
+    EXPECT_EQ(cut, c.cut);
+    for (const std::string& v : values) EXPECT_LE(v.size(), 100u);
+  }
+}
+
+TEST(CutColumnarLine, NamesTheValuesWhoseCutDropsText) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::vector<ColumnDef> columns;
+    CutValues cut;
+  };
+  const std::string wide = kX100 + "yyyyy";  // 105 characters
+  const Case cases[] = {
+      {"a column of 100", wide, {{1, 100}, {101, 105}}, {}},
+      {"a wide column dropping text", wide, {{1, 150}}, {1}},
+      {"the line ends within the 100", kX100, {{1, 150}}, {}},
+      {"only blanks dropped", kX100 + "     z", {{1, 105}, {106, 106}}, {}},
+      {"leading blanks count", "  " + kX100, {{1, 120}}, {1}},
+      {"second column", "ab" + wide, {{1, 2}, {3, 200}}, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ColumnList columns;
+    for (const ColumnDef& d : c.columns) columns.append(d);
+    ValueList values;
+    CutValues cut = {99};
+    cutColumnarLine(c.line, values, columns, Charset::kPc, &cut);
+    EXPECT_EQ(cut, c.cut);
+  }
+}
+
+constexpr int kLastName = 1, kFirstName = 3, kComment1 = 29, kComment2 = 30;
+
+
+struct Converted {
+  std::string output, log;
+};
+
+Converted convert(EngineInput& fx, int fileKind) {
+  fx.st.setup.fileKind = fileKind == 1 ? FileKind::kDelimited : FileKind::kColumnar;
+  const std::string outPath = (fx.dir / "out.txt").string();
+  FILE* out = std::fopen(outPath.c_str(), "w+b");
+  FILE* log = std::tmpfile();
+  QuietProgress quiet;
+  NeverCancelled goOn;
+  Result res = convertInput(fx.st.files, fx.st.setup, out, log, quiet, goOn);
+  EXPECT_TRUE(res.ok()) << res.reason;
+  // convertLines closes the output stream.
+  return {readAndClose(std::fopen(outPath.c_str(), "rb")), readAndClose(log)};
+}
+
+std::string cutLine(int line, int field) {
+  return "Value cut to 100 characters in line: " + std::to_string(line) + ", field " + std::to_string(field) + "\n";
+}
+
+// The log names each matched value once per line, in field order (not target
+// order), whatever the number of targets it feeds; unmatched fields, blanks
+// cut off and lines the splitter refused name none. The delimited pass that
+// split every line before does not log cuts.
+TEST(ConvertLines, DelimitedValuesCutAreLoggedOncePerLineAndField) {
+  const std::string z = kX100 + "Z";
+  EngineInput fx("Doe," + z + "," + z + "\n" +    // 1: field 2 (two targets); field 3 unmatched
+                 z + ",Al," + z + "\n" +          // 2: field 1 only
+                 "\"" + z + "\",\"open\n" +       // 3: refused
+                 "Roe," + kX100 + "    ,b\n" +    // 4: only blanks cut
+                 z + "," + z + ",c\n");           // 5: fields 1 and 2
+  ASSERT_EQ(fx.scanStatus, 0);
+  ConversionSetup& setup = fx.st.setup;
+  setup.separatorChar = ',';
+  setup.surroundChar = '"';
+  FILE* passLog = std::tmpfile();
+  QuietProgress quiet;
+  NeverCancelled goOn;
+  uint16_t fields = 0;
+  ASSERT_TRUE(delimitedPass(fx.st.files.lineIndex, passLog, ',', '"', 0, fields, quiet, goOn).ok());
+  EXPECT_EQ(readAndClose(passLog),
+            "Unmatched delimiters in line: 3 - line follows:\n  \"" + z + "\",\"open\n  (Line ignored)\n");
+  // Field 2 feeds LAST NAME, the first target; field 1 a later one.
+  matchFields(setup, 3, {{kLastName, 2}, {kFirstName, 1}, {kComment1, 2}, {kComment2, 2}});
+
+  Converted got = convert(fx, 1);
+  EXPECT_EQ(got.log, cutLine(1, 2) + cutLine(2, 1) + cutLine(5, 1) + cutLine(5, 2));
+  // The records keep the 100 characters: LAST NAME, FIRST NAME, COMMENT 1 and 2.
+  EXPECT_EQ(got.output.substr(0, got.output.find("\r\n")),
+            kX100 + ",,Doe" + std::string(26, ',') + kX100 + "," + kX100);
+}
+
+TEST(ConvertLines, ColumnarValuesCutAreLogged) {
+  const std::string name = "Doe       ";  // columns 1-10
+  EngineInput fx(name + kX100 + "Z\n" +             // 1: column 2 cut
+                 name + kX100 + "   \n" +           // 2: blanks only (gone with the line's end)
+                 "*" + kX100 + kX100 + "\n" +       // 3: a comment line
+                 kX100 + "Z" + std::string(10, 'q') + "\n");  // 4: column 2 of 101 characters
+  ASSERT_EQ(fx.scanStatus, 0);
+  ConversionSetup& setup = fx.st.setup;
+  setup.commentChar = '*';
+  setup.columnList.append({1, 10});
+  setup.columnList.append({11, 200});
+  matchFields(setup, 2, {{kLastName, 1}, {kComment1, 2}});
+  Converted got = convert(fx, 2);
+  EXPECT_EQ(got.log, cutLine(1, 2) + cutLine(4, 2));
+  const std::string commas(28, ',');
+  EXPECT_EQ(got.output, "Doe" + commas + kX100 + "\r\n" + "Doe" + commas + kX100 + "\r\n" +
+                            "xxxxxxxxxx" + commas + std::string(90, 'x') + "Zqqqqqqqqq\r\n");
+
+  EngineInput again(std::string(120, 'w') + "\n");
+  ASSERT_EQ(again.scanStatus, 0);
+  again.st.setup.columnList.append({1, 120});
+  matchFields(again.st.setup, 1, {{kComment1, 1}});
+  EXPECT_EQ(convert(again, 2).log, cutLine(1, 1));
+}
+
+}  // namespace
+}  // namespace ac

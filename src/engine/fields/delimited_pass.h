@@ -1,0 +1,28 @@
+// The delimited pass: every line split by the chosen delimiters, to find the
+// field count and mark the lines the conversion passes over.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/outcome.h"
+#include "engine/core/progress.h"
+#include "engine/lines/line_index.h"
+
+namespace ac {
+
+// Splits every line not yet marked skip; marks comment lines (first value
+// starting with `comment`, 0 for none) and lines that cannot be split (the
+// splitter logs them). `fieldCount` becomes the most values one line gave;
+// kInputUnusable when no line gave one; kInputChanged or kLineIndexFailed
+// (see LineIndexFault) end the run.
+Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
+                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel);
+
+// The header line must split by the chosen rules (a line that does not is
+// logged); its values are taken again when the input fields are named. It is
+// marked skip either way. True when it splits; a failed read is left to
+// LineIndexFault.
+bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, uint8_t surround);
+
+}  // namespace ac

@@ -1,0 +1,340 @@
+#include "engine/lines/line_index.h"
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <new>
+
+#include "engine/core/file_io.h"
+#include "util/bytes.h"
+#include "util/crash_files.h"
+#include "util/paths.h"
+
+namespace ac {
+
+namespace {
+
+// Spill file record, little-endian; the file is private to the run, so the
+// offset may be 64 bits wide:
+//   bytes 0-7   offset, signed 64-bit
+//   bytes 8-9   length
+//   bytes 10-11 skip, 0 or 1
+//   bytes 12-13 extent, byte 14 end byte, byte 15 flags (1: ends the file)
+// (the text slot never reaches the file)
+void encodeRecord(const LineEntry& e, uint8_t* p) {
+  putU64(p, static_cast<uint64_t>(e.offset));
+  putU16(p + 8, e.length);
+  putU16(p + 10, e.skip);
+  putU16(p + 12, e.extent);
+  p[14] = e.endByte;
+  p[15] = e.endsFile ? 1 : 0;
+}
+
+void decodeRecord(const uint8_t* p, LineEntry& e) {
+  e.offset = static_cast<int64_t>(getU64(p));
+  e.length = getU16(p + 8);
+  e.skip = getU16(p + 10);
+  e.extent = getU16(p + 12);
+  e.endByte = p[14];
+  e.endsFile = (p[15] & 1) != 0;
+  e.text.reset();
+}
+
+off_t recordPos(int32_t line) { return static_cast<off_t>(line - 1) * kSpillRecordSize; }
+
+bool writeAll(FileIo& io, int fd, const uint8_t* p, size_t n, off_t pos) {
+  while (n > 0) {
+    ssize_t w = io.pwrite(fd, p, n, pos);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+    pos += w;
+  }
+  return true;
+}
+
+size_t readAll(FileIo& io, int fd, uint8_t* p, size_t n, off_t pos) {
+  bool failed = false;
+  return preadFully(io, fd, p, n, pos, failed);
+}
+
+constexpr size_t kSpillBlock = 1 << 20;
+
+bool flushPending(FileIo& io, LineIndex& ix) {
+  if (ix.pending.empty()) return true;
+  bool ok = ix.spillFd >= 0 && writeAll(io, ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
+  ix.pending.clear();
+  if (!ok) ix.spillFailed = true;
+  return ok;
+}
+
+// Fills the window with the records of lines f .. f + 199. A short read
+// leaves empty entries rather than stale ones, and the index failed: a
+// line's place and its skip mark are gone.
+bool loadWindow(FileIo& io, LineIndex& ix, int32_t f) {
+  if (!flushPending(io, ix)) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(kLineWindowSize) * kSpillRecordSize, 0);
+  const bool whole = readAll(io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f)) == bytes.size();
+  if (!whole) {
+    ix.spillFailed = true;
+    bytes.assign(bytes.size(), 0);
+  }
+  for (size_t i = 0; i < ix.window.size(); ++i) decodeRecord(&bytes[i * kSpillRecordSize], ix.window[i]);
+  ix.first = f;
+  ix.last = f + kLineWindowSize - 1;
+  return whole;
+}
+
+void closeSpill(LineIndex& ix) {
+  if (ix.spillFd < 0) return;
+  ::close(ix.spillFd);
+  ix.spillFd = -1;
+  ::unlink(ix.spillPath.c_str());
+  forgetCrashFile();
+}
+
+// Lines are mostly read in order, so the stream usually stands at the line
+// already, or a line end and some trailing blanks before it. A seek costs a
+// system call even when it lands inside the stream's buffer; reading past a
+// short gap does not.
+constexpr int64_t kSkipByReading = 4096;
+
+bool positionAt(FileIo& io, FILE* in, int64_t offset) {
+  const int64_t at = ::ftello(in);
+  if (at == offset) return true;
+  if (at >= 0 && offset > at && offset - at <= kSkipByReading) {
+    char gap[kSkipByReading];
+    size_t n = static_cast<size_t>(offset - at);
+    if (io.read(in, gap, n) == n) return true;
+  }
+  std::clearerr(in);
+  return io.seek(in, offset);
+}
+
+// Reads the line's text into `out`, checking that the file still holds the
+// line where the scan found it: the bytes are all there, the last of them
+// is the one the scan saw, and a line that ended the file still does.
+bool readLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out) {
+  const size_t want = e.extent != 0 ? e.extent : e.length;
+  if (want == 0) {
+    out.clear();
+    return true;
+  }
+  // One byte more for a line that ended the file: there must be none.
+  out.resize(want + (e.endsFile ? 1 : 0));
+  if (!positionAt(io, in, e.offset)) return false;
+  const size_t got = io.read(in, out.data(), out.size());
+  if (got != want || std::ferror(in)) return false;
+  if (e.extent != 0 && static_cast<uint8_t>(out[want - 1]) != e.endByte) return false;
+  out.resize(e.length);
+  return true;
+}
+
+// Lines the index can serve: those the scan counted and appended.
+int32_t servedLines(const LineIndex& ix) { return std::min(ix.lineCount, ix.count); }
+
+}  // namespace
+
+LineIndex::~LineIndex() {
+  closeSpill(*this);
+  if (input) std::fclose(input);
+}
+
+Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath) {
+  LineIndexClose(ix);
+  try {
+    ix.window.resize(kLineWindowSize);
+  } catch (const std::bad_alloc&) {
+    return Outcome::kLineIndexFailed;
+  }
+  ix.first = 1;
+  ix.last = 0;
+  ix.count = 0;
+  ix.pending.clear();
+  ix.pendingFirst = 1;
+  ix.inputChanged = ix.spillFailed = false;
+  // Runs that share a work directory each take their own name; an existing
+  // name, a planted link among them, is never opened.
+  std::string dir = resolveExisting(workPath);
+  for (int number = 1; number <= 99999; ++number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "@TF%05d.@PG", number);
+    std::string path = joinPath(dir, name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ix.spillFd = fd;
+      ix.spillPath = path;
+      ix.opened = true;
+      rememberCrashFile(path.c_str());
+      return Outcome::kDone;
+    }
+    if (errno != EEXIST) break;
+  }
+  ix.window.clear();
+  return Outcome::kLineIndexFailed;
+}
+
+void LineRecords::add(const LineEntry& e) {
+  const size_t at = bytes_.size();
+  bytes_.resize(at + kSpillRecordSize);
+  encodeRecord(e, &bytes_[at]);
+}
+
+Outcome LineIndexAppend(LineIndex& ix, const LineRecords& records, size_t first, size_t n) {
+  if (!ix.opened) return Outcome::kLineIndexFailed;
+  // The records gather in the pending block, bound for the end of the spill
+  // file; the window is filled once the scan is done.
+  const uint8_t* from = records.bytes_.data() + first * kSpillRecordSize;
+  while (n > 0) {
+    if (ix.pending.empty()) {
+      ix.pendingFirst = ix.count + 1;
+      ix.pending.reserve(kSpillBlock);
+    }
+    const size_t take = std::min(n, (kSpillBlock - ix.pending.size()) / kSpillRecordSize);
+    ix.pending.insert(ix.pending.end(), from, from + take * kSpillRecordSize);
+    from += take * kSpillRecordSize;
+    n -= take;
+    ix.count += static_cast<int32_t>(take);
+    if (ix.pending.size() >= kSpillBlock && !flushPending(*ix.io, ix)) return Outcome::kLineIndexFailed;
+  }
+  return Outcome::kDone;
+}
+
+Outcome LineIndexFinish(LineIndex& ix) {
+  if (!ix.opened) return Outcome::kLineIndexFailed;
+  if (ix.count <= kLineWindowSize) {
+    for (size_t i = 0; i < static_cast<size_t>(ix.count); ++i)
+      decodeRecord(&ix.pending[i * kSpillRecordSize], ix.window[i]);
+    ix.pending.clear();
+    closeSpill(ix);
+    ix.first = 1;
+    ix.last = ix.count;
+    return Outcome::kDone;
+  }
+  if (ix.spillFd < 0 || !flushPending(*ix.io, ix)) return Outcome::kLineIndexFailed;
+  LineIndexReleaseTexts(ix);
+  // The descriptor stays open for reading and updating: reopening by name
+  // could reach a file someone put there meanwhile.
+  return loadWindow(*ix.io, ix, 1) ? Outcome::kDone : Outcome::kLineIndexFailed;
+}
+
+LineEntry* LineIndexGet(LineIndex& ix, int32_t n) {
+  if (!ix.opened) return nullptr;
+  int32_t total = servedLines(ix);
+  if (n < 1 || n > total) return nullptr;
+  if (n >= ix.first && n <= ix.last) return &ix.window[static_cast<size_t>(n - ix.first)];
+  if (ix.spillFd < 0) return nullptr;
+  LineIndexReleaseTexts(ix);
+  int32_t f;
+  if (n < 100) f = 1;
+  else if (n < total - 100) f = n - 99;
+  else f = total - (kLineWindowSize - 1);
+  // A window that could not be read holds no lines: asking again retries.
+  if (!loadWindow(*ix.io, ix, f)) {
+    ix.first = 1;
+    ix.last = 0;
+    return nullptr;
+  }
+  return &ix.window[static_cast<size_t>(n - f)];
+}
+
+const LineEntry* LineEntryCursor::get(int32_t n) {
+  if (n >= first_ && n < first_ + static_cast<int32_t>(entries_.size())) return &entries_[static_cast<size_t>(n - first_)];
+  entries_.clear();
+  if (!ix_.opened) return nullptr;
+  LineIndex& ix = ix_;
+  const int32_t total = servedLines(ix);
+  if (n < 1 || n > total) return nullptr;
+  if (ix.spillFd < 0) return LineIndexGet(ix, n);  // all of them are in the window
+  const auto count = static_cast<size_t>(std::min(kAhead, total - n + 1));
+  if (!flushPending(*ix.io, ix)) return nullptr;
+  bytes_.resize(count * kSpillRecordSize);
+  if (readAll(*ix.io, ix.spillFd, bytes_.data(), bytes_.size(), recordPos(n)) != bytes_.size()) {
+    ix.spillFailed = true;
+    return nullptr;
+  }
+  entries_.resize(count);
+  for (size_t i = 0; i < count; ++i) decodeRecord(&bytes_[i * kSpillRecordSize], entries_[i]);
+  // The window's entries may have been changed since they were stored.
+  for (int32_t k = std::max(n, ix.first); k <= std::min(n + static_cast<int32_t>(count) - 1, ix.last); ++k) {
+    LineEntry& e = entries_[static_cast<size_t>(k - n)];
+    e = ix.window[static_cast<size_t>(k - ix.first)];
+    e.text.reset();  // the window's own
+  }
+  first_ = n;
+  return &entries_[0];
+}
+
+int LineIndexStore(LineIndex& ix, int32_t n) {
+  if (!ix.opened) return 0;
+  if (ix.spillFd < 0 || n < ix.first || n > ix.last) return 0;
+  uint8_t rec[kSpillRecordSize];
+  encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
+  if (writeAll(*ix.io, ix.spillFd, rec, sizeof rec, recordPos(n))) return 0;
+  ix.spillFailed = true;
+  return 18;
+}
+
+int LineIndexMarkSkip(LineIndex& ix, int32_t n) {
+  if (!ix.opened) return 0;
+  if (n < 1 || n > servedLines(ix)) return 0;
+  if (n >= ix.first && n <= ix.last) {
+    ix.window[static_cast<size_t>(n - ix.first)].skip = 1;
+    return LineIndexStore(ix, n);
+  }
+  if (ix.spillFd < 0) return 0;
+  uint8_t skip[2];
+  putU16(skip, 1);
+  if (writeAll(*ix.io, ix.spillFd, skip, sizeof skip, recordPos(n) + 10)) return 0;
+  ix.spillFailed = true;
+  return 18;
+}
+
+void LineIndexReleaseTexts(LineIndex& ix) {
+  for (LineEntry& e : ix.window) e.text.reset();
+}
+
+void LineIndexClose(LineIndex& ix) {
+  if (!ix.opened) return;
+  LineIndexReleaseTexts(ix);
+  closeSpill(ix);
+  ix.window.clear();
+  ix.pending.clear();
+  ix.opened = false;
+}
+
+const std::string& ReadLineText(LineIndex& ix, LineEntry& e, std::string* buffer) {
+  std::string* out = buffer;
+  if (!out) {
+    if (!e.text) e.text = std::make_shared<std::string>();
+    out = e.text.get();
+  }
+  // The text always has `length` characters, so callers may index it freely.
+  if (!ix.input || !readLineChecked(*ix.io, ix.input, e, *out)) {
+    out->assign(e.length, ' ');
+    if (ix.input && ix.opened) ix.inputChanged = true;
+  }
+  return *out;
+}
+
+Result LineIndexFault(LineIndex& ix, FILE* log, int32_t line) {
+  if (!ix.opened) return {};
+  if (ix.spillFailed) return {Outcome::kLineIndexFailed, "The line index's temporary file cannot be read or written"};
+  if (!ix.inputChanged) return {};
+  if (log) std::fprintf(log, "Input file changed at line %li", static_cast<long>(line));
+  return {Outcome::kInputChanged, "Input file has changed"};
+}
+
+LineRead LineIndexRead(LineIndex& ix, FILE* log, int32_t n) {
+  LineRead read;
+  if (LineEntry* e = LineIndexGet(ix, n)) read.text = &ReadLineText(ix, *e);
+  read.fault = LineIndexFault(ix, log, n);
+  return read;
+}
+
+}  // namespace ac

@@ -1,0 +1,148 @@
+// LineIndex: random access to any input line by number, with at most 200
+// entries in memory and the rest in a private spill file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/charset.h"
+#include "engine/core/file_io.h"
+#include "engine/core/outcome.h"
+
+namespace ac {
+
+struct LineEntry {
+  int64_t offset = 0;  // 64-bit so input files of 2 GiB and more work
+  uint16_t length = 0;
+  uint16_t skip = 0;
+  // Where the scan found the line to end: the bytes it takes with its line
+  // end, the last of them, and whether the file ended right after it. A
+  // read checks them, so a file changed since the scan is noticed (0: not
+  // known, only `length` is read).
+  uint16_t extent = 0;
+  uint8_t endByte = 0;
+  bool endsFile = false;
+  std::shared_ptr<std::string> text;  // memory-only slot, see ReadLineText
+};
+
+// The input file as the scan found it, and the index of its lines. It reads
+// the input stream and its spill file through `io`.
+struct LineIndex {
+  LineIndex() = default;
+  LineIndex(const LineIndex&) = delete;
+  LineIndex& operator=(const LineIndex&) = delete;
+  // A run that unwinds without LineIndexClose still leaves no spill file
+  // behind; the input stream is closed too.
+  ~LineIndex();
+
+  FILE* input = nullptr;  // binary read, opened by the run
+  FileIo* io = &systemFileIo();
+
+  // Found by the scan.
+  int32_t lineCount = 0;
+  // In characters: what screens scroll by and columns count.
+  uint16_t longestLineLength = 0;
+  // What ends the input file's lines: LF (CR LF alike), or CR for a file
+  // with CR line ends only.
+  char lineEnd = '\n';
+  // Lines are read and shown in it.
+  Charset charset = Charset::kPc;
+
+  // Set by LineIndexOpen, cleared by LineIndexClose.
+  bool opened = false;
+  std::vector<LineEntry> window;
+  int32_t first = 1;
+  int32_t last = 0;
+  int32_t count = 0;  // entries appended by the scan
+  int spillFd = -1;
+  std::string spillPath;
+  // The scan's records not yet in the spill file, from line pendingFirst on:
+  // they go there in large blocks.
+  std::vector<uint8_t> pending;
+  int32_t pendingFirst = 1;
+  // Sticky: a read found the input file changed; the spill file failed.
+  bool inputChanged = false;
+  bool spillFailed = false;
+};
+
+}  // namespace ac
+
+namespace ac {
+
+inline constexpr int kLineWindowSize = 200;
+// The spill file's record: offset (8 bytes), length (2), skip (2), extent (2),
+// end byte (1), flags (1).
+inline constexpr int kSpillRecordSize = 16;
+
+// The spill file created in `workPath`: kDone, or kLineIndexFailed when
+// memory or the spill file failed.
+Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath);
+// The spill file's form of lines the scan found: made on any thread, then
+// appended to the index in line order.
+class LineRecords {
+ public:
+  void add(const LineEntry& e);
+  size_t count() const { return bytes_.size() / kSpillRecordSize; }
+  void clear() { bytes_.clear(); }
+
+ private:
+  friend Outcome LineIndexAppend(LineIndex& ix, const LineRecords& records, size_t first, size_t n);
+  std::vector<uint8_t> bytes_;
+};
+
+// Records `first` .. `first` + `n` - 1 are the index's next lines.
+Outcome LineIndexAppend(LineIndex& ix, const LineRecords& records, size_t first, size_t n);
+Outcome LineIndexFinish(LineIndex& ix);
+// The entry of line n, or null outside 1..lineCount. Valid until the next get
+// of a line outside the window.
+LineEntry* LineIndexGet(LineIndex& ix, int32_t n);
+// The entries of lines that a long step takes in order, read ahead many at a
+// time rather than a window at a time; the window is left where it is, and
+// its entries are taken from it.
+class LineEntryCursor {
+ public:
+  explicit LineEntryCursor(LineIndex& ix) : ix_(ix) {}
+  // Line n's entry, or null as LineIndexGet gives it (the spill file failed:
+  // LineIndexFault says so). Valid until the next get.
+  const LineEntry* get(int32_t n);
+
+ private:
+  static constexpr int32_t kAhead = 1024;
+  LineIndex& ix_;
+  std::vector<LineEntry> entries_;
+  std::vector<uint8_t> bytes_;
+  int32_t first_ = 1;
+};
+
+// 0, or 18 when the spill file could not be written (LineIndexFault says so
+// from then on).
+int LineIndexStore(LineIndex& ix, int32_t n);
+// Marks line n skip, in the window and the spill file alike, without moving
+// the window; 0 or 18 as LineIndexStore.
+int LineIndexMarkSkip(LineIndex& ix, int32_t n);
+void LineIndexReleaseTexts(LineIndex& ix);
+void LineIndexClose(LineIndex& ix);
+// The line's text as the scan kept it. With a buffer the text goes there,
+// otherwise into the entry's own text slot.
+// When the input file no longer holds the line as the scan found it (cut
+// short, moved, a read error), the text is `length` blanks and LineIndexFault
+// says so from then on.
+const std::string& ReadLineText(LineIndex& ix, LineEntry& e, std::string* buffer = nullptr);
+// kDone while every read and write of the index went well; else
+// kInputChanged ("Input file has changed", with the log line "Input file
+// changed at line `line`" written to `log`) or kLineIndexFailed with the
+// reason. A caller asks after reading line `line`.
+Result LineIndexFault(LineIndex& ix, FILE* log, int32_t line);
+// Line n read in one call, for screens that show lines: its text (in the
+// entry's own slot, valid as the entry), or null outside 1..lineCount; and
+// LineIndexFault's answer after the read.
+struct LineRead {
+  const std::string* text = nullptr;
+  Result fault;
+};
+LineRead LineIndexRead(LineIndex& ix, FILE* log, int32_t n);
+
+}  // namespace ac

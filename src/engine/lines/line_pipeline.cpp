@@ -1,0 +1,65 @@
+#include "engine/lines/line_pipeline.h"
+
+#include <sys/types.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ac {
+
+namespace {
+// The bytes a read of the line takes: with its line end when the scan said
+// where that is, and one more after a line that ended the file (there must be none).
+size_t readExtent(const LineEntry& e) { return (e.extent != 0 ? e.extent : e.length) + (e.endsFile ? 1 : 0); }
+}  // namespace
+
+bool LineBatch::fits(const LineEntry& e) const {
+  if (lines.empty()) return true;
+  return e.offset >= start_ && static_cast<uint64_t>(e.offset - start_) + readExtent(e) <= kSpanBytes;
+}
+
+void LineBatch::add(const LineEntry& e, int32_t number) {
+  if (lines.empty()) start_ = e.offset;
+  const size_t begin = static_cast<size_t>(e.offset - start_);
+  lines.push_back({number, static_cast<uint32_t>(begin), e.length, e.extent, e.endByte, e.endsFile});
+  used_ = std::max(used_, begin + readExtent(e));
+}
+
+int32_t LineBatch::read(LineIndex& ix) {
+  if (lines.empty()) return 0;
+  if (span_.size() < used_) span_.resize(std::max(used_, kSpanBytes));
+  FILE* in = ix.input;
+  size_t got = 0;
+  bool error = false;
+  // One read at the span's place, past the stream's own buffer: it would
+  // copy the span a second time.
+  if (in) got = preadFully(*ix.io, ::fileno(in), span_.data(), used_, static_cast<off_t>(start_), error);
+  std::memset(span_.data() + got, 0, used_ - got);
+  if (!in) {
+    for (const Line& l : lines) std::memset(span_.data() + l.begin, ' ', l.length);
+    return 0;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const size_t want = l.extent != 0 ? l.extent : l.length;
+    const size_t end = l.begin + want;
+    bool whole = want == 0 || end <= got;
+    if (whole && l.extent != 0 && static_cast<uint8_t>(span_[end - 1]) != l.endByte) whole = false;
+    // A line that ended the file still does: the byte after it was asked for and is not there.
+    if (whole && l.endsFile && (got != end || error)) whole = false;
+    if (whole) continue;
+    for (size_t j = i; j < lines.size(); ++j) std::memset(span_.data() + lines[j].begin, ' ', lines[j].length);
+    return l.number;
+  }
+  return 0;
+}
+
+size_t pipelineTokens() {
+  // Two per thread keep every thread busy while the serial stages wait for
+  // the batch that comes next in line order.
+  const int threads = tbb::this_task_arena::max_concurrency();
+  return static_cast<size_t>(std::clamp(2 * threads, 2, 32));
+}
+
+}  // namespace ac

@@ -1,0 +1,102 @@
+// The long steps over the input's lines on every core: lines read in line
+// order, worked on in parallel, their results taken in line order. At most a
+// few batches are on their way at once, so memory stays flat whatever the
+// file's size.
+#pragma once
+
+#include <tbb/concurrent_queue.h>
+#include <tbb/parallel_pipeline.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lines/line_index.h"
+#include "util/page_aligned.h"
+
+namespace ac {
+
+// A run of input lines, the unit the stages hand on. Its lines are read
+// together, as the one span of the file from the first to the last (the line
+// ends and the lines passed over between them come along).
+struct LineBatch {
+  struct Line {
+    int32_t number;
+    uint32_t begin;  // in the span
+    uint16_t length;
+    // Where the scan found the line to end (see LineEntry), to check the read by.
+    uint16_t extent;
+    uint8_t endByte;
+    bool endsFile;
+  };
+  static constexpr size_t kSpanBytes = 128 * 1024;
+  static constexpr size_t kMaxLines = 1024;
+
+  std::vector<Line> lines;
+
+  // True when the line of entry `e` still fits in the span.
+  bool fits(const LineEntry& e) const;
+  // Adds line `number` at entry `e` (which fits).
+  void add(const LineEntry& e, int32_t number);
+  bool full() const { return lines.size() >= kMaxLines; }
+  // Reads the span from the input stream in one read, through the index's io:
+  // every line gets its text, `length` characters. 0, or the first line that
+  // the file no longer holds as the scan found it (as ReadLineText checks);
+  // it and the lines after it have blanks.
+  int32_t read(LineIndex& ix);
+  std::string_view textOf(const Line& l) const { return {span_.data() + l.begin, l.length}; }
+  void clearLines() {
+    lines.clear();
+    used_ = 0;
+  }
+
+ private:
+  PageAlignedBytes span_;
+  int64_t start_ = 0;
+  size_t used_ = 0;
+};
+
+// How many batches may be on their way at once.
+size_t pipelineTokens();
+
+// `fill(batch)` adds lines in line order (serial) and returns false when there
+// are none left; `work(batch)` runs on any thread, several batches at once;
+// `finish(batch)` takes the results in line order (serial). Batch has
+// reset(). At most `tokens` batches are on their way at once. An exception
+// from any stage ends the run and reaches the caller.
+template <class Batch, class Fill, class Work, class Finish>
+void runOrderedPipeline(Fill&& fill, Work&& work, Finish&& finish, size_t tokens = pipelineTokens()) {
+  std::vector<std::unique_ptr<Batch>> batches;  // the first stage's own
+  tbb::concurrent_queue<Batch*> spare;
+  tbb::parallel_pipeline(
+      tokens,
+      tbb::make_filter<void, Batch*>(tbb::filter_mode::serial_in_order,
+                                     [&](tbb::flow_control& fc) -> Batch* {
+                                       Batch* b = nullptr;
+                                       if (!spare.try_pop(b)) {
+                                         batches.push_back(std::make_unique<Batch>());
+                                         b = batches.back().get();
+                                       }
+                                       b->reset();
+                                       if (!fill(*b)) {
+                                         spare.push(b);
+                                         fc.stop();
+                                         return nullptr;
+                                       }
+                                       return b;
+                                     }) &
+          tbb::make_filter<Batch*, Batch*>(tbb::filter_mode::parallel,
+                                           [&](Batch* b) {
+                                             work(*b);
+                                             return b;
+                                           }) &
+          tbb::make_filter<Batch*, void>(tbb::filter_mode::serial_in_order, [&](Batch* b) {
+            finish(*b);
+            spare.push(b);
+          }));
+}
+
+}  // namespace ac

@@ -1,0 +1,306 @@
+#include "engine/parse/place_parser.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "engine/parse/name_parser.h"
+#include "engine/parse/parsers.h"
+#include "util/text.h"
+
+namespace ac {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void toDigitsOnly(std::string& text) {
+  for (char& c : text)
+    if (!isDigit(c)) c = ' ';
+}
+
+// The area code that word `w` of the digit groups gives: itself when it has
+// three digits, its last three when it has more, none when fewer.
+std::string_view areaFromWord(std::string_view groups, int w) {
+  std::string_view g = wordView(groups, w);
+  if (g.size() < 3) return {};
+  return g.substr(g.size() - 3);
+}
+
+// Characters `first` (1-based) to `last` of `s`; `last` 0 means to the end.
+std::string chars(const std::string& s, size_t first, size_t last = 0) {
+  if (s.size() < first) return {};
+  size_t n = last == 0 ? std::string::npos : last - first + 1;
+  return s.substr(first - 1, n);
+}
+
+bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
+
+// Only digits, at least `least` and at most `most` of them.
+bool digits(std::string_view s, size_t least, size_t most) {
+  return s.size() >= least && s.size() <= most && allDigits(s);
+}
+
+// Five digits, a hyphen, four digits.
+bool isZipPlus4(std::string_view zip) {
+  return zip.size() == 10 && zip[5] == '-' && digits(zip.substr(0, 5), 5, 5) && digits(zip.substr(6), 4, 4);
+}
+
+bool lookUpMonth(std::string& month) {
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::string upper = upperAscii(month);
+  if (upper.size() < 3) return false;
+  for (int i = 0; i < 12; ++i) {
+    if (upper.compare(0, 3, kMonths[i]) == 0) {
+      month = std::to_string(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// 7th, 1st, 22ND: the day number alone.
+void dropOrdinal(std::string& day) {
+  static constexpr const char* kSuffixes[] = {"ST", "ND", "RD", "TH"};
+  if (day.size() < 3 || !isDigit(day[day.size() - 3])) return;
+  const std::string suffix = upperAscii(std::string_view(day).substr(day.size() - 2));
+  for (const char* s : kSuffixes) {
+    if (suffix == s) {
+      day.resize(day.size() - 2);
+      return;
+    }
+  }
+}
+
+// The whole value is four digits, a hyphen, one or two digits, a hyphen, one
+// or two digits (1985-03-07), blanks around it allowed.
+bool isoDate(std::string_view value, std::string& y, std::string& m, std::string& d) {
+  const std::string_view v = trimView(value, 'B', ' ');
+  const size_t first = v.find('-');
+  const size_t second = first == std::string_view::npos ? first : v.find('-', first + 1);
+  if (second == std::string_view::npos) return false;
+  const std::string_view year = v.substr(0, first);
+  const std::string_view month = v.substr(first + 1, second - first - 1);
+  const std::string_view day = v.substr(second + 1);
+  if (!digits(year, 4, 4) || !digits(month, 1, 2) || !digits(day, 1, 2)) return false;
+  y = year;
+  m = month;
+  d = day;
+  return true;
+}
+
+int daysInMonth(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// YYYYMMDD from the parts as found, or false when they make no possible date:
+// a month outside 1-12, a day beyond its month's, a month or day of more than
+// two digits, a year of other than two or four, or anything not a digit.
+bool writeDate(const std::string& y, const std::string& m, const std::string& d, int runYear,
+               std::string& result) {
+  if (!(digits(y, 2, 2) || digits(y, 4, 4)) || !digits(m, 1, 2) || !digits(d, 1, 2)) return false;
+  auto number = [](const std::string& s) {
+    int n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    return n;
+  };
+  int year = number(y);
+  // A two-digit year is the latest that is not after the run's.
+  if (y.size() == 2) year += 2000 + year <= runYear ? 2000 : 1900;
+  const int month = number(m);
+  const int day = number(d);
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
+  result.resize(8);
+  for (int i = 3; i >= 0; --i, year /= 10) result[static_cast<size_t>(i)] = static_cast<char>('0' + year % 10);
+  result[4] = static_cast<char>('0' + month / 10);
+  result[5] = static_cast<char>('0' + month % 10);
+  result[6] = static_cast<char>('0' + day / 10);
+  result[7] = static_cast<char>('0' + day % 10);
+  return true;
+}
+
+}  // namespace
+
+std::string digitsOnly(std::string_view text) {
+  std::string out(text);
+  toDigitsOnly(out);
+  return out;
+}
+
+CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool splitZip4) {
+  // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
+  std::string copy = spaceAfterPunctuation(value);
+  CityStateZip e;
+  std::string zip;
+  const int words = wordCount(copy);
+  std::string_view last = wordView(copy, words);
+  if (std::any_of(last.begin(), last.end(), isDigit)) {
+    zip.assign(last);
+    eraseWords(copy, words, 1);
+  }
+  dropCommasAndPeriods(copy);
+  trimBlanks(copy);
+  const int n = wordCount(copy);
+  // Only the formats that give a ZIP code give ZIP4EXT one.
+  if (splitZip4 && (formatCode == 1 || formatCode == 3) && isZipPlus4(zip)) {
+    e.zip4 = zip.substr(6);
+    zip.resize(5);
+  }
+
+  if (formatCode == 1 || formatCode == 2) {
+    if (n > 1) {
+      e.state = wordView(copy, n);
+      eraseWords(copy, n, 1);
+    }
+    e.city = std::move(copy);
+    if (formatCode == 1) e.zip = std::move(zip);
+  } else if (formatCode == 3) {
+    e.state = std::move(copy);
+    e.zip = std::move(zip);
+  }
+  // The city keeps the blanks between its words; only its ends are stripped.
+  trimBlanks(e.city);
+  return e;
+}
+
+bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result) {
+  switch (part) {
+    case 1: result = elements.city; break;
+    case 2: result = elements.state; break;
+    case 3: result = elements.zip; break;
+    case 0: result = elements.zip4; break;
+    default: result.clear(); break;
+  }
+  return !result.empty();
+}
+
+bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result,
+                       bool splitZip4) {
+  return cityStateZipPart(cityStateZipElements(value, formatCode, splitZip4), part, result);
+}
+
+PhoneNumber phoneElements(std::string_view value) {
+  const std::string groups = digitsOnly(value);
+  const int n = wordCount(groups);
+  PhoneNumber e;
+  std::string_view area;
+  std::string& number = e.number;
+  for (int i = 1; i <= n && area.empty() && number.empty(); ++i) {
+    const std::string_view g = wordView(groups, i);
+    if (n == 1 && g.size() == 3) {
+      area = g;
+      break;
+    }
+    const size_t len = g.size();
+    if (len == 4) {
+      const std::string_view before = wordView(groups, i - 1);
+      if (before.size() == 3) {
+        number.assign(before).append(g);
+        area = areaFromWord(groups, i - 2);
+      }
+    } else if (len == 7) {
+      number.assign(g);
+      area = areaFromWord(groups, i - 1);
+    } else if (len >= 10) {
+      const std::string_view ten = g.substr(len - 10);
+      area = ten.substr(0, 3);
+      number.assign(ten.substr(3));
+    }
+  }
+  e.area.assign(area);
+  return e;
+}
+
+bool phonePart(const PhoneNumber& elements, int part, std::string& result) {
+  switch (part) {
+    case 1: result = elements.area; break;
+    case 2: result = elements.number; break;
+    default: result.clear(); break;
+  }
+  return !result.empty();
+}
+
+bool parsePhone(std::string_view value, int part, int /*formatCode*/, std::string& result) {
+  return phonePart(phoneElements(value), part, result);
+}
+
+int currentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 1900;
+  return local.tm_year + 1900;
+}
+
+bool parseDate(std::string_view value, int formatCode, int runYear, std::string& result) {
+  result.clear();
+  std::string y, m, d;
+  // Formats 2 and 3 have a reading of their own for a year written first.
+  const bool isoFirst = formatCode == 1 || formatCode == 4 || formatCode == 5;
+  if (isoFirst && isoDate(value, y, m, d)) return writeDate(y, m, d, runYear, result);
+
+  std::string w(value);
+  commasToBlanks(w, true);
+  if (formatCode >= 1 && formatCode <= 3) toDigitsOnly(w);
+  // 7-Mar-85 and 07/MAR/1985 are written as spreadsheets write dates.
+  if (formatCode == 4 || formatCode == 5)
+    std::replace_if(w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
+  trimBlanks(w);
+  const int n = wordCount(w);
+
+  switch (formatCode) {
+    case 1:
+      if (n == 1) {
+        if (w.size() < 6) return false;
+        m = chars(w, 1, 2);
+        d = chars(w, 3, 4);
+        y = chars(w, 5);
+      } else if (n == 3) {
+        m = wordAt(w, 1);
+        d = wordAt(w, 2);
+        y = wordAt(w, 3);
+      } else {
+        return false;
+      }
+      break;
+    case 2:
+    case 3: {
+      std::string& second = formatCode == 2 ? m : d;
+      std::string& third = formatCode == 2 ? d : m;
+      if (n == 1) {
+        if (w.size() < 6) return false;
+        // Fewer than 8 digits: the year has two.
+        const size_t yearDigits = w.size() < 8 ? 2 : 4;
+        y = chars(w, 1, yearDigits);
+        second = chars(w, yearDigits + 1, yearDigits + 2);
+        third = chars(w, yearDigits + 3);
+      } else if (n == 3) {
+        y = wordAt(w, 1);
+        second = wordAt(w, 2);
+        third = wordAt(w, 3);
+      } else {
+        return false;
+      }
+      break;
+    }
+    case 4:
+      m = wordAt(w, 1);
+      d = wordAt(w, 2);
+      y = wordAt(w, 3);
+      if (!lookUpMonth(m)) return false;
+      break;
+    case 5:
+      d = wordAt(w, 1);
+      m = wordAt(w, 2);
+      y = wordAt(w, 3);
+      if (!lookUpMonth(m)) return false;
+      break;
+    default:
+      return false;
+  }
+  if (formatCode == 4 || formatCode == 5) dropOrdinal(d);
+  return writeDate(y, m, d, runYear, result);
+}
+
+}  // namespace ac

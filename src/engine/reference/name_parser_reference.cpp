@@ -1,0 +1,281 @@
+#include "engine/reference/name_parser_reference.h"
+
+#include <set>
+
+#include "util/text.h"
+#include "util/utf8.h"
+
+namespace ac::reference {
+
+namespace {
+
+using Entry = NameParser::Entry;
+using Table = NameParser::Table;
+
+enum NamePart { kLastPart = 1, kMiddlePart = 2, kFirstPart = 3, kSuffixPart = 4, kSalutationPart = 5 };
+
+// Upper case, every comma and period a blank.
+// Upper case, every comma and period a blank; in UTF-8 the Latin letters
+// upper-cased too.
+std::string searchForm(std::string_view text, Charset charset) {
+  std::string t(text);
+  for (char& c : t) {
+    if (c == ',' || c == '.') c = ' ';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (charset == Charset::kUtf8) upperLatinUtf8(t.data(), t.size());
+  return t;
+}
+
+Entry entryOf(const std::string& e, Charset charset) {
+  Entry entry{e.size(), {}, charset};
+  const std::string form = searchForm(e, charset);
+  bool blankBefore = false;
+  for (size_t at = 0; at < form.size();) {
+    if (isWordBreak(form[at])) {
+      blankBefore = blankBefore || isWordBreak(e[at]);
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < form.size() && !isWordBreak(form[end])) ++end;
+    entry.words.push_back({form.substr(at, end - at), !entry.words.empty() && !blankBefore});
+    blankBefore = false;
+    at = end;
+  }
+  return entry;
+}
+
+Table tableOf(const NameTable& list, Charset charset) {
+  Table t;
+  for (const std::string& e : list) t.push_back(entryOf(e, charset));
+  return t;
+}
+
+// The first word number of `text` from which its words are those of `e`, or 0.
+int position(std::string_view text, const Entry& e) {
+  if (e.words.empty() || e.length > text.size()) return 0;
+  const std::string form = searchForm(text, e.charset);
+  const int n = wordCount(form);
+  const int k = static_cast<int>(e.words.size());
+  for (int p = 1; p + k - 1 <= n; ++p) {
+    int i = 0;
+    while (i < k && wordView(form, p + i) == e.words[i].text) ++i;
+    if (i == k) return p;
+  }
+  return 0;
+}
+
+int findEntry(std::string_view text, const Table& table, const Entry** found = nullptr) {
+  for (const Entry& e : table) {
+    if (int p = position(text, e)) {
+      if (found) *found = &e;
+      return p;
+    }
+  }
+  return 0;
+}
+
+int wordsOf(const Entry& e) { return static_cast<int>(e.words.size()); }
+
+void removeEntries(std::string& text, const Table& table) {
+  const Entry* e = nullptr;
+  for (int p; (p = findEntry(text, table, &e)) > 0;) {
+    const size_t before = text.size();
+    eraseWords(text, p, wordsOf(*e));
+    if (text.size() == before) break;
+  }
+}
+
+void removeGroup(std::string& text, int position, const Table& separators) {
+  const Entry* e = nullptr;
+  if (int p = findEntry(text, separators, &e))
+    eraseWords(text, p, wordsOf(*e) + 1);
+  else
+    eraseWords(text, position, 1);
+}
+
+void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }
+
+std::string lastWord(const std::string& text) { return wordAt(text, wordCount(text)); }
+
+std::string fromSeparator(std::string text, const Table& separators) {
+  int p = findEntry(text, separators);
+  if (p == 0) return lastWord(text);
+  eraseWords(text, 1, p - 1);
+  return text;
+}
+
+std::string leadingLastName(std::string text, const Table& separators) {
+  const Entry* e = nullptr;
+  if (findEntry(text, separators, &e) == 0) return wordAt(text, 1);
+  eraseWords(text, wordsOf(*e) + 2, wordCount(text));
+  return text;
+}
+
+std::string nameElement(std::string c, int part, int formatCode, const Table& separators) {
+  const int end = wordCount(c);
+  switch (formatCode) {
+    case 1:  // First Middle Last
+      if (part == kLastPart) return fromSeparator(c, separators);
+      if (part == kMiddlePart) {
+        removeGroup(c, end, separators);
+        eraseWords(c, 1, 1);
+        return c;
+      }
+      return wordAt(c, 1);
+    case 2:  // Last First Middle
+      if (part == kLastPart) return leadingLastName(c, separators);
+      removeGroup(c, 1, separators);
+      if (part == kFirstPart) return wordAt(c, 1);
+      eraseWords(c, 1, 1);
+      return c;
+    case 5:  // Last Middle First
+      if (part == kLastPart) return leadingLastName(c, separators);
+      removeGroup(c, 1, separators);
+      if (part == kFirstPart) return lastWord(c);
+      deleteLastWord(c);
+      return c;
+    case 6:  // First Middle
+      if (part == kMiddlePart) {
+        eraseWords(c, 1, 1);
+        return c;
+      }
+      return part == kFirstPart ? wordAt(c, 1) : std::string();
+    case 7:  // First
+      return part == kFirstPart ? c : std::string();
+    case 8:  // Last
+      return part == kLastPart ? c : std::string();
+    case 10:  // Middle
+      return part == kMiddlePart ? c : std::string();
+    case 11:  // Middle Last
+      if (part == kLastPart) return fromSeparator(c, separators);
+      if (part == kMiddlePart) {
+        removeGroup(c, end, separators);
+        return c;
+      }
+      return {};
+    case 12:  // Middle Last First
+      if (part == kFirstPart) return lastWord(c);
+      deleteLastWord(c);
+      if (part == kLastPart) return fromSeparator(c, separators);
+      removeGroup(c, wordCount(c), separators);
+      return c;
+    case 13:  // Middle First
+      if (part == kFirstPart) return lastWord(c);
+      if (part == kMiddlePart) {
+        deleteLastWord(c);
+        return c;
+      }
+      return {};
+    case 14:  // Middle First Last
+      if (part == kLastPart) return fromSeparator(c, separators);
+      removeGroup(c, end, separators);
+      if (part == kFirstPart) return lastWord(c);
+      deleteLastWord(c);
+      return c;
+    default:
+      return {};
+  }
+}
+
+// The text's words that `e` matched from word `p` on, joined as the entry had them.
+std::string matchedWords(std::string_view text, int p, const Entry& e) {
+  std::string words;
+  for (size_t i = 0; i < e.words.size(); ++i) {
+    if (i > 0 && !e.words[i].joined) words += ' ';
+    words += wordView(text, p + static_cast<int>(i));
+  }
+  return words;
+}
+
+// The entries whose words are not those of an earlier entry.
+NameTable distinctEntries(const NameTable& list, Charset charset) {
+  NameTable out;
+  std::set<std::string> seen;
+  for (const std::string& e : list)
+    if (seen.insert(joinWords(searchForm(e, charset), 1, ' ')).second) out.append(e);
+  return out;
+}
+
+std::string spaceAfterPunctuation(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if ((text[i] == '.' || text[i] == ',') && i + 1 < text.size() && text[i + 1] != ' ') out += ' ';
+  }
+  return out;
+}
+
+void commasToBlanks(std::string& text) {
+  for (char& c : text)
+    if (c == ',') c = ' ';
+}
+
+void dropCommasAndPeriods(std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != ',' && c != '.')
+      out += c;
+    else if (i + 1 < text.size() && text[i + 1] != ' ')
+      out += ' ';
+  }
+  text = out;
+}
+
+}  // namespace
+
+NameParser::NameParser(const NameTables& tables)
+    : separators_(tableOf(tables.separators, tables.charset)),
+      suffixes_(tableOf(tables.suffixes, tables.charset)),
+      distinctSuffixes_(tableOf(distinctEntries(tables.suffixes, tables.charset), tables.charset)),
+      salutations_(tableOf(tables.salutations, tables.charset)) {}
+
+bool NameParser::parse(std::string_view value, int part, int formatCode, std::string& result) const {
+  result.clear();
+  std::string copy = spaceAfterPunctuation(value);
+  commasToBlanks(copy);
+  trimBlanks(copy);
+  if (copy.empty()) return false;
+
+  std::string element;
+  switch (part) {
+    case kSalutationPart: {
+      const Entry* e = nullptr;
+      if (int p = findEntry(copy, salutations_, &e)) element = matchedWords(copy, p, *e);
+      break;
+    }
+    case kSuffixPart:
+      // Every suffix found, in table order, each entry's words once.
+      for (const Entry& e : distinctSuffixes_) {
+        if (int p = position(copy, e)) {
+          if (!element.empty()) element += ' ';
+          element += matchedWords(copy, p, e);
+        }
+      }
+      break;
+    case kLastPart:
+    case kMiddlePart:
+    case kFirstPart: {
+      std::string bare = copy;
+      removeEntries(bare, salutations_);
+      removeEntries(bare, suffixes_);
+      element = nameElement(bare, part, formatCode, separators_);
+      break;
+    }
+    default:
+      break;
+  }
+  trimBlanks(element);
+  if (element.empty()) return false;
+  result = element;
+  if (part == kLastPart)
+    dropCommasAndPeriods(result);
+  else if (part == kMiddlePart || part == kFirstPart)
+    commasToBlanks(result);
+  trimBlanks(result);
+  return !result.empty();
+}
+
+}  // namespace ac::reference

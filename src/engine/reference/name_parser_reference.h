@@ -1,0 +1,35 @@
+// The name parser in its plainest form: every search walks the whole table
+// and re-reads the text's words, nothing is kept between calls. The tests and
+// the fuzzer hold the conversion's NameParser to its results, byte for byte;
+// the program itself never calls it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/parse/parsers.h"
+
+namespace ac::reference {
+
+class NameParser {
+ public:
+  explicit NameParser(const NameTables& tables);
+  bool parse(std::string_view value, int part, int formatCode, std::string& result) const;
+
+  struct Word {
+    std::string text;  // upper case
+    bool joined;       // no blank before it in the entry as loaded
+  };
+  struct Entry {
+    size_t length;  // of the entry as loaded
+    std::vector<Word> words;
+    Charset charset;  // the texts it is matched in are upper-cased in it
+  };
+  using Table = std::vector<Entry>;
+
+ private:
+  Table separators_, suffixes_, distinctSuffixes_, salutations_;
+};
+
+}  // namespace ac::reference

@@ -1,0 +1,30 @@
+#include "engine/reference/record_by_record.h"
+
+#include <vector>
+
+#include "engine/convert/convert.h"
+#include "engine/convert/import_record.h"
+
+namespace ac {
+
+Result writeOutputRecord(FileIo& io, const ParseContext& context, const ConversionSetup& setup, FILE* output,
+                         FILE* log, std::string& record, const ValueList& values, int fieldCount,
+                         int32_t lineNumber, const CutValues* cut) {
+  const std::vector<Target> targets = recordTargets(setup, fieldCount);
+  RecordMaker maker(context, setup, targets);
+  if (cut && log) {
+    std::string text;
+    maker.appendCutLines(*cut, lineNumber, text);
+    std::fwrite(text.data(), 1, text.size(), log);
+  }
+  record.clear();
+  if (!maker.append(viewsOf(values), record)) return {};
+  if (io.write(output, record.data(), record.size()) < record.size()) {
+    io.close(output);
+    std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
+    return {Outcome::kOutputFailed, kDiskFull};
+  }
+  return {};
+}
+
+}  // namespace ac

@@ -1,0 +1,290 @@
+// Files that change or fail under the engine: the input file after the scan,
+// the spill file, the log; the line limit; and every read and write of a
+// conversion made to fail in turn.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/convert/convert.h"
+#include "engine/run/job.h"
+#include "engine/fields/delimited_pass.h"
+#include "engine/lines/line_index.h"
+#include "engine/core/records.h"
+#include "engine/lines/scan.h"
+#include "testing/engine_input.h"
+#include "testing/files.h"
+#include "testing/failing_io.h"
+
+namespace ac {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+namespace fs = std::filesystem;
+using testing::EngineInput;
+using testing::FailingIo;
+
+// 500 lines of 10 bytes, "NAME001,X" LF: line n starts at byte (n - 1) * 10.
+std::string fixedLines(int count = 500) {
+  return testing::makeLines(count, [](int32_t n) {
+    char b[16];
+    std::snprintf(b, sizeof b, "NAME%03d,X", n);
+    return std::string(b);
+  }, "\n");
+}
+
+// Targets 1 and 3 from input fields 1 and 2.
+void matchTwoFields(ConversionSetup& setup) {
+  buildFreshMatchups(setup.matchupList);
+  setup.matchupList.itemAt(1)->inputFieldNumber = 1;
+  setup.matchupList.itemAt(3)->inputFieldNumber = 2;
+  for (int i = 1; i <= 2; ++i) {
+    InputField f;
+    std::snprintf(f.name, sizeof f.name, "FIELD_%d", i);
+    f.number = static_cast<int16_t>(i);
+    setup.inputFieldList.append(f);
+  }
+  setup.separatorChar = ',';
+  setup.surroundChar = '"';
+}
+
+// A conversion of the fixture's input into its folder's out.txt, the run's
+// own output file, with the log in log.txt.
+struct Conversion {
+  explicit Conversion(EngineInput& in) : fx(in) {
+    files().outputPath = (fx.dir / "out.txt").string();
+    files().outputStream = std::fopen(files().outputPath.c_str(), "wb");
+    matchTwoFields(fx.st.setup);
+  }
+  RunFiles& files() { return fx.st.files; }
+  Result run(FILE* log) {
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    return convertInput(files(), fx.st.setup, files().outputStream, log, quiet, goOn);
+  }
+  bool outputLeft() const { return fs::exists(fx.dir / "out.txt"); }
+  std::string output() const { return readFile(fx.dir / "out.txt"); }
+  EngineInput& fx;
+};
+
+struct LogFile {
+  explicit LogFile(const fs::path& dir) : path(dir / "log.txt"), f(std::fopen(path.c_str(), "w")) {}
+  ~LogFile() {
+    if (f) std::fclose(f);
+  }
+  std::string text() {
+    std::fflush(f);
+    return readFile(path);
+  }
+  fs::path path;
+  FILE* f;
+};
+
+// The file changed between the scan and the conversion: each way is found
+// at the first line it touches, and no import file is left.
+TEST(InputChanged, StopsTheConversionAtTheLineItTouches) {
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> change;
+    int32_t line;
+  };
+  const Case cases[] = {
+      {"cut short inside line 101", [](std::string s) { return s.substr(0, 1005); }, 101},
+      {"a line end overwritten", [](std::string s) { return s.replace(250 * 10 - 1, 1, "x"); }, 250},
+      {"a character put in", [](std::string s) { return s.insert(300 * 10 - 2, "Y"); }, 300},
+      {"the last line, which had no line end, grown",
+       [](std::string s) { return s + "MORE"; }, 500},
+      {"emptied", [](std::string) { return std::string(); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string content = fixedLines();
+    // The last line without a line end, so that growing it is a change.
+    if (c.line == 500) content.pop_back();
+    EngineInput fx(content);
+    ASSERT_EQ(fx.scanStatus, 0);
+    Conversion conv(fx);
+    LogFile log(fx.dir);
+    writeFile(fx.inputFile, c.change(content));
+    Result r = conv.run(log.f);
+    EXPECT_EQ(r.outcome, Outcome::kInputChanged);
+    EXPECT_EQ(exitCode(r.outcome), 8);
+    EXPECT_EQ(r.reason, "Input file has changed");
+    EXPECT_FALSE(conv.outputLeft());
+    EXPECT_EQ(conv.files().outputStream, nullptr);
+    EXPECT_EQ(log.text(), "Input file changed at line " + std::to_string(c.line));
+  }
+}
+
+TEST(InputChanged, AnUnchangedFileAndOneRewrittenAlikeConvertWhole) {
+  for (bool rewritten : {false, true}) {
+    SCOPED_TRACE(rewritten ? "rewritten with the same lines" : "unchanged");
+    std::string content = fixedLines();
+    content.pop_back();
+    EngineInput fx(content);
+    Conversion conv(fx);
+    if (rewritten) writeFile(fx.inputFile, content);
+    EXPECT_TRUE(conv.run(nullptr).ok());
+    EXPECT_EQ(conv.output().size(), 500u * 12);  // "NAME001,,X" CR LF
+  }
+}
+
+TEST(InputChanged, StopsTheDelimitedPass) {
+  EngineInput fx(fixedLines());
+  LogFile log(fx.dir);
+  ASSERT_EQ(::truncate(fx.inputFile.c_str(), 905), 0);
+  QuietProgress quiet;
+  NeverCancelled goOn;
+  uint16_t fields = 0;
+  Result r = delimitedPass(fx.st.files.lineIndex, log.f, ',', '"', '*', fields, quiet, goOn);
+  EXPECT_EQ(r.outcome, Outcome::kInputChanged);
+  EXPECT_EQ(log.text(), "Input file changed at line 91");  // bytes 900-909
+}
+
+// The spill file cut short: the first window it can no longer fill stops
+// the run with 18.
+TEST(SpillFile, CutShortStopsTheConversionWith18) {
+  for (off_t size : {off_t{0}, off_t{3000}}) {
+    SCOPED_TRACE(size);
+    EngineInput fx(fixedLines());
+    Conversion conv(fx);
+    // Lines 1-200 are in memory; a cut file fails at the first window move.
+    ASSERT_EQ(::truncate(fx.st.files.lineIndex.spillPath.c_str(), size), 0);
+    Result r = conv.run(nullptr);
+    EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
+    EXPECT_EQ(exitCode(r.outcome), 18);
+    EXPECT_FALSE(r.reason.empty());
+    EXPECT_FALSE(conv.outputLeft());
+  }
+}
+
+TEST(SpillFile, AFailedStoreOfASkipMarkStopsThePass) {
+  // Comment lines are marked skip and written through to the spill file.
+  std::string content = fixedLines();
+  content.replace(400 * 10, 1, "*");
+  EngineInput fx(content);
+  FailingIo io;
+  io.only = "pwrite";
+  io.failAt = 1;  // the one write: line 401's mark
+  fx.st.files.setIo(io);
+  QuietProgress quiet;
+  NeverCancelled goOn;
+  uint16_t fields = 0;
+  Result r = delimitedPass(fx.st.files.lineIndex, nullptr, ',', '"', '*', fields, quiet, goOn);
+  EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
+  EXPECT_EQ(io.failedFd, fx.st.files.lineIndex.spillFd);
+  EXPECT_EQ(LineIndexStore(fx.st.files.lineIndex, 401), 0) << "a later write may work; the fault stays";
+  EXPECT_EQ(LineIndexFault(fx.st.files.lineIndex, nullptr, 401).outcome, Outcome::kLineIndexFailed);
+}
+
+TEST(LineLimit, AFileOverTheLimitIsRefusedAndItsSpillFileGoes) {
+  struct Case {
+    int32_t limit;
+    bool refused;
+  };
+  for (Case c : {Case{250, true}, Case{300, false}, Case{299, true}}) {
+    SCOPED_TRACE(c.limit);
+    EngineInput fx(fixedLines(300), EngineInput::kIndexOpen);
+    const std::string spill = fx.st.files.lineIndex.spillPath;
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    Result r = scanLines(fx.st.files.lineIndex, quiet, goOn, c.limit);
+    if (c.refused) {
+      EXPECT_EQ(r.outcome, Outcome::kInputUnusable);
+      EXPECT_EQ(r.reason, "File contains more than " + std::to_string(c.limit) + " lines");
+      EXPECT_EQ(fx.st.files.lineIndex.lineCount, 0);
+      EXPECT_FALSE(fs::exists(spill));
+    } else {
+      EXPECT_TRUE(r.ok());
+      EXPECT_EQ(fx.st.files.lineIndex.lineCount, 300);
+    }
+  }
+}
+
+// Lines 2 and 4 are refused by the splitter, so the log is written during
+// the conversion; the last line has no line end.
+std::string sweepInput() {
+  std::string s;
+  for (int n = 1; n <= 450; ++n) {
+    if (n == 2 || n == 4) s += "\"unmatched,X\n";
+    else if (n == 7) s += "\n";
+    else s += "NAME" + std::to_string(n) + ",X  \r\n";
+  }
+  return s + "LAST,Y";
+}
+
+// Every read and write of a conversion made to fail in turn: the import
+// file is complete with kDone, complete with kLogFailed when a log write
+// failed, or absent with the code of the file that failed.
+TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
+  // The run with nothing failing: what to expect, and how many calls.
+  std::string expected;
+  long total = 0;
+  {
+    EngineInput fx(sweepInput());
+    ASSERT_EQ(fx.scanStatus, 0);
+    Conversion conv(fx);
+    FailingIo io;
+    fx.st.files.setIo(io);
+    int logFd = -1;
+    FILE* log = testing::openCountedStream(io, (fx.dir / "log.txt").string(), logFd);
+    ASSERT_TRUE(conv.run(log).ok());
+    std::fclose(log);
+    expected = conv.output();
+    total = io.calls;
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 448);
+    // Reads and writes go in blocks: the input's span, the spill file's
+    // windows, the records, the log.
+    ASSERT_GT(total, 5);
+  }
+  EngineInput fx(sweepInput());
+  ASSERT_EQ(fx.scanStatus, 0);
+  for (long n = 1; n <= total; ++n) {
+    SCOPED_TRACE("call " + std::to_string(n));
+    // The same scanned index, with the skip marks as the scan left them.
+    Conversion conv(fx);
+    FailingIo io;
+    io.failAt = n;
+    fx.st.files.setIo(io);
+    LineIndex& ix = fx.st.files.lineIndex;
+    ix.inputChanged = ix.spillFailed = false;
+    int logFd = -1;
+    FILE* log = testing::openCountedStream(io, (fx.dir / "log.txt").string(), logFd);
+    ASSERT_NE(log, nullptr);
+    FILE* input = fx.st.files.lineIndex.input;
+    const int spillFd = ix.spillFd;
+    Result r = conv.run(log);
+    std::fclose(log);
+    fx.st.files.setIo(systemFileIo());
+    ASSERT_TRUE(io.failed());
+    if (r.ok()) {
+      EXPECT_EQ(conv.output(), expected);
+      EXPECT_EQ(io.failedStream, input) << "only a read that is tried again may fail unseen";
+      continue;
+    }
+    Outcome want = Outcome::kDone;
+    if (io.failedStream == input || io.failedFd == ::fileno(input)) want = Outcome::kInputChanged;
+    else if (io.failedFd == spillFd) want = Outcome::kLineIndexFailed;
+    else if (io.failedFd == logFd || io.failedStream == log) want = Outcome::kLogFailed;
+    else want = Outcome::kOutputFailed;
+    EXPECT_EQ(r.outcome, want);
+    if (want == Outcome::kLogFailed) {
+      EXPECT_EQ(exitCode(r.outcome), 13);
+      EXPECT_EQ(conv.output(), expected);
+    } else {
+      EXPECT_FALSE(conv.outputLeft());
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace ac

@@ -1,0 +1,108 @@
+#include "engine/run/job.h"
+
+#include "engine/convert/convert.h"
+#include "engine/core/charset.h"
+#include "engine/lines/scan.h"
+#include "engine/run/parameters.h"
+#include "engine/run/template_apply.h"
+#include "engine/store/store.h"
+#include "util/paths.h"
+
+namespace ac {
+
+Result openRunFiles(RunFiles& files) {
+  Result r = openInputFile(files);
+  if (r.ok()) r = createOutputAndLog(files);
+  if (r.ok()) r = loadNameTables(files, files.logStream);
+  if (r.ok()) r = openLineIndex(files);
+  return r;
+}
+
+Result openLineIndex(RunFiles& files) {
+  return {LineIndexOpen(files.lineIndex, files.workPath), ""};
+}
+
+Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel) {
+  Result r = scanLines(files.lineIndex, progress, cancel);
+  if (files.lineIndex.charset == Charset::kUtf8)
+    for (ItemList<std::string>* table : {&files.separators, &files.suffixes, &files.salutations})
+      dropByteOrderMark(*table);
+  return r;
+}
+
+Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, Progress& progress,
+                    Cancellation& cancel) {
+  const bool ownOutput = output == files.outputStream;
+  if (ownOutput) files.outputStream = nullptr;  // the conversion closes it
+  const ParseContext context{files.nameTables(), files.runYear};
+  Result r = convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io}, progress, cancel);
+  if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
+    std::remove(resolveForCreate(files.outputPath).c_str());
+  return r;
+}
+
+Result closeRun(RunFiles& files) {
+  Result r;
+  if (FILE* log = files.logStream) {
+    files.logStream = nullptr;
+    if (std::fclose(log) != 0) r = {Outcome::kLogFailed, files.logPath};
+  }
+  closeRunFiles(files);
+  return r;
+}
+
+Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
+  RunFiles files;
+  Result r = readParameterFile(files, job.paramFile.c_str());
+  if (!r.ok()) return {r.outcome, job.paramFile};
+  r = openInputFile(files);
+  if (!r.ok()) return {r.outcome, files.inputPath};
+
+  // Looked up before the output and the log are touched: a wrong name leaves
+  // an earlier import file as it was.
+  ConversionSetup setup;
+  TemplateSession ts;
+  if (!job.templateName) return {Outcome::kTemplateMissing, ""};
+  r = loadTemplateByName(ts, setup, files.programPath, job.templateName->c_str());
+  if (!r.ok()) return r;
+  const TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+
+  const bool preview = static_cast<bool>(job.openPreview);
+  FILE* log = job.messages;
+  if (!preview) {
+    r = createOutputAndLog(files);
+    if (!r.ok()) return {r.outcome, r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath};
+    log = files.logStream;
+  }
+  r = loadNameTables(files, log);
+  if (!r.ok()) return r;
+  r = openLineIndex(files);
+  if (!r.ok()) return {r.outcome, files.workPath};
+
+  progress.step("scanning");
+  r = scanInput(files, progress, progress);
+  if (r.ok()) {
+    // As Template Selection leaves the setup, then the flow's screens accepted.
+    applyTemplateEntry(entry, setup);
+    progress.step("checking");
+    r = prepareTemplateSetup(files.lineIndex, setup, entry, log, progress, progress);
+  }
+  if (r.ok()) {
+    FILE* output = files.outputStream;
+    if (preview && !(output = job.openPreview())) r = {Outcome::kOutputFailed, "standard output"};
+    if (r.ok()) {
+      progress.step("converting");
+      r = convertInput(files, setup, output, log, progress, progress);
+    }
+  }
+  if (r.outcome == Outcome::kCancelled && !preview) {
+    // Ended before the conversion was through: no import file is left.
+    if (files.outputStream) std::fclose(files.outputStream);
+    files.outputStream = nullptr;
+    std::remove(resolveForCreate(files.outputPath).c_str());
+  }
+  const Result closed = closeRun(files);
+  return r.ok() ? closed : r;
+}
+
+}  // namespace ac

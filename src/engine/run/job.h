@@ -1,0 +1,65 @@
+// One conversion run in steps, for both programs: open the files, scan the
+// input, prepare the setup (the caller supplies it: the screens, or a saved
+// template), convert, and close, removing an incomplete import file. Each
+// program calls the steps in its own order; the batch run of a saved
+// template is here whole.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/conversion_setup.h"
+#include "engine/core/outcome.h"
+#include "engine/core/progress.h"
+#include "engine/run/run_files.h"
+#include "engine/store/template_session.h"
+
+namespace ac {
+
+// The full-screen program's start-up: the input opened, the output and the
+// log created, the name tables loaded (their messages in the log) and the
+// line index opened. kDone or the first step's failure, with its reason.
+Result openRunFiles(RunFiles& files);
+// The line index's spill file in the work directory: kDone or
+// kLineIndexFailed.
+Result openLineIndex(RunFiles& files);
+// The input scanned into the line index (see scanLines); the name tables of a
+// UTF-8 file lose their byte-order marks.
+Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel);
+// The setup's lines converted to `output` (see convertLines), which is
+// closed. When it is the run's own output stream and the import file is
+// incomplete (any outcome but kDone and kLogFailed), the file is removed: the
+// host must find no partial import file.
+Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, Progress& progress,
+                    Cancellation& cancel);
+// Closes everything (closeRunFiles); kLogFailed when the log's last write
+// failed on close.
+Result closeRun(RunFiles& files);
+
+// The long steps of a batch run report by name as well.
+class JobProgress : public Progress, public Cancellation {
+ public:
+  // The next long step begins: "scanning", "checking" or "converting".
+  virtual void step(const char* name) = 0;
+};
+
+struct TemplateJob {
+  std::string paramFile;
+  // As the store holds names (compared without regard to the case of A to Z);
+  // none for a name that no stored template can have.
+  std::optional<std::string> templateName;
+  // A preview: the records go to the stream this opens (null when it cannot)
+  // and the log's lines to `messages`; no file is created, emptied or written.
+  std::function<FILE*()> openPreview;
+  FILE* messages = nullptr;
+};
+
+// A saved template over the parameter file's input, as the full-screen
+// program converts when that template is picked and every screen accepted.
+// The template is looked up before the output and the log are touched.
+// Failures carry the file they concern as their reason.
+Result runTemplateJob(const TemplateJob& job, JobProgress& progress);
+
+}  // namespace ac

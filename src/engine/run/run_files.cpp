@@ -1,0 +1,15 @@
+#include "engine/run/run_files.h"
+
+namespace ac {
+
+RunFiles::~RunFiles() { closeRunFiles(*this); }
+
+void closeRunFiles(RunFiles& files) {
+  LineIndexClose(files.lineIndex);
+  for (FILE** f : {&files.lineIndex.input, &files.outputStream, &files.logStream}) {
+    if (*f) std::fclose(*f);
+    *f = nullptr;
+  }
+}
+
+}  // namespace ac

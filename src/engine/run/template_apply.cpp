@@ -1,0 +1,60 @@
+#include "engine/run/template_apply.h"
+
+#include "engine/fields/delimited_pass.h"
+#include "engine/store/store.h"
+
+namespace ac {
+
+void applyTemplateEntry(const TemplateEntry& e, ConversionSetup& setup) {
+  setup.separatorChar = e.separatorChar;
+  setup.headerRecord = e.headerRecord;
+  setup.surroundChar = e.surroundChar;
+  setup.commentChar = e.commentChar;
+}
+
+namespace {
+
+// A form's one-character item: a blank means none.
+uint8_t blankIsNone(uint8_t c) { return c == ' ' ? 0 : c; }
+
+Result delimitedSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
+                      Progress& progress, Cancellation& cancel) {
+  if (e.separatorChar == 0) return {Outcome::kInputUnusable, kSeparatorRequired};
+  if (!headerRecordValid(e.headerRecord, lines.lineCount))
+    return {Outcome::kInputUnusable, kHeaderRecordInvalid};
+  setup.fileKind = FileKind::kDelimited;
+  setup.separatorChar = e.separatorChar;
+  setup.surroundChar = blankIsNone(e.surroundChar);
+  setup.commentChar = blankIsNone(e.commentChar);
+  setup.headerRecord = e.headerRecord;
+  // A header line that does not split is logged and passed over; the screens
+  // only say so.
+  if (e.headerRecord != 0)
+    checkHeaderLine(lines, log, e.headerRecord, setup.separatorChar, setup.surroundChar);
+  uint16_t fieldCount = 0;
+  return delimitedPass(lines, log, setup.separatorChar, setup.surroundChar, setup.commentChar, fieldCount,
+                       progress, cancel);
+}
+
+Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
+  setup.fileKind = FileKind::kColumnar;
+  setup.headerRecord = e.headerRecord;
+  setup.separatorChar = ' ';
+  setup.surroundChar = ' ';
+  setup.commentChar = e.commentChar;
+  setup.columnarCommentChar = e.commentChar;
+  if (!headerRecordValid(e.headerRecord, lines.lineCount))
+    return {Outcome::kInputUnusable, kHeaderRecordInvalid};
+  setup.inputFieldCount = static_cast<uint16_t>(setup.columnList.count());
+  return {};
+}
+
+}  // namespace
+
+Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
+                            Progress& progress, Cancellation& cancel) {
+  if (fileKindOfEntry(e) == FileKind::kDelimited) return delimitedSetup(lines, setup, e, log, progress, cancel);
+  return columnarSetup(lines, setup, e);
+}
+
+}  // namespace ac

@@ -1,0 +1,36 @@
+// A saved template applied to a setup: what Template Selection sets, and what
+// the delimited or columnar flow makes of it when every screen is accepted
+// unchanged.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/core/outcome.h"
+#include "engine/core/progress.h"
+#include "engine/core/conversion_setup.h"
+#include "engine/core/template_entry.h"
+#include "engine/lines/line_index.h"
+
+namespace ac {
+
+// The delimiters and the header record that choosing `e` sets.
+void applyTemplateEntry(const TemplateEntry& e, ConversionSetup& setup);
+
+// The form rules both parameter forms apply on CTRL+ENTER, in their order.
+inline constexpr char kSeparatorRequired[] = "Separator character required";
+inline constexpr char kHeaderRecordInvalid[] = "Header record number invalid";
+inline bool headerRecordValid(int32_t headerRecord, int32_t lineCount) {
+  return headerRecord >= 0 && headerRecord <= lineCount;
+}
+
+// The setup for converting with the loaded template `e` (its lists taken,
+// applyTemplateEntry done) over the scanned file, as the flows leave it when
+// each of their screens is accepted as the template fills it: the form's
+// rules checked, for a delimited file the header line checked and the
+// delimited pass run (its log lines written to `log`). kDone, or
+// kInputUnusable with the reason where the screens would stop the user.
+// The setup's file kind becomes the template's.
+Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
+                            Progress& progress, Cancellation& cancel);
+
+}  // namespace ac

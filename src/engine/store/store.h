@@ -1,0 +1,56 @@
+// The template store MLTEMPLS.DAT in the program directory: its directory,
+// a template's lists, saving and deleting.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/outcome.h"
+#include "engine/core/conversion_setup.h"
+#include "engine/store/template_session.h"
+#include "engine/core/template_entry.h"
+
+namespace ac {
+std::string TemplateFilePath(const std::string& programPath, const char* fileName);
+void ResetTemplateState(TemplateSession& ts);
+// The whole, consistent entries; no store, or one that cannot be read, offers none.
+void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath);
+// part: 0 everything, 1 columns only, 2 matchups and input fields.
+void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath, int n,
+                  int part);
+// The directory as LoadTemplateDirectory reads it, but a store that exists
+// and cannot be read is kStoreUnreadable (no store at all is an empty one).
+Result readStoreDirectory(TemplateSession& ts, const std::string& programPath);
+// The directory and the data of the template named `name` (letters A to Z
+// without regard to case), read through one open of the store, and the
+// template loaded as LoadTemplate(.., 0) does: kDone, kTemplateMissing,
+// kStoreUnreadable.
+Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath,
+                          const char* name);
+// replaceNumber: the number of a template of the same name to replace, or 0.
+// False when the store could not be written (the old one stays; the caller
+// tells the user). Both leave the directory in memory as the store now holds
+// it, with what other instances saved meanwhile.
+bool AddTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                 const TemplateEntry& entry, int replaceNumber);
+bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                    int n);
+// What a rewrite changes in the store as it is on disk at that moment.
+struct TemplateStoreChange {
+  const TemplateEntry* added = nullptr;    // its data comes from the lists in use
+  std::optional<std::string> removedName;  // the template to drop, by name
+};
+bool RewriteTemplateStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
+                          const TemplateStoreChange& change);
+void encodeTemplateEntry(const TemplateEntry& e, unsigned char out[kTemplateEntrySize]);
+TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]);
+// The size of a template record with the entry's counts and kind (beyond
+// 65535 for a setup the 16-bit recordSize cannot describe).
+uint32_t templateRecordSize(const TemplateEntry& e);
+// The file kind of a stored template: its kind byte 'D' is delimited, any
+// other columnar; and the byte a setup of `kind` is stored with.
+FileKind fileKindOfEntry(const TemplateEntry& e);
+char entryKindOf(FileKind kind);
+// Template names in directory order: bytes, with A to Z as a to z; <0, 0, >0.
+int compareTemplateNames(const char* a, const char* b);
+}  // namespace ac
