@@ -8,6 +8,7 @@
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
+#include "screen/scroll_list.h"
 #include "templates/store_session.h"
 #include "templates/template_screens.h"
 #include "util/text.h"
@@ -196,52 +197,21 @@ class MatchupScreen {
 
   // ---- moving in a column ----
 
-  void lineUp(Column& c) {
-    if (c.current <= 1) {
-      scr.beep(kToneMenu);
-      return;
+  // Up, Down, PgUp and PgDn in a column, a page being the window's rows.
+  void move(Column& c, int k) {
+    switch (*ScrollList(count(c), kWindowRows, kWindowRows).onKey(k, c.top, c.current)) {
+      case ScrollList::Move::kNone: scr.beep(kToneMenu); break;
+      case ScrollList::Move::kCursor: break;
+      case ScrollList::Move::kScrollUp:
+        scrollColumn(c, true);
+        drawEntry(c, c.current);
+        break;
+      case ScrollList::Move::kScrollDown:
+        scrollColumn(c, false);
+        drawEntry(c, c.current);
+        break;
+      case ScrollList::Move::kPage: markRedraw(c); break;
     }
-    --c.current;
-    if (c.current < c.top) {
-      c.top = c.current;
-      scrollColumn(c, false);
-      drawEntry(c, c.current);
-    }
-  }
-
-  void lineDown(Column& c) {
-    if (c.current >= count(c)) {
-      scr.beep(kToneMenu);
-      return;
-    }
-    ++c.current;
-    if (c.current >= c.top + kWindowRows) {
-      c.top = std::min(c.current - (kWindowRows - 1), greatestTop(c));
-      scrollColumn(c, true);
-      drawEntry(c, c.current);
-    }
-  }
-
-  void pageUp(Column& c) {
-    if (c.top == 1) {
-      if (c.current == 1) scr.beep(kToneMenu);
-      c.current = 1;
-      return;
-    }
-    c.top = std::max(c.top - kWindowRows, 1);
-    c.current = c.top;
-    markRedraw(c);
-  }
-
-  void pageDown(Column& c) {
-    if (c.top >= greatestTop(c)) {
-      if (c.current >= count(c)) scr.beep(kToneMenu);
-      else c.current = count(c);
-      return;
-    }
-    c.top = std::min(c.top + kWindowRows, greatestTop(c));
-    c.current = c.top;
-    markRedraw(c);
   }
 
   void markRedraw(const Column& c) {
@@ -271,10 +241,10 @@ class MatchupScreen {
 
   void onTargetKey(int k) {
     switch (k) {
-      case key::kUp: lineUp(targets); break;
-      case key::kDown: lineDown(targets); break;
-      case key::kPgUp: pageUp(targets); break;
-      case key::kPgDn: pageDown(targets); break;
+      case key::kUp:
+      case key::kDown:
+      case key::kPgUp:
+      case key::kPgDn: move(targets, k); break;
       case key::kEnter: chooseTarget(); break;
       case key::kF4: removeTargetMatch(); break;
       default: scr.beep(kToneMenu); break;
@@ -283,10 +253,10 @@ class MatchupScreen {
 
   void onFieldKey(int k) {
     switch (k) {
-      case key::kUp: lineUp(fields); break;
-      case key::kDown: lineDown(fields); break;
-      case key::kPgUp: pageUp(fields); break;
-      case key::kPgDn: pageDown(fields); break;
+      case key::kUp:
+      case key::kDown:
+      case key::kPgUp:
+      case key::kPgDn: move(fields, k); break;
       case key::kTab: focus = kTargetFocus; break;
       case key::kEnter: matchCurrent(); break;
       case key::kF4: removeFieldMatches(); break;

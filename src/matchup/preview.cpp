@@ -10,6 +10,7 @@
 #include "engine/lines/line_index.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
+#include "screen/scroll_list.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
 
@@ -79,11 +80,12 @@ class Preview {
     else line = n;
   }
 
-  void scroll(int rows) {
-    int greatest = std::max(static_cast<int>(matched.size()) - kListRows, 0);
-    int top = std::clamp(listTop + rows, 0, greatest);
-    if (top == listTop) scr.beep(kToneMenu);
-    listTop = top;
+  // A page of the values down (+1) or up (-1).
+  void scroll(int direction) {
+    int top = listTop + 1;  // the list counts its entries from 1
+    ScrollList list(static_cast<int>(matched.size()), kListRows, kListRows);
+    if (list.pageTop(top, direction) == ScrollList::Move::kNone) scr.beep(kToneMenu);
+    listTop = top - 1;
   }
 
   void onKey(int k) {
@@ -92,8 +94,8 @@ class Preview {
       case key::kDown: moveTo(nextLine(line, +1)); break;
       case key::kCtrlPgUp: moveTo(nextLine(0, +1)); break;
       case key::kCtrlPgDn: moveTo(nextLine(st.files.lineIndex.lineCount + 1, -1)); break;
-      case key::kPgUp: scroll(-kListRows); break;
-      case key::kPgDn: scroll(kListRows); break;
+      case key::kPgUp: scroll(-1); break;
+      case key::kPgDn: scroll(1); break;
       case key::kF1: ShowHelp(st, 3); break;
       default: scr.beep(kToneMenu); break;
     }

@@ -10,6 +10,7 @@
 #include "state/program_state.h"
 #include "help/help.h"
 #include "screen/menus.h"
+#include "screen/scroll_list.h"
 #include "engine/run/template_apply.h"
 #include "templates/store_session.h"
 #include "util/interrupt.h"
@@ -76,10 +77,10 @@ class SelectionScreen {
  private:
   void onKey(int k) {
     switch (k) {
-      case key::kDown: down(); break;
-      case key::kUp: up(); break;
-      case key::kPgDn: pageDown(); break;
-      case key::kPgUp: pageUp(); break;
+      case key::kDown:
+      case key::kUp:
+      case key::kPgDn:
+      case key::kPgUp: move(k); break;
       case key::kEnter: enter(); break;
       case key::kEsc: done = true; break;
       case key::kDel:
@@ -90,70 +91,31 @@ class SelectionScreen {
     }
   }
 
-  void down() {
-    if (chosen >= total) {
-      scr.beep(kToneMenu);
-      return;
-    }
-    ++chosen;
-    if (chosen == firstShown + kListRows) {
-      firstShown = std::min(firstShown + 1, lastFirstShown);
-      chosen = firstShown + kListRows - 1;
-      scr.console().scrollUp(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
-                             Cell{' ', kListAttr});
-      writeName(kListBottom, chosen);
-      selectChosen();
-    } else {
-      barDown(scr, bars, kListGroup, 1);
-    }
-  }
-
-  void up() {
-    if (chosen == 1) {
-      scr.beep(kToneMenu);
-      return;
-    }
-    if (chosen == firstShown) {
-      firstShown = std::max(firstShown - 1, 1);
-      chosen = firstShown;
-      scr.console().scrollDown(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
+  // Up, Down, PgUp and PgDn, a page being the list's rows.
+  void move(int k) {
+    ScrollList list(total, kListRows, kListRows);
+    list.holdGreatestTop(lastFirstShown);
+    switch (*list.onKey(k, firstShown, chosen)) {
+      case ScrollList::Move::kNone: scr.beep(kToneMenu); break;
+      case ScrollList::Move::kCursor:
+        if (k == key::kDown) barDown(scr, bars, kListGroup, 1);
+        else if (k == key::kUp) barUp(scr, bars, kListGroup, 1);
+        else selectChosen();
+        break;
+      case ScrollList::Move::kScrollUp:
+        scr.console().scrollUp(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
                                Cell{' ', kListAttr});
-      writeName(kListTop, chosen);
-      selectChosen();
-    } else {
-      --chosen;
-      barUp(scr, bars, kListGroup, 1);
-    }
-  }
-
-  void pageDown() {
-    if (firstShown >= lastFirstShown) {
-      if (chosen == total) {
-        scr.beep(kToneMenu);
-      } else {
-        chosen = total;
+        writeName(kListBottom, chosen);
         selectChosen();
-      }
-      return;
-    }
-    firstShown = std::min(firstShown + kListRows, lastFirstShown);
-    chosen = firstShown;
-    redraw();
-  }
-
-  void pageUp() {
-    if (firstShown == 1) {
-      if (chosen == 1) {
-        scr.beep(kToneMenu);
-      } else {
-        chosen = 1;
+        break;
+      case ScrollList::Move::kScrollDown:
+        scr.console().scrollDown(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
+                                 Cell{' ', kListAttr});
+        writeName(kListTop, chosen);
         selectChosen();
-      }
-      return;
+        break;
+      case ScrollList::Move::kPage: redraw(); break;
     }
-    firstShown = std::max(firstShown - kListRows, 1);
-    chosen = firstShown;
-    redraw();
   }
 
   void enter() {
