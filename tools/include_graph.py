@@ -6,7 +6,8 @@
 Reads the `#include "folder/..."` lines of the program's own files under SRC
 (default: src/ beside this script), prints one `from -> to` line per pair of
 folders (with --dot, a Graphviz graph instead) and exits with 1, naming the
-files behind each step, when the folders include one another in a cycle.
+files behind each step, when the folders include one another in a cycle. A
+folder inside a folder (engine/core, engine/lines) is a node of its own.
 
 Tests and their helpers are left out: `*_test.cpp`, `test_*` files and the
 `testing/` folder, which may reach into every layer. A file directly in SRC
@@ -18,7 +19,7 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]+"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"((?:[^"/]+/)+)[^"/]+"')
 SOURCE_SUFFIXES = ('.h', '.hpp', '.cpp', '.cc')
 
 
@@ -40,14 +41,14 @@ def read_edges(root):
             rel = os.path.relpath(path, root)
             if is_test_file(rel):
                 continue
-            parts = rel.split(os.sep)
-            source = parts[0] if len(parts) > 1 else 'main'
+            folder = os.path.dirname(rel).replace(os.sep, '/')
+            source = folder or 'main'
             with open(path, encoding='utf-8', errors='replace') as f:
                 for line in f:
                     m = INCLUDE.match(line)
                     if not m:
                         continue
-                    target = m.group(1)
+                    target = m.group(1).rstrip('/')
                     if target == source or not os.path.isdir(os.path.join(root, target)):
                         continue
                     included = line.split('"')[1]

@@ -95,6 +95,28 @@ class IncludeGraph(unittest.TestCase):
             self.assertIn('  "b" -> "a" [color=red];', lines)
             self.assertIn('  "a" -> "c";', lines)
 
+    def test_nested_folders_are_layers_of_their_own(self):
+        with tempfile.TemporaryDirectory() as root:
+            stages = {
+                'engine/core/outcome.h': '#include "util/text.h"\n',
+                'engine/lines/scan.h': '#include "engine/core/outcome.h"\n',
+                'engine/run/job.cpp': '#include "engine/lines/scan.h"\n#include "engine/core/outcome.h"\n',
+                'util/text.h': '#pragma once\n',
+            }
+            make_tree(root, stages)
+            r = run(root)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            self.assertEqual(r.stdout.splitlines(), [
+                'engine/core -> util',
+                'engine/lines -> engine/core',
+                'engine/run -> engine/core',
+                'engine/run -> engine/lines',
+            ])
+            make_tree(root, {'engine/core/log.cpp': '#include "engine/run/job.h"\n'})
+            r = run(root)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn('engine/core -> engine/run: engine/core/log.cpp includes "engine/run/job.h"', r.stderr)
+
     def test_a_missing_folder_is_an_error(self):
         with tempfile.TemporaryDirectory() as root:
             r = run(os.path.join(root, 'no-such-folder'))

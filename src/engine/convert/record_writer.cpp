@@ -17,13 +17,8 @@ bool writeAll(FileIo& io, FILE* out, const char* p, size_t n, size_t& written) {
     written = io.write(out, p, n);
     return written == n && io.flush(out);
   }
-  while (written < n) {
-    ssize_t w = io.write(fd, p + written, n - written);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    written += static_cast<size_t>(w);
-  }
-  return true;
+  written = writeFully(io, fd, p, n);
+  return written == n;
 }
 
 }  // namespace

@@ -24,20 +24,45 @@ FileIo& systemFileIo() {
   return io;
 }
 
-size_t preadFully(FileIo& io, int fd, void* p, size_t n, off_t at, bool& failed) {
-  auto* out = static_cast<char*>(p);
-  size_t got = 0;
+namespace {
+
+// The one retrying loop: `step(done)` moves the bytes from `done` on and
+// returns what the call returned; an interrupted call is made again.
+template <class Step>
+size_t moveFully(size_t n, bool& failed, Step&& step) {
+  size_t done = 0;
   failed = false;
-  while (got < n) {
-    const ssize_t r = io.pread(fd, out + got, n - got, at + static_cast<off_t>(got));
+  while (done < n) {
+    const ssize_t r = step(done);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       failed = r < 0;
       break;
     }
-    got += static_cast<size_t>(r);
+    done += static_cast<size_t>(r);
   }
-  return got;
+  return done;
+}
+
+}  // namespace
+
+size_t preadFully(FileIo& io, int fd, void* p, size_t n, off_t at, bool& failed) {
+  auto* out = static_cast<char*>(p);
+  return moveFully(n, failed, [&](size_t done) { return io.pread(fd, out + done, n - done, at + static_cast<off_t>(done)); });
+}
+
+bool pwriteFully(FileIo& io, int fd, const void* p, size_t n, off_t at) {
+  const auto* in = static_cast<const char*>(p);
+  bool failed = false;
+  return moveFully(n, failed, [&](size_t done) {
+           return io.pwrite(fd, in + done, n - done, at + static_cast<off_t>(done));
+         }) == n;
+}
+
+size_t writeFully(FileIo& io, int fd, const void* p, size_t n) {
+  const auto* in = static_cast<const char*>(p);
+  bool failed = false;
+  return moveFully(n, failed, [&](size_t done) { return io.write(fd, in + done, n - done); });
 }
 
 }  // namespace ac

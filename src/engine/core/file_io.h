@@ -38,5 +38,11 @@ FileIo& systemFileIo();
 // interrupted one is tried again): the bytes read; `failed` says a read
 // failed rather than met the end of the file.
 size_t preadFully(FileIo& io, int fd, void* p, size_t n, off_t at, bool& failed);
+// All n bytes at position `at`, in as many writes as it takes: false when a
+// write failed or wrote nothing.
+bool pwriteFully(FileIo& io, int fd, const void* p, size_t n, off_t at);
+// Up to n bytes at the descriptor's position, in as many writes as it takes:
+// the bytes written (n unless a write failed or wrote nothing).
+size_t writeFully(FileIo& io, int fd, const void* p, size_t n);
 
 }  // namespace ac

@@ -46,17 +46,7 @@ void decodeRecord(const uint8_t* p, LineEntry& e) {
 
 off_t recordPos(int32_t line) { return static_cast<off_t>(line - 1) * kSpillRecordSize; }
 
-bool writeAll(FileIo& io, int fd, const uint8_t* p, size_t n, off_t pos) {
-  while (n > 0) {
-    ssize_t w = io.pwrite(fd, p, n, pos);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-    pos += w;
-  }
-  return true;
-}
+bool writeAll(FileIo& io, int fd, const uint8_t* p, size_t n, off_t pos) { return pwriteFully(io, fd, p, n, pos); }
 
 size_t readAll(FileIo& io, int fd, uint8_t* p, size_t n, off_t pos) {
   bool failed = false;

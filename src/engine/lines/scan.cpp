@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/core/file_io.h"
+#include "engine/core/limits.h"
 #include "engine/lines/line_index.h"
 #include "engine/lines/line_pipeline.h"
 #include "util/page_aligned.h"
@@ -25,7 +26,6 @@ namespace ac {
 
 namespace {
 
-constexpr size_t kLineLimit = 4096;
 constexpr char kCtrlZ = 26;
 
 // A file whose first block holds no LF but a CR comes from a system that
@@ -217,7 +217,7 @@ class LineTaker {
     const std::string_view text = lineText(read);
     if (text.size() >= kLineLimit) {
       result_ = {Outcome::kInputUnusable,
-                 "File contains lines longer than 4096 bytes (line " + std::to_string(count_) + ")"};
+                 "File contains lines longer than " + std::to_string(kLineLimit) + " bytes (line " + std::to_string(count_) + ")"};
       ended_ = true;
       return;
     }

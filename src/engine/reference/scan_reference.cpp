@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/limits.h"
 #include "util/text.h"
 
 namespace ac::reference {
 
 namespace {
 
-constexpr size_t kLineLimit = 4096;
 
 // At most kLineLimit bytes from `at`, up to and including the first `end`.
 std::string_view readLine(std::string_view text, size_t at, char end) {
@@ -44,7 +44,7 @@ ScanResult scanLines(std::string_view file, int32_t lineLimit) {
     trimRight(text);
     if (text.size() >= kLineLimit) {
       out.result = {Outcome::kInputUnusable,
-                    "File contains lines longer than 4096 bytes (line " + std::to_string(count) + ")"};
+                    "File contains lines longer than " + std::to_string(kLineLimit) + " bytes (line " + std::to_string(count) + ")"};
       break;
     }
     LineEntry e;

@@ -159,7 +159,6 @@ TEST(PrepareTemplateSetup, TheFormRulesStopWhereTheScreensWould) {
     ASSERT_EQ(fx.scanStatus, 0);
     QuietProgress quiet;
     NeverCancelled goOn;
-    int kind = 0;
     Result res = prepareTemplateSetup(fx.st.files.lineIndex, fx.st.setup, c.e, stderr, quiet, goOn);
     EXPECT_EQ(res.outcome, Outcome::kInputUnusable);
     EXPECT_EQ(res.reason, c.reason);

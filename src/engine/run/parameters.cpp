@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/limits.h"
 #include "engine/store/store.h"
 #include "util/open_checked.h"
 #include "util/paths.h"
@@ -18,9 +19,9 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// One record of at most kReadLimit characters; false at the end or on error.
+// One record of at most kLineLimit characters; false at the end or on error.
 bool readRecord(FILE* f, std::string& out) {
-  char buf[kReadLimit + 1];
+  char buf[kLineLimit + 1];
   if (!std::fgets(buf, sizeof buf, f)) return false;
   out.assign(buf, std::strlen(buf));
   return true;
@@ -129,7 +130,7 @@ Result createOutputAndLog(RunFiles& files) {
       {fileIdOf(resolveExisting(files.tablePaths[0])), "the Salutations table", Outcome::kDone},
       {fileIdOf(resolveExisting(files.tablePaths[1])), "the Separators table", Outcome::kDone},
       {fileIdOf(resolveExisting(files.tablePaths[2])), "the Suffixes table", Outcome::kDone},
-      {fileIdOf(TemplateFilePath(files.programPath, "MLTEMPLS.DAT")), "the template store", Outcome::kDone},
+      {fileIdOf(TemplateFilePath(files.programPath, kStoreFileName)), "the template store", Outcome::kDone},
   };
   // The output's clash with the log is the log's fault (13), as the log is
   // the file that would overwrite the records.
@@ -169,7 +170,7 @@ bool loadNameTable(FILE* log, const std::string& displayName, const std::string&
     if (!text.empty() && text[0] == kCtrlZ) break;
     ++record;
     stripLineEnd(text);
-    if (text.size() >= static_cast<size_t>(kReadLimit)) {
+    if (text.size() >= kLineLimit) {
       std::fprintf(log, "Name %s file (%s)\n  contains a record longer than 4096 bytes at record number %i",
                    tableWord, displayName.c_str(), record);
       result = false;

@@ -11,7 +11,6 @@ namespace ac {
 
 inline constexpr int kParamLineMax = 127;
 inline constexpr int kParamLines = 8;
-inline constexpr int kReadLimit = 4096;
 
 // The names of the parameter file at `path`: kDone or kBadParameters.
 Result readParameterFile(RunFiles& files, const char* path);

@@ -21,7 +21,6 @@ namespace ac {
 
 namespace {
 
-constexpr char kStoreName[] = "MLTEMPLS.DAT";
 constexpr char kTempPrefix[] = "MLTEMPLS.";
 constexpr char kLockName[] = "MLTEMPLS.LCK";
 // Another instance holds the lock only while it rewrites the store.
@@ -41,28 +40,13 @@ struct TemplateData {
 
 // A read that fails (rather than finding the file shorter) sets `ioError`.
 bool readAt(FileIo& io, int fd, uint64_t offset, uint8_t* buf, size_t n, bool* ioError = nullptr) {
-  while (n > 0) {
-    ssize_t got = io.pread(fd, buf, n, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && ioError) *ioError = true;
-    if (got <= 0) return false;
-    buf += got;
-    offset += static_cast<uint64_t>(got);
-    n -= static_cast<size_t>(got);
-  }
-  return true;
+  bool failed = false;
+  const size_t got = preadFully(io, fd, buf, n, static_cast<off_t>(offset), failed);
+  if (failed && ioError) *ioError = true;
+  return got == n;
 }
 
-bool writeAll(FileIo& io, int fd, const uint8_t* buf, size_t n) {
-  while (n > 0) {
-    ssize_t put = io.write(fd, buf, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    buf += put;
-    n -= static_cast<size_t>(put);
-  }
-  return true;
-}
+bool writeAll(FileIo& io, int fd, const uint8_t* buf, size_t n) { return writeFully(io, fd, buf, n) == n; }
 
 // The store is only ever read, so a store the user may not write still offers
 // its templates; anything but a regular file is not a store.
@@ -211,7 +195,7 @@ mode_t newStoreMode(int oldFd) {
 // once the new file is in.
 bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
                 const TemplateStoreChange& change) {
-  const std::string storePath = followStoreLinks(TemplateFilePath(programPath, kStoreName));
+  const std::string storePath = followStoreLinks(TemplateFilePath(programPath, kStoreFileName));
   const std::string dir = directoryOf(storePath);
 
   // rename() would replace a store the user may not write.
@@ -400,7 +384,7 @@ void ResetTemplateState(TemplateSession& ts) {
 // is never written here.
 void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath) {
   ResetTemplateState(ts);
-  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
+  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreFileName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
   scanStore(*ts.io, fd, entries);
@@ -419,7 +403,7 @@ void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string
   if (n < 1 || part < 0 || part > 2) return;
   TemplateEntry* wanted = ts.templateDirectory.itemAt(n);
   if (!wanted) return;
-  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreName));
+  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreFileName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
   scanStore(*ts.io, fd, entries);
@@ -437,7 +421,7 @@ void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string
 
 Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
   ResetTemplateState(ts);
-  const std::string path = TemplateFilePath(programPath, kStoreName);
+  const std::string path = TemplateFilePath(programPath, kStoreFileName);
   struct stat sb;
   if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {};
   int fd = openStoreForReading(path);
@@ -454,7 +438,7 @@ Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
 Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath,
                           const char* name) {
   ResetTemplateState(ts);
-  const std::string path = TemplateFilePath(programPath, kStoreName);
+  const std::string path = TemplateFilePath(programPath, kStoreFileName);
   struct stat sb;
   const std::string missing = std::string("no template named \"") + name + "\" in " + path;
   if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {Outcome::kTemplateMissing, missing};

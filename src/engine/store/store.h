@@ -11,6 +11,9 @@
 #include "engine/core/template_entry.h"
 
 namespace ac {
+
+// The store's file in the program directory.
+inline constexpr char kStoreFileName[] = "MLTEMPLS.DAT";
 std::string TemplateFilePath(const std::string& programPath, const char* fileName);
 void ResetTemplateState(TemplateSession& ts);
 // The whole, consistent entries; no store, or one that cannot be read, offers none.
