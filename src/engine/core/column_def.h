@@ -1,3 +1,4 @@
+// A marked column of a columnar file.
 #pragma once
 
 #include <cstdint>

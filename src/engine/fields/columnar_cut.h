@@ -1,3 +1,5 @@
+// Cutting a columnar line into its values by the marked columns, and the
+// column list the marking screen edits.
 #pragma once
 
 #include <string>

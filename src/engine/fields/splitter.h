@@ -1,3 +1,5 @@
+// Splitting a delimited line into its values: separators, an optional
+// surround character, values cut to 100 characters, refused lines logged.
 #pragma once
 
 #include <cstdint>
