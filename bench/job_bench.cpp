@@ -33,7 +33,7 @@
 #include "engine/lines/line_index.h"
 #include "engine/run/parameters.h"
 #include "engine/core/records.h"
-#include "engine/core/run_state.h"
+#include "engine/run/run_files.h"
 #include "engine/lines/scan.h"
 
 namespace {
@@ -269,9 +269,7 @@ int job(const fs::path& input, const fs::path& work, int report) {
   r.convert = std::chrono::duration<double>(t4 - t3).count();
   r.threads = threadCount();
   if (write(report, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return 7;
-  LineIndexClose(files.lineIndex);
-  for (FILE** f : {&files.lineIndex.input, &files.outputStream, &files.logStream})
-    if (*f) std::fclose(*f);
+  closeRunFiles(files);
   return 0;
 }
 

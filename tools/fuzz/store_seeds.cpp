@@ -38,7 +38,7 @@ void setup(ac::ProgramState& st, char kind, int fields) {
     st.setup.inputFieldList.append(f);
     if (kind == 'C') st.setup.columnList.append(ac::ColumnDef{static_cast<int16_t>(10 * i - 9), static_cast<int16_t>(10 * i)});
   }
-  st.setup.fileKind = kind == 'C' ? FileKind::kColumnar : FileKind::kDelimited;
+  st.setup.fileKind = kind == 'C' ? ac::FileKind::kColumnar : ac::FileKind::kDelimited;
   st.setup.inputFieldCount = static_cast<uint16_t>(fields);
 }
 
