@@ -4,7 +4,7 @@
 #include <string>
 
 #include "columnar/mark_columns.h"
-#include "delimited/param_form.h"
+#include "param_form/param_form.h"
 #include "state/program_state.h"
 
 namespace ac {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "delimited/param_form.h"
 #include "engine/delimited_pass.h"
+#include "engine/line_index.h"
+#include "param_form/param_form.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
-#include "engine/line_index.h"
 
 namespace ac {
 

@@ -1,4 +1,4 @@
-#include "delimited/param_form.h"
+#include "param_form/param_form.h"
 
 #include <algorithm>
 
