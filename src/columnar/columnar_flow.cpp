@@ -30,15 +30,15 @@ constexpr ParamFormKeys kColumnarKeys{3, 4, false};
 
 
 // ESC keeps what was typed: the comment indicator lives for the whole run.
-int columnarForm(ProgramState& st, std::string& comment, BarList& items) {
-  int result = runParamForm(st, items, kColumnarKeys);
+FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) {
+  FlowResult result = runParamForm(st, items, kColumnarKeys);
   st.setup.columnarCommentChar = slotChar(comment);
   return result;
 }
 
 }  // namespace
 
-int columnarFileFlow(ProgramState& st) {
+FlowResult columnarFileFlow(ProgramState& st) {
   Screen& scr = st.screen;
   int32_t headerRecord = 0, firstDataRecord = 1;
   scr.saveRegion(-1, 0, 0, 0);
@@ -60,8 +60,8 @@ int columnarFileFlow(ProgramState& st) {
   items.append(makeFormItem(3, 5, 1, kCharKind, 1, &comment, nullptr));
   items.append(makeFormItem(4, 6, 8, kNumberKind, 8, nullptr, &headerRecord));
 
-  int result = 16;
-  while (columnarForm(st, comment, items) == 0) {
+  FlowResult result = FlowResult::kEscaped;
+  while (columnarForm(st, comment, items) == FlowResult::kAccepted) {
     st.setup.commentChar = slotChar(comment);
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
     firstDataRecord = std::max(firstDataRecord, headerRecord + 1);
@@ -69,11 +69,11 @@ int columnarFileFlow(ProgramState& st) {
     t = loadedTemplate(st);
     if (t && (st.setup.commentChar != t->commentChar || headerRecord != t->headerRecord))
       st.templates.setupChanged = 1;
-    if (markColumns(st, st.setup.columnList) == 16) continue;
+    if (markColumns(st, st.setup.columnList) == FlowResult::kEscaped) continue;
     uint16_t fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
     st.setup.inputFieldCount = fieldCount;
     if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount, 2)) {
-      result = 0;
+      result = FlowResult::kAccepted;
       break;
     }
   }
@@ -82,10 +82,10 @@ int columnarFileFlow(ProgramState& st) {
   return result;
 }
 
-int runColumnarFile(ProgramState& st, int& fileKind, bool& convert) {
+FlowResult runColumnarFile(ProgramState& st, int& fileKind) {
   fileKind = 2;
   st.setup.fileKind = 2;
-  return flowOutcome(columnarFileFlow(st), convert);
+  return columnarFileFlow(st);
 }
 
 }  // namespace ac

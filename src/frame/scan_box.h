@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "engine/outcome.h"
+
 namespace ac {
 struct ProgramState;
-// 0, 8 (file unusable), 16 (ESC), 18 (spill file).
-int ScanInputFile(ProgramState& st, FILE* input);
+// kDone; kInputUnusable, kCancelled (ESC) or kLineIndexFailed end the run.
+Outcome ScanInputFile(ProgramState& st, FILE* input);
 }  // namespace ac

@@ -221,7 +221,7 @@ TEST(Scan, ReadErrorIsReported) {
   ScanRun run("A\r\n");
   FILE* writeOnly = std::fopen((run.fx.dir / "out.dat").c_str(), "wb");
   ASSERT_NE(writeOnly, nullptr);
-  EXPECT_EQ(ScanInputFile(run.fx.st, writeOnly), 8);
+  EXPECT_EQ(exitCode(ScanInputFile(run.fx.st, writeOnly)), 8);
   std::fclose(writeOnly);
   EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{"I/O error reading input file"});
   EXPECT_EQ(run.fx.con.tones(), (std::vector<Tone>{kErrorTone}));
