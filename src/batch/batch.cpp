@@ -147,7 +147,7 @@ FILE* openPreview(PreviewSink& sink) {
 int failed(FILE* err, const Result& r) {
   int code = exitCode(r.outcome);
   // As the full-screen program: a run the user ended needs no reason.
-  if (code != 0 && code != 16) {
+  if (!r.ok() && r.outcome != Outcome::kCancelled) {
     if (r.reason.empty())
       std::fprintf(err, "%s: %s (exit code %d)\n", kProgram, outcomeMeaning(r.outcome), code);
     else

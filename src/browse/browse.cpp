@@ -119,12 +119,12 @@ struct Viewer {
 
 }  // namespace
 
-int BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, int viewWidth,
+FlowResult BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, int viewWidth,
                     int repaintFrame) {
   Screen& scr = st.screen;
   viewTop = std::max(viewTop, 4);
   if (viewTop + viewRows >= scr.rows() - kHelpRows) viewRows = scr.rows() - viewTop - kHelpRows;
-  if (viewRows < 1 || viewWidth < 1) return 32;
+  if (viewRows < 1 || viewWidth < 1) return FlowResult::kViewTooSmall;
 
   scr.saveRegion(-1, 0, 0, 0);
   if (repaintFrame) scr.drawMainFrame();
@@ -146,7 +146,7 @@ int BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, i
 
   LineIndexReleaseTexts(st.files.lineIndex);
   scr.restoreRegion();
-  return 0;
+  return FlowResult::kEscaped;
 }
 
 }  // namespace ac

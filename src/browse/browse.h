@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include "state/flow_result.h"
+
 namespace ac {
 struct ProgramState;
-// 0 after ESC; 32 when no view fits.
-int BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, int viewWidth,
+// kEscaped after ESC; kViewTooSmall when no view fits.
+FlowResult BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, int viewWidth,
                     int repaintFrame);
 // The chosen line number after ENTER, 0 after ESC.
 int32_t SelectHeaderRecord(ProgramState& st);

@@ -196,7 +196,7 @@ TEST(Browse, EscRestoresTheCallingScreen) {
   int saved = fx.st.screen.saveStack().count();
 
   fx.con.pushKeys({key::kPgDn, key::kEnd, key::kDown, key::kEsc});
-  EXPECT_EQ(BrowseInputFile(fx.st, 11, 0, 14, 80, 0), 0);
+  EXPECT_EQ(BrowseInputFile(fx.st, 11, 0, 14, 80, 0), FlowResult::kEscaped);
   EXPECT_EQ(testing::textRows(fx.con, 0, 0, 25, 80), text);
   EXPECT_EQ(testing::attrRows(fx.con, 0, 0, 25, 80), attrs);
   EXPECT_EQ(fx.con.cursorShape(), fx.st.screen.normalCursor());
@@ -239,8 +239,8 @@ TEST(Browse, NoRoomForAView) {
   ASSERT_EQ(fx.scanStatus, 0);
   auto text = testing::textRows(fx.con, 0, 0, 25, 80);
   int saved = fx.st.screen.saveStack().count();
-  EXPECT_EQ(BrowseInputFile(fx.st, 21, 0, 5, 80, 1), 32);
-  EXPECT_EQ(BrowseInputFile(fx.st, 4, 0, 17, 0, 1), 32);
+  EXPECT_EQ(BrowseInputFile(fx.st, 21, 0, 5, 80, 1), FlowResult::kViewTooSmall);
+  EXPECT_EQ(BrowseInputFile(fx.st, 4, 0, 17, 0, 1), FlowResult::kViewTooSmall);
   EXPECT_EQ(testing::textRows(fx.con, 0, 0, 25, 80), text);
   EXPECT_EQ(fx.st.screen.saveStack().count(), saved);
 }
@@ -269,7 +269,7 @@ TEST(BrowseChangedFile, EndsTheRunWith8) {
       w.open(fx.st);
       ADD_FAILURE() << "the run goes on";
     } catch (const RunStopped& stop) {
-      EXPECT_EQ(stop.exitCode, 8);
+      EXPECT_EQ(exitCode(stop.outcome), 8);
     }
     EXPECT_NE(testing::rowText(fx.con, 2).find("Input file has changed"), std::string::npos);
     EXPECT_EQ(fx.con.tones().size(), 1u);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "columnar/mark_columns.h"
-#include "delimited/param_form.h"
+#include "param_form/param_form.h"
 #include "state/program_state.h"
 
 namespace ac {
@@ -30,15 +30,15 @@ constexpr ParamFormKeys kColumnarKeys{3, 4, false};
 
 
 // ESC keeps what was typed: the comment indicator lives for the whole run.
-int columnarForm(ProgramState& st, std::string& comment, BarList& items) {
-  int result = runParamForm(st, items, kColumnarKeys);
+FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) {
+  FlowResult result = runParamForm(st, items, kColumnarKeys);
   st.setup.columnarCommentChar = slotChar(comment);
   return result;
 }
 
 }  // namespace
 
-int columnarFileFlow(ProgramState& st) {
+FlowResult columnarFileFlow(ProgramState& st) {
   st.setup.fileKind = FileKind::kColumnar;
   Screen& scr = st.screen;
   int32_t headerRecord = 0, firstDataRecord = 1;
@@ -61,8 +61,8 @@ int columnarFileFlow(ProgramState& st) {
   items.append(makeFormItem(3, 5, 1, kCharKind, 1, &comment, nullptr));
   items.append(makeFormItem(4, 6, 8, kNumberKind, 8, nullptr, &headerRecord));
 
-  int result = 16;
-  while (columnarForm(st, comment, items) == 0) {
+  FlowResult result = FlowResult::kEscaped;
+  while (columnarForm(st, comment, items) == FlowResult::kAccepted) {
     st.setup.commentChar = slotChar(comment);
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
     firstDataRecord = std::max(firstDataRecord, headerRecord + 1);
@@ -70,11 +70,11 @@ int columnarFileFlow(ProgramState& st) {
     t = loadedTemplate(st);
     if (t && (st.setup.commentChar != t->commentChar || headerRecord != t->headerRecord))
       st.templates.setupChanged = 1;
-    if (markColumns(st, st.setup.columnList) == 16) continue;
+    if (markColumns(st, st.setup.columnList) == FlowResult::kEscaped) continue;
     uint16_t fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
     st.setup.inputFieldCount = fieldCount;
     if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount)) {
-      result = 0;
+      result = FlowResult::kAccepted;
       break;
     }
   }
@@ -83,9 +83,6 @@ int columnarFileFlow(ProgramState& st) {
   return result;
 }
 
-int runColumnarFile(ProgramState& st, int& fileKind, bool& convert) {
-  fileKind = 2;
-  return flowOutcome(columnarFileFlow(st), convert);
-}
+FlowResult runColumnarFile(ProgramState& st) { return columnarFileFlow(st); }
 
 }  // namespace ac

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "state/flow_result.h"
+
 namespace ac {
 struct ProgramState;
-int runColumnarFile(ProgramState& st, int& fileKind, bool& convert);
-int columnarFileFlow(ProgramState& st);
+// The columnar flow as the main menu runs it: kAccepted when the file is to
+// be converted, kEscaped to come back to the menu.
+FlowResult runColumnarFile(ProgramState& st);
+FlowResult columnarFileFlow(ProgramState& st);
 }  // namespace ac

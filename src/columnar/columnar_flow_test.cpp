@@ -27,7 +27,7 @@ const std::vector<int> kLeave = {key::kEsc, key::kEsc};
 
 class ColumnarFlowTest : public testing::KeyScriptTest {
  protected:
-  int underTest() override { return columnarFileFlow(st()); }
+  FlowResult underTest() override { return columnarFileFlow(st()); }
 
   void loadTemplate(uint8_t comment, int32_t header) {
     TemplateEntry t;
@@ -88,7 +88,7 @@ TEST_F(ColumnarFlowTest, MarkedColumnsBecomeTheInputFields) {
   };
   for (const Case& c : cases) {
     open(kNames);
-    EXPECT_EQ(run(c.formKeys + mark + kLeave + std::vector<int>{key::kEsc}), 16) << c.name;
+    EXPECT_EQ(run(c.formKeys + mark + kLeave + std::vector<int>{key::kEsc}), FlowResult::kEscaped) << c.name;
     EXPECT_EQ(fieldNames(), c.names) << c.name;
     EXPECT_EQ(skippedLines(), c.skipped) << c.name;
     EXPECT_EQ(st().setup.inputFieldCount, 2) << c.name;
@@ -138,7 +138,7 @@ TEST_F(ColumnarFlowTest, CommentIndicatorKeepsWhatWasTypedForTheNextRun) {
   };
   for (const Case& c : cases) {
     open(kNames);
-    EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), 16);
+    EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), FlowResult::kEscaped);
     EXPECT_EQ(st().setup.columnarCommentChar, c.kept);
     runDry({});
     EXPECT_EQ(rowText(con(), 5, 27, 1), c.shown);
@@ -174,7 +174,8 @@ TEST_F(ColumnarFlowTest, TemplateSetupAndWhatCountsAsAChange) {
     open(kNames);
     loadTemplate('!', 1);
     // Accept, leave the marking screen, leave the form.
-    EXPECT_EQ(run(c.formKeys + std::vector<int>{key::kCtrlEnter} + kLeave + std::vector<int>{key::kEsc}), 16)
+    EXPECT_EQ(run(c.formKeys + std::vector<int>{key::kCtrlEnter} + kLeave + std::vector<int>{key::kEsc}),
+              FlowResult::kEscaped)
         << c.name;
     EXPECT_EQ(st().templates.setupChanged, c.setupChanged) << c.name;
     EXPECT_EQ(st().setup.separatorChar, ' ') << c.name;
@@ -192,19 +193,15 @@ TEST_F(ColumnarFlowTest, TemplateSetupAndWhatCountsAsAChange) {
 
 TEST_F(ColumnarFlowTest, RunColumnarFileReportsTheOutcome) {
   open(kNames);
-  int fileKind = 0;
-  bool convert = true;
   con().pushKey(key::kEsc);
-  EXPECT_EQ(runColumnarFile(st(), fileKind, convert), 0);
-  EXPECT_EQ(fileKind, 2);
-  EXPECT_FALSE(convert);
+  EXPECT_EQ(runColumnarFile(st()), FlowResult::kEscaped);
+  EXPECT_EQ(st().setup.fileKind, FileKind::kColumnar);
 
   // No columns marked and nothing matched: the matchup screen accepts without
   // offering a template save.
   open(kNames);
   for (int k : {key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}) con().pushKey(k);
-  EXPECT_EQ(runColumnarFile(st(), fileKind, convert), 0);
-  EXPECT_TRUE(convert);
+  EXPECT_EQ(runColumnarFile(st()), FlowResult::kAccepted);
   EXPECT_EQ(st().setup.inputFieldCount, 0);
 }
 

@@ -1,5 +1,6 @@
 // The column marking screen.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ std::string helpText(const HelpLine& line) {
   return text + std::string(kHelpWidth - text.size() - keyName.size(), ' ') + keyName;
 }
 
-constexpr int kStay = -1;
+// What a key gives while the screen goes on.
+constexpr std::optional<FlowResult> kStay;
 
 class ColumnMarker {
  public:
@@ -59,14 +61,14 @@ class ColumnMarker {
         pageHeight_(st.screen.rows() - 18),
         width_(st.screen.columns()) {}
 
-  int run() {
+  FlowResult run() {
     scr_.saveRegion(-1, 0, 0, 0);
     scr_.hideCursor();
     setupOnEntry_ = st_.templates.setupChanged;
     drawFrame();
     if (!st_.templates.templateLoaded) columns_.destroy();
     scr_.flushKeys();
-    int result = onKey(key::kCtrlPgUp);  // the first page, as if Ctrl+PgUp was pressed
+    std::optional<FlowResult> result = onKey(key::kCtrlPgUp);  // the first page, as if Ctrl+PgUp was pressed
     while (result == kStay) {
       updateView();
       scr_.showStatus(pending_ ? "Position cursor on column end, press F3"
@@ -77,7 +79,7 @@ class ColumnMarker {
     LineIndexReleaseTexts(st_.files.lineIndex);
     scr_.restoreRegion();
     scr_.clearStatus();
-    return result;
+    return *result;
   }
 
  private:
@@ -95,7 +97,7 @@ class ColumnMarker {
     scr_.fillRect(' ', 14, 1, kMarksRow, 0, 1, width_);
   }
 
-  int onKey(int k) {
+  std::optional<FlowResult> onKey(int k) {
     switch (k) {
       case key::kUp: rowUp(); break;
       case key::kDown: rowDown(); break;
@@ -116,8 +118,8 @@ class ColumnMarker {
       case key::kF3: endColumn(); break;
       case key::kF4: removeColumn(); break;
       case key::kF5: resetToTemplate(); break;
-      case key::kCtrlEnter: return 0;
-      case key::kEsc: return confirmExit() ? 16 : kStay;
+      case key::kCtrlEnter: return FlowResult::kAccepted;
+      case key::kEsc: return confirmExit() ? FlowResult::kEscaped : kStay;
       default: refuse(); break;
     }
     return kStay;
@@ -386,6 +388,6 @@ class ColumnMarker {
 
 }  // namespace
 
-int markColumns(ProgramState& st, ColumnList& columns) { return ColumnMarker(st, columns).run(); }
+FlowResult markColumns(ProgramState& st, ColumnList& columns) { return ColumnMarker(st, columns).run(); }
 
 }  // namespace ac

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/fields/columnar_cut.h"
+#include "state/flow_result.h"
 
 namespace ac {
 struct ProgramState;
-int markColumns(ProgramState& st, ColumnList& columns);  // 0 accepted, 16 ESC
+FlowResult markColumns(ProgramState& st, ColumnList& columns);  // kAccepted or kEscaped
 }  // namespace ac

@@ -71,7 +71,7 @@ TEST(ColumnListOrder, InsertAndFind) {
 
 class MarkColumnsTest : public testing::KeyScriptTest {
  protected:
-  int underTest() override { return markColumns(st(), st().setup.columnList); }
+  FlowResult underTest() override { return markColumns(st(), st().setup.columnList); }
 
   // The page shows as 'c', the cursor cell as 'X'.
   std::string attrs(int row) { return testing::attrRows(con(), row, 0, 1, 80)[0]; }
@@ -268,12 +268,13 @@ TEST_F(MarkColumnsTest, EscAsksBeforeLeaving) {
   EXPECT_EQ(rowText(con(), 12, 21, 38), "ESC to exit mapping, ENTER to continue");
 
   open(kWords);
-  EXPECT_EQ(run(kMark5To9 + std::vector<int>{key::kEsc, key::kEnter, key::kCtrlEnter}), 0);
+  EXPECT_EQ(run(kMark5To9 + std::vector<int>{key::kEsc, key::kEnter, key::kCtrlEnter}),
+            FlowResult::kAccepted);
   EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{5, 9}}));
 
   open(kWords);
   auto before = testing::textRows(con(), 0, 0, 25, 80);
-  EXPECT_EQ(run(kMark5To9 + std::vector<int>{key::kEsc, key::kEsc}), 16);
+  EXPECT_EQ(run(kMark5To9 + std::vector<int>{key::kEsc, key::kEsc}), FlowResult::kEscaped);
   EXPECT_EQ(testing::textRows(con(), 0, 0, 25, 80), before);
   EXPECT_EQ(st().screen.saveStack().count(), 1) << "only the start-up save is left";
 }

@@ -18,7 +18,7 @@ using testing::rowText;
 
 class MarkColumnsUtf8Test : public testing::KeyScriptTest {
  protected:
-  int underTest() override { return markColumns(st(), st().setup.columnList); }
+  FlowResult underTest() override { return markColumns(st(), st().setup.columnList); }
 };
 
 // José Núñez, Société Générale; Zoë Åström, Café Lumière.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "delimited/param_form.h"
 #include "engine/fields/delimited_pass.h"
+#include "engine/lines/line_index.h"
+#include "param_form/param_form.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
-#include "engine/lines/line_index.h"
 
 namespace ac {
 
@@ -51,10 +51,10 @@ void buildForm(BarList& items, DelimitedParameters& rec) {
 
 // ESC puts back what the form held on entry; a template's setup counts as
 // changed when anything differs on the way out.
-int delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
+FlowResult delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
   const DelimitedParameters onEntry = rec;
-  int result = runParamForm(st, items, kDelimitedKeys);
-  if (result == 16) rec = onEntry;
+  FlowResult result = runParamForm(st, items, kDelimitedKeys);
+  if (result == FlowResult::kEscaped) rec = onEntry;
   if (st.templates.templateLoaded && !(rec == onEntry)) st.templates.setupChanged = 1;
   return result;
 }
@@ -94,7 +94,7 @@ void startRecord(ProgramState& st, DelimitedParameters& rec) {
 
 }  // namespace
 
-int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
+Outcome scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
   Screen& scr = st.screen;
   scr.messageBox("Scanning delimited records, finding max fields in a record");
   ScreenSteps steps(scr);
@@ -103,10 +103,10 @@ int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
                            rec.fieldCount, steps, goOn);
   scr.restoreRegion();
   if (r.outcome == Outcome::kInputChanged || r.outcome == Outcome::kLineIndexFailed) stopRun(st, r);
-  return r.ok() ? 0 : 8;
+  return r.ok() ? Outcome::kDone : Outcome::kInputUnusable;
 }
 
-int delimitedFileFlow(ProgramState& st) {
+FlowResult delimitedFileFlow(ProgramState& st) {
   Screen& scr = st.screen;
   st.setup.fileKind = FileKind::kDelimited;
   DelimitedParameters rec;
@@ -119,8 +119,8 @@ int delimitedFileFlow(ProgramState& st) {
   buildForm(items, rec);
 
   bool scanned = false;
-  int result = 16;
-  while (delimitedForm(st, rec, items) == 0) {
+  FlowResult result = FlowResult::kEscaped;
+  while (delimitedForm(st, rec, items) == FlowResult::kAccepted) {
     if (rec.surround == " ") rec.surround.clear();
     if (rec.comment == " ") rec.comment.clear();
     st.setup.separatorChar = slotChar(rec.separator);
@@ -134,12 +134,12 @@ int delimitedFileFlow(ProgramState& st) {
     // One scan per run of the flow: its field count and skip marks stay.
     if (!scanned) {
       scanned = true;
-      if (scanDelimitedFile(st, st.files.logStream, rec) == 8) continue;
+      if (scanDelimitedFile(st, st.files.logStream, rec) != Outcome::kDone) continue;
     }
     const TemplateEntry* t = loadedTemplate(st);
     if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;
     if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount)) {
-      result = 0;
+      result = FlowResult::kAccepted;
       break;
     }
   }
@@ -148,9 +148,6 @@ int delimitedFileFlow(ProgramState& st) {
   return result;
 }
 
-int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert) {
-  fileKind = 1;
-  return flowOutcome(delimitedFileFlow(st), convert);
-}
+FlowResult runDelimitedFile(ProgramState& st) { return delimitedFileFlow(st); }
 
 }  // namespace ac

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/outcome.h"
+#include "state/flow_result.h"
+
 namespace ac {
 struct ProgramState;
 
@@ -17,9 +20,11 @@ struct DelimitedParameters {
   bool operator==(const DelimitedParameters&) const = default;
 };
 
-int runDelimitedFile(ProgramState& st, int& fileKind, bool& convert);
-int delimitedFileFlow(ProgramState& st);
+// The delimited flow as the main menu runs it: kAccepted when the file is to
+// be converted, kEscaped to come back to the menu.
+FlowResult runDelimitedFile(ProgramState& st);
+FlowResult delimitedFileFlow(ProgramState& st);
 // Splits every line not yet marked skip; marks comment lines and lines that
-// cannot be split. 0 when some line gave a value, else 8.
-int scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec);
+// cannot be split. kDone when some line gave a value, else kInputUnusable.
+Outcome scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec);
 }  // namespace ac

@@ -32,7 +32,7 @@ const std::vector<int> kLeaveMatchup = {key::kEsc, key::kEsc};
 
 class DelimitedFlowTest : public testing::KeyScriptTest {
  protected:
-  int underTest() override { return delimitedFileFlow(st()); }
+  FlowResult underTest() override { return delimitedFileFlow(st()); }
 
   // The input file, with a log of its own.
   void open(const std::string& content) {
@@ -118,7 +118,7 @@ TEST_F(DelimitedFlowTest, DefaultsWithHeaderPickedByF3) {
   // Item 4, F3, ENTER on the first line, accept; then accept the matchup screen.
   EXPECT_EQ(run(times(3, key::kDown) + std::vector<int>{key::kF3, key::kEnter, key::kCtrlEnter} +
                 kAcceptMatchup),
-            0);
+            FlowResult::kAccepted);
   EXPECT_EQ(st().setup.separatorChar, ',');
   EXPECT_EQ(st().setup.surroundChar, '"');
   EXPECT_EQ(st().setup.commentChar, '*');
@@ -139,7 +139,7 @@ TEST_F(DelimitedFlowTest, TabOnTheSeparatorShowsTheArrowAndStoresTab) {
   EXPECT_EQ(rowText(con(), 5, 27, 1), "\u2192") << "once the cursor has left the item";
 
   open("a\tb\r\nc\td\r\n");
-  EXPECT_EQ(run(std::vector<int>{key::kTab, key::kCtrlEnter} + kAcceptMatchup), 0);
+  EXPECT_EQ(run(std::vector<int>{key::kTab, key::kCtrlEnter} + kAcceptMatchup), FlowResult::kAccepted);
   EXPECT_EQ(st().setup.separatorChar, '\t');
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"FIELD_1", "FIELD_2"}));
 }
@@ -287,18 +287,14 @@ TEST_F(DelimitedFlowTest, ScreensOverTheFormLeaveItAsItWas) {
 TEST_F(DelimitedFlowTest, EscLeavesTheFlowAndTheScreenAsFound) {
   open(kQuotedFile);
   auto before = testing::textRows(con(), 0, 0, 25, 80);
-  int fileKind = 0;
-  bool convert = true;
   con().pushKey(key::kEsc);
-  EXPECT_EQ(runDelimitedFile(st(), fileKind, convert), 0);
-  EXPECT_EQ(fileKind, 1);
-  EXPECT_FALSE(convert);
+  EXPECT_EQ(runDelimitedFile(st()), FlowResult::kEscaped);
+  EXPECT_EQ(st().setup.fileKind, FileKind::kDelimited);
   EXPECT_EQ(testing::textRows(con(), 0, 0, 25, 80), before);
 
   open(kQuotedFile);
   for (int k : std::vector<int>{key::kCtrlEnter} + kAcceptMatchup) con().pushKey(k);
-  EXPECT_EQ(runDelimitedFile(st(), fileKind, convert), 0);
-  EXPECT_TRUE(convert);
+  EXPECT_EQ(runDelimitedFile(st()), FlowResult::kAccepted);
 }
 
 TEST_F(DelimitedFlowTest, TemplateSetupAndWhatCountsAsAChange) {
@@ -322,7 +318,7 @@ TEST_F(DelimitedFlowTest, TemplateSetupAndWhatCountsAsAChange) {
   for (const Case& c : cases) {
     open("a;b\r\nc;d\r\n");
     loadTemplate(';', 0, 0, 0, c.templateFields);
-    EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), 16) << c.name;
+    EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), FlowResult::kEscaped) << c.name;
     EXPECT_EQ(st().templates.setupChanged, c.setupChanged) << c.name;
     EXPECT_TRUE(st().setup.inputFieldList.empty()) << c.name << ": a template brings its own fields";
   }
@@ -343,7 +339,7 @@ TEST_F(DelimitedFlowTest, CommentLinesAreSkippedWithoutALogEntry) {
        "a,b,c\r\n"
        "\"*open,z\r\n"
        "d,*e\r\n");
-  EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), 0);
+  EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), FlowResult::kAccepted);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 5}));
   EXPECT_EQ(st().setup.inputFieldCount, 3);
   // Only the comment line that cannot be split is logged, as a bad line.
@@ -355,7 +351,8 @@ TEST_F(DelimitedFlowTest, CommentLinesAreSkippedWithoutALogEntry) {
 
 TEST_F(DelimitedFlowTest, NoCommentIndicatorKeepsAsteriskLines) {
   open("*a,b\r\nc,d\r\n");
-  EXPECT_EQ(run(std::vector<int>{key::kDown, key::kDown, key::kDel, key::kCtrlEnter} + kAcceptMatchup), 0);
+  EXPECT_EQ(run(std::vector<int>{key::kDown, key::kDown, key::kDel, key::kCtrlEnter} + kAcceptMatchup),
+            FlowResult::kAccepted);
   EXPECT_EQ(st().setup.commentChar, 0);
   EXPECT_EQ(skippedLines(), std::vector<int32_t>{});
 }
@@ -365,7 +362,7 @@ TEST_F(DelimitedFlowTest, FirstDataRecordNeverDecreases) {
   const std::vector<int> toHeader = times(3, key::kDown);
   EXPECT_EQ(run(toHeader + std::vector<int>{'5', key::kCtrlEnter} + kLeaveMatchup + toHeader +
                 std::vector<int>{'2', key::kCtrlEnter} + kAcceptMatchup),
-            0);
+            FlowResult::kAccepted);
   EXPECT_EQ(st().setup.headerRecord, 2);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"H2", "V2"}));
@@ -380,7 +377,7 @@ TEST_F(DelimitedFlowTest, HeaderThatCannotBeSplit) {
   EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kRefusedTone});
 
   open(file);
-  EXPECT_EQ(run(keys + std::vector<int>{'x'} + kAcceptMatchup), 0);
+  EXPECT_EQ(run(keys + std::vector<int>{'x'} + kAcceptMatchup), FlowResult::kAccepted);
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"FIELD_1", "FIELD_2"}));
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1}));
   EXPECT_EQ(log(),
@@ -397,7 +394,7 @@ TEST_F(DelimitedFlowTest, NothingToSplitShowsTheFormAgainAndScansOnce) {
 
   // The second acceptance goes on with no fields and no further log entries.
   open("\"a\r\n\"b\r\n");
-  EXPECT_EQ(run({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}), 0);
+  EXPECT_EQ(run({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}), FlowResult::kAccepted);
   EXPECT_EQ(st().setup.inputFieldCount, 0);
   std::string entries = log();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 6);

@@ -13,8 +13,6 @@ namespace {
 
 constexpr char kTitle[] = "Converting file to Kelvanmoore import format";
 constexpr int kBoxHeight = 7;
-// What the main menu takes for a finished conversion: it ends the menu's loop.
-constexpr int kConverted = 64;
 
 // A break signal stops the conversion at the line it arrives on, so the
 // engine removes what was written before the run unwinds.
@@ -34,7 +32,7 @@ class LineBox final : public Progress, public Cancellation {
 
 }  // namespace
 
-int convertFile(ProgramState& st, FILE* output, FILE* log) {
+FlowEnd convertFile(ProgramState& st, FILE* output, FILE* log) {
   Screen& scr = st.screen;
   const int width = static_cast<int>(std::strlen(kTitle)) + 4;
   const int top = (scr.rows() - kBoxHeight) / 2;
@@ -61,7 +59,8 @@ int convertFile(ProgramState& st, FILE* output, FILE* log) {
   scr.restoreRegion();
   scr.restoreRegion();
   scr.clearStatus();
-  return r.ok() ? kConverted : exitCode(r.outcome);
+  if (!r.ok()) return {FlowResult::kFailed, r.outcome};
+  return {FlowResult::kConverted};
 }
 
 }  // namespace ac

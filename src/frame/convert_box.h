@@ -4,13 +4,16 @@
 
 #include <cstdio>
 
+#include "state/flow_result.h"
+
 namespace ac {
 struct ProgramState;
-// 64 when every line was converted; 12 when the output disk is full, 8 when
-// the input file changed, 18 when the line index failed (no import file is
-// left then); 13 when the log could not be written whole (the import file is
-// complete). A break signal removes the import file and unwinds. The
+// kConverted when every line was converted; otherwise kFailed with
+// kOutputFailed when the output disk is full, kInputChanged when the input
+// file changed, kLineIndexFailed when the line index failed (no import file is
+// left then), kLogFailed when the log could not be written whole (the import
+// file is complete). A break signal removes the import file and unwinds. The
 // output stream is closed either way (st.files.outputStream is then null when
 // it was that stream), so a failing final flush is caught too.
-int convertFile(ProgramState& st, FILE* output, FILE* log);
+FlowEnd convertFile(ProgramState& st, FILE* output, FILE* log);
 }  // namespace ac

@@ -125,7 +125,7 @@ class ConvertTest : public ::testing::Test {
     return out;
   }
 
-  int convert(int fileKind) {
+  FlowEnd convert(int fileKind) {
     st().setup.fileKind = fileKind == 1 ? FileKind::kDelimited : FileKind::kColumnar;
     return convertFile(st(), st().files.outputStream, st().files.logStream);
   }
@@ -282,7 +282,7 @@ TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
     if (c.zip4Matched) matches.push_back({kZip4, 2});
     setFields(3, matches, {{1, format::kFirstMiddleLast}, {2, format::kCityStZip}, {3, c.dateFormat}});
     openOutput();
-    ASSERT_EQ(convert(1), 64);
+    ASSERT_EQ(convert(1), FlowEnd{FlowResult::kConverted});
     std::string record = output();
     ASSERT_TRUE(record.ends_with("\r\n")) << record;
     record.resize(record.size() - 2);
@@ -329,7 +329,7 @@ TEST_F(ConvertTest, DelimitedFilePassesOverHeaderAndSkippedLines) {
   st().setup.headerRecord = 1;
   setFields(2, {{kLastName, 1}, {kFirstName, 2}});
   openOutput();
-  EXPECT_EQ(convert(1), 64);
+  EXPECT_EQ(convert(1), FlowEnd{FlowResult::kConverted});
   EXPECT_EQ(st().files.outputStream, nullptr);
   EXPECT_EQ(output(), "Doe,,John\r\n\"Smith, Jr.\",,Al\r\nRoe,,\r\n");
   EXPECT_TRUE(st().setup.matchupList.empty());
@@ -353,7 +353,7 @@ TEST_F(ConvertTest, ColumnarFileLeavesOutCommentAndShortLines) {
   st().setup.headerRecord = 1;
   setFields(3, {{kLastName, 1}, {kCity, 2}, {kComment15, 3}});
   openOutput();
-  EXPECT_EQ(convert(2), 64);
+  EXPECT_EQ(convert(2), FlowEnd{FlowResult::kConverted});
   std::string tail(34, ',');
   EXPECT_EQ(output(), "Doe" + std::string(8, ',') + "Reno" + tail + "\r\n" +
                           "Blank" + std::string(8, ',') + "Elko" + tail + "\r\n" +
@@ -366,7 +366,7 @@ TEST_F(ConvertTest, ColumnarLineEndingBeforeTheFirstColumnIsPassedOver) {
   st().setup.columnList.append(ColumnDef{5, 8});
   setFields(1, {{kLastName, 1}});
   openOutput();
-  EXPECT_EQ(convert(2), 64);
+  EXPECT_EQ(convert(2), FlowEnd{FlowResult::kConverted});
   EXPECT_EQ(output(), "efgh\r\n");
 }
 
@@ -375,7 +375,7 @@ TEST_F(ConvertTest, NothingMatchedCompletesWithAnEmptyFile) {
   st().setup.separatorChar = ',';
   setFields(2, {});
   openOutput();
-  EXPECT_EQ(convert(1), 64);
+  EXPECT_EQ(convert(1), FlowEnd{FlowResult::kConverted});
   EXPECT_TRUE(fs::exists(dir() / "out.txt"));
   EXPECT_EQ(output(), "");
 }
@@ -407,7 +407,7 @@ TEST_F(ConvertTest, BoxShowsEveryTenthLineAndTheScreenComesBack) {
   pcon.shown.clear();
   pcon.firstBox.clear();
 
-  EXPECT_EQ(convert(1), 64);
+  EXPECT_EQ(convert(1), FlowEnd{FlowResult::kConverted});
   EXPECT_EQ(pcon.shown, (std::vector<std::string>{"10", "20"}));
   const std::vector<std::string> box = {
       "┌──────────────────────────────────────────────┐",
@@ -433,7 +433,7 @@ TEST_F(ConvertTest, ShortFileNeverShowsALineNumber) {
   setFields(1, {{kLastName, 1}});
   openOutput();
   int before = fx->con.presentCount();
-  EXPECT_EQ(convert(1), 64);
+  EXPECT_EQ(convert(1), FlowEnd{FlowResult::kConverted});
   EXPECT_EQ(fx->con.presentCount(), before);
   EXPECT_EQ(output(), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
 }
@@ -466,7 +466,7 @@ TEST_F(ConvertTest, ChangedInputEndsWith8AndNoImportFile) {
   setFields(1, {{kLastName, 1}});
   openOutput();
   fs::resize_file(fx->inputFile, 1000);
-  EXPECT_EQ(convert(1), 8);
+  EXPECT_EQ(exitCode(convert(1)), 8);
   EXPECT_FALSE(fs::exists(dir() / "out.txt"));
   EXPECT_EQ(st().exitReason, "Input file has changed");
   EXPECT_EQ(fx->con.tones().size(), 1u);
@@ -484,7 +484,7 @@ TEST_F(ConvertTest, UnwritableLogEndsWith13AndKeepsTheImportFile) {
   std::fclose(st().files.logStream);
   st().files.logStream = std::fopen("/dev/full", "w");
   ASSERT_NE(st().files.logStream, nullptr);
-  EXPECT_EQ(convert(1), 13);
+  EXPECT_EQ(exitCode(convert(1)), 13);
   EXPECT_EQ(output(), "A\r\nC\r\n");
   EXPECT_EQ(st().exitReason, "The log file could not be written whole");
 }
@@ -499,7 +499,7 @@ int convertWithFileLimit(ProgramState& st, rlim_t limit, bool unbuffered) {
     if (unbuffered) std::setvbuf(st.files.outputStream, nullptr, _IONBF, 0);
     rlimit rl{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(99);
-    int rc = convertFile(st, st.files.outputStream, st.files.logStream);
+    int rc = exitCode(convertFile(st, st.files.outputStream, st.files.logStream));
     std::fflush(st.files.logStream);
     int tones = static_cast<int>(static_cast<VirtualConsole&>(st.screen.console()).tones().size());
     ::_exit(rc == 12 && st.files.outputStream == nullptr && tones == 1 ? 12 : rc);

@@ -1,6 +1,7 @@
 #include "frame/main_menu.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "browse/browse.h"
@@ -9,6 +10,7 @@
 #include "delimited/delimited_flow.h"
 #include "state/program_state.h"
 #include "help/help.h"
+#include "engine/store/store.h"
 #include "frame/scan_box.h"
 #include "screen/menus.h"
 #include "templates/template_screens.h"
@@ -39,6 +41,10 @@ const ScreenText kMainTexts[] = {
 };
 
 constexpr int kChoiceRows[] = {7, 9, 11};
+// The menu's choices, as the bars' indexes.
+constexpr int kDelimitedChoice = 1;
+constexpr int kColumnarChoice = 2;
+constexpr int kTemplateChoice = 3;
 
 void buildMenu(BarList& bars) {
   bars.destroy();
@@ -56,48 +62,50 @@ void buildMenu(BarList& bars) {
 struct Menu {
   ProgramState& st;
   BarList bars;
-  int choice = 1;
-  int status = 0;
-  int fileKind = 0;
-  bool convert = false;
+  int choice = kDelimitedChoice;
+  std::optional<FlowEnd> end;  // set when the run ends
 
+  // An accepted flow converts the file, which ends the run; an escaped one
+  // comes back to the menu.
   void enter() {
-    convert = false;
+    FlowResult flow = FlowResult::kEscaped;
     choice = selectedIndex(bars, kMenuGroup);
     switch (choice) {
-      case 1:
+      case kDelimitedChoice:
         st.templates.templateLoaded = 0;
-        status = runDelimitedFile(st, fileKind, convert);
+        flow = runDelimitedFile(st);
         break;
-      case 2:
+      case kColumnarChoice:
         st.templates.templateLoaded = 0;
-        status = runColumnarFile(st, fileKind, convert);
+        flow = runColumnarFile(st);
         break;
-      case 3:
-        runTemplateChoice();
+      case kTemplateChoice:
+        flow = runTemplateChoice();
         break;
       default:
         st.screen.beep(kToneMenu);
         break;
     }
-    if (convert) status = convertFile(st, st.files.outputStream, st.files.logStream);
+    if (flow == FlowResult::kAccepted)
+      end = convertFile(st, st.files.outputStream, st.files.logStream);
   }
 
-  void runTemplateChoice() {
-    fileKind = 0;
+  FlowResult runTemplateChoice() {
     TemplateSelection(st, 0);
+    FlowResult flow = FlowResult::kEscaped;
     if (st.templates.templateLoaded) {
       const TemplateEntry* entry = st.templates.templateDirectory.itemAt(st.templates.selectedTemplate);
-      if (entry && entry->kind == 'D') {
-        status = runDelimitedFile(st, fileKind, convert);
-        choice = 1;
+      if (entry && fileKindOfEntry(*entry) == FileKind::kDelimited) {
+        flow = runDelimitedFile(st);
+        choice = kDelimitedChoice;
       } else {
-        status = runColumnarFile(st, fileKind, convert);
-        choice = 2;
+        flow = runColumnarFile(st);
+        choice = kColumnarChoice;
       }
     } else if (st.templates.templateDirectory.count() == 0) {
-      choice = 1;
+      choice = kDelimitedChoice;
     }
+    return flow;
   }
 
   void move(bool down) {
@@ -106,8 +114,8 @@ struct Menu {
       else barUp(st.screen, bars, kMenuGroup, 1);
       choice = selectedIndex(bars, kMenuGroup);
     } else {
-      choice = 1;
-      selectBar(st.screen, bars, 1, kMenuGroup, 1, 1);
+      choice = kDelimitedChoice;
+      selectBar(st.screen, bars, kDelimitedChoice, kMenuGroup, 1, 1);
     }
   }
 
@@ -117,7 +125,7 @@ struct Menu {
       case key::kCtrlEnter: enter(); break;
       case key::kUp: move(false); break;
       case key::kDown: move(true); break;
-      case key::kEsc: status = 16; break;
+      case key::kEsc: end = FlowEnd{FlowResult::kEscaped}; break;
       case key::kF1: ShowHelp(st, 1); break;
       case key::kF2: BrowseInputFile(st, 4, 0, 17, 80, 1); break;
       default: st.screen.beep(kToneMenu); break;
@@ -127,15 +135,16 @@ struct Menu {
 
 }  // namespace
 
-int mainMenu(ProgramState& st) {
+FlowEnd mainMenu(ProgramState& st) {
   Screen& scr = st.screen;
   scr.drawMainFrame();
   scr.putTexts(kMainTexts);
   scr.putChars(4, kNameColumn,
                st.files.inputFileName.substr(0, std::min(kNameWidth, scr.columns() - kNameColumn)));
 
-  int scan = ScanInputFile(st);
-  if (scan != 0) return scan;
+  const Outcome scan = ScanInputFile(st);
+  if (scan == Outcome::kCancelled) return {FlowResult::kEscaped};
+  if (scan != Outcome::kDone) return {FlowResult::kFailed, scan};
 
   scr.putChars(5, 14, std::to_string(st.files.lineIndex.lineCount));
   // The character set the file is read in, for a UTF-8 file; it comes back
@@ -146,7 +155,7 @@ int mainMenu(ProgramState& st) {
   st.templates.templateLoaded = 0;
 
   Menu menu{st};
-  while (menu.status == 0) {
+  while (!menu.end) {
     buildMenu(menu.bars);
     selectBar(scr, menu.bars, menu.choice, kMenuGroup, 1, 1);
     int k = scr.readKey();
@@ -155,7 +164,7 @@ int mainMenu(ProgramState& st) {
     menu.onKey(k);
   }
   menu.bars.destroy();
-  return menu.status;
+  return *menu.end;
 }
 
 }  // namespace ac

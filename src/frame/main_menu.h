@@ -1,8 +1,11 @@
 #pragma once
 
+#include "state/flow_result.h"
+
 namespace ac {
 struct ProgramState;
-// Paints the main screen, runs the input scan and the menu loop. Returns the
-// run's status: 16 for ESC, 64 after a completed conversion, or an error code.
-int mainMenu(ProgramState& st);
+// Paints the main screen, runs the input scan and the menu loop. Returns how
+// the run ends: kEscaped for ESC, kConverted after a completed conversion, or
+// kFailed with the outcome of the scan or the conversion that failed.
+FlowEnd mainMenu(ProgramState& st);
 }  // namespace ac

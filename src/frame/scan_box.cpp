@@ -31,7 +31,7 @@ class CountBox final : public Progress, public Cancellation {
 
 }  // namespace
 
-int ScanInputFile(ProgramState& st) {
+Outcome ScanInputFile(ProgramState& st) {
   Screen& scr = st.screen;
 
   scr.saveRegion(-1, 0, 0, 0);
@@ -55,13 +55,13 @@ int ScanInputFile(ProgramState& st) {
     // The run ends with this code; only the screen is put back first.
     scr.restoreRegion();
     scr.restoreRegion();
-    return exitCode(r.outcome);
+    return r.outcome;
   }
   scr.restoreRegion();
   if (r.ok()) scr.clearStatus();
   else scr.beep(r.outcome == Outcome::kCancelled ? kToneMenu : kToneError);
   scr.restoreRegion();
-  return exitCode(r.outcome);
+  return r.outcome;
 }
 
 }  // namespace ac

@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
+#include "engine/core/outcome.h"
+
 namespace ac {
 struct ProgramState;
-// 0, 8 (file unusable), 16 (ESC), 18 (spill file).
-// The run's input file, as its line index holds it.
-int ScanInputFile(ProgramState& st);
+// kDone; kInputUnusable, kCancelled (ESC) or kLineIndexFailed end the run.
+Outcome ScanInputFile(ProgramState& st);
 }  // namespace ac

@@ -223,7 +223,7 @@ TEST(Scan, ReadErrorIsReported) {
   ASSERT_NE(writeOnly, nullptr);
   FILE* input = run.fx.st.files.lineIndex.input;
   run.fx.st.files.lineIndex.input = writeOnly;
-  EXPECT_EQ(ScanInputFile(run.fx.st), 8);
+  EXPECT_EQ(exitCode(ScanInputFile(run.fx.st)), 8);
   run.fx.st.files.lineIndex.input = input;
   std::fclose(writeOnly);
   EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{"I/O error reading input file"});

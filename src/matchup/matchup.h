@@ -2,12 +2,14 @@
 
 #include <string_view>
 
+#include "state/flow_result.h"
+
 namespace ac {
 struct ProgramState;
 struct InputField;
 struct FieldMatchup;
 void buildMatchupList(ProgramState& st);
-int matchupScreen(ProgramState& st);  // 0 accepted, 16 ESC
+FlowResult matchupScreen(ProgramState& st);  // kAccepted or kEscaped
 void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target);
 // The chosen code, 1 without choices, -1 ESC. `status` says in the status
 // field whose format is asked, when the user did not just pick the field.

@@ -1,6 +1,7 @@
 // The matchup screen: the host's target fields on the left, the user's input
 // fields on the right, and the matches between them.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "browse/browse.h"
@@ -72,7 +73,7 @@ class MatchupScreen {
   explicit MatchupScreen(ProgramState& state)
       : st(state), scr(state.screen), changedOnEntry(state.templates.setupChanged) {}
 
-  int run() {
+  FlowResult run() {
     enter();
     for (;;) {
       redrawPending();
@@ -81,8 +82,7 @@ class MatchupScreen {
       if (status.empty()) scr.clearStatus();
       else scr.showStatus(status);
       status.clear();
-      int result = onKey(scr.readKey());
-      if (result >= 0) return result;
+      if (std::optional<FlowResult> result = onKey(scr.readKey())) return *result;
     }
   }
 
@@ -221,22 +221,22 @@ class MatchupScreen {
 
   // ---- keys ----
 
-  // -1 to go on, otherwise the screen's result.
-  int onKey(int k) {
+  // Empty to go on, otherwise the screen's result.
+  std::optional<FlowResult> onKey(int k) {
     switch (k) {
       case key::kEsc: return confirmLeave();
       case key::kCtrlEnter: return accept();
-      case key::kF1: ShowHelp(st, 3); return -1;
-      case key::kF2: BrowseInputFile(st, 5, 0, 20, 80, 0); return -1;
-      case key::kF3: removeAllMatches(); return -1;
-      case key::kF5: resetToTemplate(); return -1;
-      case key::kF6: preview(); return -1;
-      case key::kF7: suggest(); return -1;
+      case key::kF1: ShowHelp(st, 3); return std::nullopt;
+      case key::kF2: BrowseInputFile(st, 5, 0, 20, 80, 0); return std::nullopt;
+      case key::kF3: removeAllMatches(); return std::nullopt;
+      case key::kF5: resetToTemplate(); return std::nullopt;
+      case key::kF6: preview(); return std::nullopt;
+      case key::kF7: suggest(); return std::nullopt;
       default: break;
     }
     if (focus == kTargetFocus) onTargetKey(k);
     else onFieldKey(k);
-    return -1;
+    return std::nullopt;
   }
 
   void onTargetKey(int k) {
@@ -264,21 +264,21 @@ class MatchupScreen {
     }
   }
 
-  int confirmLeave() {
+  std::optional<FlowResult> confirmLeave() {
     scr.messageBox(kEscQuestion);
     int carryOn = scr.confirmKey();
     scr.restoreRegion();
-    if (carryOn) return -1;
+    if (carryOn) return std::nullopt;
     bars.destroy();
     scr.restoreRegion();
-    return 16;
+    return FlowResult::kEscaped;
   }
 
-  int accept() {
+  FlowResult accept() {
     bars.destroy();
     if (st.templates.setupChanged == 1) SaveTemplate(st);
     scr.restoreRegion();
-    return 0;
+    return FlowResult::kAccepted;
   }
 
   void removeAllMatches() {
@@ -405,7 +405,7 @@ class MatchupScreen {
 
 }  // namespace
 
-int matchupScreen(ProgramState& st) {
+FlowResult matchupScreen(ProgramState& st) {
   MatchupScreen screen(st);
   return screen.run();
 }

@@ -110,7 +110,7 @@ const Grid kFirstTargets = {
 TEST_F(MatchupScreenTest, FirstScreenWithFiveFields) {
   addFields(5);
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   const auto& s = shot(0);
   EXPECT_EQ(region(s.text, 4, 0, 1, 80),
             (Grid{"  Kelvanmoore Data Base" + std::string(36, ' ') + "Your File Fields     "}));
@@ -166,7 +166,7 @@ TEST_F(MatchupScreenTest, FiveFieldColumnKeys) {
   size_t afterPgDn = here();
   keys({key::kPgDn});
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   // Field column focused; the target being matched stays white on blue.
   Grid attrs(20, "WW" + std::string(20, 's') + "B" + std::string(36, 'B') + std::string(20, 'S') + "B");
@@ -198,7 +198,7 @@ TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
   size_t afterEsc = here();
   keys({key::kTab});
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   EXPECT_EQ(region(shot(popup).text, 8, 25, 9, 30), (Grid{
                                                         "┌────────────────────────────┐",
@@ -233,7 +233,7 @@ TEST_F(MatchupScreenTest, CityAndStateShareAFieldAfterTheirFormat) {
   press(key::kDown, 10);
   keys({key::kEnter, key::kEnter, key::kDown, key::kEnter});  // "City ST"
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(target(9).inputFieldNumber, 1);
   EXPECT_EQ(target(11).inputFieldNumber, 1);
   EXPECT_EQ(field(1).matchCount, 2);
@@ -250,7 +250,7 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
   size_t datePopup = here();
   keys({key::kDown, key::kEnter});  // "YYyy/MM/DD"
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   EXPECT_EQ(field(1).formatChosen, 1);
   EXPECT_EQ(field(1).formatCode, format::kPhoneAny);
@@ -302,7 +302,7 @@ TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
   keys({'x'});
   size_t afterBox = here();
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   int width = static_cast<int>(c.message.size()) + 4;
   int left = (80 - width) / 2;
@@ -355,7 +355,7 @@ TEST_F(MatchupScreenTest, RematchingLastNameForgetsTheOldFormat) {
   size_t moved = here();
   match(3, 2, {key::kEnter});      // FIRST NAME -> B: B asks, "First Middle Last"
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   EXPECT_EQ(target(1).inputFieldNumber, 2);
   EXPECT_EQ(target(3).inputFieldNumber, 2);
@@ -387,7 +387,7 @@ TEST_F(MatchupScreenTest, F4InTheFieldColumnRemovesEveryMatch) {
   keys({key::kEnter, key::kF4});
   size_t removed = here();
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   EXPECT_EQ(region(shot(matched).text, 5, 0, 6, 2), (Grid{"√ ", "  ", "√ ", "√ ", "  ", "√ "}));
   EXPECT_EQ(region(shot(removed).text, 5, 0, 6, 2), (Grid{"  ", "  ", "  ", "  ", "  ", "√ "}));
@@ -411,7 +411,7 @@ TEST_F(MatchupScreenTest, F4InTheTargetColumnRemovesOneMatch) {
   keys({key::kPgUp, key::kF4});
   size_t both = here();
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   EXPECT_EQ(region(shot(one).text, 5, 0, 3, 2), (Grid{"√ ", "  ", "  "}));
   EXPECT_EQ(region(shot(both).text, 5, 0, 3, 2), (Grid{"  ", "  ", "  "}));
@@ -437,7 +437,7 @@ TEST_F(MatchupScreenTest, DownFromTarget20Scrolls) {
   size_t up = here();
   leave();
   con.clearTones();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   Grid first = kFirstTargets;
   first[5] = "√ ADDRESS 1           ";
@@ -478,7 +478,7 @@ TEST_F(MatchupScreenTest, ScrollingUpAndPagingBack) {
   keys({key::kPgUp});              // already at 1: stays, beeps
   size_t home = here();
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   EXPECT_EQ(region(shot(atTop24).text, 5, 2, 1, 10), (Grid{"WORK PHONE"}));
   EXPECT_EQ(region(shot(scrolled).text, 5, 2, 2, 14), (Grid{"WORK AREA CODE", "WORK PHONE    "}));
@@ -498,7 +498,7 @@ TEST_F(MatchupScreenTest, EnterOnAMatchedTargetShowsItsField) {
   keys({key::kEnter, key::kPgUp, key::kTab, key::kEnter});
   size_t back = here();
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(target(1).inputFieldNumber, 27);
   // The window is held at its greatest top (11), so it stays full.
   EXPECT_EQ(region(shot(back).text, 5, 59, 1, 8), (Grid{"FIELD_11"}));
@@ -514,7 +514,7 @@ TEST_F(MatchupScreenTest, EscAsksFirst) {
   keys({key::kEnter});
   size_t carriedOn = here();
   keys({key::kEsc, 'y', key::kEsc});
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
   std::string rule;
   for (int i = 0; i < 40; ++i) rule += "─";
@@ -537,7 +537,7 @@ TEST_F(MatchupScreenTest, EscAsksFirst) {
 TEST_F(MatchupScreenTest, CtrlEnterAcceptsUnchanged) {
   addFields(2);
   keys({key::kF5, 'q', key::kCtrlEnter});  // F5 without a template only beeps
-  EXPECT_EQ(matchupScreen(st), 0);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kAccepted);
   EXPECT_EQ(countTone(kMenuTone), 2);
   EXPECT_EQ(st.templates.setupChanged, 0);
   EXPECT_EQ(st.screen.saveStack().count(), 1);
@@ -554,7 +554,7 @@ TEST_F(MatchupScreenTest, F3RemovesEverythingAndStartsOver) {
   keys({key::kEnter, key::kF3});
   size_t cleared = here();
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(shot(cleared).text, shot(0).text);
   EXPECT_EQ(shot(cleared).attrs, shot(0).attrs);
   for (const FieldMatchup& m : st.setup.matchupList) EXPECT_EQ(m.inputFieldNumber, 0) << m.targetName;
@@ -571,10 +571,10 @@ TEST_F(MatchupScreenTest, EveryEntryStartsFromFreshMatchups) {
   addFields(1);
   match(1, 1);
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(target(1).inputFieldNumber, 1);
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(st.setup.matchupList.count(), 43);
   EXPECT_EQ(target(1).inputFieldNumber, 0);
 }
@@ -587,7 +587,7 @@ TEST_F(MatchupScreenTest, TemplateInUseKeepsItsListsAndShowsF5) {
   st.setup.inputFieldList.itemAt(1)->kind = kNameKind;
   st.templates.templateLoaded = 1;
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(region(shot(0).text, 24, 23, 1, 36), (Grid{" F5 to reset to template setup.     "}));
   EXPECT_EQ(region(shot(0).text, 5, 0, 3, 22), (Grid{
                                                   "  LAST NAME           ",
@@ -602,7 +602,7 @@ TEST_F(MatchupScreenTest, OtherKeysBeep) {
   keys({key::kTab, 'a', key::kF4});  // F4 on an unmatched target changes the setup only
   keys({key::kEnter, 'a', key::kLeft, key::kTab});
   leave();
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(countTone(kMenuTone), 5);  // TAB, a, a, Left, and ESC's prompt
   EXPECT_EQ(st.templates.setupChanged, 1);
 }
@@ -621,7 +621,7 @@ TEST(MatchupScreenViews, BrowseAndHelp) {
     st.setup.inputFieldList.append(f);
   }
   con.pushKeys({key::kDown, key::kF2, key::kEsc, key::kF1, key::kEsc, key::kEsc, key::kEsc});
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   ASSERT_GE(con.shots.size(), 6u);
   const Shot before = shotOf(con, 1);
   const Shot browsing = shotOf(con, 2);

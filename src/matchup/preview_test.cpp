@@ -104,7 +104,7 @@ class PreviewTest : public ::testing::Test {
     keys.push_back(key::kEsc);
     keys.push_back(key::kEsc);
     for (int k : keys) con().pushKey(k);
-    EXPECT_EQ(matchupScreen(st()), 16);
+    EXPECT_EQ(matchupScreen(st()), FlowResult::kEscaped);
   }
   Grid text(size_t shot, int top = kTop, int left = kLeft, int height = kHeight, int width = kWidth) {
     return region(con().shots.at(shot), top, left, height, width);
@@ -228,7 +228,7 @@ TEST_F(PreviewTest, ChangedFileEndsTheRun) {
     matchupScreen(st());
     ADD_FAILURE() << "the run goes on";
   } catch (const RunStopped& stop) {
-    EXPECT_EQ(stop.exitCode, 8);
+    EXPECT_EQ(exitCode(stop.outcome), 8);
   }
   EXPECT_EQ(st().exitReason, "Input file has changed");
 }

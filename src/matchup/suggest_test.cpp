@@ -56,7 +56,7 @@ class SuggestTest : public ::testing::Test {
     for (int k : keys) con.pushKey(k);
     afterF7 = keys.size() + 1;
     con.pushKeys({key::kEsc, key::kEsc});
-    EXPECT_EQ(matchupScreen(st), 16);
+    EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   }
 
   std::string status(size_t shot) { return region(con.shots.at(shot), 2, 19, 1, 40).front(); }
@@ -167,7 +167,7 @@ TEST_F(SuggestTest, NothingToMatchBeeps) {
   userMatch(2, 6);
   con.pushKey(key::kF7);
   con.pushKeys({key::kEsc, key::kEsc});
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(status(1), padded("No header name matches a field"));
   EXPECT_EQ(menuTones(), 2);  // F7 and ESC's prompt
   EXPECT_EQ(st.templates.setupChanged, 0);
@@ -180,7 +180,7 @@ TEST_F(SuggestTest, NeedsAHeaderRecord) {
   con.pushKey(key::kF7);
   con.pushKey('x');
   con.pushKeys({key::kEsc, key::kEsc});
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(status(1), padded("F7 needs a header record"));
   // Gone again after the next key.
   EXPECT_EQ(status(2), padded(""));

@@ -26,7 +26,7 @@ TEST(MatchupUtf8, FieldNamesFromAUtf8HeaderShowTheirCharacters) {
     st.setup.inputFieldList.append(f);
   }
   con.pushKeys({key::kEsc, key::kEsc});
-  EXPECT_EQ(matchupScreen(st), 16);
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   ASSERT_FALSE(con.shots.empty());
   EXPECT_EQ(testing::region(con.shots[0], 5, 59, 3, 21),
             (testing::Grid{"Numéro_de_téléphone_ ", "Société              ", "                     "}));

@@ -9,7 +9,7 @@ void stopRun(ProgramState& st, const Result& r) {
   st.screen.showStatus(r.reason);
   st.screen.beep(kToneError);
   st.exitReason = r.reason;
-  throw RunStopped{exitCode(r.outcome)};
+  throw RunStopped{r.outcome};
 }
 
 void stopOnLineIndexFault(ProgramState& st, int32_t line) {

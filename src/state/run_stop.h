@@ -13,11 +13,11 @@ namespace ac {
 struct ProgramState;
 
 struct RunStopped {
-  int exitCode;
+  Outcome outcome;
 };
 
 // Shows the reason in the status field with the error tone, keeps it for
-// standard error and throws RunStopped with the outcome's exit code.
+// standard error and throws RunStopped with the outcome.
 [[noreturn]] void stopRun(ProgramState& st, const Result& r);
 // stopRun when the line index has failed since the scan; `line` is the line
 // just read, for the log.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "state/program_state.h"
@@ -211,7 +212,7 @@ class SaveDialog {
  public:
   SaveDialog(ProgramState& state, TemplateEntry& saved) : st(state), scr(state.screen), entry(saved) {}
 
-  int run() {
+  FlowResult run() {
     FormItem item;
     item.hasValue = 1;
     item.group = 1;
@@ -238,18 +239,18 @@ class SaveDialog {
     scr.setCursorShape(1);
     placeCursor();
 
-    while (result < 0) {
+    while (!result) {
       int k = scr.readKey();
       scr.fillRect(' ', 1, 7, kNoticeRow, kNoticeColumn, 1, kNoticeWidth);
       onKey(k);
-      if (result < 0) {
+      if (!result) {
         copyName(entry.name, value);
         placeCursor();
       }
     }
     form.destroy();
     scr.restoreRegion();
-    return result;
+    return *result;
   }
 
  private:
@@ -300,13 +301,13 @@ class SaveDialog {
       if (!replace) return;
     }
     scr.hideCursor();
-    result = 1;
+    result = FlowResult::kAccepted;
   }
 
   void cancel() {
     copyName(entry.name, original);
     st.templates.templateDirectory.rewind(false);
-    result = 0;
+    result = FlowResult::kEscaped;
   }
 
   void pick() {
@@ -359,7 +360,7 @@ class SaveDialog {
   std::string original;
   EditText edit;
   int insertMode = 0;
-  int result = -1;
+  std::optional<FlowResult> result;  // set when the dialog ends
 };
 
 }  // namespace
@@ -372,7 +373,7 @@ void TemplateSelection(ProgramState& st, int mode) {
   SelectionScreen(st, mode).run();
 }
 
-int SaveTemplateDialog(ProgramState& st, TemplateEntry& entry) { return SaveDialog(st, entry).run(); }
+FlowResult SaveTemplateDialog(ProgramState& st, TemplateEntry& entry) { return SaveDialog(st, entry).run(); }
 
 void SaveTemplate(ProgramState& st) {
   const TemplateEntry* loaded = st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate) : nullptr;
@@ -396,7 +397,7 @@ void SaveTemplate(ProgramState& st) {
   // instances too.
   LoadTemplateDirectory(st);
 
-  if (SaveTemplateDialog(st, e) == 1) {
+  if (SaveTemplateDialog(st, e) == FlowResult::kAccepted) {
     int at = st.templates.templateDirectory.cursorIndex();
     AddTemplate(st, e, at > 0 ? at : 0);
     // A break that came during the save ends the run before any conversion.

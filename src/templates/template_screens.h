@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/core/template_entry.h"
+#include "state/flow_result.h"
 
 namespace ac {
 struct ProgramState;
 void TemplateSelection(ProgramState& st, int mode);
-int SaveTemplateDialog(ProgramState& st, TemplateEntry& entry);
+// kAccepted with the name to save under in `entry`; kEscaped gives back the
+// name it opened with.
+FlowResult SaveTemplateDialog(ProgramState& st, TemplateEntry& entry);
 void SaveTemplate(ProgramState& st);
 }  // namespace ac

@@ -255,7 +255,7 @@ TEST(SaveTemplateDialog, AsShownAndANewName) {
   TemplateEntry e;
   b.con.pushText("Mail");
   b.con.pushKey(key::kEnter);
-  EXPECT_EQ(SaveTemplateDialog(b.st, e), 1);
+  EXPECT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kAccepted);
   EXPECT_STREQ(e.name, "Mail");
   EXPECT_EQ(b.st.templates.templateDirectory.cursorIndex(), -1);  // past the last entry: a new name
 
@@ -307,7 +307,7 @@ TEST(SaveTemplateDialog, EditingKeys) {
     b.con.pushText("abcd");
     for (int k : c.keys) b.con.pushKey(k);
     b.con.pushKey(key::kEnter);
-    ASSERT_EQ(SaveTemplateDialog(b.st, e), 1);
+    ASSERT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kAccepted);
     EXPECT_STREQ(e.name, c.name);
     EXPECT_EQ(b.con.cursors.back(), (std::pair<int, int>{10, c.cursorColumn}));
     EXPECT_EQ(region(b.con.shots.back(), 10, 30, 1, 40)[0].substr(0, 8), (c.name + std::string(8, ' ')).substr(0, 8));
@@ -320,7 +320,7 @@ TEST(SaveTemplateDialog, TheFieldHoldsFortyCharacters) {
   TemplateEntry e;
   b.con.pushText(std::string(45, 'n'));  // overwrite: the last five land on the 40th place
   b.con.pushKeys({key::kHome, key::kIns, 'x', key::kEnter});  // insert into a full field: tone
-  ASSERT_EQ(SaveTemplateDialog(b.st, e), 1);
+  ASSERT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kAccepted);
   EXPECT_STREQ(e.name, std::string(40, 'n').c_str());
   EXPECT_EQ(b.con.cursors[45], (std::pair<int, int>{10, 69}));
   EXPECT_EQ(b.con.tones(), std::vector<VirtualConsole::Tone>{kRefusedTone});
@@ -331,7 +331,7 @@ TEST(SaveTemplateDialog, EmptyNameAndNoTemplatesToPick) {
   LoadTemplateDirectory(b.st);
   TemplateEntry e;
   b.con.pushKeys({key::kEnter, key::kF2, 'a', key::kEnter});
-  ASSERT_EQ(SaveTemplateDialog(b.st, e), 1);
+  ASSERT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kAccepted);
   EXPECT_EQ(b.con.tones(), (std::vector<VirtualConsole::Tone>{kRefusedTone, kRefusedTone}));
   EXPECT_EQ(region(b.con.shots[2], 9, 19, 1, 33)[0], "There are no templates to display");
   EXPECT_EQ(b.con.attrs[2][9].substr(19, 33), std::string(33, 'r'));
@@ -345,7 +345,7 @@ TEST(SaveTemplateDialog, ANameEqualButForCaseAsksBeforeReplacing) {
   TemplateEntry e;
   b.con.pushText("bETA");
   b.con.pushKeys({key::kEnter, key::kEsc, key::kEnter, key::kEnter});
-  ASSERT_EQ(SaveTemplateDialog(b.st, e), 1);
+  ASSERT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kAccepted);
   EXPECT_TRUE(b.shown("Press ENTER to replace, ESC to enter new name"));
   EXPECT_EQ(b.con.shots.size(), 8u);  // ESC went back to editing, the second ENTER asked again
   EXPECT_EQ(b.st.templates.templateDirectory.cursorIndex(), 2);
@@ -359,7 +359,7 @@ TEST(SaveTemplateDialog, EscapeGivesBackTheNameItOpenedWith) {
   std::strcpy(e.name, "Start");
   b.con.pushText("XY");
   b.con.pushKey(key::kEsc);
-  EXPECT_EQ(SaveTemplateDialog(b.st, e), 0);
+  EXPECT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kEscaped);
   EXPECT_STREQ(e.name, "Start");
   EXPECT_EQ(b.st.templates.templateDirectory.cursorIndex(), 0);
 }

@@ -54,7 +54,7 @@ void InputFixture::prepare(const std::string& content, Stage stage) {
 
 int InputFixture::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files.lineIndex, st.files.workPath)); }
 
-int InputFixture::scan() { return scanStatus = ScanInputFile(st); }
+int InputFixture::scan() { return scanStatus = exitCode(ScanInputFile(st)); }
 
 InputFixture::~InputFixture() { closeScratchInput(st.files, dir, ownsDir_); }
 
@@ -63,7 +63,7 @@ void KeyScriptTest::open(const std::string& content) {
   ASSERT_EQ(fx->scanStatus, 0);
 }
 
-int KeyScriptTest::run(const std::vector<int>& keys) {
+FlowResult KeyScriptTest::run(const std::vector<int>& keys) {
   for (int k : keys) con().pushKey(k);
   return underTest();
 }

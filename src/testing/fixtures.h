@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/flow_result.h"
 #include "state/program_state.h"
 #include "screen/virtual_console.h"
 #include "testing/engine_input.h"
@@ -40,7 +41,7 @@ class InputFixture {
   InputFixture& operator=(const InputFixture&) = delete;
 
   int openIndex();  // LineIndexOpen's status
-  int scan();       // ScanInputFile's status
+  int scan();       // the exit code of ScanInputFile's outcome
 
   std::filesystem::path dir;
   std::filesystem::path inputFile;
@@ -63,14 +64,14 @@ class InputFixture {
 // `underTest` runs the screen.
 class KeyScriptTest : public ::testing::Test {
  protected:
-  virtual int underTest() = 0;
+  virtual FlowResult underTest() = 0;
 
   // A fresh input file with this content (the one before is gone).
   void open(const std::string& content);
   ProgramState& st() { return fx->st; }
   VirtualConsole& con() { return fx->con; }
 
-  int run(const std::vector<int>& keys);
+  FlowResult run(const std::vector<int>& keys);
   // Runs until the script is used up: the screen is then as it waits for the
   // next key.
   void runDry(const std::vector<int>& keys);

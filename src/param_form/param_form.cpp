@@ -1,6 +1,7 @@
-#include "delimited/param_form.h"
+#include "param_form/param_form.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "browse/browse.h"
 #include "engine/fields/input_fields.h"
@@ -53,7 +54,6 @@ int validateForm(Screen& scr, BarList& list, int32_t lineCount) {
 namespace {
 
 constexpr int kLastGroup = kHeaderRecordGroup;
-constexpr int kStayInForm = -1;
 constexpr const char* kHowToAccept = "CTRL+ENTER or Ctrl+J accepts the values";
 
 class ParamForm {
@@ -61,7 +61,7 @@ class ParamForm {
   ParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys)
       : st_(st), scr_(st.screen), items_(items), keys_(keys), group_(keys.firstGroup) {}
 
-  int run() {
+  FlowResult run() {
     for (FormItem& item : items_) loadField(scr_, &item, edit_);
     loadField(scr_, current(), edit_);
     current()->cursorPos = 0;
@@ -69,21 +69,22 @@ class ParamForm {
     placeCursor();
     focusGroup(scr_, items_, group_);
     scr_.clearStatus();
-    int result = kStayInForm;
-    while (result == kStayInForm) {
+    std::optional<FlowResult> result;
+    while (!result) {
       int k = scr_.readKey();
       scr_.clearStatus();
       result = onKey(k);
-      if (result == kStayInForm) showCurrent();
+      if (!result) showCurrent();
     }
     scr_.hideCursor();
-    return result;
+    return *result;
   }
 
  private:
   FormItem* current() { return selectedBar(items_, group_); }
 
-  int onKey(int k) {
+  // Empty while the form goes on.
+  std::optional<FlowResult> onKey(int k) {
     switch (k) {
       case key::kDown: goTo(group_ == kLastGroup ? keys_.firstGroup : group_ + 1); break;
       case key::kEnter:
@@ -98,7 +99,7 @@ class ParamForm {
         break;
       case key::kUp: goTo(group_ == keys_.firstGroup ? kLastGroup : group_ - 1); break;
       case key::kCtrlEnter: return accept();
-      case key::kEsc: return 16;
+      case key::kEsc: return FlowResult::kEscaped;
       case key::kF1: aside([&] { ShowHelp(st_, keys_.helpTopic); }); break;
       case key::kF2: aside([&] { BrowseInputFile(st_, 11, 0, scr_.rows() - 11, 80, 0); }); break;
       case key::kF3: selectHeader(); break;
@@ -125,20 +126,20 @@ class ParamForm {
         break;
       default: return typed(k);
     }
-    return kStayInForm;
+    return std::nullopt;
   }
 
-  int typed(int k) {
+  std::optional<FlowResult> typed(int k) {
     typeChar(scr_, edit_, current(), k, 0);
-    return kStayInForm;
+    return std::nullopt;
   }
 
-  int accept() {
+  std::optional<FlowResult> accept() {
     int failing = validateForm(scr_, items_, st_.files.lineIndex.lineCount);
-    if (failing == 0) return 0;
+    if (failing == 0) return FlowResult::kAccepted;
     goTo(failing);
     scr_.beep(kToneRefused);
-    return kStayInForm;
+    return std::nullopt;
   }
 
   void goTo(int g) {
@@ -223,7 +224,7 @@ class ParamForm {
 
 }  // namespace
 
-int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
+FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
   return ParamForm(st, items, keys).run();
 }
 
@@ -234,7 +235,7 @@ bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerR
     buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord, fieldCount);
     stopOnLineIndexFault(st, headerRecord);
   }
-  return matchupScreen(st) == 0;
+  return matchupScreen(st) == FlowResult::kAccepted;
 }
 
 }  // namespace ac

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screen/menus.h"
+#include "state/flow_result.h"
 
 namespace ac {
 
@@ -38,17 +39,9 @@ FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, st
 // 0 when valid, else the group of the first failing item (message shown).
 int validateForm(Screen& scr, BarList& list, int32_t lineCount);
 
-// Runs the form until a valid CTRL+ENTER (0) or ESC (16). Every edit is
-// stored into the item's value at once; the caller keeps or undoes them.
-int runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys);
-
-// What a flow's result means to the main menu: 0 converts, 16 comes back
-// without converting, anything else ends the run with it.
-inline int flowOutcome(int result, bool& convert) {
-  if (result != 0 && result != 16) return result;
-  convert = result == 0;
-  return 0;
-}
+// Runs the form until a valid CTRL+ENTER (kAccepted) or ESC (kEscaped). Every
+// edit is stored into the item's value at once; the caller keeps or undoes them.
+FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys);
 
 // The end of an accepted form: the input fields built (unless a template
 // supplied them), then the matchup screen. True when the matchup was accepted.

@@ -1,5 +1,5 @@
 // The rules of the two parameter forms on CTRL+ENTER.
-#include "delimited/param_form.h"
+#include "param_form/param_form.h"
 
 #include <gtest/gtest.h>
 
