@@ -1,3 +1,5 @@
+// Browsing the input file in a scrolling view, and picking the header record
+// from a list of its lines.
 #pragma once
 
 #include <cstdint>

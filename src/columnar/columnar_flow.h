@@ -1,3 +1,4 @@
+// The columnar flow: its parameter form, column marking and the matchup screen.
 #pragma once
 
 #include "state/flow_result.h"

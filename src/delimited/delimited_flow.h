@@ -1,3 +1,5 @@
+// The delimited flow: its parameter form, the delimited pass and the matchup
+// screen.
 #pragma once
 
 #include <cstdint>

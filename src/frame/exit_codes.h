@@ -1,3 +1,4 @@
+// The meaning of an exit code, for the one line on standard error.
 #pragma once
 
 namespace ac {

@@ -1,3 +1,4 @@
+// The main menu: the main screen, the input scan and the choice of flow.
 #pragma once
 
 #include "state/flow_result.h"

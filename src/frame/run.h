@@ -1,3 +1,5 @@
+// The whole run of the full-screen program on a console: start-up, the main
+// menu and the one shutdown.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The help window: its topic index and paged texts.
 #pragma once
 
 namespace ac {

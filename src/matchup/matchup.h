@@ -1,3 +1,4 @@
+// The matchup screen: database fields matched to the input file's fields.
 #pragma once
 
 #include <string_view>

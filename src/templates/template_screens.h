@@ -1,3 +1,5 @@
+// Template Selection (choose, use or delete a stored template) and Save
+// Template (name the setup and store it).
 #pragma once
 
 #include "engine/core/template_entry.h"
