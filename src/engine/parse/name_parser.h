@@ -1,5 +1,5 @@
-// The name parser as the conversion keeps it, the index of its tables, and
-// its word-level helpers (shared with the place parsers).
+// The name parser: the name tables, the parser as the conversion keeps it,
+// the index of its tables, and its word-level helpers.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,26 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parse/parsers.h"
+#include "engine/core/charset.h"
+#include "util/item_list.h"
 
 namespace ac {
+
+using NameTable = ItemList<std::string>;
+
+struct NameTables {
+  const NameTable& separators;
+  const NameTable& suffixes;
+  const NameTable& salutations;
+  // The input file's: tables and values are upper-cased in it to be compared.
+  Charset charset = Charset::kPc;
+};
+
+// True and the element of `part` in `value` (stripped of blanks at both ends)
+// in `result`, or false when the value holds none. Indexes the tables for
+// this one call; the conversion keeps a NameParser for all its lines instead.
+bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
+               std::string& result);
 
 // The distinct words of a conversion's name tables (upper case, commas and
 // periods counting as blanks), each with a number. A value's words are looked

@@ -1,4 +1,7 @@
-#include "engine/parse/parsers.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/digits.h"
+#include "engine/parse/phone_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +10,6 @@
 #include <vector>
 
 #include "engine/parse/name_parser.h"
-#include "engine/parse/place_parser.h"
 
 namespace ac {
 namespace {

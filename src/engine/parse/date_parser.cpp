@@ -1,48 +1,21 @@
-#include "engine/parse/place_parser.h"
+#include "engine/parse/date_parser.h"
 
 #include <algorithm>
 #include <ctime>
 
+#include "engine/parse/digits.h"
 #include "engine/parse/name_parser.h"
-#include "engine/parse/parsers.h"
 #include "util/text.h"
 
 namespace ac {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-void toDigitsOnly(std::string& text) {
-  for (char& c : text)
-    if (!isDigit(c)) c = ' ';
-}
-
-// The area code that word `w` of the digit groups gives: itself when it has
-// three digits, its last three when it has more, none when fewer.
-std::string_view areaFromWord(std::string_view groups, int w) {
-  std::string_view g = wordView(groups, w);
-  if (g.size() < 3) return {};
-  return g.substr(g.size() - 3);
-}
-
 // Characters `first` (1-based) to `last` of `s`; `last` 0 means to the end.
 std::string chars(const std::string& s, size_t first, size_t last = 0) {
   if (s.size() < first) return {};
   size_t n = last == 0 ? std::string::npos : last - first + 1;
   return s.substr(first - 1, n);
-}
-
-bool allDigits(std::string_view s) { return std::all_of(s.begin(), s.end(), isDigit); }
-
-// Only digits, at least `least` and at most `most` of them.
-bool digits(std::string_view s, size_t least, size_t most) {
-  return s.size() >= least && s.size() <= most && allDigits(s);
-}
-
-// Five digits, a hyphen, four digits.
-bool isZipPlus4(std::string_view zip) {
-  return zip.size() == 10 && zip[5] == '-' && digits(zip.substr(0, 5), 5, 5) && digits(zip.substr(6), 4, 4);
 }
 
 bool lookUpMonth(std::string& month) {
@@ -122,109 +95,6 @@ bool writeDate(const std::string& y, const std::string& m, const std::string& d,
 }
 
 }  // namespace
-
-std::string digitsOnly(std::string_view text) {
-  std::string out(text);
-  toDigitsOnly(out);
-  return out;
-}
-
-CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool splitZip4) {
-  // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
-  std::string copy = spaceAfterPunctuation(value);
-  CityStateZip e;
-  std::string zip;
-  const int words = wordCount(copy);
-  std::string_view last = wordView(copy, words);
-  if (std::any_of(last.begin(), last.end(), isDigit)) {
-    zip.assign(last);
-    eraseWords(copy, words, 1);
-  }
-  dropCommasAndPeriods(copy);
-  trimBlanks(copy);
-  const int n = wordCount(copy);
-  // Only the formats that give a ZIP code give ZIP4EXT one.
-  if (splitZip4 && (formatCode == 1 || formatCode == 3) && isZipPlus4(zip)) {
-    e.zip4 = zip.substr(6);
-    zip.resize(5);
-  }
-
-  if (formatCode == 1 || formatCode == 2) {
-    if (n > 1) {
-      e.state = wordView(copy, n);
-      eraseWords(copy, n, 1);
-    }
-    e.city = std::move(copy);
-    if (formatCode == 1) e.zip = std::move(zip);
-  } else if (formatCode == 3) {
-    e.state = std::move(copy);
-    e.zip = std::move(zip);
-  }
-  // The city keeps the blanks between its words; only its ends are stripped.
-  trimBlanks(e.city);
-  return e;
-}
-
-bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result) {
-  switch (part) {
-    case 1: result = elements.city; break;
-    case 2: result = elements.state; break;
-    case 3: result = elements.zip; break;
-    case 0: result = elements.zip4; break;
-    default: result.clear(); break;
-  }
-  return !result.empty();
-}
-
-bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result,
-                       bool splitZip4) {
-  return cityStateZipPart(cityStateZipElements(value, formatCode, splitZip4), part, result);
-}
-
-PhoneNumber phoneElements(std::string_view value) {
-  const std::string groups = digitsOnly(value);
-  const int n = wordCount(groups);
-  PhoneNumber e;
-  std::string_view area;
-  std::string& number = e.number;
-  for (int i = 1; i <= n && area.empty() && number.empty(); ++i) {
-    const std::string_view g = wordView(groups, i);
-    if (n == 1 && g.size() == 3) {
-      area = g;
-      break;
-    }
-    const size_t len = g.size();
-    if (len == 4) {
-      const std::string_view before = wordView(groups, i - 1);
-      if (before.size() == 3) {
-        number.assign(before).append(g);
-        area = areaFromWord(groups, i - 2);
-      }
-    } else if (len == 7) {
-      number.assign(g);
-      area = areaFromWord(groups, i - 1);
-    } else if (len >= 10) {
-      const std::string_view ten = g.substr(len - 10);
-      area = ten.substr(0, 3);
-      number.assign(ten.substr(3));
-    }
-  }
-  e.area.assign(area);
-  return e;
-}
-
-bool phonePart(const PhoneNumber& elements, int part, std::string& result) {
-  switch (part) {
-    case 1: result = elements.area; break;
-    case 2: result = elements.number; break;
-    default: result.clear(); break;
-  }
-  return !result.empty();
-}
-
-bool parsePhone(std::string_view value, int part, int /*formatCode*/, std::string& result) {
-  return phonePart(phoneElements(value), part, result);
-}
 
 int currentYear() {
   const std::time_t now = std::time(nullptr);

@@ -1,13 +1,11 @@
-// Helpers of the city/state/ZIP, telephone and date parsers.
+// The city/state/ZIP parser: one value split into its city, state, ZIP code
+// and ZIP+4 extension by the field's format.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace ac {
-
-// Every character that is not a digit 0-9 becomes a blank, so digit groups become words.
-std::string digitsOnly(std::string_view text);
 
 // All the elements that parseCityStateZip takes out of a value, by part (1
 // city, 2 state, 3 ZIP code, 0 ZIP4EXT), each stripped; empty where there is
@@ -18,14 +16,12 @@ struct CityStateZip {
   std::string city, state, zip, zip4;
 };
 CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool splitZip4 = false);
+// True when `elements` hold the element of `part`, which goes to `result`.
 bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result);
-
-// All the elements that parsePhone takes out of a value: part 1 the area
-// code, part 2 the seven-digit number.
-struct PhoneNumber {
-  std::string area, number;
-};
-PhoneNumber phoneElements(std::string_view value);
-bool phonePart(const PhoneNumber& elements, int part, std::string& result);
+// The element of `part` in `value`, stripped, in `result`; false when there is
+// none. Part 0 is ZIP4EXT: it gets the four digits of a ZIP+4 code only with
+// `splitZip4`.
+bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result,
+                       bool splitZip4 = false);
 
 }  // namespace ac
