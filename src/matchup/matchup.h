@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/core/records.h"
+
 namespace ac {
 struct ProgramState;
 struct InputField;
@@ -11,7 +13,7 @@ int matchupScreen(ProgramState& st);  // 0 accepted, 16 ESC
 void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target);
 // The chosen code, 1 without choices, -1 ESC. `status` says in the status
 // field whose format is asked, when the user did not just pick the field.
-int formatPopup(ProgramState& st, int kind, std::string_view status = {});
+int formatPopup(ProgramState& st, FieldKind kind, std::string_view status = {});
 
 // F6: the preview window over the matchup screen. False (after a beep) when
 // the file has no line that the conversion takes.

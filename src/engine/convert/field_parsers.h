@@ -32,7 +32,7 @@ class FieldParsers {
       : names_(context.names), runYear_(context.runYear) {
     // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
     for (const FieldMatchup& m : setup.matchupList)
-      if (m.kind == kCityStateZipKind && m.part == 0) zip4Field_ = m.inputFieldNumber;
+      if (m.kind == FieldKind::kCityStateZip && m.part == 0) zip4Field_ = m.inputFieldNumber;
   }
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.

@@ -17,6 +17,12 @@ bool isZipPlus4(std::string_view zip) {
 
 }  // namespace
 
+const CityStateZipFormat* findCityStateZipFormat(int formatCode) {
+  for (const CityStateZipFormat& f : kCityStateZipFormats)
+    if (f.code == formatCode) return &f;
+  return nullptr;
+}
+
 CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool splitZip4) {
   // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
   std::string copy = spaceAfterPunctuation(value);
@@ -31,23 +37,24 @@ CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool s
   dropCommasAndPeriods(copy);
   trimBlanks(copy);
   const int n = wordCount(copy);
+  const CityStateZipFormat* format = findCityStateZipFormat(formatCode);
+  if (!format) return e;
   // Only the formats that give a ZIP code give ZIP4EXT one.
-  if (splitZip4 && (formatCode == 1 || formatCode == 3) && isZipPlus4(zip)) {
+  if (splitZip4 && format->zip && isZipPlus4(zip)) {
     e.zip4 = zip.substr(6);
     zip.resize(5);
   }
 
-  if (formatCode == 1 || formatCode == 2) {
+  if (format->city) {
     if (n > 1) {
       e.state = wordView(copy, n);
       eraseWords(copy, n, 1);
     }
     e.city = std::move(copy);
-    if (formatCode == 1) e.zip = std::move(zip);
-  } else if (formatCode == 3) {
+  } else {
     e.state = std::move(copy);
-    e.zip = std::move(zip);
   }
+  if (format->zip) e.zip = std::move(zip);
   // The city keeps the blanks between its words; only its ends are stripped.
   trimBlanks(e.city);
   return e;

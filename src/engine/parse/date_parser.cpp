@@ -103,73 +103,53 @@ int currentYear() {
   return local.tm_year + 1900;
 }
 
+const DateFormat* findDateFormat(int formatCode) {
+  for (const DateFormat& f : kDateFormats)
+    if (f.code == formatCode) return &f;
+  return nullptr;
+}
+
 bool parseDate(std::string_view value, int formatCode, int runYear, std::string& result) {
   result.clear();
+  const DateFormat* format = findDateFormat(formatCode);
+  if (!format) return false;
   std::string y, m, d;
-  // Formats 2 and 3 have a reading of their own for a year written first.
-  const bool isoFirst = formatCode == 1 || formatCode == 4 || formatCode == 5;
-  if (isoFirst && isoDate(value, y, m, d)) return writeDate(y, m, d, runYear, result);
+  auto element = [&](DatePart p) -> std::string& { return p == DatePart::kYear ? y : p == DatePart::kMonth ? m : d; };
+  // A format that writes the year first has a reading of its own for it.
+  if (format->order[0] != DatePart::kYear && isoDate(value, y, m, d)) return writeDate(y, m, d, runYear, result);
 
   std::string w(value);
   commasToBlanks(w, true);
-  if (formatCode >= 1 && formatCode <= 3) toDigitsOnly(w);
-  // 7-Mar-85 and 07/MAR/1985 are written as spreadsheets write dates.
-  if (formatCode == 4 || formatCode == 5)
+  if (format->monthByName) {
+    // 7-Mar-85 and 07/MAR/1985 are written as spreadsheets write dates.
     std::replace_if(w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
+  } else {
+    toDigitsOnly(w);
+  }
   trimBlanks(w);
   const int n = wordCount(w);
 
-  switch (formatCode) {
-    case 1:
-      if (n == 1) {
-        if (w.size() < 6) return false;
-        m = chars(w, 1, 2);
-        d = chars(w, 3, 4);
-        y = chars(w, 5);
-      } else if (n == 3) {
-        m = wordAt(w, 1);
-        d = wordAt(w, 2);
-        y = wordAt(w, 3);
-      } else {
-        return false;
-      }
-      break;
-    case 2:
-    case 3: {
-      std::string& second = formatCode == 2 ? m : d;
-      std::string& third = formatCode == 2 ? d : m;
-      if (n == 1) {
-        if (w.size() < 6) return false;
-        // Fewer than 8 digits: the year has two.
-        const size_t yearDigits = w.size() < 8 ? 2 : 4;
-        y = chars(w, 1, yearDigits);
-        second = chars(w, yearDigits + 1, yearDigits + 2);
-        third = chars(w, yearDigits + 3);
-      } else if (n == 3) {
-        y = wordAt(w, 1);
-        second = wordAt(w, 2);
-        third = wordAt(w, 3);
-      } else {
-        return false;
-      }
-      break;
+  if (format->monthByName) {
+    for (int i = 0; i < 3; ++i) element(format->order[static_cast<size_t>(i)]) = wordAt(w, i + 1);
+    if (!lookUpMonth(m)) return false;
+    dropOrdinal(d);
+  } else if (n == 1) {
+    // All digits: two for the month and the day, the year's when it is first
+    // two unless there are 8 digits or more; the last element takes the rest.
+    if (w.size() < 6) return false;
+    const size_t yearDigits = w.size() < 8 ? 2 : 4;
+    size_t first = 1;
+    for (size_t i = 0; i < 3; ++i) {
+      const DatePart p = format->order[i];
+      const size_t width = p == DatePart::kYear ? yearDigits : 2;
+      element(p) = i == 2 ? chars(w, first) : chars(w, first, first + width - 1);
+      first += width;
     }
-    case 4:
-      m = wordAt(w, 1);
-      d = wordAt(w, 2);
-      y = wordAt(w, 3);
-      if (!lookUpMonth(m)) return false;
-      break;
-    case 5:
-      d = wordAt(w, 1);
-      m = wordAt(w, 2);
-      y = wordAt(w, 3);
-      if (!lookUpMonth(m)) return false;
-      break;
-    default:
-      return false;
+  } else if (n == 3) {
+    for (int i = 0; i < 3; ++i) element(format->order[static_cast<size_t>(i)]) = wordAt(w, i + 1);
+  } else {
+    return false;
   }
-  if (formatCode == 4 || formatCode == 5) dropOrdinal(d);
   return writeDate(y, m, d, runYear, result);
 }
 

@@ -1,5 +1,5 @@
-// The name parser: the name tables, the parser as the conversion keeps it,
-// the index of its tables, and its word-level helpers.
+// The name parser: the table of name formats, the name tables, the parser as
+// the conversion keeps it, the index of its tables, and its word-level helpers.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +8,32 @@
 #include <vector>
 
 #include "engine/core/charset.h"
+#include "engine/core/records.h"
 #include "util/item_list.h"
 
 namespace ac {
+
+// A name format: the order the first, middle and last name stand in; the
+// parser's NameParser::nameElement has a case for each code.
+struct NameFormat {
+  int16_t code;       // what the input field stores
+  const char* label;  // the format popup's line
+};
+
+// In the popup's order. A new format is a row here and a case in nameElement.
+inline constexpr NameFormat kNameFormats[] = {
+    {format::kFirstMiddleLast, "First Middle Last"},
+    {format::kFirstMiddle, "First Middle"},
+    {format::kFirst, "First"},
+    {format::kLastFirstMiddle, "Last First Middle"},
+    {format::kLastMiddleFirst, "Last Middle First"},
+    {format::kLast, "Last"},
+    {format::kMiddle, "Middle"},
+    {format::kMiddleLast, "Middle Last"},
+    {format::kMiddleLastFirst, "Middle Last First"},
+    {format::kMiddleFirst, "Middle First"},
+    {format::kMiddleFirstLast, "Middle First Last"},
+};
 
 using NameTable = ItemList<std::string>;
 
