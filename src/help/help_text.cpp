@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/fields/header_match.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
 
 namespace ac {
 
@@ -257,33 +259,97 @@ constexpr HelpBlock kNameFormat2Text[] = {
     "NAME with John, MIDDLE NAME with P and SALUTATION with Mr.\0",
 };
 
-// Topic 6: city/state/ZIP format popup.
-constexpr HelpBlock kCityFormat1Text[] = {
+// Topic 6: city/state/ZIP format popup; the formats' list comes from their table.
+constexpr HelpBlock kCityFormatIntro[] = {
     "                               City/State/ZIP\0",
     "\nCITY, STATE and ZIP can be filled from one field of your file.  This window\0"
     "appears when the second one is matched to it; commas may be there or not:\0",
-    "\n  City ST ZIPCODE   the city, the state and the ZIP code\0"
-    "  City ST           the city and the state; a ZIP code is not taken\0"
-    "  State ZIPCODE     the state and the ZIP code, no city\0",
+};
+constexpr HelpBlock kCityFormatAfter =
     "\nExample: Los Angeles, CA 90001 with the format City ST ZIPCODE gives CITY\0"
     "Los Angeles, STATE CA and ZIP 90001: the ZIP code is the last word when it\0"
     "holds a digit, the state the word before it, the city the rest (St. Louis\0"
     "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 gives\0"
     "ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes it whole.  Select a format\0"
-    "with the arrow keys and press ENTER; ESC cancels the match.\0",
-};
+    "with the arrow keys and press ENTER; ESC cancels the match.\0";
 
-// Topic 7: date format popup.
-constexpr HelpBlock kDateFormat1Text[] = {
-    "                                Date of Birth\0",
-    "\nDates are imported as YYYYMMDD; delimiters such as / - . are optional:\0"
-    "  MM/DD/YYnn  1/2/65  01-02-1965  010265  MMMmmmmm DD, YYYY  January 2, 1965\0"
-    "  YYyy/MM/DD  65/01/02  1965-1-2  650102  DD MMMmmmm YYYY    2 Jan 1965\0"
-    "  YYyy/DD/MM  1965/02/01                  (also 2nd Jan 1965, 2-Jan-65)\0"
+// Topic 7: date format popup; the formats and their examples come from their table.
+constexpr HelpBlock kDateFormatIntro =
+    "                                Date of Birth\0";
+constexpr HelpBlock kDateFormatAfter =
     "Each gives 19650102, as does 1965-01-02 in all but YYyy/DD/MM.  A year nn\0"
     "is 20nn up to this year, else 19nn; an impossible date such as 2/30/1985 is\0"
-    "left empty.  ENTER takes the selected format; ESC cancels the match.\0",
-};
+    "left empty.  ENTER takes the selected format; ESC cancels the match.\0";
+
+std::string padded(std::string text, size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+void addLine(std::string& block, const std::string& line) {
+  block += line;
+  block.push_back('\0');
+}
+
+// The lines of `block`, each with its NUL, to be joined to others.
+std::string blockLines(HelpBlock block) {
+  std::string out;
+  for (const char* line = block; *line != '\0'; line += std::strlen(line) + 1) addLine(out, line);
+  return out;
+}
+
+// "  City ST ZIPCODE   the city, ...": each format and what it takes.
+std::string cityFormatList() {
+  size_t widest = 0;
+  for (const CityStateZipFormat& f : kCityStateZipFormats) widest = std::max(widest, std::strlen(f.label));
+  std::string block;
+  bool first = true;
+  for (const CityStateZipFormat& f : kCityStateZipFormats) {
+    addLine(block, (first ? "\n  " : "  ") + padded(f.label, widest + 3) + f.description);
+    first = false;
+  }
+  return block;
+}
+
+// The formats of digits on the left with their examples, those with a month
+// name on the right, the further examples under them in brackets.
+std::string dateFormatList() {
+  std::vector<const DateFormat*> left, right;
+  for (const DateFormat& f : kDateFormats) (f.monthByName ? right : left).push_back(&f);
+  auto widestName = [](const std::vector<const DateFormat*>& column) {
+    size_t w = 0;
+    for (const DateFormat* f : column) w = std::max(w, std::strlen(f->name));
+    return w;
+  };
+  auto joined = [](const auto& examples, const char* between) {
+    std::string out;
+    for (const char* e : examples) {
+      if (!e) break;
+      if (!out.empty()) out += between;
+      out += e;
+    }
+    return out;
+  };
+  std::vector<std::string> leftRows, rightRows;
+  std::string more;
+  for (const DateFormat* f : left) leftRows.push_back(padded(f->name, widestName(left) + 2) + joined(f->examples, "  "));
+  for (const DateFormat* f : right) rightRows.push_back(padded(f->name, widestName(right) + 2) + joined(f->examples, "  "));
+  for (const DateFormat& f : kDateFormats) {
+    const std::string m = joined(f.moreExamples, ", ");
+    if (!m.empty()) more += (more.empty() ? "" : ", ") + m;
+  }
+  if (!more.empty()) rightRows.push_back("(also " + more + ")");
+  size_t leftWidth = 0;
+  for (const std::string& r : leftRows) leftWidth = std::max(leftWidth, r.size());
+  std::string block;
+  addLine(block, "\nDates are imported as YYYYMMDD; delimiters such as / - . are optional:");
+  for (size_t i = 0; i < std::max(leftRows.size(), rightRows.size()); ++i) {
+    const std::string l = i < leftRows.size() ? leftRows[i] : "";
+    const std::string r = i < rightRows.size() ? rightRows[i] : "";
+    addLine(block, "  " + (r.empty() ? l : padded(l, leftWidth + 2) + r));
+  }
+  return block;
+}
 
 // Topic 8: overview.
 constexpr HelpBlock kOverview1Text[] = {
@@ -433,10 +499,6 @@ constexpr HelpPage kColumnar1{kColumnar1Text};
 constexpr HelpPage kNameFormat2{kNameFormat2Text};
 constexpr HelpPage kNameFormat1{kNameFormat1Text, &kNameFormat2};
 
-constexpr HelpPage kCityFormat1{kCityFormat1Text};
-
-constexpr HelpPage kDateFormat1{kDateFormat1Text};
-
 constexpr HelpPage kOverview1{kOverview1Text};
 
 constexpr HelpPage kFormatOverview2{kFormatOverview2Text};
@@ -540,9 +602,17 @@ const HelpCatalogue& helpCatalogue() {
   static const HelpPage matchup3{kMatchup3Text, &matchup4};
   static const HelpPage matchup2{kMatchup2Text, &matchup3};
   static const HelpPage matchup1{kMatchup1Text, &matchup2};
+  static const std::string cityList = cityFormatList();
+  static const HelpBlock cityBlocks[] = {kCityFormatIntro[0], kCityFormatIntro[1], cityList.c_str(),
+                                         kCityFormatAfter};
+  static const HelpPage cityFormat1{cityBlocks};
+  // The list and the lines after it are one block, as the page had them.
+  static const std::string dateText = dateFormatList() + blockLines(kDateFormatAfter);
+  static const HelpBlock dateBlocks[] = {kDateFormatIntro, dateText.c_str()};
+  static const HelpPage dateFormat1{dateBlocks};
   static const HelpCatalogue catalogue{
-      {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &kCityFormat1,
-       &kDateFormat1, &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1,
+      {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &cityFormat1,
+       &dateFormat1, &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1,
        &kSelectTemplate1, &kSaveTemplate1},
       kIndex,
   };

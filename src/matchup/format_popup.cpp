@@ -1,7 +1,13 @@
-// The field format popups: a small menu of the layouts of one field kind.
+// The field format popups: a small menu of the layouts of one field kind,
+// listed from the parsers' format tables.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
+
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
 
 #include "state/program_state.h"
 #include "help/help.h"
@@ -12,42 +18,46 @@ namespace ac {
 
 namespace {
 
-struct PopupEntry {
+// The lines above a kind's choices.
+constexpr const char* kNameTitles[] = {"  SELECT A NAME FORMAT", "    with or without", "Salutation and/or Suffix"};
+constexpr const char* kCityTitles[] = {"SELECT A CITY/STATE FORMAT", "  with or without commas"};
+constexpr const char* kPhoneTitles[] = {"NO POPUP FOR PHONE NUMBERS"};
+constexpr const char* kDateTitles[] = {"   SELECT A DATE FORMAT:", " with or without delimiters"};
+
+struct Choice {
   const char* text;
-  int16_t kind;
-  int16_t code;  // 0: a title line
+  int code;
 };
 
-// Rows of one kind stand together; the parsers rely on these codes.
-constexpr PopupEntry kPopupEntries[] = {
-    {"  SELECT A NAME FORMAT", 1, 0},
-    {"    with or without", 1, 0},
-    {"Salutation and/or Suffix", 1, 0},
-    {"First Middle Last", 1, 1},
-    {"First Middle", 1, 6},
-    {"First", 1, 7},
-    {"Last First Middle", 1, 2},
-    {"Last Middle First", 1, 5},
-    {"Last", 1, 8},
-    {"Middle", 1, 10},
-    {"Middle Last", 1, 11},
-    {"Middle Last First", 1, 12},
-    {"Middle First", 1, 13},
-    {"Middle First Last", 1, 14},
-    {"SELECT A CITY/STATE FORMAT", 2, 0},
-    {"  with or without commas", 2, 0},
-    {"City ST ZIPCODE", 2, 1},
-    {"City ST", 2, 2},
-    {"State ZIPCODE", 2, 3},
-    {"NO POPUP FOR PHONE NUMBERS", 4, 0},
-    {"   SELECT A DATE FORMAT:", 3, 0},
-    {" with or without delimiters", 3, 0},
-    {"MM/DD/YYnn   w/or/wo delimiter", 3, 1},
-    {"YYyy/MM/DD   w/or/wo delimiter", 3, 2},
-    {"YYyy/DD/MM   w/or/wo delimiter", 3, 3},
-    {"MMMmmmmm DD, YYYY", 3, 4},
-    {"DD MMMmmmm YYYY", 3, 5},
+struct Popup {
+  std::span<const char* const> titles;
+  std::vector<Choice> choices;
 };
+
+// The titles and the choices of `kind`, the choices from its parser's table.
+Popup popupOf(FieldKind kind) {
+  Popup p;
+  auto take = [&p](const auto& table) {
+    for (const auto& row : table) p.choices.push_back({row.label, row.code});
+  };
+  switch (kind) {
+    case FieldKind::kName:
+      p.titles = kNameTitles;
+      take(kNameFormats);
+      break;
+    case FieldKind::kCityStateZip:
+      p.titles = kCityTitles;
+      take(kCityStateZipFormats);
+      break;
+    case FieldKind::kTelephone: p.titles = kPhoneTitles; break;
+    case FieldKind::kDate:
+      p.titles = kDateTitles;
+      take(kDateFormats);
+      break;
+    case FieldKind::kNonParsed: break;
+  }
+  return p;
+}
 
 constexpr int kPopupGroup = 1;
 constexpr uint8_t kChoiceAttr = 0x70;
@@ -55,20 +65,15 @@ constexpr uint8_t kChosenAttr = 0x0F;
 
 }  // namespace
 
-int formatPopup(ProgramState& st, int kind, std::string_view status) {
+int formatPopup(ProgramState& st, FieldKind kind, std::string_view status) {
   Screen& scr = st.screen;
-  const PopupEntry* first = std::find_if(std::begin(kPopupEntries), std::end(kPopupEntries),
-                                         [&](const PopupEntry& e) { return e.kind == kind; });
-  const PopupEntry* last = std::find_if(first, std::end(kPopupEntries),
-                                        [&](const PopupEntry& e) { return e.kind != kind; });
-  int n = static_cast<int>(last - first);
-  int titles = 0;
+  const Popup popup = popupOf(kind);
+  if (popup.choices.empty()) return 1;
+  const int titles = static_cast<int>(popup.titles.size());
+  const int n = titles + static_cast<int>(popup.choices.size());
   int widest = 0;
-  for (const PopupEntry* e = first; e != last; ++e) {
-    if (e->code == 0) ++titles;
-    widest = std::max(widest, static_cast<int>(std::strlen(e->text)));
-  }
-  if (n == titles) return 1;
+  for (const char* t : popup.titles) widest = std::max(widest, static_cast<int>(std::strlen(t)));
+  for (const Choice& c : popup.choices) widest = std::max(widest, static_cast<int>(std::strlen(c.text)));
 
   int height = n + 4;
   int width = widest + 4;
@@ -82,13 +87,9 @@ int formatPopup(ProgramState& st, int kind, std::string_view status) {
   BarList bars;
   int titleRow = top + 1;
   int choiceRow = top + titles + 2;
-  std::vector<int> codes;
-  for (const PopupEntry* e = first; e != last; ++e) {
-    if (e->code == 0) {
-      scr.putChars(titleRow++, left + 1, e->text);
-      continue;
-    }
-    scr.putChars(choiceRow, left + 2, e->text);
+  for (const char* t : popup.titles) scr.putChars(titleRow++, left + 1, t);
+  for (const Choice& c : popup.choices) {
+    scr.putChars(choiceRow, left + 2, c.text);
     SelectorBar bar;
     bar.group = kPopupGroup;
     bar.row = static_cast<int16_t>(choiceRow++);
@@ -97,7 +98,6 @@ int formatPopup(ProgramState& st, int kind, std::string_view status) {
     bar.normalAttr = kChoiceAttr;
     bar.selectedAttr = kChosenAttr;
     bars.append(bar);
-    codes.push_back(e->code);
   }
   selectBar(scr, bars, 1, kPopupGroup, 1, 1);
 
@@ -106,7 +106,7 @@ int formatPopup(ProgramState& st, int kind, std::string_view status) {
     switch (k) {
       case key::kDown: barDown(scr, bars, kPopupGroup, 1); break;
       case key::kUp: barUp(scr, bars, kPopupGroup, 1); break;
-      case key::kF1: ShowHelp(st, kind + 4); break;
+      case key::kF1: ShowHelp(st, static_cast<int>(kind) + 4); break;
       case key::kEsc:
         scr.restoreRegion();
         return -1;
@@ -114,7 +114,7 @@ int formatPopup(ProgramState& st, int kind, std::string_view status) {
       case key::kCtrlEnter: {
         int chosen = selectedIndex(bars, kPopupGroup);
         scr.restoreRegion();
-        return codes[static_cast<size_t>(chosen - 1)];
+        return popup.choices[static_cast<size_t>(chosen - 1)].code;
       }
       default: scr.beep(kToneMenu); break;
     }

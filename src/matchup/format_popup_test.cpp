@@ -39,8 +39,8 @@ class FormatPopupTest : public ::testing::Test {
 
 TEST_F(FormatPopupTest, KindsWithoutChoicesShowNothing) {
   const Grid before = textRows(con, 0, 0, 25, 80);
-  for (int kind : {int{kTelephoneKind}, int{kNonParsed}, 9}) {
-    SCOPED_TRACE(kind);
+  for (FieldKind kind : {FieldKind::kTelephone, FieldKind::kNonParsed, static_cast<FieldKind>(9)}) {
+    SCOPED_TRACE(static_cast<int>(kind));
     EXPECT_EQ(formatPopup(st, kind), 1);
   }
   EXPECT_EQ(textRows(con, 0, 0, 25, 80), before);
@@ -50,7 +50,7 @@ TEST_F(FormatPopupTest, KindsWithoutChoicesShowNothing) {
 
 TEST_F(FormatPopupTest, NamePopupAsShown) {
   con.pushKey(key::kEnter);
-  EXPECT_EQ(formatPopup(st, kNameKind), format::kFirstMiddleLast);
+  EXPECT_EQ(formatPopup(st, FieldKind::kName), format::kFirstMiddleLast);
   std::string rule;
   for (int i = 0; i < 26; ++i) rule += "─";
   EXPECT_EQ(region(firstText(), 3, 26, 18, 28), (Grid{
@@ -84,15 +84,15 @@ TEST_F(FormatPopupTest, NamePopupAsShown) {
 
 TEST_F(FormatPopupTest, Geometry) {
   struct Case {
-    int kind;
+    FieldKind kind;
     int top, left, height, width;
     int titles;
   };
-  const Case cases[] = {{kNameKind, 3, 26, 18, 28, 3},
-                        {kCityStateZipKind, 8, 25, 9, 30, 2},
-                        {kDateKind, 7, 23, 11, 34, 2}};
+  const Case cases[] = {{FieldKind::kName, 3, 26, 18, 28, 3},
+                        {FieldKind::kCityStateZip, 8, 25, 9, 30, 2},
+                        {FieldKind::kDate, 7, 23, 11, 34, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(static_cast<int>(c.kind));
     con.clearShots();
     con.pushKey(key::kEsc);
     EXPECT_EQ(formatPopup(st, c.kind), -1);
@@ -118,21 +118,21 @@ TEST_F(FormatPopupTest, Geometry) {
 TEST_F(FormatPopupTest, KeysChooseACode) {
   struct Case {
     const char* what;
-    int kind;
+    FieldKind kind;
     std::vector<int> keys;
     int expected;
     int beeps;
   };
   const Case cases[] = {
-      {"ENTER at once", kNameKind, {key::kEnter}, format::kFirstMiddleLast, 0},
-      {"three Downs", kNameKind, {key::kDown, key::kDown, key::kDown, key::kEnter}, format::kLastFirstMiddle, 0},
-      {"Up from the first name wraps", kNameKind, {key::kUp, key::kEnter}, format::kMiddleFirstLast, 0},
-      {"Up from the first date wraps", kDateKind, {key::kUp, key::kEnter}, format::kDateDMonthNameY, 0},
-      {"Down past the last city wraps", kCityStateZipKind, {key::kDown, key::kDown, key::kDown, key::kEnter},
+      {"ENTER at once", FieldKind::kName, {key::kEnter}, format::kFirstMiddleLast, 0},
+      {"three Downs", FieldKind::kName, {key::kDown, key::kDown, key::kDown, key::kEnter}, format::kLastFirstMiddle, 0},
+      {"Up from the first name wraps", FieldKind::kName, {key::kUp, key::kEnter}, format::kMiddleFirstLast, 0},
+      {"Up from the first date wraps", FieldKind::kDate, {key::kUp, key::kEnter}, format::kDateDMonthNameY, 0},
+      {"Down past the last city wraps", FieldKind::kCityStateZip, {key::kDown, key::kDown, key::kDown, key::kEnter},
        format::kCityStZip, 0},
-      {"Ctrl+ENTER accepts", kCityStateZipKind, {key::kDown, key::kCtrlEnter}, format::kCitySt, 0},
-      {"letters and digits only beep", kDateKind, {'a', '5', key::kTab, key::kDown, key::kEnter}, format::kDateYMD, 3},
-      {"ESC", kNameKind, {key::kDown, key::kEsc}, -1, 0},
+      {"Ctrl+ENTER accepts", FieldKind::kCityStateZip, {key::kDown, key::kCtrlEnter}, format::kCitySt, 0},
+      {"letters and digits only beep", FieldKind::kDate, {'a', '5', key::kTab, key::kDown, key::kEnter}, format::kDateYMD, 3},
+      {"ESC", FieldKind::kName, {key::kDown, key::kEsc}, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,15 +163,15 @@ bool showsLine(const Grid& screen, const std::string& line) {
 
 TEST_F(FormatPopupTest, F1ShowsTheKindsHelpTopic) {
   struct Case {
-    int kind;
+    FieldKind kind;
     int topic;
     int second;  // the code of the second choice
   };
-  const Case cases[] = {{kNameKind, 5, format::kFirstMiddle},
-                        {kCityStateZipKind, 6, format::kCitySt},
-                        {kDateKind, 7, format::kDateYMD}};
+  const Case cases[] = {{FieldKind::kName, 5, format::kFirstMiddle},
+                        {FieldKind::kCityStateZip, 6, format::kCitySt},
+                        {FieldKind::kDate, 7, format::kDateYMD}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(static_cast<int>(c.kind));
     con.clearShots();
     con.pushKeys({key::kDown, key::kF1, key::kEsc, key::kEnter});
     EXPECT_EQ(formatPopup(st, c.kind), c.second);

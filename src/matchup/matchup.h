@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "engine/core/records.h"
 #include "state/flow_result.h"
 
 namespace ac {
@@ -14,7 +15,7 @@ FlowResult matchupScreen(ProgramState& st);  // kAccepted or kEscaped
 void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target);
 // The chosen code, 1 without choices, -1 ESC. `status` says in the status
 // field whose format is asked, when the user did not just pick the field.
-int formatPopup(ProgramState& st, int kind, std::string_view status = {});
+int formatPopup(ProgramState& st, FieldKind kind, std::string_view status = {});
 
 // F6: the preview window over the matchup screen. False (after a beep) when
 // the file has no line that the conversion takes.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browse/browse.h"
+#include "engine/fields/match_rules.h"
 #include "state/program_state.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
@@ -54,12 +55,6 @@ const ScreenText kMatchupTexts[] = {
 const ScreenText kTemplateText = {kAttrLabel, 24, 23, " F5 to reset to template setup."};
 
 const char kEscQuestion[] = "ESC to exit mapping, ENTER to continue";
-
-void forgetFormat(InputField& f) {
-  f.formatChosen = 0;
-  f.kind = 0;
-  f.formatCode = 0;
-}
 
 struct Column {
   int group;
@@ -282,11 +277,7 @@ class MatchupScreen {
   }
 
   void removeAllMatches() {
-    for (FieldMatchup& m : st.setup.matchupList) m.inputFieldNumber = 0;
-    for (InputField& f : st.setup.inputFieldList) {
-      forgetFormat(f);
-      f.matchCount = 0;
-    }
+    unmatchAll(st.setup);
     st.templates.setupChanged = 1;
     resetView();
   }
@@ -341,13 +332,7 @@ class MatchupScreen {
   void removeTargetMatch() {
     FieldMatchup* t = currentTarget();
     if (t && t->inputFieldNumber) {
-      if (InputField* g = st.setup.inputFieldList.itemAt(t->inputFieldNumber)) {
-        if (--g->matchCount <= 0) {
-          g->matchCount = 0;
-          forgetFormat(*g);
-        }
-      }
-      t->inputFieldNumber = 0;
+      unmatchTarget(st.setup.inputFieldList, *t);
       scr.console().writeNChar(rowOf(targets, targets.current), kMarkLeft, ' ', 1);
     }
     st.templates.setupChanged = 1;
@@ -359,10 +344,7 @@ class MatchupScreen {
       scr.beep(kToneMenu);
       return;
     }
-    for (FieldMatchup& m : st.setup.matchupList)
-      if (m.inputFieldNumber == f->number) m.inputFieldNumber = 0;
-    f->matchCount = 0;
-    forgetFormat(*f);
+    unmatchField(st.setup.matchupList, *f);
     redrawTargets = redrawFields = true;
     st.templates.setupChanged = 1;
   }
@@ -375,28 +357,16 @@ class MatchupScreen {
       return;
     }
     if (t->inputFieldNumber == f->number) return;
-    bool valid = f->matchCount == 0 || (f->kind == t->kind && t->kind != 0);
-    if (!valid) {
+    if (!matchAllowed(*f, *t)) {
       invalidMatchupBox(st, *f, *t);
       return;
     }
-    if (f->formatChosen == 0 && (f->matchCount > 0 || t->alwaysAsk == 1)) {
+    if (matchAsksFormat(*f, *t)) {
       int code = formatPopup(st, t->kind);
       if (code == -1) return;
-      f->formatChosen = 1;
-      f->formatCode = static_cast<int16_t>(code);
+      chooseFormat(*f, code);
     }
-    if (t->inputFieldNumber) {
-      if (InputField* g = st.setup.inputFieldList.itemAt(t->inputFieldNumber)) {
-        if (--g->matchCount <= 0) {
-          g->matchCount = 0;
-          forgetFormat(*g);
-        }
-      }
-    }
-    if (f->matchCount == 0) f->kind = t->kind;
-    ++f->matchCount;
-    t->inputFieldNumber = f->number;
+    matchField(st.setup.inputFieldList, *t, *f);
     scr.putChars(rowOf(targets, targets.current), kMarkLeft, kMatchMark);
     st.templates.setupChanged = 1;
     focus = kTargetFocus;
@@ -413,7 +383,7 @@ FlowResult matchupScreen(ProgramState& st) {
 void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target) {
   Screen& scr = st.screen;
   std::string message;
-  if (target.kind == 0) {
+  if (target.kind == FieldKind::kNonParsed) {
     message = std::string("Input") + " field is already matched with " + "field";
   } else {
     message = std::string(kindName(target.kind)) + " field is already matched with " +

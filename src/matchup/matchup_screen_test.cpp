@@ -222,7 +222,7 @@ TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
   EXPECT_EQ(target(9).inputFieldNumber, 1);
   EXPECT_EQ(target(11).inputFieldNumber, 0);
   EXPECT_EQ(field(1).matchCount, 1);
-  EXPECT_EQ(field(1).kind, kCityStateZipKind);
+  EXPECT_EQ(field(1).kind, FieldKind::kCityStateZip);
   EXPECT_EQ(field(1).formatChosen, 0);
   EXPECT_EQ(field(1).formatCode, 0);
 }
@@ -254,7 +254,7 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
 
   EXPECT_EQ(field(1).formatChosen, 1);
   EXPECT_EQ(field(1).formatCode, format::kPhoneAny);
-  EXPECT_EQ(field(1).kind, kTelephoneKind);
+  EXPECT_EQ(field(1).kind, FieldKind::kTelephone);
   EXPECT_EQ(target(21).inputFieldNumber, 1);
   // No popup at AREA CODE: the keys after it reached the matchup screen.
   EXPECT_EQ(region(shot(afterArea).text, 7, 23, 11, 34), region(shot(0).text, 7, 23, 11, 34));
@@ -274,7 +274,7 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
                                                         }));
   EXPECT_EQ(field(2).formatChosen, 1);
   EXPECT_EQ(field(2).formatCode, format::kDateYMD);
-  EXPECT_EQ(field(2).kind, kDateKind);
+  EXPECT_EQ(field(2).kind, FieldKind::kDate);
   EXPECT_EQ(field(2).matchCount, 1);
 }
 
@@ -363,12 +363,12 @@ TEST_F(MatchupScreenTest, RematchingLastNameForgetsTheOldFormat) {
   EXPECT_EQ(a.matchCount, 0);
   EXPECT_EQ(a.formatChosen, 0);
   EXPECT_EQ(a.formatCode, 0);
-  EXPECT_EQ(a.kind, 0);
+  EXPECT_EQ(a.kind, FieldKind::kNonParsed);
   const InputField& b = field(2);
   EXPECT_EQ(b.matchCount, 2);
   EXPECT_EQ(b.formatChosen, 1);
   EXPECT_EQ(b.formatCode, format::kFirstMiddleLast);
-  EXPECT_EQ(b.kind, kNameKind);
+  EXPECT_EQ(b.kind, FieldKind::kName);
   // Moving LAST NAME to B leaves both marks in place.
   EXPECT_EQ(region(shot(moved).text, 5, 0, 3, 22), (Grid{
                                                       "√ LAST NAME           ",
@@ -395,7 +395,7 @@ TEST_F(MatchupScreenTest, F4InTheFieldColumnRemovesEveryMatch) {
   EXPECT_EQ(field(1).matchCount, 0);
   EXPECT_EQ(field(1).formatChosen, 0);
   EXPECT_EQ(field(1).formatCode, 0);
-  EXPECT_EQ(field(1).kind, 0);
+  EXPECT_EQ(field(1).kind, FieldKind::kNonParsed);
   EXPECT_EQ(field(2).matchCount, 1);
   for (int t : {1, 3, 4}) EXPECT_EQ(target(t).inputFieldNumber, 0) << t;
   EXPECT_EQ(target(6).inputFieldNumber, 2);
@@ -562,7 +562,7 @@ TEST_F(MatchupScreenTest, F3RemovesEverythingAndStartsOver) {
     EXPECT_EQ(f.matchCount, 0);
     EXPECT_EQ(f.formatChosen, 0);
     EXPECT_EQ(f.formatCode, 0);
-    EXPECT_EQ(f.kind, 0);
+    EXPECT_EQ(f.kind, FieldKind::kNonParsed);
   }
   EXPECT_EQ(st.templates.setupChanged, 1);
 }
@@ -584,7 +584,7 @@ TEST_F(MatchupScreenTest, TemplateInUseKeepsItsListsAndShowsF5) {
   buildMatchupList(st);
   st.setup.matchupList.itemAt(2)->inputFieldNumber = 1;
   st.setup.inputFieldList.itemAt(1)->matchCount = 1;
-  st.setup.inputFieldList.itemAt(1)->kind = kNameKind;
+  st.setup.inputFieldList.itemAt(1)->kind = FieldKind::kName;
   st.templates.templateLoaded = 1;
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);

@@ -76,7 +76,7 @@ TEST(MatchupList, FreshListFollowsTheCatalogue) {
     EXPECT_STREQ(m.targetName, want->name);
     EXPECT_EQ(m.targetNumber, want->number);
     EXPECT_EQ(m.inputFieldNumber, 0);
-    EXPECT_EQ(m.kind, want->kind);
+    EXPECT_EQ(static_cast<int>(m.kind), want->kind);
     EXPECT_EQ(m.part, want->part);
     EXPECT_EQ(m.alwaysAsk, want->alwaysAsk);
     ++want;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/fields/header_match.h"
+#include "engine/fields/match_rules.h"
 #include "engine/core/records.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
@@ -12,8 +13,6 @@
 namespace ac {
 
 namespace {
-
-constexpr int kFirstComment = 29;
 
 class Suggestions {
  public:
@@ -37,7 +36,7 @@ class Suggestions {
     std::vector<int> out;
     for (int t : wanted) {
       if (t == kFirstFreeComment) {
-        for (int c = kFirstComment; c <= kTargetCount; ++c) {
+        for (int c = target::kFirstComment; c <= target::kLastComment; ++c) {
           if (target(c) && target(c)->inputFieldNumber == 0) {
             out.push_back(c);
             break;
@@ -64,8 +63,7 @@ class Suggestions {
     for (auto [f, areaCode] : pulls) {
       FieldMatchup* t = target(areaCode);
       if (!t || t->inputFieldNumber != 0) continue;
-      t->inputFieldNumber = f->number;
-      ++f->matchCount;
+      matchField(st.setup.inputFieldList, *t, *f);
     }
   }
 
@@ -86,10 +84,7 @@ class Suggestions {
     f.kind = first.kind;
     f.formatChosen = ask ? 1 : 0;
     f.formatCode = static_cast<int16_t>(code);
-    for (int t : targets) {
-      target(t)->inputFieldNumber = f.number;
-      ++f.matchCount;
-    }
+    for (int t : targets) matchField(st.setup.inputFieldList, *target(t), f);
     ++result.fieldsMatched;
     return true;
   }

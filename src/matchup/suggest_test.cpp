@@ -97,7 +97,7 @@ TEST_F(SuggestTest, ExactNamesWithCaseAndPunctuationIgnored) {
   EXPECT_EQ(field(5).formatCode, format::kPhoneAny);
   EXPECT_EQ(field(3).formatChosen, 0);  // CITY alone is copied
   EXPECT_EQ(field(7).formatCode, format::kDateYMD);
-  EXPECT_EQ(field(7).kind, kDateKind);
+  EXPECT_EQ(field(7).kind, FieldKind::kDate);
   EXPECT_EQ(field(8).matchCount, 0);
   EXPECT_EQ(st.templates.setupChanged, 1);
   // The marks are drawn at once.
@@ -133,10 +133,10 @@ TEST_F(SuggestTest, CompoundFieldsAskTheirFormatAndEscDropsOnlyThatField) {
   EXPECT_EQ(field(1).matchCount, 5);
   EXPECT_EQ(field(1).formatChosen, 1);
   EXPECT_EQ(field(1).formatCode, format::kLastFirstMiddle);
-  EXPECT_EQ(field(1).kind, kNameKind);
+  EXPECT_EQ(field(1).kind, FieldKind::kName);
   EXPECT_EQ(field(2).matchCount, 0);
   EXPECT_EQ(field(2).formatChosen, 0);
-  EXPECT_EQ(field(2).kind, 0);
+  EXPECT_EQ(field(2).kind, FieldKind::kNonParsed);
 }
 
 TEST_F(SuggestTest, EarlierMatchesAndRulesComeFirst) {

@@ -171,7 +171,7 @@ inline void useSetup(ProgramState& st, const HandTemplate& t) {
     f.formatChosen = fieldFormatChosen(n);
     f.number = static_cast<int16_t>(n);
     f.matchCount = fieldMatchCount(n);
-    f.kind = fieldKind(n);
+    f.kind = static_cast<FieldKind>(fieldKind(n));
     f.formatCode = fieldFormatCode(n);
     st.setup.inputFieldList.append(f);
   }
@@ -212,11 +212,11 @@ inline std::vector<std::string> describeLists(const ProgramState& st) {
   std::vector<std::string> d;
   for (const FieldMatchup& m : st.setup.matchupList)
     d.push_back("M" + std::to_string(m.targetNumber) + " " + m.targetName + " <- " +
-                std::to_string(m.inputFieldNumber) + " k" + std::to_string(m.kind) + " p" +
+                std::to_string(m.inputFieldNumber) + " k" + std::to_string(static_cast<int>(m.kind)) + " p" +
                 std::to_string(m.part) + " a" + std::to_string(m.alwaysAsk));
   for (const InputField& f : st.setup.inputFieldList)
     d.push_back("F" + std::to_string(f.number) + " " + f.name + " " + std::to_string(f.formatChosen) + " " +
-                std::to_string(f.matchCount) + " " + std::to_string(f.kind) + " " +
+                std::to_string(f.matchCount) + " " + std::to_string(static_cast<int>(f.kind)) + " " +
                 std::to_string(f.formatCode));
   return d;
 }
@@ -225,7 +225,7 @@ inline std::vector<std::string> describeTemplate(const HandTemplate& t) {
   for (int i = 1; i <= kTargetCount; ++i) {
     const TargetDef& def = TargetCatalogue[static_cast<size_t>(i - 1)];
     d.push_back("M" + std::to_string(i) + " " + def.name + " <- " +
-                std::to_string(t.matches[static_cast<size_t>(i - 1)]) + " k" + std::to_string(def.kind) +
+                std::to_string(t.matches[static_cast<size_t>(i - 1)]) + " k" + std::to_string(static_cast<int>(def.kind)) +
                 " p" + std::to_string(def.part) + " a" + std::to_string(def.alwaysAsk));
   }
   for (size_t i = 0; i < t.fields.size(); ++i) {

@@ -4,16 +4,16 @@ namespace ac {
 
 bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result) {
   switch (m.kind) {
-    case kNameKind: return names_.parse(v, m.part, f.formatCode, result);
-    case kCityStateZipKind: {
+    case FieldKind::kName: return names_.parse(v, m.part, f.formatCode, result);
+    case FieldKind::kCityStateZip: {
       const bool splitZip4 = zip4Field_ != 0 && m.inputFieldNumber == zip4Field_;
       // The split is part of what is kept: another field may give the same value.
       const int key = f.formatCode * 2 + splitZip4;
       if (!place_.holds(v, key)) place_.keep(v, key, cityStateZipElements(v, f.formatCode, splitZip4));
       return cityStateZipPart(place_.elements, m.part, result);
     }
-    case kDateKind: return parseDate(v, f.formatCode, runYear_, result);
-    case kTelephoneKind:
+    case FieldKind::kDate: return parseDate(v, f.formatCode, runYear_, result);
+    case FieldKind::kTelephone:
       // A telephone value has no format to tell apart.
       if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));
       return phonePart(phone_.elements, m.part, result);

@@ -9,8 +9,9 @@
 #include "engine/core/conversion_setup.h"
 #include "engine/core/records.h"
 #include "engine/parse/name_parser.h"
-#include "engine/parse/parsers.h"
-#include "engine/parse/place_parser.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/phone_parser.h"
 
 namespace ac {
 
@@ -31,7 +32,7 @@ class FieldParsers {
       : names_(context.names), runYear_(context.runYear) {
     // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
     for (const FieldMatchup& m : setup.matchupList)
-      if (m.kind == kCityStateZipKind && m.part == 0) zip4Field_ = m.inputFieldNumber;
+      if (m.kind == FieldKind::kCityStateZip && m.part == 0) zip4Field_ = m.inputFieldNumber;
   }
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.

@@ -9,60 +9,62 @@
 namespace ac {
 
 const std::array<TargetDef, kTargetCount> TargetCatalogue = {{
-    {"LAST NAME", 1, 1, 0},
-    {"MIDDLE NAME", 1, 2, 0},
-    {"FIRST NAME", 1, 3, 0},
-    {"SALUTATION", 1, 5, 0},
-    {"NAME SUFFIX", 1, 4, 0},
-    {"ADDRESS 1", 0, 0, 0},
-    {"ADDRESS 2", 0, 0, 0},
-    {"ADDRESS 3", 0, 0, 0},
-    {"CITY", 2, 1, 0},
-    {"COUNTY", 0, 0, 0},
-    {"STATE", 2, 2, 0},
-    {"ZIP", 2, 3, 0},
-    {"ZIP4EXT", 2, 0, 0},
-    {"ZIP DELIVERY POINT", 0, 0, 0},
-    {"ZIP CHECK SUM", 0, 0, 0},
-    {"TITLE", 0, 0, 0},
-    {"ZIP CODE VALIDATED", 0, 0, 0},
-    {"COUNTRY", 0, 0, 0},
-    {"COMPANY", 0, 0, 0},
-    {"CARRIER ROUTE", 0, 0, 0},
-    {"AREA CODE", 4, 1, 1},
-    {"PHONE", 4, 2, 1},
-    {"WORK AREA CODE", 4, 1, 1},
-    {"WORK PHONE", 4, 2, 1},
-    {"FAX AREA CODE", 4, 1, 1},
-    {"FAX PHONE", 4, 2, 1},
-    {"DATE OF BIRTH", 3, 0, 1},
-    {"GENDER", 0, 0, 0},
-    {"COMMENT 1", 0, 0, 0},
-    {"COMMENT 2", 0, 0, 0},
-    {"COMMENT 3", 0, 0, 0},
-    {"COMMENT 4", 0, 0, 0},
-    {"COMMENT 5", 0, 0, 0},
-    {"COMMENT 6", 0, 0, 0},
-    {"COMMENT 7", 0, 0, 0},
-    {"COMMENT 8", 0, 0, 0},
-    {"COMMENT 9", 0, 0, 0},
-    {"COMMENT 10", 0, 0, 0},
-    {"COMMENT 11", 0, 0, 0},
-    {"COMMENT 12", 0, 0, 0},
-    {"COMMENT 13", 0, 0, 0},
-    {"COMMENT 14", 0, 0, 0},
-    {"COMMENT 15", 0, 0, 0},
+    {.name = "LAST NAME", .kind = FieldKind::kName, .part = part::kLast},
+    {.name = "MIDDLE NAME", .kind = FieldKind::kName, .part = part::kMiddle},
+    {.name = "FIRST NAME", .kind = FieldKind::kName, .part = part::kFirst},
+    {.name = "SALUTATION", .kind = FieldKind::kName, .part = part::kSalutation},
+    {.name = "NAME SUFFIX", .kind = FieldKind::kName, .part = part::kSuffix},
+    {.name = "ADDRESS 1"},
+    {.name = "ADDRESS 2"},
+    {.name = "ADDRESS 3"},
+    {.name = "CITY", .kind = FieldKind::kCityStateZip, .part = part::kCity},
+    {.name = "COUNTY"},
+    {.name = "STATE", .kind = FieldKind::kCityStateZip, .part = part::kState},
+    {.name = "ZIP", .kind = FieldKind::kCityStateZip, .part = part::kZip},
+    {.name = "ZIP4EXT", .kind = FieldKind::kCityStateZip, .part = part::kZip4Ext},
+    {.name = "ZIP DELIVERY POINT"},
+    {.name = "ZIP CHECK SUM"},
+    {.name = "TITLE"},
+    {.name = "ZIP CODE VALIDATED"},
+    {.name = "COUNTRY"},
+    {.name = "COMPANY"},
+    {.name = "CARRIER ROUTE"},
+    {.name = "AREA CODE", .kind = FieldKind::kTelephone, .part = part::kAreaCode, .alwaysAsk = 1},
+    {.name = "PHONE", .kind = FieldKind::kTelephone, .part = part::kNumber, .alwaysAsk = 1},
+    {.name = "WORK AREA CODE", .kind = FieldKind::kTelephone, .part = part::kAreaCode, .alwaysAsk = 1},
+    {.name = "WORK PHONE", .kind = FieldKind::kTelephone, .part = part::kNumber, .alwaysAsk = 1},
+    {.name = "FAX AREA CODE", .kind = FieldKind::kTelephone, .part = part::kAreaCode, .alwaysAsk = 1},
+    {.name = "FAX PHONE", .kind = FieldKind::kTelephone, .part = part::kNumber, .alwaysAsk = 1},
+    {.name = "DATE OF BIRTH", .kind = FieldKind::kDate, .part = part::kNone, .alwaysAsk = 1},
+    {.name = "GENDER"},
+    {.name = "COMMENT 1"},
+    {.name = "COMMENT 2"},
+    {.name = "COMMENT 3"},
+    {.name = "COMMENT 4"},
+    {.name = "COMMENT 5"},
+    {.name = "COMMENT 6"},
+    {.name = "COMMENT 7"},
+    {.name = "COMMENT 8"},
+    {.name = "COMMENT 9"},
+    {.name = "COMMENT 10"},
+    {.name = "COMMENT 11"},
+    {.name = "COMMENT 12"},
+    {.name = "COMMENT 13"},
+    {.name = "COMMENT 14"},
+    {.name = "COMMENT 15"},
 }};
 
-const char* kindName(int kind) {
+static_assert(target::kFirstComment + 14 == target::kLastComment);
+
+const char* kindName(FieldKind kind) {
   switch (kind) {
-    case 0: return "Non-parsed";
-    case 1: return "Name";
-    case 2: return "City/State/ZIP";
-    case 3: return "Date";
-    case 4: return "Telephone";
-    default: return "";
+    case FieldKind::kNonParsed: return "Non-parsed";
+    case FieldKind::kName: return "Name";
+    case FieldKind::kCityStateZip: return "City/State/ZIP";
+    case FieldKind::kDate: return "Date";
+    case FieldKind::kTelephone: return "Telephone";
   }
+  return "";
 }
 
 void encodeInputField(const InputField& f, uint8_t out[kRecordSize]) {
@@ -84,7 +86,7 @@ InputField decodeInputField(const uint8_t in[kRecordSize]) {
   f.formatChosen = static_cast<int16_t>(getU16(in + 21));
   f.number = static_cast<int16_t>(getU16(in + 24));
   f.matchCount = static_cast<int16_t>(getU16(in + 26));
-  f.kind = static_cast<int16_t>(getU16(in + 28));
+  f.kind = static_cast<FieldKind>(static_cast<int16_t>(getU16(in + 28)));
   f.formatCode = static_cast<int16_t>(getU16(in + 30));
   return f;
 }
@@ -105,7 +107,7 @@ FieldMatchup decodeFieldMatchup(const uint8_t in[kRecordSize]) {
   m.targetName[20] = '\0';
   m.targetNumber = static_cast<int16_t>(getU16(in + 22));
   m.inputFieldNumber = static_cast<int16_t>(getU16(in + 24));
-  m.kind = static_cast<int16_t>(getU16(in + 26));
+  m.kind = static_cast<FieldKind>(static_cast<int16_t>(getU16(in + 26)));
   m.part = static_cast<int16_t>(getU16(in + 28));
   m.alwaysAsk = static_cast<int16_t>(getU16(in + 30));
   return m;

@@ -30,7 +30,7 @@ TEST(Records, InputFieldBytes) {
   EXPECT_EQ(f.formatChosen, 1);
   EXPECT_EQ(f.number, 261);
   EXPECT_EQ(f.matchCount, 2);
-  EXPECT_EQ(f.kind, kNameKind);
+  EXPECT_EQ(f.kind, FieldKind::kName);
   EXPECT_EQ(f.formatCode, format::kMiddleFirstLast);
 
   uint8_t out[kRecordSize];
@@ -62,7 +62,7 @@ TEST(Records, FieldMatchupBytes) {
   EXPECT_STREQ(m.targetName, "DATE OF BIRTH");
   EXPECT_EQ(m.targetNumber, 27);
   EXPECT_EQ(m.inputFieldNumber, 258);
-  EXPECT_EQ(m.kind, kDateKind);
+  EXPECT_EQ(m.kind, FieldKind::kDate);
   EXPECT_EQ(m.part, 0);
   EXPECT_EQ(m.alwaysAsk, 1);
 

@@ -22,7 +22,7 @@ std::vector<std::string> names(const testing::EngineState& st) {
   for (const InputField& f : st.setup.inputFieldList) {
     ++n;
     EXPECT_EQ(f.number, n) << f.name;
-    EXPECT_EQ(f.formatChosen + f.matchCount + f.kind + f.formatCode, 0) << f.name;
+    EXPECT_EQ(f.formatChosen + f.matchCount + static_cast<int>(f.kind) + f.formatCode, 0) << f.name;
     out.push_back(f.name);
   }
   return out;

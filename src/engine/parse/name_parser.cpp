@@ -311,7 +311,7 @@ std::string_view NameParser::nameElement(int part, int formatCode) {
   std::string& c = element_;
   c = bare_;
   switch (formatCode) {
-    case 1:  // First Middle Last
+    case format::kFirstMiddleLast:
       if (part == kLastPart) return fromSeparator(c);
       if (part == kMiddlePart) {
         removeLastNameGroup(c, wordCount(c));
@@ -319,11 +319,11 @@ std::string_view NameParser::nameElement(int part, int formatCode) {
         return c;
       }
       return wordView(c, 1);
-    case 2:  // Last First Middle
-    case 5:  // Last Middle First
+    case format::kLastFirstMiddle:
+    case format::kLastMiddleFirst:
       if (part == kLastPart) return leadingLastName(c);
       removeLastNameGroup(c, 1);
-      if (formatCode == 2) {
+      if (formatCode == format::kLastFirstMiddle) {
         if (part == kFirstPart) return wordView(c, 1);
         eraseWords(c, 1, 1);
         return c;
@@ -331,40 +331,40 @@ std::string_view NameParser::nameElement(int part, int formatCode) {
       if (part == kFirstPart) return lastWord(c);
       deleteLastWord(c);
       return c;
-    case 6:  // First Middle
+    case format::kFirstMiddle:
       if (part == kMiddlePart) {
         eraseWords(c, 1, 1);
         return c;
       }
       if (part == kFirstPart) return wordView(c, 1);
       return {};
-    case 7:  // First
+    case format::kFirst:
       return part == kFirstPart ? std::string_view(c) : std::string_view();
-    case 8:  // Last
+    case format::kLast:
       return part == kLastPart ? std::string_view(c) : std::string_view();
-    case 10:  // Middle
+    case format::kMiddle:
       return part == kMiddlePart ? std::string_view(c) : std::string_view();
-    case 11:  // Middle Last
+    case format::kMiddleLast:
       if (part == kLastPart) return fromSeparator(c);
       if (part == kMiddlePart) {
         removeLastNameGroup(c, wordCount(c));
         return c;
       }
       return {};
-    case 12:  // Middle Last First
+    case format::kMiddleLastFirst:
       if (part == kFirstPart) return lastWord(c);
       deleteLastWord(c);
       if (part == kLastPart) return fromSeparator(c);
       removeLastNameGroup(c, wordCount(c));
       return c;
-    case 13:  // Middle First
+    case format::kMiddleFirst:
       if (part == kFirstPart) return lastWord(c);
       if (part == kMiddlePart) {
         deleteLastWord(c);
         return c;
       }
       return {};
-    case 14:  // Middle First Last
+    case format::kMiddleFirstLast:
       if (part == kLastPart) return fromSeparator(c);
       removeLastNameGroup(c, wordCount(c));
       if (part == kFirstPart) return lastWord(c);

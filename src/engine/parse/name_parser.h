@@ -1,5 +1,5 @@
-// The name parser as the conversion keeps it, the index of its tables, and
-// its word-level helpers (shared with the place parsers).
+// The name parser: the table of name formats, the name tables, the parser as
+// the conversion keeps it, the index of its tables, and its word-level helpers.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,49 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parse/parsers.h"
+#include "engine/core/charset.h"
+#include "engine/core/records.h"
+#include "util/item_list.h"
 
 namespace ac {
+
+// A name format: the order the first, middle and last name stand in; the
+// parser's NameParser::nameElement has a case for each code.
+struct NameFormat {
+  int16_t code;       // what the input field stores
+  const char* label;  // the format popup's line
+};
+
+// In the popup's order. A new format is a row here and a case in nameElement.
+inline constexpr NameFormat kNameFormats[] = {
+    {format::kFirstMiddleLast, "First Middle Last"},
+    {format::kFirstMiddle, "First Middle"},
+    {format::kFirst, "First"},
+    {format::kLastFirstMiddle, "Last First Middle"},
+    {format::kLastMiddleFirst, "Last Middle First"},
+    {format::kLast, "Last"},
+    {format::kMiddle, "Middle"},
+    {format::kMiddleLast, "Middle Last"},
+    {format::kMiddleLastFirst, "Middle Last First"},
+    {format::kMiddleFirst, "Middle First"},
+    {format::kMiddleFirstLast, "Middle First Last"},
+};
+
+using NameTable = ItemList<std::string>;
+
+struct NameTables {
+  const NameTable& separators;
+  const NameTable& suffixes;
+  const NameTable& salutations;
+  // The input file's: tables and values are upper-cased in it to be compared.
+  Charset charset = Charset::kPc;
+};
+
+// True and the element of `part` in `value` (stripped of blanks at both ends)
+// in `result`, or false when the value holds none. Indexes the tables for
+// this one call; the conversion keeps a NameParser for all its lines instead.
+bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
+               std::string& result);
 
 // The distinct words of a conversion's name tables (upper case, commas and
 // periods counting as blanks), each with a number. A value's words are looked

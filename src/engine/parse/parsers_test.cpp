@@ -1,13 +1,16 @@
-#include "engine/parse/parsers.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/digits.h"
+#include "engine/parse/phone_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/parse/name_parser.h"
-#include "engine/parse/place_parser.h"
 
 namespace ac {
 namespace {
@@ -561,6 +564,20 @@ TEST(PlaceParserTest, MonthNamesWithOrdinalsAndSpreadsheetSeparators) {
       {"th March 1985", 5, ""},
       {"7 March 1985th", 5, ""},  // no ordinal on a year
   });
+}
+
+// The help shows these examples under the popup's formats and says each is
+// 2 January 1965: every one must read so by its own format.
+TEST(PlaceParserTest, EveryHelpExampleReadsByItsFormat) {
+  for (const DateFormat& f : kDateFormats) {
+    SCOPED_TRACE(f.label);
+    EXPECT_EQ(findDateFormat(f.code), &f);
+    for (const auto& examples : {std::span<const char* const>(f.examples), std::span<const char* const>(f.moreExamples)})
+      for (const char* e : examples) {
+        if (!e) continue;
+        EXPECT_EQ(dateOr(e, f.code), "19650102") << e;
+      }
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parse/parsers.h"
+#include "engine/parse/name_parser.h"
 
 namespace ac::reference {
 

@@ -14,7 +14,7 @@
 #include "engine/run/job.h"
 #include "engine/fields/input_fields.h"
 #include "engine/lines/line_index.h"
-#include "engine/parse/parsers.h"
+#include "engine/parse/name_parser.h"
 #include "engine/core/records.h"
 #include "engine/fields/splitter.h"
 #include "testing/engine_input.h"

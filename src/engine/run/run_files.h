@@ -7,7 +7,8 @@
 
 #include "engine/core/file_io.h"
 #include "engine/lines/line_index.h"
-#include "engine/parse/parsers.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
 #include "util/item_list.h"
 
 namespace ac {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/file_io.h"
+#include "engine/store/store_layout.h"
 #include "engine/store/store_lock.h"
 #include "util/bytes.h"
 #include "util/paths.h"
@@ -27,7 +28,7 @@ constexpr char kLockName[] = "MLTEMPLS.LCK";
 constexpr int kLockWaitMs = 10000;
 constexpr uint16_t kStoreVersion = 1;
 constexpr uint16_t kStoreMark = 0xFF00;
-constexpr uint32_t kMatchupBytes = kTargetCount * kRecordSize;
+constexpr uint32_t kMatchupBytes = kStoredMatchupCount * kRecordSize;
 constexpr uint32_t kColumnBytes = 4;
 constexpr uint32_t kMaxRecordSize = 0xFFFF;
 
@@ -66,9 +67,10 @@ bool decodeTemplateData(const TemplateEntry& e, const uint8_t* p, size_t n, Temp
   out.matchups.clear();
   out.fields.clear();
   out.columns.clear();
-  for (int i = 0; i < kTargetCount; ++i, p += kRecordSize) {
+  for (int16_t target : kStoredTargets) {
     FieldMatchup m = decodeFieldMatchup(p);
-    if (m.targetNumber != i + 1 || m.inputFieldNumber < 0 || m.inputFieldNumber > e.inputFieldCount)
+    p += kRecordSize;
+    if (m.targetNumber != target || m.inputFieldNumber < 0 || m.inputFieldNumber > e.inputFieldCount)
       return false;
     out.matchups.push_back(m);
   }
@@ -101,8 +103,8 @@ bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std
     return false;
   out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
   uint8_t* p = out.data();
-  for (const FieldMatchup& m : setup.matchupList) {
-    encodeFieldMatchup(m, p);
+  for (int16_t target : kStoredTargets) {
+    encodeFieldMatchup(*setup.matchupList.itemAt(target), p);
     p += kRecordSize;
   }
   for (const InputField& f : setup.inputFieldList) {

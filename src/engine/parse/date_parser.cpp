@@ -1,0 +1,156 @@
+#include "engine/parse/date_parser.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "engine/parse/digits.h"
+#include "engine/parse/name_parser.h"
+#include "util/text.h"
+
+namespace ac {
+
+namespace {
+
+// Characters `first` (1-based) to `last` of `s`; `last` 0 means to the end.
+std::string chars(const std::string& s, size_t first, size_t last = 0) {
+  if (s.size() < first) return {};
+  size_t n = last == 0 ? std::string::npos : last - first + 1;
+  return s.substr(first - 1, n);
+}
+
+bool lookUpMonth(std::string& month) {
+  static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  const std::string upper = upperAscii(month);
+  if (upper.size() < 3) return false;
+  for (int i = 0; i < 12; ++i) {
+    if (upper.compare(0, 3, kMonths[i]) == 0) {
+      month = std::to_string(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// 7th, 1st, 22ND: the day number alone.
+void dropOrdinal(std::string& day) {
+  static constexpr const char* kSuffixes[] = {"ST", "ND", "RD", "TH"};
+  if (day.size() < 3 || !isDigit(day[day.size() - 3])) return;
+  const std::string suffix = upperAscii(std::string_view(day).substr(day.size() - 2));
+  for (const char* s : kSuffixes) {
+    if (suffix == s) {
+      day.resize(day.size() - 2);
+      return;
+    }
+  }
+}
+
+// The whole value is four digits, a hyphen, one or two digits, a hyphen, one
+// or two digits (1985-03-07), blanks around it allowed.
+bool isoDate(std::string_view value, std::string& y, std::string& m, std::string& d) {
+  const std::string_view v = trimView(value, 'B', ' ');
+  const size_t first = v.find('-');
+  const size_t second = first == std::string_view::npos ? first : v.find('-', first + 1);
+  if (second == std::string_view::npos) return false;
+  const std::string_view year = v.substr(0, first);
+  const std::string_view month = v.substr(first + 1, second - first - 1);
+  const std::string_view day = v.substr(second + 1);
+  if (!digits(year, 4, 4) || !digits(month, 1, 2) || !digits(day, 1, 2)) return false;
+  y = year;
+  m = month;
+  d = day;
+  return true;
+}
+
+int daysInMonth(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// YYYYMMDD from the parts as found, or false when they make no possible date:
+// a month outside 1-12, a day beyond its month's, a month or day of more than
+// two digits, a year of other than two or four, or anything not a digit.
+bool writeDate(const std::string& y, const std::string& m, const std::string& d, int runYear,
+               std::string& result) {
+  if (!(digits(y, 2, 2) || digits(y, 4, 4)) || !digits(m, 1, 2) || !digits(d, 1, 2)) return false;
+  auto number = [](const std::string& s) {
+    int n = 0;
+    for (char c : s) n = n * 10 + (c - '0');
+    return n;
+  };
+  int year = number(y);
+  // A two-digit year is the latest that is not after the run's.
+  if (y.size() == 2) year += 2000 + year <= runYear ? 2000 : 1900;
+  const int month = number(m);
+  const int day = number(d);
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
+  result.resize(8);
+  for (int i = 3; i >= 0; --i, year /= 10) result[static_cast<size_t>(i)] = static_cast<char>('0' + year % 10);
+  result[4] = static_cast<char>('0' + month / 10);
+  result[5] = static_cast<char>('0' + month % 10);
+  result[6] = static_cast<char>('0' + day / 10);
+  result[7] = static_cast<char>('0' + day % 10);
+  return true;
+}
+
+}  // namespace
+
+int currentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (!localtime_r(&now, &local)) return 1900;
+  return local.tm_year + 1900;
+}
+
+const DateFormat* findDateFormat(int formatCode) {
+  for (const DateFormat& f : kDateFormats)
+    if (f.code == formatCode) return &f;
+  return nullptr;
+}
+
+bool parseDate(std::string_view value, int formatCode, int runYear, std::string& result) {
+  result.clear();
+  const DateFormat* format = findDateFormat(formatCode);
+  if (!format) return false;
+  std::string y, m, d;
+  auto element = [&](DatePart p) -> std::string& { return p == DatePart::kYear ? y : p == DatePart::kMonth ? m : d; };
+  // A format that writes the year first has a reading of its own for it.
+  if (format->order[0] != DatePart::kYear && isoDate(value, y, m, d)) return writeDate(y, m, d, runYear, result);
+
+  std::string w(value);
+  commasToBlanks(w, true);
+  if (format->monthByName) {
+    // 7-Mar-85 and 07/MAR/1985 are written as spreadsheets write dates.
+    std::replace_if(w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
+  } else {
+    toDigitsOnly(w);
+  }
+  trimBlanks(w);
+  const int n = wordCount(w);
+
+  if (format->monthByName) {
+    for (int i = 0; i < 3; ++i) element(format->order[static_cast<size_t>(i)]) = wordAt(w, i + 1);
+    if (!lookUpMonth(m)) return false;
+    dropOrdinal(d);
+  } else if (n == 1) {
+    // All digits: two for the month and the day, the year's when it is first
+    // two unless there are 8 digits or more; the last element takes the rest.
+    if (w.size() < 6) return false;
+    const size_t yearDigits = w.size() < 8 ? 2 : 4;
+    size_t first = 1;
+    for (size_t i = 0; i < 3; ++i) {
+      const DatePart p = format->order[i];
+      const size_t width = p == DatePart::kYear ? yearDigits : 2;
+      element(p) = i == 2 ? chars(w, first) : chars(w, first, first + width - 1);
+      first += width;
+    }
+  } else if (n == 3) {
+    for (int i = 0; i < 3; ++i) element(format->order[static_cast<size_t>(i)]) = wordAt(w, i + 1);
+  } else {
+    return false;
+  }
+  return writeDate(y, m, d, runYear, result);
+}
+
+}  // namespace ac

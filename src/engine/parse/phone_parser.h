@@ -1,0 +1,21 @@
+// The telephone parser: the area code and the seven-digit number of a value,
+// found among its digit groups.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ac {
+
+// All the elements that parsePhone takes out of a value: part 1 the area
+// code, part 2 the seven-digit number.
+struct PhoneNumber {
+  std::string area, number;
+};
+PhoneNumber phoneElements(std::string_view value);
+// True when `elements` hold the element of `part`, which goes to `result`.
+bool phonePart(const PhoneNumber& elements, int part, std::string& result);
+// The element of `part` in `value` in `result`; false when there is none.
+bool parsePhone(std::string_view value, int part, int formatCode, std::string& result);
+
+}  // namespace ac
