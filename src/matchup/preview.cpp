@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/charset.h"
+#include "engine/core/import_layout.h"
 #include "engine/convert/preview_values.h"
 #include "engine/lines/line_index.h"
 #include "help/help.h"
@@ -123,7 +124,10 @@ class Preview {
       name.resize(kNamePlaces, ' ');
       scr.putChars(kListTop + i, kTextLeft, name);
       // The value is the file's text, in its character set.
-      const std::string& value = targets[static_cast<size_t>(m.targetNumber - 1)];
+      const int field = importFieldOf(m.targetNumber);
+      static const std::string kNoValue;
+      const std::string& value =
+          field >= 0 && static_cast<size_t>(field) < targets.size() ? targets[static_cast<size_t>(field)] : kNoValue;
       const int valueLeft = kTextLeft + kNamePlaces;
       const Charset cs = st.files.lineIndex.charset;
       if (static_cast<int>(charCount(value, cs)) > kValueWidth) {

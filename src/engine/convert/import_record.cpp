@@ -1,13 +1,32 @@
 #include "engine/convert/import_record.h"
 
 #include <algorithm>
+#include <array>
+
+#include "engine/core/import_layout.h"
 
 namespace ac {
 
-int lastMatchedTarget(const ConversionSetup& setup) {
-  int n = 0;
+namespace {
+
+// The setup's matchup of each import field, null for a target it lacks.
+std::array<const FieldMatchup*, kImportFieldCount> importMatchups(const ConversionSetup& setup) {
+  std::array<const FieldMatchup*, kTargetCount + 1> byTarget{};
   for (const FieldMatchup& m : setup.matchupList)
-    if (m.inputFieldNumber != 0) n = m.targetNumber;
+    if (m.targetNumber >= 1 && m.targetNumber <= kTargetCount && !byTarget[static_cast<size_t>(m.targetNumber)])
+      byTarget[static_cast<size_t>(m.targetNumber)] = &m;
+  std::array<const FieldMatchup*, kImportFieldCount> fields{};
+  for (size_t i = 0; i < fields.size(); ++i) fields[i] = byTarget[static_cast<size_t>(kImportLayout[i])];
+  return fields;
+}
+
+}  // namespace
+
+int lastMatchedTarget(const ConversionSetup& setup) {
+  const auto fields = importMatchups(setup);
+  int n = 0;
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (fields[i] && fields[i]->inputFieldNumber != 0) n = static_cast<int>(i) + 1;
   return n;
 }
 
@@ -20,9 +39,12 @@ bool isColumnarComment(std::string_view line, uint8_t comment) {
 }
 
 std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount) {
+  const auto fields = importMatchups(setup);
   std::vector<Target> targets;
-  for (const FieldMatchup& m : setup.matchupList) {
-    if (static_cast<int>(targets.size()) >= fieldCount) break;
+  for (int i = 0; i < std::min(fieldCount, kImportFieldCount); ++i) {
+    FieldMatchup m;
+    if (fields[static_cast<size_t>(i)]) m = *fields[static_cast<size_t>(i)];
+    else m.targetNumber = kImportLayout[static_cast<size_t>(i)];
     const InputField* f = m.inputFieldNumber > 0 ? setup.inputFieldList.itemAt(m.inputFieldNumber) : nullptr;
     targets.push_back({m, f ? *f : InputField{}, f != nullptr});
   }

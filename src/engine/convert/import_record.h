@@ -16,8 +16,8 @@
 
 namespace ac {
 
-// The targetNumber of the last matched target: every record has that many
-// fields. 0 when nothing is matched.
+// The number of the last import field (see kImportLayout) whose target is
+// matched: every record has that many fields. 0 when nothing is matched.
 int lastMatchedTarget(const ConversionSetup& setup);
 
 // The lines the conversion takes: not the header record, nor one the scan
@@ -37,7 +37,7 @@ struct Target {
   bool hasField;
 };
 
-// The first `fieldCount` targets of the setup.
+// The targets of the first `fieldCount` import fields, with their matchups.
 std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount);
 
 // Appends `value` as one field of an import record, in double quotes (and
