@@ -308,71 +308,93 @@ void NameParser::removeLastNameGroup(std::string& text, int position) {
 // value without salutations and suffixes: a view into element_ once the
 // format's words are removed.
 std::string_view NameParser::nameElement(int part, int formatCode) {
-  std::string& c = element_;
-  c = bare_;
-  switch (formatCode) {
-    case format::kFirstMiddleLast:
-      if (part == kLastPart) return fromSeparator(c);
-      if (part == kMiddlePart) {
-        removeLastNameGroup(c, wordCount(c));
-        eraseWords(c, 1, 1);
-        return c;
-      }
-      return wordView(c, 1);
-    case format::kLastFirstMiddle:
-    case format::kLastMiddleFirst:
-      if (part == kLastPart) return leadingLastName(c);
-      removeLastNameGroup(c, 1);
-      if (formatCode == format::kLastFirstMiddle) {
-        if (part == kFirstPart) return wordView(c, 1);
-        eraseWords(c, 1, 1);
-        return c;
-      }
-      if (part == kFirstPart) return lastWord(c);
-      deleteLastWord(c);
-      return c;
-    case format::kFirstMiddle:
-      if (part == kMiddlePart) {
-        eraseWords(c, 1, 1);
-        return c;
-      }
-      if (part == kFirstPart) return wordView(c, 1);
-      return {};
-    case format::kFirst:
-      return part == kFirstPart ? std::string_view(c) : std::string_view();
-    case format::kLast:
-      return part == kLastPart ? std::string_view(c) : std::string_view();
-    case format::kMiddle:
-      return part == kMiddlePart ? std::string_view(c) : std::string_view();
-    case format::kMiddleLast:
-      if (part == kLastPart) return fromSeparator(c);
-      if (part == kMiddlePart) {
-        removeLastNameGroup(c, wordCount(c));
-        return c;
-      }
-      return {};
-    case format::kMiddleLastFirst:
-      if (part == kFirstPart) return lastWord(c);
-      deleteLastWord(c);
-      if (part == kLastPart) return fromSeparator(c);
-      removeLastNameGroup(c, wordCount(c));
-      return c;
-    case format::kMiddleFirst:
-      if (part == kFirstPart) return lastWord(c);
-      if (part == kMiddlePart) {
-        deleteLastWord(c);
-        return c;
-      }
-      return {};
-    case format::kMiddleFirstLast:
-      if (part == kLastPart) return fromSeparator(c);
-      removeLastNameGroup(c, wordCount(c));
-      if (part == kFirstPart) return lastWord(c);
-      deleteLastWord(c);
-      return c;
-    default:
-      return {};
+  for (const NameFormat& f : kNameFormats) {
+    if (f.code != formatCode) continue;
+    element_ = bare_;
+    return (this->*f.element)(part, element_);
   }
+  return {};
+}
+
+std::string_view NameParser::firstMiddleLast(int part, std::string& c) {
+  if (part == kLastPart) return fromSeparator(c);
+  if (part == kMiddlePart) {
+    removeLastNameGroup(c, wordCount(c));
+    eraseWords(c, 1, 1);
+    return c;
+  }
+  return wordView(c, 1);
+}
+
+std::string_view NameParser::lastFirstMiddle(int part, std::string& c) {
+  if (part == kLastPart) return leadingLastName(c);
+  removeLastNameGroup(c, 1);
+  if (part == kFirstPart) return wordView(c, 1);
+  eraseWords(c, 1, 1);
+  return c;
+}
+
+std::string_view NameParser::lastMiddleFirst(int part, std::string& c) {
+  if (part == kLastPart) return leadingLastName(c);
+  removeLastNameGroup(c, 1);
+  if (part == kFirstPart) return lastWord(c);
+  deleteLastWord(c);
+  return c;
+}
+
+std::string_view NameParser::firstMiddle(int part, std::string& c) {
+  if (part == kMiddlePart) {
+    eraseWords(c, 1, 1);
+    return c;
+  }
+  if (part == kFirstPart) return wordView(c, 1);
+  return {};
+}
+
+std::string_view NameParser::first(int part, std::string& c) {
+  return part == kFirstPart ? std::string_view(c) : std::string_view();
+}
+
+std::string_view NameParser::last(int part, std::string& c) {
+  return part == kLastPart ? std::string_view(c) : std::string_view();
+}
+
+std::string_view NameParser::middle(int part, std::string& c) {
+  return part == kMiddlePart ? std::string_view(c) : std::string_view();
+}
+
+std::string_view NameParser::middleLast(int part, std::string& c) {
+  if (part == kLastPart) return fromSeparator(c);
+  if (part == kMiddlePart) {
+    removeLastNameGroup(c, wordCount(c));
+    return c;
+  }
+  return {};
+}
+
+std::string_view NameParser::middleLastFirst(int part, std::string& c) {
+  if (part == kFirstPart) return lastWord(c);
+  deleteLastWord(c);
+  if (part == kLastPart) return fromSeparator(c);
+  removeLastNameGroup(c, wordCount(c));
+  return c;
+}
+
+std::string_view NameParser::middleFirst(int part, std::string& c) {
+  if (part == kFirstPart) return lastWord(c);
+  if (part == kMiddlePart) {
+    deleteLastWord(c);
+    return c;
+  }
+  return {};
+}
+
+std::string_view NameParser::middleFirstLast(int part, std::string& c) {
+  if (part == kLastPart) return fromSeparator(c);
+  removeLastNameGroup(c, wordCount(c));
+  if (part == kFirstPart) return lastWord(c);
+  deleteLastWord(c);
+  return c;
 }
 
 // The words of `text` that entry `m` matched, joined as the entry had them:

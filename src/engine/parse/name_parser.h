@@ -13,28 +13,6 @@
 
 namespace ac {
 
-// A name format: the order the first, middle and last name stand in; the
-// parser's NameParser::nameElement has a case for each code.
-struct NameFormat {
-  int16_t code;       // what the input field stores
-  const char* label;  // the format popup's line
-};
-
-// In the popup's order. A new format is a row here and a case in nameElement.
-inline constexpr NameFormat kNameFormats[] = {
-    {format::kFirstMiddleLast, "First Middle Last"},
-    {format::kFirstMiddle, "First Middle"},
-    {format::kFirst, "First"},
-    {format::kLastFirstMiddle, "Last First Middle"},
-    {format::kLastMiddleFirst, "Last Middle First"},
-    {format::kLast, "Last"},
-    {format::kMiddle, "Middle"},
-    {format::kMiddleLast, "Middle Last"},
-    {format::kMiddleLastFirst, "Middle Last First"},
-    {format::kMiddleFirst, "Middle First"},
-    {format::kMiddleFirstLast, "Middle First Last"},
-};
-
 using NameTable = ItemList<std::string>;
 
 struct NameTables {
@@ -173,6 +151,21 @@ class NameParser {
 
   bool parse(std::string_view value, int part, int formatCode, std::string& result);
 
+  // The element `part` of a name in one format, from `name` (the value without
+  // salutations and suffixes, which it may change): what kNameFormats' rows
+  // point to.
+  std::string_view firstMiddleLast(int part, std::string& name);
+  std::string_view lastFirstMiddle(int part, std::string& name);
+  std::string_view lastMiddleFirst(int part, std::string& name);
+  std::string_view firstMiddle(int part, std::string& name);
+  std::string_view first(int part, std::string& name);
+  std::string_view last(int part, std::string& name);
+  std::string_view middle(int part, std::string& name);
+  std::string_view middleLast(int part, std::string& name);
+  std::string_view middleLastFirst(int part, std::string& name);
+  std::string_view middleFirst(int part, std::string& name);
+  std::string_view middleFirstLast(int part, std::string& name);
+
  private:
   void workingCopy(std::string_view value);
   void removeSalutationsAndSuffixes();
@@ -205,6 +198,30 @@ class NameParser {
   std::vector<uint8_t> suffixFound_;
   std::vector<NameTableIndex::Match> suffixMatches_;
 };
+
+// A name format: the order the first, middle and last name stand in, and the
+// parser's function that takes its elements apart.
+struct NameFormat {
+  int16_t code;       // what the input field stores
+  const char* label;  // the format popup's line
+  std::string_view (NameParser::*element)(int part, std::string& name);
+};
+
+// In the popup's order. A new format is a row here and its function.
+inline constexpr NameFormat kNameFormats[] = {
+    {format::kFirstMiddleLast, "First Middle Last", &NameParser::firstMiddleLast},
+    {format::kFirstMiddle, "First Middle", &NameParser::firstMiddle},
+    {format::kFirst, "First", &NameParser::first},
+    {format::kLastFirstMiddle, "Last First Middle", &NameParser::lastFirstMiddle},
+    {format::kLastMiddleFirst, "Last Middle First", &NameParser::lastMiddleFirst},
+    {format::kLast, "Last", &NameParser::last},
+    {format::kMiddle, "Middle", &NameParser::middle},
+    {format::kMiddleLast, "Middle Last", &NameParser::middleLast},
+    {format::kMiddleLastFirst, "Middle Last First", &NameParser::middleLastFirst},
+    {format::kMiddleFirst, "Middle First", &NameParser::middleFirst},
+    {format::kMiddleFirstLast, "Middle First Last", &NameParser::middleFirstLast},
+};
+
 
 // A blank after every period or comma that is followed by something other
 // than a blank, so DOE,JOHN and J.R. fall into words.
