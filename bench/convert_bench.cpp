@@ -109,7 +109,7 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.files.separators.append(s);
   for (const char* s : {"JR", "SR", "III"}) st.files.suffixes.append(s);
   for (const char* s : {"MR", "MRS", "DR"}) st.files.salutations.append(s);
-  if (LineIndexOpen(st.files.lineIndex, st.files.workPath) != Outcome::kDone || ScanInputFile(st) != 0) {
+  if (LineIndexOpen(st.files.lineIndex, st.files.workPath) != Outcome::kDone || ScanInputFile(st) != Outcome::kDone) {
     state.SkipWithError("cannot index the input file");
     return;
   }
@@ -122,8 +122,8 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
     prepareSetup(st);
     st.files.outputStream = std::fopen(st.files.outputPath.c_str(), "wb");
     state.ResumeTiming();
-    int rc = convertFile(st, st.files.outputStream, st.files.logStream);
-    if (rc != 64) state.SkipWithError("conversion failed");
+    const FlowEnd end = convertFile(st, st.files.outputStream, st.files.logStream);
+    if (end.result != FlowResult::kConverted) state.SkipWithError("conversion failed");
     state.PauseTiming();
     outBytes = fs::file_size(st.files.outputPath);
     state.ResumeTiming();

@@ -8,8 +8,10 @@
 #include <new>
 #include <string>
 
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
 #include "engine/parse/name_parser.h"
-#include "engine/parse/parsers.h"
+#include "engine/parse/phone_parser.h"
 #include "engine/fields/splitter.h"
 
 // Every allocation of the process is counted, so a benchmark can report

@@ -79,7 +79,7 @@ Result measure(const fs::path& dir, long lines) {
       std::exit(1);
     }
     auto t = Clock::now();
-    r.status = ac::ScanInputFile(st);
+    r.status = ac::exitCode(ac::ScanInputFile(st));
     r.scanSeconds = secondsSince(t);
     r.lines = st.files.lineIndex.lineCount;
 

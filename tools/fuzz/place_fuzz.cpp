@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/parse/parsers.h"
-#include "engine/parse/place_parser.h"
+#include "engine/parse/name_parser.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/phone_parser.h"
 #include "engine/fields/splitter.h"
 #include "fuzz_check.h"
 
