@@ -13,11 +13,7 @@ namespace ac {
 inline constexpr int kImportFieldCount = 43;
 
 // Field n + 1 of a record holds the value of target kImportLayout[n].
-inline constexpr std::array<int16_t, kImportFieldCount> kImportLayout = [] {
-  std::array<int16_t, kImportFieldCount> targets{};
-  for (int i = 0; i < kImportFieldCount; ++i) targets[static_cast<size_t>(i)] = static_cast<int16_t>(i + 1);
-  return targets;
-}();
+inline constexpr std::array<int16_t, kImportFieldCount> kImportLayout = firstTargets<kImportFieldCount>();
 
 // The import field (from 0) that holds target `targetNumber`; -1 for none.
 constexpr int importFieldOf(int targetNumber) {

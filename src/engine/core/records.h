@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "util/item_list.h"
@@ -40,6 +41,15 @@ struct TargetDef {
 inline constexpr int kTargetCount = 43;
 // Row n - 1 is target n.
 extern const std::array<TargetDef, kTargetCount> TargetCatalogue;
+
+// Target numbers 1 to N in catalogue order: the layouts that list the
+// catalogue's first N targets as they stand.
+template <int N>
+constexpr std::array<int16_t, N> firstTargets() {
+  std::array<int16_t, N> targets{};
+  for (int i = 0; i < N; ++i) targets[static_cast<std::size_t>(i)] = static_cast<int16_t>(i + 1);
+  return targets;
+}
 
 // Target numbers that code picks out by meaning.
 namespace target {

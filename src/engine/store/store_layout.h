@@ -14,11 +14,7 @@ namespace ac {
 inline constexpr int kStoredMatchupCount = 43;
 
 // Target numbers 1 to 43, each once.
-inline constexpr std::array<int16_t, kStoredMatchupCount> kStoredTargets = [] {
-  std::array<int16_t, kStoredMatchupCount> targets{};
-  for (int i = 0; i < kStoredMatchupCount; ++i) targets[static_cast<size_t>(i)] = static_cast<int16_t>(i + 1);
-  return targets;
-}();
+inline constexpr std::array<int16_t, kStoredMatchupCount> kStoredTargets = firstTargets<kStoredMatchupCount>();
 
 // Every stored target must still be in the catalogue.
 static_assert(kStoredMatchupCount <= kTargetCount);
