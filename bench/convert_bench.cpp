@@ -12,12 +12,12 @@
 #include <fstream>
 #include <string>
 
-#include "frame/convert_box.h"
-#include "state/program_state.h"
 #include "engine/lines/line_index.h"
+#include "frame/convert_box.h"
 #include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -40,16 +40,15 @@ struct BenchInput {
     static const char* const kLast[] = {"Doe", "Van Buren", "Smith", "De La Cruz", "O'Neil"};
     static const char* const kSalut[] = {"Mr.", "Mrs.", "Dr.", "", "Mr"};
     static const char* const kSuffix[] = {"Jr.", "", "III", "", "Sr"};
-    static const char* const kCity[] = {"Los Angeles, CA", "St. Louis, MO", "Reno NV",
-                                        "New York, NY", "Elko, NV"};
+    static const char* const kCity[] = {"Los Angeles, CA", "St. Louis, MO", "Reno NV", "New York, NY",
+                                        "Elko, NV"};
     char line[256];
     for (int i = 0; i < kLines; ++i) {
       int k = i % 5;
       std::snprintf(line, sizeof line,
-                    "\"%s %s %c %s %s\",\"%s %05d\",(%03d) %03d-%04d,%02d/%02d/19%02d,ID%07d\r\n",
-                    kSalut[k], kFirst[(i / 5) % 5], 'A' + i % 26, kLast[(i / 25) % 5], kSuffix[k],
-                    kCity[(i / 3) % 5], i % 100000, 200 + i % 800, i % 1000, i % 10000,
-                    1 + i % 12, 1 + i % 28, i % 100, i);
+                    "\"%s %s %c %s %s\",\"%s %05d\",(%03d) %03d-%04d,%02d/%02d/19%02d,ID%07d\r\n", kSalut[k],
+                    kFirst[(i / 5) % 5], 'A' + i % 26, kLast[(i / 25) % 5], kSuffix[k], kCity[(i / 3) % 5],
+                    i % 100000, 200 + i % 800, i % 1000, i % 10000, 1 + i % 12, 1 + i % 28, i % 100, i);
       out << line;
     }
     out.close();
@@ -109,7 +108,8 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
   for (const char* s : {"VAN", "VAN DER", "DE LA"}) st.files.separators.append(s);
   for (const char* s : {"JR", "SR", "III"}) st.files.suffixes.append(s);
   for (const char* s : {"MR", "MRS", "DR"}) st.files.salutations.append(s);
-  if (LineIndexOpen(st.files.lineIndex, st.files.workPath) != Outcome::kDone || ScanInputFile(st) != Outcome::kDone) {
+  if (LineIndexOpen(st.files.lineIndex, st.files.workPath) != Outcome::kDone ||
+      ScanInputFile(st) != Outcome::kDone) {
     state.SkipWithError("cannot index the input file");
     return;
   }
@@ -129,8 +129,8 @@ void BM_Convert(benchmark::State& state, const BenchInput* in, int padding) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in->bytes));
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kLines,
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kLines, benchmark::Counter::kIsRate);
   state.counters["input_MB"] = static_cast<double>(in->bytes) / 1e6;
   state.counters["output_MB"] = static_cast<double>(outBytes) / 1e6;
   LineIndexClose(st.files.lineIndex);

@@ -27,14 +27,14 @@
 #include <vector>
 
 #include "engine/convert/convert.h"
-#include "engine/run/job.h"
+#include "engine/core/records.h"
 #include "engine/fields/delimited_pass.h"
 #include "engine/fields/input_fields.h"
 #include "engine/lines/line_index.h"
-#include "engine/run/parameters.h"
-#include "engine/core/records.h"
-#include "engine/run/run_files.h"
 #include "engine/lines/scan.h"
+#include "engine/run/job.h"
+#include "engine/run/parameters.h"
+#include "engine/run/run_files.h"
 
 namespace {
 
@@ -50,8 +50,9 @@ struct Options {
 };
 
 [[noreturn]] void usage(const char* why) {
-  std::fprintf(stderr, "job_bench: %s\nusage: job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]\n",
-               why);
+  std::fprintf(
+      stderr, "job_bench: %s\nusage: job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]\n",
+      why);
   std::exit(2);
 }
 
@@ -112,17 +113,18 @@ const char* pick(std::mt19937_64& rng, const char* const (&words)[N]) {
 
 void generate(const fs::path& path, long lines) {
   static const char* const kSalutations[] = {"Mr.", "Mrs.", "Ms.", "Dr.", "The Rev.", "Prof.", "Mr", "Miss"};
-  static const char* const kFirst[] = {"John",  "Mary",   "Pedro", "Anne",    "Li",     "Jordan", "Peter",
-                                       "Maria", "Robert", "Linda", "Michael", "Aisha",  "Hans",   "Chloe"};
-  static const char* const kLast[] = {"Smith",  "Doe",      "Van Buren", "De La Cruz", "O'Neil",  "St. John",
-                                      "Nguyen", "Van Der Berg", "Miller", "Garcia-Lopez", "Le Blanc", "Johnson"};
+  static const char* const kFirst[] = {"John",  "Mary",   "Pedro", "Anne",    "Li",    "Jordan", "Peter",
+                                       "Maria", "Robert", "Linda", "Michael", "Aisha", "Hans",   "Chloe"};
+  static const char* const kLast[] = {"Smith",  "Doe",          "Van Buren", "De La Cruz",
+                                      "O'Neil", "St. John",     "Nguyen",    "Van Der Berg",
+                                      "Miller", "Garcia-Lopez", "Le Blanc",  "Johnson"};
   static const char* const kSuffixes[] = {"Jr.", "Sr.", "III", "Ph.D.", "M.D.", "Esq.", "II", "D.D.S."};
-  static const char* const kStreets[] = {"Main St", "Oak Avenue", "Elm St Apt 4", "Pine Road",
+  static const char* const kStreets[] = {"Main St",         "Oak Avenue", "Elm St Apt 4", "Pine Road",
                                          "Lake Blvd Ste 2", "1st Street", "Maple Ct"};
-  static const char* const kCities[] = {"Los Angeles, CA", "St. Louis, MO", "Reno NV", "New York, NY",
-                                        "Elko, NV", "Springfield, IL", "Portland, OR", "Austin, TX"};
+  static const char* const kCities[] = {"Los Angeles, CA", "St. Louis, MO",   "Reno NV",      "New York, NY",
+                                        "Elko, NV",        "Springfield, IL", "Portland, OR", "Austin, TX"};
   static const char* const kNotes[] = {"Prefers email", "Moved in 2019", "Gold member, renews May",
-                                       "Mail returned", "Referred", "Spring catalogue"};
+                                       "Mail returned", "Referred",      "Spring catalogue"};
 
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) usage(("cannot write " + path.string()).c_str());
@@ -151,8 +153,8 @@ void generate(const fs::path& path, long lines) {
 // ---- One measured run ------------------------------------------------------
 
 struct Run {
-  double seconds = 0;      // wall clock
-  double cpuSeconds = 0;   // user + system
+  double seconds = 0;     // wall clock
+  double cpuSeconds = 0;  // user + system
   long peakKiB = 0;
   // The job's own phases (asciiconv only).
   double scan = 0, pass = 0, convert = 0;
@@ -229,7 +231,8 @@ int job(const fs::path& input, const fs::path& work, int report) {
   files.outputPath = (work / "IMPORT.TXT").string();
   FILE* log = files.logStream = std::fopen((work / "CONVERT.LOG").c_str(), "w");
   const fs::path tables = fs::path(ASCIICONV_SOURCE_DIR) / "examples";
-  if (!log || !loadNameTable(log, "SEPARAT.TBL", (tables / "SEPARAT.TBL").string(), files.separators, "Separators") ||
+  if (!log ||
+      !loadNameTable(log, "SEPARAT.TBL", (tables / "SEPARAT.TBL").string(), files.separators, "Separators") ||
       !loadNameTable(log, "SUFFIXES.TBL", (tables / "SUFFIXES.TBL").string(), files.suffixes, "Suffixes") ||
       !loadNameTable(log, "SALUTAT.TBL", (tables / "SALUTAT.TBL").string(), files.salutations, "Salutations"))
     return 3;
@@ -247,13 +250,14 @@ int job(const fs::path& input, const fs::path& work, int report) {
   setup.headerRecord = 1;
   uint16_t fieldCount = 0;
   checkHeaderLine(files.lineIndex, log, 1, ',', '"');
-  if (!delimitedPass(files.lineIndex, log, ',', '"', 0, fieldCount, quiet, goOn).ok() || fieldCount != 6) return 5;
+  if (!delimitedPass(files.lineIndex, log, ',', '"', 0, fieldCount, quiet, goOn).ok() || fieldCount != 6)
+    return 5;
   const auto t2 = Clock::now();
 
   buildInputFieldList(files.lineIndex, files.logStream, setup, 2, 1, fieldCount);
   buildFreshMatchups(setup.matchupList);
   match(setup, 1, format::kFirstMiddleLast, {1, 2, 3, 4, 5});  // names: all five parts
-  match(setup, 2, 0, {6});                                       // ADDRESS 1, as it stands
+  match(setup, 2, 0, {6});                                     // ADDRESS 1, as it stands
   match(setup, 3, format::kCityStZip, {9, 11, 12});
   match(setup, 4, format::kPhoneAny, {21, 22});
   match(setup, 5, format::kDateMDY, {27});

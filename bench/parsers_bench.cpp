@@ -8,11 +8,11 @@
 #include <new>
 #include <string>
 
+#include "engine/fields/splitter.h"
 #include "engine/parse/city_state_zip_parser.h"
 #include "engine/parse/date_parser.h"
 #include "engine/parse/name_parser.h"
 #include "engine/parse/phone_parser.h"
-#include "engine/fields/splitter.h"
 
 // Every allocation of the process is counted, so a benchmark can report
 // how many its calls make. (GCC takes the free below for a mismatch with the

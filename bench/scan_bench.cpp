@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <string>
 
-#include "state/program_state.h"
 #include "engine/lines/line_index.h"
 #include "frame/scan_box.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -40,11 +40,11 @@ void writeDelimited(const fs::path& path, long lines) {
   }
   char line[256];
   for (long n = 1; n <= lines; ++n) {
-    int len = std::snprintf(line, sizeof line,
-                            "\"SMITH%ld\",\"JOHN\",\"%ld MAIN STREET\",\"SPRINGFIELD\",\"IL\",\"62701\","
-                            "\"(217) 555-%04ld\",\"%02ld/%02ld/19%02ld\"%s\r\n",
-                            n, n % 9999 + 1, n % 10000, n % 12 + 1, n % 28 + 1, n % 100,
-                            n % 7 == 0 ? "   " : "");
+    int len =
+        std::snprintf(line, sizeof line,
+                      "\"SMITH%ld\",\"JOHN\",\"%ld MAIN STREET\",\"SPRINGFIELD\",\"IL\",\"62701\","
+                      "\"(217) 555-%04ld\",\"%02ld/%02ld/19%02ld\"%s\r\n",
+                      n, n % 9999 + 1, n % 10000, n % 12 + 1, n % 28 + 1, n % 100, n % 7 == 0 ? "   " : "");
     std::fwrite(line, 1, static_cast<size_t>(len), f);
   }
   std::fclose(f);
@@ -74,7 +74,8 @@ Result measure(const fs::path& dir, long lines) {
     st.files.workPath = dir.string();
     st.files.inputPath = input.string();
     st.files.lineIndex.input = std::fopen(input.c_str(), "rb");
-    if (!st.files.lineIndex.input || ac::LineIndexOpen(st.files.lineIndex, st.files.workPath) != ac::Outcome::kDone) {
+    if (!st.files.lineIndex.input ||
+        ac::LineIndexOpen(st.files.lineIndex, st.files.workPath) != ac::Outcome::kDone) {
       std::fprintf(stderr, "cannot open the input or the line index\n");
       std::exit(1);
     }
@@ -113,8 +114,8 @@ Result measure(const fs::path& dir, long lines) {
 void report(const char* label, const Result& r) {
   double mib = r.bytes / (1024.0 * 1024.0);
   std::printf("%s: %ld lines, %.1f MiB, scan status %d\n", label, r.lines, mib, r.status);
-  std::printf("  scan            %8.3f s  %8.1f MiB/s  %6.2f M lines/s\n", r.scanSeconds,
-              mib / r.scanSeconds, r.lines / r.scanSeconds / 1e6);
+  std::printf("  scan            %8.3f s  %8.1f MiB/s  %6.2f M lines/s\n", r.scanSeconds, mib / r.scanSeconds,
+              r.lines / r.scanSeconds / 1e6);
   std::printf("  wc -l           %8.3f s  %8.1f MiB/s  (%ld lines, process start included)\n", r.wcSeconds,
               mib / r.wcSeconds, r.wcLines);
   std::printf("  read every line %8.3f s  %8.1f MiB/s  (line index get + text read)\n", r.readBackSeconds,

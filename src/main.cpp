@@ -64,8 +64,7 @@ int main(int argc, char** argv) {
   int code = ac::runProgram(argc, argv, *console, &reason);
   console->restore();
   // The screen that showed why is gone now; leave the reason on the terminal.
-  if (!reason.empty())
-    std::fprintf(stderr, "asciiconv: %s (exit code %d)\n", reason.c_str(), code);
+  if (!reason.empty()) std::fprintf(stderr, "asciiconv: %s (exit code %d)\n", reason.c_str(), code);
   else if (code != 0 && code != 16)
     std::fprintf(stderr, "asciiconv: %s (exit code %d)\n", ac::exitCodeMeaning(code), code);
   return code & 0xFF;

@@ -69,9 +69,9 @@ void pretendScan(Screen& s, long lines) {
     }
   }
   s.restoreRegion();
-  long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  std::chrono::steady_clock::now() - start)
-                                  .count());
+  long ms = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+          .count());
   std::string done = "PROGRESS " + std::to_string(lines) + " lines " + std::to_string(ms) + " ms";
   s.putText({ac::kAttrText, 22, 2, done.c_str()});
 }
@@ -122,8 +122,7 @@ int keyLoop(Screen& s, Crash onF9) {
         break;
       case -68:  // F10
         return 0;
-      default:
-        break;
+      default: break;
     }
   }
 }

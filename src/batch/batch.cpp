@@ -19,7 +19,6 @@
 #include "util/interrupt.h"
 #include "util/utf8.h"
 
-
 namespace ac {
 
 namespace {
@@ -164,7 +163,8 @@ int listTemplates(const RunFiles& files, FILE* out, FILE* err) {
   for (const TemplateEntry& e : ts.templateDirectory) {
     std::string separator;
     if (e.separatorChar == '\t') separator = "\\t";
-    else if (e.separatorChar != 0) separator = toTerminalCharset(std::string(1, static_cast<char>(e.separatorChar)));
+    else if (e.separatorChar != 0)
+      separator = toTerminalCharset(std::string(1, static_cast<char>(e.separatorChar)));
     std::fprintf(out, "%s\t%c\t%u\t%ld\t%s\n", toTerminalCharset(e.name).c_str(), e.kind,
                  static_cast<unsigned>(e.fieldCount), static_cast<long>(e.headerRecord), separator.c_str());
   }
@@ -213,9 +213,11 @@ int batchMain(int argc, char** argv) {
   CLI::App app{"Converts a file with a saved template of asciiconv, without a terminal.", kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " + ASCIICONV_VERSION);
   BatchOptions o;
-  app.add_flag("--list", o.list, "print the templates of the store, one a line: name, kind, field count, "
-                                 "header record, separator (TAB-separated), and convert nothing");
-  app.add_option("--preview", o.preview, "write the first N import records to standard output; no file is written")
+  app.add_flag("--list", o.list,
+               "print the templates of the store, one a line: name, kind, field count, "
+               "header record, separator (TAB-separated), and convert nothing");
+  app.add_option("--preview", o.preview,
+                 "write the first N import records to standard output; no file is written")
       ->check(CLI::NonNegativeNumber)
       ->type_name("N");
   app.add_flag("--quiet", o.quiet, "no progress line on standard error");

@@ -25,9 +25,9 @@ namespace ac {
 namespace {
 
 using testing::exampleFile;
-using testing::fs::path;
 using testing::readFile;
 using testing::writeFile;
+using testing::fs::path;
 
 const std::string kBatch = std::string(ASCIICONV_BINARY_DIR) + "/asciiconv-batch";
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "browse/view.h"
-#include "state/program_state.h"
 #include "engine/lines/line_index.h"
+#include "state/program_state.h"
 #include "util/text.h"
 
 namespace ac {
@@ -48,17 +48,14 @@ struct Viewer {
     int columnDigits = digits(longest());
     std::string text = "Line " + aligned(firstLine, lineDigits) + " to " +
                        aligned(std::min<int32_t>(firstLine + rows - 1, lineCount()), lineDigits) + " of " +
-                       std::to_string(lineCount()) + "    Column " +
-                       aligned(firstColumn, columnDigits) + " to " +
-                       aligned(firstColumn + width - 1, columnDigits) + " of " +
+                       std::to_string(lineCount()) + "    Column " + aligned(firstColumn, columnDigits) +
+                       " to " + aligned(firstColumn + width - 1, columnDigits) + " of " +
                        std::to_string(longest());
     scr.console().writeNChar(top - 1, 2, ' ', 74);
     scr.putChars(top - 1, 2, text);
   }
 
-  void drawRow(int row, int32_t line) {
-    browse_view::drawLine(st, row, left, width, line, firstColumn);
-  }
+  void drawRow(int row, int32_t line) { browse_view::drawLine(st, row, left, width, line, firstColumn); }
 
   void draw(Move how) {
     Console& con = scr.console();
@@ -120,7 +117,7 @@ struct Viewer {
 }  // namespace
 
 FlowResult BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, int viewWidth,
-                    int repaintFrame) {
+                           int repaintFrame) {
   Screen& scr = st.screen;
   viewTop = std::max(viewTop, 4);
   if (viewTop + viewRows >= scr.rows() - kHelpRows) viewRows = scr.rows() - viewTop - kHelpRows;

@@ -10,7 +10,7 @@ namespace ac {
 struct ProgramState;
 // kEscaped after ESC; kViewTooSmall when no view fits.
 FlowResult BrowseInputFile(ProgramState& st, int viewTop, int viewLeft, int viewRows, int viewWidth,
-                    int repaintFrame);
+                           int repaintFrame);
 // The chosen line number after ENTER, 0 after ESC.
 int32_t SelectHeaderRecord(ProgramState& st);
 }  // namespace ac

@@ -53,8 +53,7 @@ TEST(Browse, FiveLineFileInTheMainMenuView) {
   ASSERT_EQ(fx.scanStatus, 0);
   // Every vertical and horizontal move is blocked: 5 lines and 10 columns fit.
   browseMainView(fx, {key::kUp, key::kDown, key::kPgUp, key::kPgDn, key::kCtrlPgUp, key::kCtrlPgDn,
-                      key::kLeft, key::kRight, key::kCtrlLeft, key::kCtrlRight, key::kHome, key::kEnd,
-                      'q'});
+                      key::kLeft, key::kRight, key::kCtrlLeft, key::kCtrlRight, key::kHome, key::kEnd, 'q'});
 
   std::vector<std::string> screen = {
       placeRow({{2, "Line 1 to 5 of 5    Column  1 to 80 of 10"}}),
@@ -82,7 +81,8 @@ TEST(Browse, FiveLineFileInTheMainMenuView) {
 TEST(Browse, CrLineEndsShowAsTheLfTwin) {
   std::vector<std::vector<std::string>> screens;
   for (const char* end : {"\n", "\r"}) {
-    InputFixture fx(testing::makeLines(300, [](int32_t n) { return "LINE " + std::to_string(n) + "  \tend"; }, end));
+    InputFixture fx(testing::makeLines(
+        300, [](int32_t n) { return "LINE " + std::to_string(n) + "  \tend"; }, end));
     ASSERT_EQ(fx.scanStatus, 0);
     browseMainView(fx, {key::kCtrlPgDn, key::kUp});
     screens.push_back(testing::textRows(fx.con, 3, 0, 18, 80));
@@ -133,8 +133,9 @@ TEST_P(BrowseColumns, HorizontalMovesStopWhereTheLongestLineEnds) {
   EXPECT_EQ(statusRow(fx), "  Line 1 to 3 of 3    Column " + c.status);
   std::string line300 = digitsLine(300), line250 = digitsLine(250);
   auto shown = [&](const std::string& line) {
-    return c.firstColumn <= static_cast<int>(line.size()) ? line.substr(static_cast<size_t>(c.firstColumn - 1), 80)
-                                                          : std::string();
+    return c.firstColumn <= static_cast<int>(line.size())
+               ? line.substr(static_cast<size_t>(c.firstColumn - 1), 80)
+               : std::string();
   };
   EXPECT_EQ(testing::rowText(fx.con, 4), shown(line300));
   EXPECT_EQ(testing::rowText(fx.con, 5), shown("SHORT"));
@@ -144,14 +145,18 @@ TEST_P(BrowseColumns, HorizontalMovesStopWhereTheLongestLineEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     LongestLine300, BrowseColumns,
-    ::testing::Values(ColumnCase{"End", {key::kEnd}, 221, "221 to 300 of 300", 0},
-                      ColumnCase{"EndThenRight", {key::kEnd, key::kRight}, 221, "221 to 300 of 300", 1},
-                      ColumnCase{"EndThenCtrlLeft", {key::kEnd, key::kCtrlLeft}, 141, "141 to 220 of 300", 0},
-                      ColumnCase{"CtrlRightTwice", {key::kCtrlRight, key::kCtrlRight}, 161, "161 to 240 of 300", 0},
-                      ColumnCase{"RightThenHome", {key::kRight, key::kRight, key::kHome}, 1, "  1 to  80 of 300", 0},
-                      ColumnCase{"LeftAtColumn1", {key::kLeft}, 1, "  1 to  80 of 300", 1},
-                      ColumnCase{"PastTheShortLine", {key::kRight, key::kRight, key::kRight, key::kRight,
-                                                      key::kRight}, 6, "  6 to  85 of 300", 0}),
+    ::testing::Values(
+        ColumnCase{"End", {key::kEnd}, 221, "221 to 300 of 300", 0},
+        ColumnCase{"EndThenRight", {key::kEnd, key::kRight}, 221, "221 to 300 of 300", 1},
+        ColumnCase{"EndThenCtrlLeft", {key::kEnd, key::kCtrlLeft}, 141, "141 to 220 of 300", 0},
+        ColumnCase{"CtrlRightTwice", {key::kCtrlRight, key::kCtrlRight}, 161, "161 to 240 of 300", 0},
+        ColumnCase{"RightThenHome", {key::kRight, key::kRight, key::kHome}, 1, "  1 to  80 of 300", 0},
+        ColumnCase{"LeftAtColumn1", {key::kLeft}, 1, "  1 to  80 of 300", 1},
+        ColumnCase{"PastTheShortLine",
+                   {key::kRight, key::kRight, key::kRight, key::kRight, key::kRight},
+                   6,
+                   "  6 to  85 of 300",
+                   0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST(Browse, CtrlPgDnInAThousandLines) {

@@ -4,8 +4,8 @@
 
 #include "browse/browse.h"
 #include "browse/view.h"
-#include "state/program_state.h"
 #include "engine/lines/line_index.h"
+#include "state/program_state.h"
 
 namespace ac {
 

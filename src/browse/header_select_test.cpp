@@ -72,7 +72,8 @@ TEST(HeaderSelect, FiveLineFileScreen) {
   screen.push_back(placeRow({{0, "↑↓"}, {11, "Scroll Up/Down 1 line         HOME       Column 1"}}));
   screen.push_back(placeRow({{0, "PgUp/PgDn  Scroll Up/Down 1 page         CTRL+PGUP  Top"}}));
   screen.push_back(placeRow({{0, "←→"}, {11, "Scroll Left/Right 1 column    END        Last Column"}}));
-  screen.push_back(placeRow({{0, "CTRL+"}, {6, "←→"}, {11, "Scroll Left/Right 1 page      CTRL+PGDN  Bottom"}}));
+  screen.push_back(
+      placeRow({{0, "CTRL+"}, {6, "←→"}, {11, "Scroll Left/Right 1 page      CTRL+PGDN  Bottom"}}));
   screen.push_back(placeRow({{2, "CALLER'S LAST ROW"}}));
   EXPECT_GRID(fx.con, 4, 0, screen);
 
@@ -142,22 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DownPastTheLastLine", 5, times(5, kDown), 5, 1, 9, 1},
         KeyCase{"PgDnToTheLastLine", 5, {kPgDn}, 5, 1, 9, 0},
         KeyCase{"PgDnTwice", 5, {kPgDn, kPgDn}, 5, 1, 9, 1},
-        KeyCase{"PgDnPgUp", 5, {kPgDn, kPgUp}, 1, 1, 5, 0},
-        KeyCase{"PgUpAtTheTop", 5, {kPgUp}, 1, 1, 5, 1},
+        KeyCase{"PgDnPgUp", 5, {kPgDn, kPgUp}, 1, 1, 5, 0}, KeyCase{"PgUpAtTheTop", 5, {kPgUp}, 1, 1, 5, 1},
         KeyCase{"UpAtTheTop", 5, {kUp}, 1, 1, 5, 1},
         KeyCase{"SidewaysInNarrowFile", 5, {key::kRight, key::kEnd}, 1, 1, 5, 2},
         KeyCase{"CtrlPgDnInFiveLines", 5, {kDown, key::kCtrlPgDn}, 1, 1, 5, 0},
         KeyCase{"PgDnFromTheLastViewRow", 100, times(12, kDown) + std::vector<int>{kPgDn}, 14, 14, 5, 0},
         KeyCase{"CtrlPgDn", 100, {key::kCtrlPgDn}, 88, 88, 5, 0},
-        KeyCase{"CtrlPgDnThenToTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + times(12, kDown), 100, 88, 17, 0},
+        KeyCase{"CtrlPgDnThenToTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + times(12, kDown), 100, 88, 17,
+                0},
         KeyCase{"DownPastTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + times(13, kDown), 100, 88, 17, 1},
-        KeyCase{"PgDnAtTheEnd", 100, std::vector<int>{key::kCtrlPgDn} + times(12, kDown) + std::vector<int>{kPgDn},
-                100, 88, 17, 1},
+        KeyCase{"PgDnAtTheEnd", 100,
+                std::vector<int>{key::kCtrlPgDn} + times(12, kDown) + std::vector<int>{kPgDn}, 100, 88, 17,
+                1},
         KeyCase{"DownScrollsAtTheLastViewRow", 100, times(20, kDown), 21, 9, 17, 0},
         KeyCase{"UpScrollsAtTheTopRow", 100, times(12, kDown) + std::vector<int>{kPgDn, kUp}, 13, 13, 5, 0},
         KeyCase{"PgUpOnTheTopRow", 100, times(12, kDown) + std::vector<int>{kPgDn, kPgUp}, 1, 1, 5, 0},
-        KeyCase{"PgUpBelowTheTopRow", 100, times(12, kDown) + std::vector<int>{kPgDn, kDown, kDown, kPgUp}, 14,
-                14, 5, 0},
+        KeyCase{"PgUpBelowTheTopRow", 100, times(12, kDown) + std::vector<int>{kPgDn, kDown, kDown, kPgUp},
+                14, 14, 5, 0},
         KeyCase{"CtrlPgUpHome", 100, times(30, kDown) + std::vector<int>{key::kCtrlPgUp}, 1, 1, 5, 0}),
     [](const auto& tc) { return std::string(tc.param.name); });
 

@@ -25,8 +25,11 @@ std::string repeat(const std::string& s, int n) {
 // Accents that code page 437 has (é, ñ) and that it lacks (Œ, €, Š); a TAB;
 // a line of 90 characters in 100 bytes.
 const std::string kSample = std::string("\xEF\xBB\xBF") +
-                            "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale  \xC5\x92uvre  \xE2\x82\xAC" "12\r\n"
-                            "Do\xC3\xB1" "a In\xC3\xA9s\tGarc\xC3\xAD" "a\r\n"
+                            "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale  \xC5\x92uvre  \xE2\x82\xAC"
+                            "12\r\n"
+                            "Do\xC3\xB1"
+                            "a In\xC3\xA9s\tGarc\xC3\xAD"
+                            "a\r\n"
                             "city: \xC5\xA0kofja Loka\r\n" +
                             repeat("\xC3\xA9", 10) + repeat("x", 79) + "|\r\n";
 
@@ -60,10 +63,16 @@ TEST(Utf8Browse, ScrollsByCharacters) {
     std::string row4, row7;
   };
   const Case cases[] = {
-      {"one to the right", {key::kRight}, "Line 1 to 4 of 4    Column  2 to 81 of 90",
-       "ociété Générale  Œuvre  €12", repeat("é", 9) + repeat("x", 71)},
-      {"End: the longest line's end at the right edge", {key::kEnd}, "Line 1 to 4 of 4    Column 11 to 90 of 90",
-       "nérale  Œuvre  €12", repeat("x", 79) + "|"},
+      {"one to the right",
+       {key::kRight},
+       "Line 1 to 4 of 4    Column  2 to 81 of 90",
+       "ociété Générale  Œuvre  €12",
+       repeat("é", 9) + repeat("x", 71)},
+      {"End: the longest line's end at the right edge",
+       {key::kEnd},
+       "Line 1 to 4 of 4    Column 11 to 90 of 90",
+       "nérale  Œuvre  €12",
+       repeat("x", 79) + "|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/lines/line_index.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
-#include "engine/lines/line_index.h"
 
 namespace ac::browse_view {
 

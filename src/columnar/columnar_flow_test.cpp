@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "state/program_state.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -57,7 +57,11 @@ TEST_F(ColumnarFlowTest, FormAsFirstShown) {
       placeRow({{36, "Record number of header record,"}}),
       placeRow({{36, "or blank for no header record."}}),
       placeRow({{36, "(F3 for scrolling record select)"}}),
-      placeRow({}), placeRow({}), placeRow({}), placeRow({}), placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
       placeRow({{6, "\u2191\u2193 to select a field"}}),
       placeRow({{6, "CTRL+ENTER to accept values and process file"}}),
       placeRow({{6, "F1  for HELP"}}),
@@ -82,8 +86,10 @@ TEST_F(ColumnarFlowTest, MarkedColumnsBecomeTheInputFields) {
     std::vector<int32_t> skipped;
   };
   const Case cases[] = {
-      {"header picked with F3", {key::kDown, key::kF3, key::kEnter, key::kCtrlEnter},
-       {"LASTNAME", "FIRSTNAME"}, {1}},
+      {"header picked with F3",
+       {key::kDown, key::kF3, key::kEnter, key::kCtrlEnter},
+       {"LASTNAME", "FIRSTNAME"},
+       {1}},
       {"no header", {key::kCtrlEnter}, {"FIELD_1", "FIELD_2"}, {}},
   };
   for (const Case& c : cases) {

@@ -6,10 +6,10 @@
 
 #include "columnar/mark_columns.h"
 #include "engine/fields/columnar_cut.h"
+#include "engine/lines/line_index.h"
+#include "help/help.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
-#include "help/help.h"
-#include "engine/lines/line_index.h"
 #include "templates/store_session.h"
 
 namespace ac {
@@ -103,13 +103,22 @@ class ColumnMarker {
       case key::kDown: rowDown(); break;
       case key::kPgUp: pageUp(); break;
       case key::kPgDn: pageDown(); break;
-      case key::kCtrlPgUp: top_ = 1; row_ = kFirstDataRow; break;
-      case key::kCtrlPgDn: top_ = st_.files.lineIndex.lineCount - pageHeight_ + 1; row_ = kFirstDataRow; break;
+      case key::kCtrlPgUp:
+        top_ = 1;
+        row_ = kFirstDataRow;
+        break;
+      case key::kCtrlPgDn:
+        top_ = st_.files.lineIndex.lineCount - pageHeight_ + 1;
+        row_ = kFirstDataRow;
+        break;
       case key::kLeft: stepLeft(); break;
       case key::kRight: stepRight(); break;
       case key::kCtrlLeft: edgeLeft(); break;
       case key::kCtrlRight: edgeRight(); break;
-      case key::kHome: offset_ = 1; col_ = 0; break;
+      case key::kHome:
+        offset_ = 1;
+        col_ = 0;
+        break;
       case key::kEnd: toEnd(); break;
       case key::kTab: wordForward(); break;
       case key::kShiftTab: wordBack(); break;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "columnar/mark_columns.h"
-#include "state/program_state.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
-#include "testing/fixtures.h"
+#include "state/program_state.h"
 #include "templates/store_session.h"
+#include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
 
@@ -93,8 +93,8 @@ class MarkColumnsTest : public testing::KeyScriptTest {
 const char kWords[] = "AAA BBB CCC\r\nDDD EEE\r\n";
 const char kStartPrompt[] = "Position cursor on column start, press F2";
 const char kEndPrompt[] = "Position cursor on column end, press F3";
-const std::vector<int> kMark5To9 = times(4, key::kRight) + std::vector<int>{key::kF2} +
-                                   times(4, key::kRight) + std::vector<int>{key::kF3};
+const std::vector<int> kMark5To9 =
+    times(4, key::kRight) + std::vector<int>{key::kF2} + times(4, key::kRight) + std::vector<int>{key::kF3};
 
 TEST_F(MarkColumnsTest, ScreenAsFirstShown) {
   open(kWords);
@@ -106,8 +106,13 @@ TEST_F(MarkColumnsTest, ScreenAsFirstShown) {
       placeRow({}),
       placeRow({{0, "AAA BBB CCC"}}),
       placeRow({{0, "DDD EEE"}}),
-      placeRow({}), placeRow({}), placeRow({}), placeRow({}), placeRow({}),
-      placeRow({}), placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
+      placeRow({}),
       placeRow({{0, "Help:"}, {77, "F1"}}),
       placeRow({{0, "To Begin Mark: Position cursor on the first character in data field"}, {77, "F2"}}),
       placeRow({{0, "To End Mark  : TAB or \u2192 to end of data field"}, {77, "F3"}}),
@@ -178,8 +183,13 @@ TEST_F(MarkColumnsTest, MarkingAColumn) {
       {"F2 at 1, TAB, F3", {key::kF2, key::kTab, key::kF3}, {{1, 4}}, 5, "\u2591\u2591\u2591\u2591"},
       {"F2 at 9, F3 at 5",
        times(8, key::kRight) + std::vector<int>{key::kF2} + times(4, key::kLeft) + std::vector<int>{key::kF3},
-       {{5, 9}}, 6, "    \u2591\u2591\u2591\u2591\u2591"},
-      {"two fields", {key::kF2, key::kTab, key::kF3, key::kF2, key::kTab, key::kF3}, {{1, 4}, {5, 8}}, 9,
+       {{5, 9}},
+       6,
+       "    \u2591\u2591\u2591\u2591\u2591"},
+      {"two fields",
+       {key::kF2, key::kTab, key::kF3, key::kF2, key::kTab, key::kF3},
+       {{1, 4}, {5, 8}},
+       9,
        "\u2591\u2591\u2591\u2591\u2591\u2591\u2591\u2591"},
   };
   for (const Case& c : cases) {
@@ -296,7 +306,8 @@ TEST_F(MarkColumnsTest, TemplateColumnsAreShownAndKept) {
   insertColumn({5, 7}, st().setup.columnList);
   runDry({});
   EXPECT_EQ(marks(), "\u2591\u2591\u2591 \u2591\u2591\u2591");
-  EXPECT_EQ(rowText(con(), 24), placeRow({{0, "To reset to the template settings"}, {77, "F5"}}).substr(0, 79));
+  EXPECT_EQ(rowText(con(), 24),
+            placeRow({{0, "To reset to the template settings"}, {77, "F5"}}).substr(0, 79));
   EXPECT_EQ(st().templates.setupChanged, 0);
 }
 
@@ -406,8 +417,8 @@ TEST_F(MarkColumnsTest, MarksFollowTheOffset) {
     return s;
   };
   // Column 75 to 85, marked with the view scrolled to offset 7.
-  const std::vector<int> keys = times(74, key::kRight) + std::vector<int>{key::kF2} +
-                                times(10, key::kRight) + std::vector<int>{key::kF3};
+  const std::vector<int> keys = times(74, key::kRight) + std::vector<int>{key::kF2} + times(10, key::kRight) +
+                                std::vector<int>{key::kF3};
   open(std::string(100, 'x') + "\r\n");
   runDry(keys);
   EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{75, 85}}));

@@ -23,7 +23,8 @@ class MarkColumnsUtf8Test : public testing::KeyScriptTest {
 
 // José Núñez, Société Générale; Zoë Åström, Café Lumière.
 const char kReport[] =
-    "\xEF\xBB\xBFJos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez    Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\r\n"
+    "\xEF\xBB\xBFJos\xC3\xA9 N\xC3\xBA\xC3\xB1"
+    "ez    Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\r\n"
     "Zo\xC3\xAB \xC3\x85str\xC3\xB6m    Caf\xC3\xA9 Lumi\xC3\xA8re\r\n";
 
 TEST_F(MarkColumnsUtf8Test, FieldsMarkedByCharacters) {

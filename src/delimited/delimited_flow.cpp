@@ -62,8 +62,8 @@ FlowResult delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& it
 // The header line must split by the chosen rules; its values are taken again
 // when the input fields are named.
 void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
-  const bool splits = checkHeaderLine(st.files.lineIndex, st.files.logStream, rec.headerRecord, st.setup.separatorChar,
-                                      st.setup.surroundChar);
+  const bool splits = checkHeaderLine(st.files.lineIndex, st.files.logStream, rec.headerRecord,
+                                      st.setup.separatorChar, st.setup.surroundChar);
   stopOnLineIndexFault(st, rec.headerRecord);
   if (!splits) {
     rec.headerRecord = 0;
@@ -99,8 +99,8 @@ Outcome scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec)
   scr.messageBox("Scanning delimited records, finding max fields in a record");
   ScreenSteps steps(scr);
   NeverCancelled goOn;
-  Result r = delimitedPass(st.files.lineIndex, log, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
-                           rec.fieldCount, steps, goOn);
+  Result r = delimitedPass(st.files.lineIndex, log, slotChar(rec.separator), slotChar(rec.surround),
+                           slotChar(rec.comment), rec.fieldCount, steps, goOn);
   scr.restoreRegion();
   if (r.outcome == Outcome::kInputChanged || r.outcome == Outcome::kLineIndexFailed) stopRun(st, r);
   return r.ok() ? Outcome::kDone : Outcome::kInputUnusable;
@@ -128,8 +128,8 @@ FlowResult delimitedFileFlow(ProgramState& st) {
     st.setup.commentChar = slotChar(rec.comment);
     st.setup.headerRecord = rec.headerRecord;
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
-    rec.firstDataRecord = static_cast<int32_t>(std::max(static_cast<uint32_t>(rec.firstDataRecord),
-                                                        static_cast<uint32_t>(rec.headerRecord) + 1));
+    rec.firstDataRecord = static_cast<int32_t>(
+        std::max(static_cast<uint32_t>(rec.firstDataRecord), static_cast<uint32_t>(rec.headerRecord) + 1));
     if (rec.headerRecord != 0) checkHeaderRecord(st, rec);
     // One scan per run of the flow: its field count and skip marks stay.
     if (!scanned) {

@@ -14,9 +14,9 @@ struct ProgramState;
 
 // The values behind the delimited parameters form.
 struct DelimitedParameters {
-  uint16_t fieldCount = 0;       // the most values the scan found on one line
-  int32_t firstDataRecord = 0;   // first line that takes part in the conversion
-  int32_t headerRecord = 0;      // 0 = none
+  uint16_t fieldCount = 0;      // the most values the scan found on one line
+  int32_t firstDataRecord = 0;  // first line that takes part in the conversion
+  int32_t headerRecord = 0;     // 0 = none
   // At most one character each, empty = none; TAB is held as 0x09.
   std::string separator, surround, comment;
   bool operator==(const DelimitedParameters&) const = default;

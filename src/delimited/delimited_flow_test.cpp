@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "state/program_state.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/scratch_run.h"
@@ -116,9 +116,9 @@ TEST_F(DelimitedFlowTest, FormAsFirstShown) {
 TEST_F(DelimitedFlowTest, DefaultsWithHeaderPickedByF3) {
   open(kQuotedFile);
   // Item 4, F3, ENTER on the first line, accept; then accept the matchup screen.
-  EXPECT_EQ(run(times(3, key::kDown) + std::vector<int>{key::kF3, key::kEnter, key::kCtrlEnter} +
-                kAcceptMatchup),
-            FlowResult::kAccepted);
+  EXPECT_EQ(
+      run(times(3, key::kDown) + std::vector<int>{key::kF3, key::kEnter, key::kCtrlEnter} + kAcceptMatchup),
+      FlowResult::kAccepted);
   EXPECT_EQ(st().setup.separatorChar, ',');
   EXPECT_EQ(st().setup.surroundChar, '"');
   EXPECT_EQ(st().setup.commentChar, '*');
@@ -152,9 +152,9 @@ TEST_F(DelimitedFlowTest, CharacterItemsTakeOnlyPunctuation) {
     bool refused;
   };
   const Case cases[] = {
-      {1, 'A', ",", true}, {1, '5', ",", true}, {1, ' ', ",", true}, {1, ';', ";", false},
-      {2, 'q', "\"", true}, {2, '0', "\"", true}, {2, '\'', "'", false},
-      {3, 'Z', "*", true}, {3, ' ', "*", true}, {3, '#', "#", false},
+      {1, 'A', ",", true},  {1, '5', ",", true},  {1, ' ', ",", true},   {1, ';', ";", false},
+      {2, 'q', "\"", true}, {2, '0', "\"", true}, {2, '\'', "'", false}, {3, 'Z', "*", true},
+      {3, ' ', "*", true},  {3, '#', "#", false},
   };
   const int rowOf[] = {0, 5, 7, 8};
   for (const Case& c : cases) {
@@ -175,8 +175,10 @@ TEST_F(DelimitedFlowTest, InvalidFormSelectsTheFailingItem) {
     const char* itemAttrs;
   };
   const Case cases[] = {
-      {"separator deleted", {key::kDel, key::kDown, key::kDown, key::kCtrlEnter},
-       "Separator character required", "SWWW"},
+      {"separator deleted",
+       {key::kDel, key::kDown, key::kDown, key::kCtrlEnter},
+       "Separator character required",
+       "SWWW"},
       {"header beyond the line count",
        times(3, key::kDown) + std::vector<int>{'4', key::kDown, key::kCtrlEnter},
        "Header record number invalid", "WWWS"},
@@ -333,12 +335,13 @@ TEST_F(DelimitedFlowTest, TemplateSetupAndWhatCountsAsAChange) {
 }
 
 TEST_F(DelimitedFlowTest, CommentLinesAreSkippedWithoutALogEntry) {
-  open("*comment\r\n"
-       "\"*quoted\",x\r\n"
-       "   *indented,y\r\n"
-       "a,b,c\r\n"
-       "\"*open,z\r\n"
-       "d,*e\r\n");
+  open(
+      "*comment\r\n"
+      "\"*quoted\",x\r\n"
+      "   *indented,y\r\n"
+      "a,b,c\r\n"
+      "\"*open,z\r\n"
+      "d,*e\r\n");
   EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), FlowResult::kAccepted);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 5}));
   EXPECT_EQ(st().setup.inputFieldCount, 3);
@@ -373,7 +376,8 @@ TEST_F(DelimitedFlowTest, HeaderThatCannotBeSplit) {
   const std::vector<int> keys = times(3, key::kDown) + std::vector<int>{'1', key::kCtrlEnter};
   open(file);
   runDry(keys);
-  EXPECT_EQ(rowText(con(), 12, 0, 80).substr(11), "\u2502 Header record parse error.  Press any key to continue. \u2502");
+  EXPECT_EQ(rowText(con(), 12, 0, 80).substr(11),
+            "\u2502 Header record parse error.  Press any key to continue. \u2502");
   EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kRefusedTone});
 
   open(file);

@@ -10,22 +10,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/convert/convert.h"
 #include "engine/convert/import_record.h"
 #include "engine/fields/splitter.h"
+#include "engine/lines/line_index.h"
 #include "engine/reference/record_by_record.h"
 #include "frame/convert_box.h"
-#include "state/program_state.h"
-#include "engine/lines/line_index.h"
 #include "frame/scan_box.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "testing/fixtures.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
@@ -54,8 +54,7 @@ class ConvertTest : public ::testing::Test {
   ~ConvertTest() override { closeStreams(); }
 
   // A new state over `content`, scanned unless told otherwise.
-  void use(const std::string& content,
-           testing::InputFixture::Stage stage = testing::InputFixture::kScanned,
+  void use(const std::string& content, testing::InputFixture::Stage stage = testing::InputFixture::kScanned,
            std::unique_ptr<VirtualConsole> console = nullptr) {
     if (fx) closeStreams();
     fx = std::make_unique<testing::InputFixture>(content, stage, std::move(console));
@@ -79,8 +78,7 @@ class ConvertTest : public ::testing::Test {
 
   // Input fields 1..count; `formats` gives (field, format code) for the
   // compound ones.
-  void setFields(int count, std::vector<Match> matches,
-                 std::vector<std::pair<int, int>> formats = {}) {
+  void setFields(int count, std::vector<Match> matches, std::vector<std::pair<int, int>> formats = {}) {
     st().setup.inputFieldList.destroy();
     for (int i = 1; i <= count; ++i) {
       InputField f;
@@ -117,7 +115,8 @@ class ConvertTest : public ::testing::Test {
     for (const FieldMatchup& m : st().setup.matchupList)
       if (m.inputFieldNumber) n = m.targetNumber;
     std::string record;
-    Result rc = writeOutputRecord(*st().files.io, ParseContext{st().files.nameTables(), st().files.runYear}, st().setup, mem, st().files.logStream, record, list, n, 1);
+    Result rc = writeOutputRecord(*st().files.io, ParseContext{st().files.nameTables(), st().files.runYear},
+                                  st().setup, mem, st().files.logStream, record, list, n, 1);
     if (status) *status = exitCode(rc.outcome);
     std::fclose(mem);
     std::string out(data, size);
@@ -138,9 +137,8 @@ class ConvertTest : public ::testing::Test {
   std::unique_ptr<testing::InputFixture> fx;
 };
 
-constexpr int kLastName = 1, kMiddleName = 2, kFirstName = 3, kSalutation = 4, kSuffix = 5,
-              kCity = 9, kState = 11, kZip = 12, kZip4 = 13, kAreaCode = 21, kPhone = 22,
-              kBirth = 27, kComment15 = 43;
+constexpr int kLastName = 1, kMiddleName = 2, kFirstName = 3, kSalutation = 4, kSuffix = 5, kCity = 9,
+              kState = 11, kZip = 12, kZip4 = 13, kAreaCode = 21, kPhone = 22, kBirth = 27, kComment15 = 43;
 
 TEST_F(ConvertTest, RecordLayoutAndQuoting) {
   struct Case {
@@ -152,27 +150,32 @@ TEST_F(ConvertTest, RecordLayoutAndQuoting) {
   };
   const std::string commas42(42, ',');
   const Case cases[] = {
-      {"worked example: quoted comma, unmatched and empty fields", 3,
+      {"worked example: quoted comma, unmatched and empty fields",
+       3,
        {{kLastName, 1}, {kFirstName, 2}, {kCity, 3}},
        {"Doe, Jr.", "John", ""},
        "\"Doe, Jr.\",,John,,,,,,\r\n"},
       {"only LAST NAME matched: no commas at all", 2, {{kLastName, 1}}, {"Smith", "x"}, "Smith\r\n"},
-      {"LAST NAME and COMMENT 15: 43 fields", 2, {{kLastName, 1}, {kComment15, 2}}, {"A", "B"},
+      {"LAST NAME and COMMENT 15: 43 fields",
+       2,
+       {{kLastName, 1}, {kComment15, 2}},
+       {"A", "B"},
        "A" + commas42 + "B\r\n"},
-      {"double quotes doubled inside quotes", 1, {{kLastName, 1}}, {"12\" PIPE"},
-       "\"12\"\" PIPE\"\r\n"},
+      {"double quotes doubled inside quotes", 1, {{kLastName, 1}}, {"12\" PIPE"}, "\"12\"\" PIPE\"\r\n"},
       {"a lone double quote", 1, {{kLastName, 1}}, {"\""}, "\"\"\"\"\r\n"},
       {"comma without double quote", 1, {{kLastName, 1}}, {"a,b"}, "\"a,b\"\r\n"},
-      {"the input file's surround character is plain text", 1, {{kLastName, 1}}, {"it's"},
-       "it's\r\n"},
-      {"all-blank value is an empty field; leading blanks go, trailing stay", 2,
+      {"the input file's surround character is plain text", 1, {{kLastName, 1}}, {"it's"}, "it's\r\n"},
+      {"all-blank value is an empty field; leading blanks go, trailing stay",
+       2,
        {{kLastName, 1}, {kFirstName, 2}},
        {"   ", "  Jo  "},
        ",,Jo  \r\n"},
-      {"fewer values than the highest matched field", 3, {{kLastName, 1}, {kCity, 3}}, {"A"},
+      {"fewer values than the highest matched field",
+       3,
+       {{kLastName, 1}, {kCity, 3}},
+       {"A"},
        "A,,,,,,,,\r\n"},
-      {"one input field feeding two plain targets", 1, {{6, 1}, {19, 1}}, {"X"},
-       ",,,,,X,,,,,,,,,,,,,X\r\n"},
+      {"one input field feeding two plain targets", 1, {{6, 1}, {19, 1}}, {"X"}, ",,,,,X,,,,,,,,,,,,,X\r\n"},
       {"all matched values empty: nothing at all", 2, {{kLastName, 1}, {kCity, 2}}, {"", ""}, ""},
       {"no values on the line", 2, {{kLastName, 1}, {kCity, 2}}, {}, ""},
       {"nothing matched", 2, {}, {"A", "B"}, ""},
@@ -224,14 +227,13 @@ TEST_F(ConvertTest, CompoundFieldsGoThroughTheirParsers) {
              {5, format::kDateMonthNameDY}});
   // The name worked example, then a city/state/ZIP whose ZIP4EXT stays empty,
   // a phone, a date, and ZIP4EXT-like plain copying for an unformatted field.
-  std::string out = writeOne({"Doe, Jr.", "Mr. John P", "Los Angeles, CA 99141", "(800) 123-4567",
-                              "January 2, 1965", "ORANGE"});
-  EXPECT_EQ(out,
-            "Doe,P,John,Mr.,Jr.,,,,Los Angeles,ORANGE,CA,99141,,,,,,,,,800,1234567,,,,,19650102\r\n");
+  std::string out = writeOne(
+      {"Doe, Jr.", "Mr. John P", "Los Angeles, CA 99141", "(800) 123-4567", "January 2, 1965", "ORANGE"});
+  EXPECT_EQ(out, "Doe,P,John,Mr.,Jr.,,,,Los Angeles,ORANGE,CA,99141,,,,,,,,,800,1234567,,,,,19650102\r\n");
 
   // Parsers are not called for an empty value, and a null result is an empty field.
-  EXPECT_EQ(writeOne({"", "", "", "", "Smarch 3, 1965", "x"}), std::string(9, ',') + "x" +
-                                                                   std::string(17, ',') + "\r\n");
+  EXPECT_EQ(writeOne({"", "", "", "", "Smarch 3, 1965", "x"}),
+            std::string(9, ',') + "x" + std::string(17, ',') + "\r\n");
 }
 
 // Names, places and dates as real mailing lists write them, through a whole
@@ -246,14 +248,17 @@ TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
   };
   const Case cases[] = {
       {"dotted suffix, ZIP+4 split, two-digit year of this century", true, format::kDateMDY,
-       "\"Mary Smith, M.D.\",\"Springfield, IL 62704-1234\",1/18/08", "Smith,,Mary,,M.D.|Springfield,IL,62704,1234|20080118"},
+       "\"Mary Smith, M.D.\",\"Springfield, IL 62704-1234\",1/18/08",
+       "Smith,,Mary,,M.D.|Springfield,IL,62704,1234|20080118"},
       {"several suffixes in table order, salutation of two words, ZIP+4 kept whole", false, format::kDateMDY,
        "\"The Rev. Jane Roe, Ph.D., M.D.\",\"St. Louis, MO 63101-0001\",2/30/1985",
        "Roe,,Jane,The Rev.,Ph.D. M.D.|St Louis,MO,63101-0001,|"},
       {"initial before the suffix, ISO date", true, format::kDateMDY,
-       "\"John M. Smith, M.D.\",\"Boston, MA 02108\",1985-03-07", "Smith,M.,John,,M.D.|Boston,MA,02108,|19850307"},
+       "\"John M. Smith, M.D.\",\"Boston, MA 02108\",1985-03-07",
+       "Smith,M.,John,,M.D.|Boston,MA,02108,|19850307"},
       {"period in the last name, spreadsheet date", true, format::kDateDMonthNameY,
-       "\"Mr. Peter St. John\",\"Richmond, VA 23220-4455\",7-Mar-85", "St John,,Peter,Mr.,|Richmond,VA,23220,4455|19850307"},
+       "\"Mr. Peter St. John\",\"Richmond, VA 23220-4455\",7-Mar-85",
+       "St John,,Peter,Mr.,|Richmond,VA,23220,4455|19850307"},
       {"ordinal day", true, format::kDateDMonthNameY, "\"John Doe Ph.D.\",Reno NV,7th March 1985",
        "Doe,,John,,Ph.D.|Reno,NV,,|19850307"},
   };
@@ -276,9 +281,9 @@ TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
     load(st().files.suffixes, suffixes);
     load(st().files.salutations, salutations);
     load(st().files.separators, separators);
-    std::vector<Match> matches = {{kLastName, 1}, {kMiddleName, 1}, {kFirstName, 1}, {kSalutation, 1},
-                                  {kSuffix, 1},   {kCity, 2},       {kState, 2},     {kZip, 2},
-                                  {kBirth, 3}};
+    std::vector<Match> matches = {{kLastName, 1},   {kMiddleName, 1}, {kFirstName, 1},
+                                  {kSalutation, 1}, {kSuffix, 1},     {kCity, 2},
+                                  {kState, 2},      {kZip, 2},        {kBirth, 3}};
     if (c.zip4Matched) matches.push_back({kZip4, 2});
     setFields(3, matches, {{1, format::kFirstMiddleLast}, {2, format::kCityStZip}, {3, c.dateFormat}});
     openOutput();
@@ -315,8 +320,7 @@ TEST_F(ConvertTest, Zip4ExtAloneCopiesTheValue) {
 }
 
 TEST_F(ConvertTest, DelimitedFilePassesOverHeaderAndSkippedLines) {
-  use(
-      "LAST,FIRST\r\n"
+  use("LAST,FIRST\r\n"
       "Doe,John\r\n"
       "\r\n"
       "\"Smith, Jr.\",Al\r\n"
@@ -339,8 +343,7 @@ TEST_F(ConvertTest, DelimitedFilePassesOverHeaderAndSkippedLines) {
 }
 
 TEST_F(ConvertTest, ColumnarFileLeavesOutCommentAndShortLines) {
-  use(
-      "NAME      CITY\n"
+  use("NAME      CITY\n"
       "Doe       Reno\n"
       "*Comment  Line\n"
       " Blank    Elko\n"
@@ -355,10 +358,9 @@ TEST_F(ConvertTest, ColumnarFileLeavesOutCommentAndShortLines) {
   openOutput();
   EXPECT_EQ(convert(2), FlowEnd{FlowResult::kConverted});
   std::string tail(34, ',');
-  EXPECT_EQ(output(), "Doe" + std::string(8, ',') + "Reno" + tail + "\r\n" +
-                          "Blank" + std::string(8, ',') + "Elko" + tail + "\r\n" +
-                          "Ab" + std::string(42, ',') + "\r\n" +
-                          "Roe" + std::string(42, ',') + "\r\n");
+  EXPECT_EQ(output(), "Doe" + std::string(8, ',') + "Reno" + tail + "\r\n" + "Blank" + std::string(8, ',') +
+                          "Elko" + tail + "\r\n" + "Ab" + std::string(42, ',') + "\r\n" + "Roe" +
+                          std::string(42, ',') + "\r\n");
 }
 
 TEST_F(ConvertTest, ColumnarLineEndingBeforeTheFirstColumnIsPassedOver) {
@@ -395,7 +397,8 @@ class ProgressConsole : public VirtualConsole {
 TEST_F(ConvertTest, BoxShowsEveryTenthLineAndTheScreenComesBack) {
   auto owned = std::make_unique<ProgressConsole>();
   ProgressConsole& pcon = *owned;
-  use(testing::makeLines(25, [](int32_t n) { return "v" + std::to_string(n); }, "\n"),
+  use(testing::makeLines(
+          25, [](int32_t n) { return "v" + std::to_string(n); }, "\n"),
       testing::InputFixture::kScanned, std::move(owned));
   st().setup.separatorChar = ',';
   setFields(1, {{kLastName, 1}});
@@ -410,12 +413,9 @@ TEST_F(ConvertTest, BoxShowsEveryTenthLineAndTheScreenComesBack) {
   EXPECT_EQ(convert(1), FlowEnd{FlowResult::kConverted});
   EXPECT_EQ(pcon.shown, (std::vector<std::string>{"10", "20"}));
   const std::vector<std::string> box = {
-      "┌──────────────────────────────────────────────┐",
-      "│                                              │",
-      "│ Converting file to Kelvanmoore import format │",
-      "│   Processing Line: 10                        │",
-      "│                of: 25                        │",
-      "│                                              │",
+      "┌──────────────────────────────────────────────┐", "│                                              │",
+      "│ Converting file to Kelvanmoore import format │", "│   Processing Line: 10                        │",
+      "│                of: 25                        │", "│                                              │",
       "└──────────────────────────────────────────────┘",
   };
   EXPECT_EQ(pcon.firstBox, box);

@@ -21,13 +21,9 @@ using testing::kSampleLog;
 using testing::readFile;
 using testing::writeFile;
 
-
 class EndToEndTest : public ::testing::Test {
  protected:
-  EndToEndTest()
-      : scratch("e2e-" + testing::currentTestName()) {
-    scratch.useExampleTables();
-  }
+  EndToEndTest() : scratch("e2e-" + testing::currentTestName()) { scratch.useExampleTables(); }
   testing::ScratchRun scratch;
   VirtualConsole con;
 };
@@ -37,10 +33,10 @@ TEST_F(EndToEndTest, DelimitedSampleWithHeaderAndCompoundFields) {
             exampleFile("mailing_list.csv") + "* a comment line\r\n" + kBadLine + "\r\n");
   scratch.writeParams();
   using namespace key;
-  con.pushKeys({kEnter});                 // main menu: Delimited File
-  con.pushKeys({kUp, '1', kCtrlEnter});   // header record 1, accept
+  con.pushKeys({kEnter});                // main menu: Delimited File
+  con.pushKeys({kUp, '1', kCtrlEnter});  // header record 1, accept
   for (int k : testing::sampleMatchupKeys()) con.pushKey(k);
-  con.pushKeys({kCtrlEnter, kEsc});       // accept the matchup; do not save a template
+  con.pushKeys({kCtrlEnter, kEsc});  // accept the matchup; do not save a template
   ASSERT_EQ(scratch.run(con), 0) << con.dump();
   EXPECT_EQ(con.keysLeft(), 0u);
 
@@ -102,8 +98,8 @@ TEST_F(EndToEndTest, DelimitedSetupSavedAndReusedAsTemplate) {
 
   testing::fs::remove(scratch.dir / "out.txt");
   VirtualConsole second;
-  second.pushKeys({kUp, kEnter});   // main menu: Saved Template
-  second.pushKey(kEnter);           // the only template
+  second.pushKeys({kUp, kEnter});  // main menu: Saved Template
+  second.pushKey(kEnter);          // the only template
   second.pushKeys({kCtrlEnter, kCtrlEnter});
   ASSERT_EQ(scratch.run(second), 0) << second.dump();
   EXPECT_EQ(second.keysLeft(), 0u);
@@ -114,7 +110,7 @@ TEST_F(EndToEndTest, ColumnarSampleMarkedMatchedSavedAndReused) {
   writeFile(scratch.dir / "input.csv", exampleFile("mailing_list.txt"));
   scratch.writeParams();
   using namespace key;
-  con.pushKeys({kDown, kEnter});         // main menu: Columnar File
+  con.pushKeys({kDown, kEnter});           // main menu: Columnar File
   con.pushKeys({kDown, '1', kCtrlEnter});  // comment "*" stays, header record 1
   for (int k : testing::sampleMarkingKeys()) con.pushKey(k);
   for (int k : testing::columnarMatchupKeys()) con.pushKey(k);

@@ -6,13 +6,13 @@
 
 #include "browse/browse.h"
 #include "columnar/columnar_flow.h"
-#include "frame/convert_box.h"
 #include "delimited/delimited_flow.h"
-#include "state/program_state.h"
-#include "help/help.h"
 #include "engine/store/store.h"
+#include "frame/convert_box.h"
 #include "frame/scan_box.h"
+#include "help/help.h"
 #include "screen/menus.h"
+#include "state/program_state.h"
 #include "templates/template_screens.h"
 
 namespace ac {
@@ -79,15 +79,10 @@ struct Menu {
         st.templates.templateLoaded = 0;
         flow = runColumnarFile(st);
         break;
-      case kTemplateChoice:
-        flow = runTemplateChoice();
-        break;
-      default:
-        st.screen.beep(kToneMenu);
-        break;
+      case kTemplateChoice: flow = runTemplateChoice(); break;
+      default: st.screen.beep(kToneMenu); break;
     }
-    if (flow == FlowResult::kAccepted)
-      end = convertFile(st, st.files.outputStream, st.files.logStream);
+    if (flow == FlowResult::kAccepted) end = convertFile(st, st.files.outputStream, st.files.logStream);
   }
 
   FlowResult runTemplateChoice() {

@@ -51,9 +51,9 @@ TEST_F(MainMenuTest, MainScreenAsFirstShown) {
   EXPECT_EQ(menu, kMenuRows);
   std::vector<std::string> menuAttrs(attrs.begin() + 7, attrs.begin() + 12);
   for (auto& r : menuAttrs) r = r.substr(14, 17);
-  EXPECT_EQ(menuAttrs, (std::vector<std::string>{"SSSSSSSSSSSSSSSSS", "BBBBBBBBBBBBBBBBB",
-                                                 "WWWWWWWWWWWWWWWWW", "BBBBBBBBBBBBBBBBB",
-                                                 "WWWWWWWWWWWWWWWWW"}));
+  EXPECT_EQ(menuAttrs,
+            (std::vector<std::string>{"SSSSSSSSSSSSSSSSS", "BBBBBBBBBBBBBBBBB", "WWWWWWWWWWWWWWWWW",
+                                      "BBBBBBBBBBBBBBBBB", "WWWWWWWWWWWWWWWWW"}));
   EXPECT_EQ(testing::rowText(con, 13), "");  // the user's screen is back by now
   EXPECT_EQ(text[13].find("Use the \u2191\u2193 keys to select a file type.  "), 14u);
   EXPECT_EQ(text[14].substr(14, 32), "Press ENTER to process the file.");
@@ -76,11 +76,8 @@ TEST_F(MainMenuTest, UpAndDownWrap) {
     int selectedRow;
   };
   const Case cases[] = {
-      {{key::kDown}, 9},
-      {{key::kDown, key::kDown}, 11},
-      {{key::kDown, key::kDown, key::kDown}, 7},
-      {{key::kUp}, 11},
-      {{key::kUp, key::kUp, key::kDown}, 11},
+      {{key::kDown}, 9}, {{key::kDown, key::kDown}, 11},         {{key::kDown, key::kDown, key::kDown}, 7},
+      {{key::kUp}, 11},  {{key::kUp, key::kUp, key::kDown}, 11},
   };
   for (const Case& c : cases) {
     ShotConsole run;

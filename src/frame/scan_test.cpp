@@ -2,9 +2,9 @@
 
 #include <sys/resource.h>
 
+#include <gtest/gtest.h>
 #include <csignal>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,24 +107,42 @@ struct ScanCase {
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
-std::string tooLong(int line) { return "File contains lines longer than 4096 bytes (line " + std::to_string(line) + ")"; }
+std::string tooLong(int line) {
+  return "File contains lines longer than 4096 bytes (line " + std::to_string(line) + ")";
+}
 const std::string kEmpty = "Input File is Empty";
 
 std::vector<ScanCase> scanCases() {
   return {
       {"EmptyFile", "", 8, kEmpty, 0, {}},
-      {"CtrlZFirst", "\x1a" "ABC\r\n", 8, kEmpty, 0, {}},
+      {"CtrlZFirst",
+       "\x1a"
+       "ABC\r\n",
+       8,
+       kEmpty,
+       0,
+       {}},
       {"LastLineWithoutEnd", "AB\r\nCDE", 0, "", 3, {{0, 2, 0}, {4, 3, 0}}},
       {"OnlyBlankLines", "\r\n   \r\n\n", 0, "", 0, {{0, 0, 1}, {2, 0, 1}, {7, 0, 1}}},
       {"LfAndCrLfEnds", "AB\nCD  \r\nE\r\n", 0, "", 2, {{0, 2, 0}, {3, 2, 0}, {9, 1, 0}}},
       {"Line4095WithCrLf", std::string(4095, 'a') + "\r\n", 0, "", 4095, {{0, 4095, 0}, {4096, 0, 1}}},
       {"Line4096", std::string(4096, 'a') + "\n", 8, tooLong(1), 0, {}},
       {"Line4096Later", "A\r\n" + std::string(4096, 'a') + "\n", 8, tooLong(2), 0, {}},
-      {"Line4100EndingInBlanks", std::string(4090, 'a') + std::string(10, ' ') + "\r\n", 0, "", 4090,
+      {"Line4100EndingInBlanks",
+       std::string(4090, 'a') + std::string(10, ' ') + "\r\n",
+       0,
+       "",
+       4090,
        {{0, 4090, 0}, {4096, 0, 1}}},
       {"CrAloneEndsNoLine", "A\rB\r\nC\n", 0, "", 3, {{0, 3, 0}, {5, 1, 0}}},
       {"TabAtEndStays", "A\t\r\n", 0, "", 2, {{0, 2, 0}}},
-      {"CtrlZInTheMiddle", "A\r\nBB\r\n\x1a" "C\r\nD\r\n", 0, "", 2, {{0, 1, 0}, {3, 2, 0}}},
+      {"CtrlZInTheMiddle",
+       "A\r\nBB\r\n\x1a"
+       "C\r\nD\r\n",
+       0,
+       "",
+       2,
+       {{0, 1, 0}, {3, 2, 0}}},
       {"CrOnlyEnds", "AB\rCD  \r\rE", 0, "", 2, {{0, 2, 0}, {3, 2, 0}, {8, 0, 1}, {9, 1, 0}}},
       {"CrOnlyLine4096Later", "A\rB\r" + std::string(4096, 'a') + "\r", 8, tooLong(3), 0, {}},
   };
@@ -140,7 +158,8 @@ TEST_P(ScanCases, RecordsLinesOrRefusesTheFile) {
   EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, static_cast<int32_t>(c.entries.size()));
   EXPECT_EQ(run.fx.st.files.lineIndex.longestLineLength, c.longest);
   std::vector<Entry> got;
-  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st.files.lineIndex, n); ++n) got.push_back({e->offset, e->length, e->skip});
+  for (int32_t n = 1; LineEntry* e = LineIndexGet(run.fx.st.files.lineIndex, n); ++n)
+    got.push_back({e->offset, e->length, e->skip});
   EXPECT_EQ(got, c.entries);
 
   if (c.status == 0) {

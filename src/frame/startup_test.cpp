@@ -9,18 +9,18 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "state/program_state.h"
 #include "frame/run.h"
 #include "frame/startup.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
 #include "util/interrupt.h"
@@ -34,10 +34,7 @@ using testing::writeFile;
 
 class StartupTest : public ::testing::Test {
  protected:
-  StartupTest()
-      : scratch("startup-" + testing::currentTestName()),
-        dir(scratch.dir),
-        lines(scratch.lines) {}
+  StartupTest() : scratch("startup-" + testing::currentTestName()), dir(scratch.dir), lines(scratch.lines) {}
 
   std::string p(const std::string& name) const { return scratch.path(name); }
   void writeParams(const std::string& extra = "") { scratch.writeParams(extra); }
@@ -61,8 +58,8 @@ TEST_F(StartupTest, ArgumentCount) {
 TEST_F(StartupTest, ParameterFileShape) {
   struct Case {
     const char* what;
-    int lineCount;       // lines kept from the eight
-    std::string extra;   // appended after them
+    int lineCount;      // lines kept from the eight
+    std::string extra;  // appended after them
     int expected;
   };
   const Case cases[] = {
@@ -147,7 +144,8 @@ TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
   };
   const Case cases[] = {
       {"output = input", 2, "input.csv", nullptr, 12, "the output file is the input file"},
-      {"output = input, spelt another way", 2, "./input.csv", nullptr, 12, "the output file is the input file"},
+      {"output = input, spelt another way", 2, "./input.csv", nullptr, 12,
+       "the output file is the input file"},
       {"output = input through a hard link", 2, "hard.csv",
        [](const fs::path& d) { fs::create_hard_link(d / "input.csv", d / "hard.csv"); }, 12,
        "the output file is the input file"},
@@ -155,7 +153,8 @@ TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
        [](const fs::path& d) { fs::create_symlink(d / "input.csv", d / "soft.csv"); }, 12,
        "the output file is the input file"},
       {"output = Separators", 2, "SEPAR.TBL", nullptr, 12, "the output file is the Separators table"},
-      {"output = the template store", 2, "MLTEMPLS.DAT", nullptr, 12, "the output file is the template store"},
+      {"output = the template store", 2, "MLTEMPLS.DAT", nullptr, 12,
+       "the output file is the template store"},
       {"output = log, neither there yet", 2, "log.txt", nullptr, 13, "the log file is the output file"},
       {"output = log, an old log there", 2, "log.txt",
        [](const fs::path& d) { writeFile(d / "log.txt", "old log"); }, 13, "the output file is the log file"},
@@ -281,9 +280,9 @@ TEST_F(StartupTest, OverlongTableRecordStopsTheLoad) {
   writeParams();
   EXPECT_EQ(runWithParams(), 15);
   std::string upper = upperName(p("SUFF.TBL"));
-  EXPECT_EQ(readFile(dir / "log.txt"),
-            "Name Suffixes file (" + upper +
-                ")\n  contains a record longer than 4096 bytes at record number 2");
+  EXPECT_EQ(
+      readFile(dir / "log.txt"),
+      "Name Suffixes file (" + upper + ")\n  contains a record longer than 4096 bytes at record number 2");
 }
 
 TEST_F(StartupTest, EmptyTablesLoadAndTheRunGoesOn) {

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,10 +66,7 @@ void typeKeys(PtySession& s, const std::vector<int>& codes) {
 
 class TerminalRunTest : public ::testing::Test {
  protected:
-  TerminalRunTest()
-      : scratch("pty-" + testing::currentTestName()) {
-    scratch.useExampleTables();
-  }
+  TerminalRunTest() : scratch("pty-" + testing::currentTestName()) { scratch.useExampleTables(); }
   std::unique_ptr<PtySession> start() {
     scratch.writeParams();
     auto s = std::make_unique<PtySession>(kProgram, std::vector<std::string>{scratch.path("PARAMS.TXT")});
@@ -307,8 +304,9 @@ TEST_F(TerminalRunTest, ModifiedKeysAreResetOnEveryWayOut) {
     SCOPED_TRACE(w.name);
     writeFile(scratch.dir / "input.csv", w.input);
     auto s = start();
-    ASSERT_TRUE(s->waitUntil([&] { return s->output().find(testing::kReportModifiedKeys) != std::string::npos; },
-                             "modified keys asked for"));
+    ASSERT_TRUE(
+        s->waitUntil([&] { return s->output().find(testing::kReportModifiedKeys) != std::string::npos; },
+                     "modified keys asked for"));
     if (w.sigterm) {
       ASSERT_TRUE(s->waitForText("Line Count: 11"));
       s->sendSignal(SIGTERM);

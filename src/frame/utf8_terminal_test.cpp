@@ -22,8 +22,9 @@ class Utf8TerminalTest : public ::testing::Test {
  protected:
   Utf8TerminalTest() : scratch("pty-" + testing::currentTestName()) {
     // Société Œuvre, two CJK characters (two cells wide each), ok.
-    testing::writeFile(scratch.dir / "input.csv",
-                       "\xEF\xBB\xBFSoci\xC3\xA9t\xC3\xA9 \xC5\x92uvre \xE4\xB8\xAD\xE6\x96\x87 ok\r\nA,B\r\n");
+    testing::writeFile(
+        scratch.dir / "input.csv",
+        "\xEF\xBB\xBFSoci\xC3\xA9t\xC3\xA9 \xC5\x92uvre \xE4\xB8\xAD\xE6\x96\x87 ok\r\nA,B\r\n");
     scratch.writeParams();
   }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "state/program_state.h"
 #include "help/help.h"
 #include "help/help_text.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -101,12 +101,10 @@ class HelpTest : public ::testing::Test {
   ProgramState st;
 };
 
-const std::string kKeysFirstPage =
-    framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {43, "Next Screen"}});
+const std::string kKeysFirstPage = framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {43, "Next Screen"}});
 const std::string kKeysMiddlePage =
     framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {43, "Next Screen"}, {58, "Prev Screen"}});
-const std::string kKeysLastPage =
-    framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {58, "Prev Screen"}});
+const std::string kKeysLastPage = framed({{10, "ESC=Exit Help"}, {29, "Help Index"}, {58, "Prev Screen"}});
 const std::string kKeysOnePage = framed({{10, "ESC=Exit Help"}, {29, "Help Index"}});
 
 TEST_F(HelpTest, MainMenuTopicOpensOnFirstPageAndEnterTurnsIt) {
@@ -419,7 +417,8 @@ TEST(HelpTextTest, SharedPagesAreOnePageReachedFromEachTopic) {
     ASSERT_LE(e.topic, kHelpTopicCount);
     ++seen[static_cast<size_t>(e.topic)];
   }
-  for (int topic = 1; topic <= kHelpTopicCount; ++topic) EXPECT_EQ(seen[static_cast<size_t>(topic)], 1) << topic;
+  for (int topic = 1; topic <= kHelpTopicCount; ++topic)
+    EXPECT_EQ(seen[static_cast<size_t>(topic)], 1) << topic;
 }
 
 TEST(HelpTextTest, BlockRowsFollowTheLineFeedRule) {

@@ -274,8 +274,7 @@ constexpr HelpBlock kCityFormatAfter =
     "with the arrow keys and press ENTER; ESC cancels the match.\0";
 
 // Topic 7: date format popup; the formats and their examples come from their table.
-constexpr HelpBlock kDateFormatIntro =
-    "                                Date of Birth\0";
+constexpr HelpBlock kDateFormatIntro = "                                Date of Birth\0";
 constexpr HelpBlock kDateFormatAfter =
     "Each gives 19650102, as does 1965-01-02 in all but YYyy/DD/MM.  A year nn\0"
     "is 20nn up to this year, else 19nn; an impossible date such as 2/30/1985 is\0"
@@ -332,8 +331,10 @@ std::string dateFormatList() {
   };
   std::vector<std::string> leftRows, rightRows;
   std::string more;
-  for (const DateFormat* f : left) leftRows.push_back(padded(f->name, widestName(left) + 2) + joined(f->examples, "  "));
-  for (const DateFormat* f : right) rightRows.push_back(padded(f->name, widestName(right) + 2) + joined(f->examples, "  "));
+  for (const DateFormat* f : left)
+    leftRows.push_back(padded(f->name, widestName(left) + 2) + joined(f->examples, "  "));
+  for (const DateFormat* f : right)
+    rightRows.push_back(padded(f->name, widestName(right) + 2) + joined(f->examples, "  "));
   for (const DateFormat& f : kDateFormats) {
     const std::string m = joined(f.moreExamples, ", ");
     if (!m.empty()) more += (more.empty() ? "" : ", ") + m;
@@ -542,8 +543,8 @@ class HeaderNamePages {
         if (!n) break;
         names += names.empty() ? n : std::string(", ") + n;
       }
-      const size_t count = static_cast<size_t>(
-          std::find(row.targets.begin(), row.targets.end(), int16_t{0}) - row.targets.begin());
+      const size_t count = static_cast<size_t>(std::find(row.targets.begin(), row.targets.end(), int16_t{0}) -
+                                               row.targets.begin());
       wrap(rows, "  " + names + " \x1A " + describeTargets(std::span(row.targets.data(), count)));
     }
     const size_t perPage = kRows - 2;
@@ -611,9 +612,9 @@ const HelpCatalogue& helpCatalogue() {
   static const HelpBlock dateBlocks[] = {kDateFormatIntro, dateText.c_str()};
   static const HelpPage dateFormat1{dateBlocks};
   static const HelpCatalogue catalogue{
-      {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &cityFormat1,
-       &dateFormat1, &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1,
-       &kSelectTemplate1, &kSaveTemplate1},
+      {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &cityFormat1, &dateFormat1,
+       &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1, &kSelectTemplate1,
+       &kSaveTemplate1},
       kIndex,
   };
   return catalogue;

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "state/program_state.h"
 #include "help/help.h"
 #include "help/help_text.h"
 #include "screen/menus.h"
+#include "state/program_state.h"
 
 namespace ac {
 
@@ -111,8 +111,7 @@ class HelpViewer {
 
   // Blanks the text area and the key row, colours included (bars leave theirs).
   void clearWorkArea() {
-    scr_.fillRect(' ', kWindowFg, kWindowBg, kTextTop, kTextLeft, textBottom() - kTextTop + 1,
-                  textWidth());
+    scr_.fillRect(' ', kWindowFg, kWindowBg, kTextTop, kTextLeft, textBottom() - kTextTop + 1, textWidth());
     scr_.fillRect(' ', kWindowFg, kWindowBg, keyRow(), 1, 1, cols_ - 2);
   }
 
@@ -120,8 +119,8 @@ class HelpViewer {
     clearWorkArea();
     for (const ScreenText& t : kIndexKeys) scr_.putText(onRow(t, keyRow()));
     int headingRow = (rows_ - 5) / 2 - 6;
-    scr_.putText({kAttrWindow, static_cast<int16_t>(headingRow), static_cast<int16_t>(cols_ / 2 - 5),
-                  "HELP INDEX"});
+    scr_.putText(
+        {kAttrWindow, static_cast<int16_t>(headingRow), static_cast<int16_t>(cols_ / 2 - 5), "HELP INDEX"});
 
     size_t longest = 0;
     for (const HelpIndexEntry& e : texts_.index) longest = std::max(longest, std::strlen(e.title));
@@ -177,8 +176,7 @@ class HelpViewer {
 
   // Draws the key row's bars for this page and selects one; `bars` and
   // `actions` are rebuilt in bar order.
-  void drawKeyBars(int page, int pageCount, bool movedBack, BarList& bars,
-                   std::vector<BarAction>& actions) {
+  void drawKeyBars(int page, int pageCount, bool movedBack, BarList& bars, std::vector<BarAction>& actions) {
     bars.destroy();
     actions.clear();
     scr_.putText(onRow(kTopicExit, keyRow()));
@@ -260,9 +258,7 @@ class HelpViewer {
 
 }  // namespace
 
-void ShowHelp(ProgramState& st, int topic, const HelpCatalogue& texts) {
-  HelpViewer(st, texts).run(topic);
-}
+void ShowHelp(ProgramState& st, int topic, const HelpCatalogue& texts) { HelpViewer(st, texts).run(topic); }
 
 void ShowHelp(ProgramState& st, int topic) { ShowHelp(st, topic, helpCatalogue()); }
 

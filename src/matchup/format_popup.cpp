@@ -9,17 +9,18 @@
 #include "engine/parse/date_parser.h"
 #include "engine/parse/name_parser.h"
 
-#include "state/program_state.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
+#include "state/program_state.h"
 
 namespace ac {
 
 namespace {
 
 // The lines above a kind's choices.
-constexpr const char* kNameTitles[] = {"  SELECT A NAME FORMAT", "    with or without", "Salutation and/or Suffix"};
+constexpr const char* kNameTitles[] = {"  SELECT A NAME FORMAT", "    with or without",
+                                       "Salutation and/or Suffix"};
 constexpr const char* kCityTitles[] = {"SELECT A CITY/STATE FORMAT", "  with or without commas"};
 constexpr const char* kPhoneTitles[] = {"NO POPUP FOR PHONE NUMBERS"};
 constexpr const char* kDateTitles[] = {"   SELECT A DATE FORMAT:", " with or without delimiters"};
@@ -107,9 +108,7 @@ int formatPopup(ProgramState& st, FieldKind kind, std::string_view status) {
       case key::kDown: barDown(scr, bars, kPopupGroup, 1); break;
       case key::kUp: barUp(scr, bars, kPopupGroup, 1); break;
       case key::kF1: ShowHelp(st, static_cast<int>(kind) + 4); break;
-      case key::kEsc:
-        scr.restoreRegion();
-        return -1;
+      case key::kEsc: scr.restoreRegion(); return -1;
       case key::kEnter:
       case key::kCtrlEnter: {
         int chosen = selectedIndex(bars, kPopupGroup);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "state/program_state.h"
+#include "engine/core/records.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
-#include "engine/core/records.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
 #include "testing/shot_console.h"
@@ -54,25 +54,25 @@ TEST_F(FormatPopupTest, NamePopupAsShown) {
   std::string rule;
   for (int i = 0; i < 26; ++i) rule += "─";
   EXPECT_EQ(region(firstText(), 3, 26, 18, 28), (Grid{
-                                              "┌" + rule + "┐",
-                                              "│  SELECT A NAME FORMAT    │",
-                                              "│    with or without       │",
-                                              "│Salutation and/or Suffix  │",
-                                              "│                          │",
-                                              "│ First Middle Last        │",
-                                              "│ First Middle             │",
-                                              "│ First                    │",
-                                              "│ Last First Middle        │",
-                                              "│ Last Middle First        │",
-                                              "│ Last                     │",
-                                              "│ Middle                   │",
-                                              "│ Middle Last              │",
-                                              "│ Middle Last First        │",
-                                              "│ Middle First             │",
-                                              "│ Middle First Last        │",
-                                              "│                          │",
-                                              "└─F1 = HELP" + rule.substr(0, 16 * 3) + "┘",
-                                          }));
+                                                    "┌" + rule + "┐",
+                                                    "│  SELECT A NAME FORMAT    │",
+                                                    "│    with or without       │",
+                                                    "│Salutation and/or Suffix  │",
+                                                    "│                          │",
+                                                    "│ First Middle Last        │",
+                                                    "│ First Middle             │",
+                                                    "│ First                    │",
+                                                    "│ Last First Middle        │",
+                                                    "│ Last Middle First        │",
+                                                    "│ Last                     │",
+                                                    "│ Middle                   │",
+                                                    "│ Middle Last              │",
+                                                    "│ Middle Last First        │",
+                                                    "│ Middle First             │",
+                                                    "│ Middle First Last        │",
+                                                    "│                          │",
+                                                    "└─F1 = HELP" + rule.substr(0, 16 * 3) + "┘",
+                                                }));
   Grid attrs(18, std::string(28, 'S'));
   attrs[5] = "SS" + std::string(24, 'H') + "SS";
   EXPECT_EQ(region(firstAttrs(), 3, 26, 18, 28), attrs);
@@ -105,9 +105,12 @@ TEST_F(FormatPopupTest, Geometry) {
     // is again now that the popup is closed.
     Grid now = testing::attrRows(con, 0, 0, 25, 80);
     for (int r : {c.top - 1, bottom + 1})
-      EXPECT_EQ(region(firstAttrs(), r, c.left - 1, 1, c.width + 2), region(now, r, c.left - 1, 1, c.width + 2));
-    EXPECT_EQ(region(firstAttrs(), c.top, c.left - 1, c.height, 1), region(now, c.top, c.left - 1, c.height, 1));
-    EXPECT_EQ(region(firstAttrs(), c.top, right + 1, c.height, 1), region(now, c.top, right + 1, c.height, 1));
+      EXPECT_EQ(region(firstAttrs(), r, c.left - 1, 1, c.width + 2),
+                region(now, r, c.left - 1, 1, c.width + 2));
+    EXPECT_EQ(region(firstAttrs(), c.top, c.left - 1, c.height, 1),
+              region(now, c.top, c.left - 1, c.height, 1));
+    EXPECT_EQ(region(firstAttrs(), c.top, right + 1, c.height, 1),
+              region(now, c.top, right + 1, c.height, 1));
     // Grey throughout but for the first choice's bar, as wide as the longest text.
     Grid box(static_cast<size_t>(c.height), std::string(static_cast<size_t>(c.width), 'S'));
     box[static_cast<size_t>(c.titles + 2)] = "SS" + std::string(static_cast<size_t>(c.width - 4), 'H') + "SS";
@@ -125,13 +128,32 @@ TEST_F(FormatPopupTest, KeysChooseACode) {
   };
   const Case cases[] = {
       {"ENTER at once", FieldKind::kName, {key::kEnter}, format::kFirstMiddleLast, 0},
-      {"three Downs", FieldKind::kName, {key::kDown, key::kDown, key::kDown, key::kEnter}, format::kLastFirstMiddle, 0},
-      {"Up from the first name wraps", FieldKind::kName, {key::kUp, key::kEnter}, format::kMiddleFirstLast, 0},
-      {"Up from the first date wraps", FieldKind::kDate, {key::kUp, key::kEnter}, format::kDateDMonthNameY, 0},
-      {"Down past the last city wraps", FieldKind::kCityStateZip, {key::kDown, key::kDown, key::kDown, key::kEnter},
-       format::kCityStZip, 0},
+      {"three Downs",
+       FieldKind::kName,
+       {key::kDown, key::kDown, key::kDown, key::kEnter},
+       format::kLastFirstMiddle,
+       0},
+      {"Up from the first name wraps",
+       FieldKind::kName,
+       {key::kUp, key::kEnter},
+       format::kMiddleFirstLast,
+       0},
+      {"Up from the first date wraps",
+       FieldKind::kDate,
+       {key::kUp, key::kEnter},
+       format::kDateDMonthNameY,
+       0},
+      {"Down past the last city wraps",
+       FieldKind::kCityStateZip,
+       {key::kDown, key::kDown, key::kDown, key::kEnter},
+       format::kCityStZip,
+       0},
       {"Ctrl+ENTER accepts", FieldKind::kCityStateZip, {key::kDown, key::kCtrlEnter}, format::kCitySt, 0},
-      {"letters and digits only beep", FieldKind::kDate, {'a', '5', key::kTab, key::kDown, key::kEnter}, format::kDateYMD, 3},
+      {"letters and digits only beep",
+       FieldKind::kDate,
+       {'a', '5', key::kTab, key::kDown, key::kEnter},
+       format::kDateYMD,
+       3},
       {"ESC", FieldKind::kName, {key::kDown, key::kEsc}, -1, 0},
   };
   for (const Case& c : cases) {

@@ -6,11 +6,11 @@
 
 #include "browse/browse.h"
 #include "engine/fields/match_rules.h"
-#include "state/program_state.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
 #include "screen/scroll_list.h"
+#include "state/program_state.h"
 #include "templates/store_session.h"
 #include "templates/template_screens.h"
 #include "util/text.h"
@@ -386,8 +386,8 @@ void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMat
   if (target.kind == FieldKind::kNonParsed) {
     message = std::string("Input") + " field is already matched with " + "field";
   } else {
-    message = std::string(kindName(target.kind)) + " field is already matched with " +
-              kindName(field.kind) + " field";
+    message = std::string(kindName(target.kind)) + " field is already matched with " + kindName(field.kind) +
+              " field";
   }
   scr.flushKeys();
   int width = static_cast<int>(message.size()) + 4;

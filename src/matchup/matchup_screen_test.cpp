@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "state/program_state.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -98,13 +98,11 @@ class MatchupScreenTest : public ::testing::Test {
 // Target column, mark columns included (columns 0 to 21), rows 5 to 24, for
 // the first window of targets.
 const Grid kFirstTargets = {
-    "  LAST NAME           ", "  MIDDLE NAME         ", "  FIRST NAME          ",
-    "  SALUTATION          ", "  NAME SUFFIX         ", "  ADDRESS 1           ",
-    "  ADDRESS 2           ", "  ADDRESS 3           ", "  CITY                ",
-    "  COUNTY              ", "  STATE               ", "  ZIP                 ",
-    "  ZIP4EXT             ", "  ZIP DELIVERY POINT  ", "  ZIP CHECK SUM       ",
-    "  TITLE               ", "  ZIP CODE VALIDATED  ", "  COUNTRY             ",
-    "  COMPANY             ", "  CARRIER ROUTE       ",
+    "  LAST NAME           ", "  MIDDLE NAME         ", "  FIRST NAME          ", "  SALUTATION          ",
+    "  NAME SUFFIX         ", "  ADDRESS 1           ", "  ADDRESS 2           ", "  ADDRESS 3           ",
+    "  CITY                ", "  COUNTY              ", "  STATE               ", "  ZIP                 ",
+    "  ZIP4EXT             ", "  ZIP DELIVERY POINT  ", "  ZIP CHECK SUM       ", "  TITLE               ",
+    "  ZIP CODE VALIDATED  ", "  COUNTRY             ", "  COMPANY             ", "  CARRIER ROUTE       ",
 };
 
 TEST_F(MatchupScreenTest, FirstScreenWithFiveFields) {
@@ -114,32 +112,22 @@ TEST_F(MatchupScreenTest, FirstScreenWithFiveFields) {
   const auto& s = shot(0);
   EXPECT_EQ(region(s.text, 4, 0, 1, 80),
             (Grid{"  Kelvanmoore Data Base" + std::string(36, ' ') + "Your File Fields     "}));
-  EXPECT_EQ(region(s.attrs, 4, 0, 1, 80),
-            (Grid{"BB" + std::string(21, 'Y') + std::string(36, 'B') + std::string(16, 'Y') +
-                  std::string(5, 'B')}));
+  EXPECT_EQ(region(s.attrs, 4, 0, 1, 80), (Grid{"BB" + std::string(21, 'Y') + std::string(36, 'B') +
+                                                std::string(16, 'Y') + std::string(5, 'B')}));
   EXPECT_EQ(region(s.text, 5, 0, 20, 22), kFirstTargets);
-  EXPECT_EQ(region(s.text, 5, 23, 20, 36), (Grid{
-                                                "Select a Kelvanmoore field (left),  ",
-                                                " and press ENTER                    ",
-                                                "Select your matching data field     ",
-                                                " (right), and press ENTER           ",
-                                                "For files with multiple data fields ",
-                                                " combined (all names in one field), ",
-                                                " see \"PARSED FIELDS\" under HELP     ",
-                                                "To return to Kelvanmoore data base  ",
-                                                " without selecting a match from     ",
-                                                " your file, press TAB key           ",
-                                                "When you have finished matching     ",
-                                                " corresponding data fields, press   ",
-                                                " CTRL+ENTER to begin conversion     ",
-                                                "   of the file, ESC to exit.        ",
-                                                "                                    ",
-                                                " F1 for HELP                        ",
-                                                " F2 to View your data file          ",
-                                                " F3 to Remove ALL matches           ",
-                                                " F4 to Remove only SELECTED match   ",
-                                                "                                    ",
-                                            }));
+  EXPECT_EQ(region(s.text, 5, 23, 20, 36),
+            (Grid{
+                "Select a Kelvanmoore field (left),  ",   " and press ENTER                    ",
+                "Select your matching data field     ",   " (right), and press ENTER           ",
+                "For files with multiple data fields ",   " combined (all names in one field), ",
+                " see \"PARSED FIELDS\" under HELP     ", "To return to Kelvanmoore data base  ",
+                " without selecting a match from     ",   " your file, press TAB key           ",
+                "When you have finished matching     ",   " corresponding data fields, press   ",
+                " CTRL+ENTER to begin conversion     ",   "   of the file, ESC to exit.        ",
+                "                                    ",   " F1 for HELP                        ",
+                " F2 to View your data file          ",   " F3 to Remove ALL matches           ",
+                " F4 to Remove only SELECTED match   ",   "                                    ",
+            }));
   Grid fieldsShown = {"FIELD_1             ", "FIELD_2             ", "FIELD_3             ",
                       "FIELD_4             ", "FIELD_5             "};
   fieldsShown.resize(20, std::string(20, ' '));
@@ -190,7 +178,7 @@ TEST_F(MatchupScreenTest, FiveFieldColumnKeys) {
 
 TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
   addFields({"TOWN LINE", "OTHER"});
-  match(9, 1);  // CITY
+  match(9, 1);            // CITY
   press(key::kDown, 10);  // STATE
   keys({key::kEnter, key::kEnter});
   size_t popup = here();
@@ -215,10 +203,10 @@ TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
   EXPECT_EQ(region(shot(afterEsc).text, 8, 25, 9, 30), region(shot(popup - 1).text, 8, 25, 9, 30));
   EXPECT_EQ(region(shot(afterEsc).attrs, 5, 59, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(region(shot(afterEsc).text, 13, 0, 3, 22), (Grid{
-                                                          "√ CITY                ",
-                                                          "  COUNTY              ",
-                                                          "  STATE               ",
-                                                      }));
+                                                           "√ CITY                ",
+                                                           "  COUNTY              ",
+                                                           "  STATE               ",
+                                                       }));
   EXPECT_EQ(target(9).inputFieldNumber, 1);
   EXPECT_EQ(target(11).inputFieldNumber, 0);
   EXPECT_EQ(field(1).matchCount, 1);
@@ -260,18 +248,18 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
   EXPECT_EQ(region(shot(afterArea).text, 7, 23, 11, 34), region(shot(0).text, 7, 23, 11, 34));
 
   EXPECT_EQ(region(shot(datePopup).text, 7, 23, 11, 34), (Grid{
-                                                            "┌────────────────────────────────┐",
-                                                            "│   SELECT A DATE FORMAT:        │",
-                                                            "│ with or without delimiters     │",
-                                                            "│                                │",
-                                                            "│ MM/DD/YYnn   w/or/wo delimiter │",
-                                                            "│ YYyy/MM/DD   w/or/wo delimiter │",
-                                                            "│ YYyy/DD/MM   w/or/wo delimiter │",
-                                                            "│ MMMmmmmm DD, YYYY              │",
-                                                            "│ DD MMMmmmm YYYY                │",
-                                                            "│                                │",
-                                                            "└─F1 = HELP──────────────────────┘",
-                                                        }));
+                                                             "┌────────────────────────────────┐",
+                                                             "│   SELECT A DATE FORMAT:        │",
+                                                             "│ with or without delimiters     │",
+                                                             "│                                │",
+                                                             "│ MM/DD/YYnn   w/or/wo delimiter │",
+                                                             "│ YYyy/MM/DD   w/or/wo delimiter │",
+                                                             "│ YYyy/DD/MM   w/or/wo delimiter │",
+                                                             "│ MMMmmmmm DD, YYYY              │",
+                                                             "│ DD MMMmmmm YYYY                │",
+                                                             "│                                │",
+                                                             "└─F1 = HELP──────────────────────┘",
+                                                         }));
   EXPECT_EQ(field(2).formatChosen, 1);
   EXPECT_EQ(field(2).formatCode, format::kDateYMD);
   EXPECT_EQ(field(2).kind, FieldKind::kDate);
@@ -287,8 +275,7 @@ struct InvalidCase {
 
 void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.what; }
 
-class InvalidMatchTest : public MatchupScreenTest,
-                         public ::testing::WithParamInterface<InvalidCase> {};
+class InvalidMatchTest : public MatchupScreenTest, public ::testing::WithParamInterface<InvalidCase> {};
 
 TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
   const InvalidCase& c = GetParam();
@@ -315,12 +302,12 @@ TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
     return "│ " + f + "  │";
   };
   EXPECT_EQ(region(shot(box).text, 10, left, 5, width), (Grid{
-                                                           "┌" + rule + "┐",
-                                                           centred("INVALID MATCHUP"),
-                                                           "│ " + c.message + " │",
-                                                           centred("PRESS ANY KEY TO CONTINUE"),
-                                                           "└" + rule + "┘",
-                                                       }));
+                                                            "┌" + rule + "┐",
+                                                            centred("INVALID MATCHUP"),
+                                                            "│ " + c.message + " │",
+                                                            centred("PRESS ANY KEY TO CONTINUE"),
+                                                            "└" + rule + "┘",
+                                                        }));
   EXPECT_EQ(region(shot(box).attrs, 10, left, 5, width),
             Grid(5, std::string(static_cast<size_t>(width), 'R')));
   EXPECT_EQ(countTone(kRefusedTone), 2);
@@ -348,12 +335,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MatchupScreenTest, RematchingLastNameForgetsTheOldFormat) {
   addFields({"A", "B"});
-  match(1, 1);                     // LAST NAME -> A
+  match(1, 1);  // LAST NAME -> A
   // FIRST NAME -> A: the name popup, "Last First Middle".
   match(3, 1, {key::kDown, key::kDown, key::kDown, key::kEnter});
-  match(1, 2);                     // LAST NAME -> B
+  match(1, 2);  // LAST NAME -> B
   size_t moved = here();
-  match(3, 2, {key::kEnter});      // FIRST NAME -> B: B asks, "First Middle Last"
+  match(3, 2, {key::kEnter});  // FIRST NAME -> B: B asks, "First Middle Last"
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
@@ -371,18 +358,18 @@ TEST_F(MatchupScreenTest, RematchingLastNameForgetsTheOldFormat) {
   EXPECT_EQ(b.kind, FieldKind::kName);
   // Moving LAST NAME to B leaves both marks in place.
   EXPECT_EQ(region(shot(moved).text, 5, 0, 3, 22), (Grid{
-                                                      "√ LAST NAME           ",
-                                                      "  MIDDLE NAME         ",
-                                                      "√ FIRST NAME          ",
-                                                  }));
+                                                       "√ LAST NAME           ",
+                                                       "  MIDDLE NAME         ",
+                                                       "√ FIRST NAME          ",
+                                                   }));
 }
 
 TEST_F(MatchupScreenTest, F4InTheFieldColumnRemovesEveryMatch) {
   addFields({"WHOLE NAME", "OTHER"});
   match(1, 1);
   match(3, 1, {key::kEnter});  // name format
-  match(4, 1);          // SALUTATION: the format is already chosen
-  match(6, 2);          // ADDRESS 1 -> OTHER stays
+  match(4, 1);                 // SALUTATION: the format is already chosen
+  match(6, 2);                 // ADDRESS 1 -> OTHER stays
   size_t matched = here();
   keys({key::kEnter, key::kF4});
   size_t removed = here();
@@ -470,12 +457,12 @@ TEST_F(MatchupScreenTest, ScrollingUpAndPagingBack) {
   addFields(1);
   keys({key::kPgDn, key::kPgDn});  // top 21, then top 24 on target 24
   size_t atTop24 = here();
-  keys({key::kUp});                // scrolls down: top 23
+  keys({key::kUp});  // scrolls down: top 23
   size_t scrolled = here();
-  keys({key::kPgUp});              // top 3
+  keys({key::kPgUp});  // top 3
   size_t paged = here();
-  keys({key::kPgUp});              // top 1
-  keys({key::kPgUp});              // already at 1: stays, beeps
+  keys({key::kPgUp});  // top 1
+  keys({key::kPgUp});  // already at 1: stays, beeps
   size_t home = here();
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
@@ -519,12 +506,12 @@ TEST_F(MatchupScreenTest, EscAsksFirst) {
   std::string rule;
   for (int i = 0; i < 40; ++i) rule += "─";
   EXPECT_EQ(region(shot(box).text, 10, 19, 5, 42), (Grid{
-                                                      "┌" + rule + "┐",
-                                                      "│" + std::string(40, ' ') + "│",
-                                                      "│ ESC to exit mapping, ENTER to continue │",
-                                                      "│" + std::string(40, ' ') + "│",
-                                                      "└" + rule + "┘",
-                                                  }));
+                                                       "┌" + rule + "┐",
+                                                       "│" + std::string(40, ' ') + "│",
+                                                       "│ ESC to exit mapping, ENTER to continue │",
+                                                       "│" + std::string(40, ' ') + "│",
+                                                       "└" + rule + "┘",
+                                                   }));
   EXPECT_EQ(region(shot(box).attrs, 10, 19, 5, 42), Grid(5, std::string(42, 'G')));
   EXPECT_EQ(shot(carriedOn).text, shot(0).text);
   EXPECT_EQ(shot(carriedOn).attrs, shot(0).attrs);
@@ -590,10 +577,10 @@ TEST_F(MatchupScreenTest, TemplateInUseKeepsItsListsAndShowsF5) {
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_EQ(region(shot(0).text, 24, 23, 1, 36), (Grid{" F5 to reset to template setup.     "}));
   EXPECT_EQ(region(shot(0).text, 5, 0, 3, 22), (Grid{
-                                                  "  LAST NAME           ",
-                                                  "√ MIDDLE NAME         ",
-                                                  "  FIRST NAME          ",
-                                              }));
+                                                   "  LAST NAME           ",
+                                                   "√ MIDDLE NAME         ",
+                                                   "  FIRST NAME          ",
+                                               }));
   EXPECT_EQ(target(2).inputFieldNumber, 1);
 }
 
@@ -635,7 +622,8 @@ TEST(MatchupScreenViews, BrowseAndHelp) {
   while (!topicLine.empty() && topicLine.front() == '\n') topicLine.erase(0, 1);
   ASSERT_FALSE(topicLine.empty());
   bool shown = false;
-  for (const std::string& row : shotOf(con, 4).text) shown = shown || row.find(topicLine) != std::string::npos;
+  for (const std::string& row : shotOf(con, 4).text)
+    shown = shown || row.find(topicLine) != std::string::npos;
   EXPECT_TRUE(shown) << topicLine;
   EXPECT_EQ(shotOf(con, 5).text, before.text);
   EXPECT_EQ(shotOf(con, 5).attrs, before.attrs);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/convert/preview_values.h"
 #include "engine/core/charset.h"
 #include "engine/core/import_layout.h"
-#include "engine/convert/preview_values.h"
 #include "engine/lines/line_index.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
@@ -106,15 +106,18 @@ class Preview {
     ValueList values;
     lineValues(st.files.lineIndex, st.setup, line, values);
     stopOnLineIndexFault(st, line);
-    const std::vector<std::string> targets = targetValues(ParseContext{st.files.nameTables(), st.files.runYear}, st.setup, values);
-    bool record = std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
+    const std::vector<std::string> targets =
+        targetValues(ParseContext{st.files.nameTables(), st.files.runYear}, st.setup, values);
+    bool record =
+        std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
 
     Console& con = scr.console();
     const int inner = kWidth - 4;
     for (int r = kTitleRow; r < kListTop + kListRows; ++r) con.writeNChar(r, kTextLeft, ' ', inner);
     scr.putChars(kTitleRow, kTextLeft,
                  "Line " + std::to_string(line) + " of " + std::to_string(st.files.lineIndex.lineCount));
-    if (!record) scr.putChars(kTitleRow, kTextLeft + inner - static_cast<int>(sizeof kNoRecord - 1), kNoRecord);
+    if (!record)
+      scr.putChars(kTitleRow, kTextLeft + inner - static_cast<int>(sizeof kNoRecord - 1), kNoRecord);
 
     for (int i = 0; i < kListRows; ++i) {
       size_t at = static_cast<size_t>(listTop + i);
@@ -126,8 +129,9 @@ class Preview {
       // The value is the file's text, in its character set.
       const int field = importFieldOf(m.targetNumber);
       static const std::string kNoValue;
-      const std::string& value =
-          field >= 0 && static_cast<size_t>(field) < targets.size() ? targets[static_cast<size_t>(field)] : kNoValue;
+      const std::string& value = field >= 0 && static_cast<size_t>(field) < targets.size()
+                                     ? targets[static_cast<size_t>(field)]
+                                     : kNoValue;
       const int valueLeft = kTextLeft + kNamePlaces;
       const Charset cs = st.files.lineIndex.charset;
       if (static_cast<int>(charCount(value, cs)) > kValueWidth) {

@@ -26,15 +26,14 @@
 namespace ac {
 namespace {
 
-using testing::matchTo;
 using testing::Grid;
 using testing::InputFixture;
 using testing::kMenuTone;
+using testing::matchTo;
 using testing::region;
 using testing::ShotConsole;
 
 constexpr int kTop = 3, kLeft = 22, kHeight = 22, kWidth = 58;
-
 
 // One window row: the name in 19 places, then the value.
 std::string row(const std::string& name = "", const std::string& value = "") {
@@ -154,22 +153,24 @@ TEST_F(PreviewTest, DelimitedLineWithEveryParser) {
                                                          row("COMMENT 1", "short"),
                                                      }));
   // Down passes over the refused line 4; the long note is cut with ».
-  EXPECT_EQ(text(2), window(titleRow("Line 5 of 6"), {
-                                                         row("LAST NAME", "Roe"),
-                                                         row("MIDDLE NAME"),
-                                                         row("FIRST NAME", "Jane"),
-                                                         row("SALUTATION"),
-                                                         row("NAME SUFFIX"),
-                                                         row("CITY", "Austin"),
-                                                         row("STATE", "TX"),
-                                                         row("ZIP", "78701"),
-                                                         row("AREA CODE", "512"),
-                                                         row("PHONE", "5550100"),
-                                                         row("DATE OF BIRTH", "19991231"),
-                                                         row("COMMENT 1", "a note that runs well past the win»"),
-                                                     }));
+  EXPECT_EQ(text(2),
+            window(titleRow("Line 5 of 6"), {
+                                                row("LAST NAME", "Roe"),
+                                                row("MIDDLE NAME"),
+                                                row("FIRST NAME", "Jane"),
+                                                row("SALUTATION"),
+                                                row("NAME SUFFIX"),
+                                                row("CITY", "Austin"),
+                                                row("STATE", "TX"),
+                                                row("ZIP", "78701"),
+                                                row("AREA CODE", "512"),
+                                                row("PHONE", "5550100"),
+                                                row("DATE OF BIRTH", "19991231"),
+                                                row("COMMENT 1", "a note that runs well past the win»"),
+                                            }));
   // The left column stays in view.
-  EXPECT_EQ(text(1, 5, 0, 3, 22), (Grid{"√ LAST NAME           ", "√ MIDDLE NAME         ", "√ FIRST NAME          "}));
+  EXPECT_EQ(text(1, 5, 0, 3, 22),
+            (Grid{"√ LAST NAME           ", "√ MIDDLE NAME         ", "√ FIRST NAME          "}));
 }
 
 TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
@@ -186,7 +187,8 @@ TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
       {6, titleRow("Line 3 of 6")},                             // Up on the first line beeps
       {7, titleRow("Line 6 of 6", "No record for this line")},  // Ctrl+PgDn
   };
-  for (const auto& [shot, title] : titles) EXPECT_EQ(text(shot, kTop + 1, kLeft, 1, kWidth), Grid{title}) << shot;
+  for (const auto& [shot, title] : titles)
+    EXPECT_EQ(text(shot, kTop + 1, kLeft, 1, kWidth), Grid{title}) << shot;
   EXPECT_EQ(menuTones(), 3);  // two line keys without a line, ESC's prompt
 }
 
@@ -195,17 +197,19 @@ TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
 TEST_F(PreviewTest, Utf8ValuesShowTheirCharacters) {
   std::string accents;
   for (int i = 0; i < 40; ++i) accents += "\xC3\xA9";  // é
-  open("NAME,NOTE\r\n\"Jos\xC3\xA9 M\xC3\xBCller\",Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\r\nAnn Lee," + accents + "\r\n");
+  open("NAME,NOTE\r\n\"Jos\xC3\xA9 M\xC3\xBCller\",Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\r\nAnn Lee," +
+       accents + "\r\n");
   ASSERT_EQ(st().files.lineIndex.charset, Charset::kUtf8);
   delimited();
   matchTo(st().setup, 1, {1, 3}, format::kFirstMiddleLast);
   matchTo(st().setup, 2, {29});
   run({key::kF6, key::kDown, key::kEsc});
-  EXPECT_EQ(text(1), window(titleRow("Line 2 of 3"), {
-                                                         row("LAST NAME", "M\xC3\xBCller"),
-                                                         row("FIRST NAME", "Jos\xC3\xA9"),
-                                                         row("COMMENT 1", "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale"),
-                                                     }));
+  EXPECT_EQ(text(1), window(titleRow("Line 2 of 3"),
+                            {
+                                row("LAST NAME", "M\xC3\xBCller"),
+                                row("FIRST NAME", "Jos\xC3\xA9"),
+                                row("COMMENT 1", "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale"),
+                            }));
   std::string cut;
   for (int i = 0; i < 34; ++i) cut += "\xC3\xA9";
   EXPECT_EQ(text(2, kTop + 4, kLeft, 1, kWidth), Grid{row("COMMENT 1", cut + "\xC2\xBB")});
@@ -293,16 +297,13 @@ TEST_F(PreviewTest, ColumnarLinePagesThroughManyTargets) {
   matchTo(s, 11, {43});
   run({key::kF6, key::kPgDn, key::kPgDn, key::kPgUp, key::kDown, key::kEsc});
   const std::vector<std::string> all = {
-      row("LAST NAME", "Brooks"),       row("MIDDLE NAME"),
-      row("FIRST NAME", "Alan"),        row("SALUTATION", "Dr."),
-      row("NAME SUFFIX", "PhD"),        row("ADDRESS 1", "77 Harbor Road"),
-      row("CITY", "Portland"),          row("STATE", "ME"),
-      row("ZIP", "04101"),              row("COUNTRY", "USA"),
-      row("COMPANY", "Brooks Inc"),     row("AREA CODE", "207"),
-      row("PHONE", "5550110"),          row("WORK AREA CODE", "207"),
-      row("WORK PHONE", "5550111"),     row("FAX AREA CODE", "207"),
-      row("FAX PHONE", "5550112"),      row("DATE OF BIRTH", "19710730"),
-      row("GENDER", "M"),               row("COMMENT 15", "none"),
+      row("LAST NAME", "Brooks"),  row("MIDDLE NAME"),           row("FIRST NAME", "Alan"),
+      row("SALUTATION", "Dr."),    row("NAME SUFFIX", "PhD"),    row("ADDRESS 1", "77 Harbor Road"),
+      row("CITY", "Portland"),     row("STATE", "ME"),           row("ZIP", "04101"),
+      row("COUNTRY", "USA"),       row("COMPANY", "Brooks Inc"), row("AREA CODE", "207"),
+      row("PHONE", "5550110"),     row("WORK AREA CODE", "207"), row("WORK PHONE", "5550111"),
+      row("FAX AREA CODE", "207"), row("FAX PHONE", "5550112"),  row("DATE OF BIRTH", "19710730"),
+      row("GENDER", "M"),          row("COMMENT 15", "none"),
   };
   EXPECT_EQ(text(1), window(titleRow("Line 3 of 3"), {all.begin(), all.end() - 1}));
   // PgDn shows the rest, the window kept full; a second PgDn has nothing more and beeps.

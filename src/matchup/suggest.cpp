@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/records.h"
 #include "engine/fields/header_match.h"
 #include "engine/fields/match_rules.h"
-#include "engine/core/records.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
 

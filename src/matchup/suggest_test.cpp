@@ -3,9 +3,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <span>
 #include <sstream>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -141,7 +141,7 @@ TEST_F(SuggestTest, CompoundFieldsAskTheirFormatAndEscDropsOnlyThatField) {
 
 TEST_F(SuggestTest, EarlierMatchesAndRulesComeFirst) {
   header({"PHONE", "TELEPHONE", "AREA CODE", "First Name", "Name"});
-  userMatch(4, 29);  // the user put First Name into COMMENT 1
+  userMatch(4, 29);    // the user put First Name into COMMENT 1
   run({key::kEnter});  // the name popup for Name
   // AREA CODE keeps its own field; TELEPHONE finds both phone targets taken;
   // Name takes the name targets that are left.
@@ -208,7 +208,8 @@ TEST(SuggestDocs, ReadmeListsTheHeaderNames) {
     }
     size_t count = 0;
     while (count < row.targets.size() && row.targets[count] != 0) ++count;
-    const std::string line = "| " + names + " | " + describeTargets(std::span(row.targets.data(), count)) + " |";
+    const std::string line =
+        "| " + names + " | " + describeTargets(std::span(row.targets.data(), count)) + " |";
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
 }

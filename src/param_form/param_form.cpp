@@ -6,15 +6,16 @@
 #include "browse/browse.h"
 #include "engine/fields/input_fields.h"
 #include "engine/run/template_apply.h"
-#include "state/program_state.h"
-#include "state/run_stop.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
+#include "state/program_state.h"
+#include "state/run_stop.h"
 
 namespace ac {
 
 const TemplateEntry* loadedTemplate(const ProgramState& st) {
-  return st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate) : nullptr;
+  return st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate)
+                                     : nullptr;
 }
 
 FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, std::string* text,
@@ -228,11 +229,11 @@ FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& k
   return ParamForm(st, items, keys).run();
 }
 
-bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
-                      uint16_t fieldCount) {
+bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount) {
   st.screen.clearStatus();
   if (!st.templates.templateLoaded) {
-    buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord, fieldCount);
+    buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord,
+                        fieldCount);
     stopOnLineIndexFault(st, headerRecord);
   }
   return matchupScreen(st) == FlowResult::kAccepted;

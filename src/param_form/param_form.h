@@ -45,7 +45,6 @@ FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& k
 
 // The end of an accepted form: the input fields built (unless a template
 // supplied them), then the matchup screen. True when the matchup was accepted.
-bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord,
-                      uint16_t fieldCount);
+bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount);
 
 }  // namespace ac

@@ -52,15 +52,26 @@ int cursorKey(int plain, int mods) {
 // VT220-style "CSI n ~" numbers.
 int tildeKey(int n, int mods) {
   switch (n) {
-    case 1: case 7: return cursorKey(scan::kHome, mods);
+    case 1:
+    case 7: return cursorKey(scan::kHome, mods);
     case 2: return cursorKey(scan::kIns, mods);
     case 3: return cursorKey(scan::kDel, mods);
-    case 4: case 8: return cursorKey(scan::kEnd, mods);
+    case 4:
+    case 8: return cursorKey(scan::kEnd, mods);
     case 5: return cursorKey(scan::kPgUp, mods);
     case 6: return cursorKey(scan::kPgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return functionKey(n - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return functionKey(n - 11, mods);
-    case 23: case 24: return functionKey(n - 12, mods);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return functionKey(n - 10, mods);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return functionKey(n - 11, mods);
+    case 23:
+    case 24: return functionKey(n - 12, mods);
     default: return 0;
   }
 }
@@ -73,7 +84,10 @@ int letterKey(int final, int mods) {
     case 'D': return cursorKey(scan::kLeft, mods);
     case 'H': return cursorKey(scan::kHome, mods);
     case 'F': return cursorKey(scan::kEnd, mods);
-    case 'P': case 'Q': case 'R': case 'S': return functionKey(final - 'P' + 1, mods);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return functionKey(final - 'P' + 1, mods);
     default: return 0;
   }
 }
@@ -125,7 +139,8 @@ int csiKey(std::string_view body, char final) {
   size_t start = 0;
   for (;;) {
     size_t semi = body.find(';', start);
-    std::string part(body.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
+    std::string part(
+        body.substr(start, semi == std::string_view::npos ? std::string_view::npos : semi - start));
     p.push_back(part.empty() ? -1 : std::atoi(part.c_str()));
     if (semi == std::string_view::npos) break;
     start = semi + 1;
@@ -155,7 +170,7 @@ int ss3Key(std::string_view rest) {
   char c = rest[0];
   if (int key = letterKey(c, mods)) return key;
   switch (c) {
-    case 'M': return 13;  // keypad Enter
+    case 'M': return 13;              // keypad Enter
     case 'a': return -scan::kCtrlUp;  // rxvt Ctrl+arrows
     case 'b': return -scan::kCtrlDown;
     case 'c': return -scan::kCtrlRight;

@@ -27,8 +27,8 @@ struct SelectorBar {
   // Form item part, used when hasValue is set.
   int16_t kind = 0;  // 0 letters and blank, 1 number, 2 punctuation, 3 any from 32 up
   int16_t maxLength = 0;
-  std::string* text = nullptr;   // kinds 0, 2, 3
-  int32_t* number = nullptr;     // kind 1
+  std::string* text = nullptr;  // kinds 0, 2, 3
+  int32_t* number = nullptr;    // kind 1
   int16_t cursorPos = 0;
 };
 using FormItem = SelectorBar;

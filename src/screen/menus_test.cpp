@@ -6,8 +6,8 @@
 
 #include "screen/menus.h"
 #include "screen/virtual_console.h"
-#include "testing/keys.h"
 #include "testing/form_field.h"
+#include "testing/keys.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
@@ -197,9 +197,9 @@ TEST_F(FieldTest, NumberFieldLoadsAndStores) {
   struct Case {
     const char* what;
     int32_t start;
-    std::string keys;       // typed in overwrite mode from position 0
+    std::string keys;             // typed in overwrite mode from position 0
     std::vector<int32_t> stored;  // after each key
-    std::string screen;     // the field at the end, with a cell either side
+    std::string screen;           // the field at the end, with a cell either side
   };
   const Case cases[] = {
       {"zero loads empty, typing 0 stores 0", 0, "0", {0}, " 0     "},
@@ -239,8 +239,8 @@ TEST_F(FieldTest, StoreFieldParsesTheLeadingNumber) {
     std::string edit;
     int32_t expected;
   };
-  const Case cases[] = {{"", 0}, {" 7", 0}, {"42", 42}, {"42 1", 42}, {"0000000007", 7},
-                        {"99999999999", 2147483647}};
+  const Case cases[] = {{"", 0},      {" 7", 0},         {"42", 42},
+                        {"42 1", 42}, {"0000000007", 7}, {"99999999999", 2147483647}};
   numberField(11);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
@@ -258,11 +258,11 @@ TEST_F(FieldTest, KindsAcceptTheirCharacters) {
     bool accepted;
   };
   const Case cases[] = {
-      {0, 'A', true},  {0, 'z', true},  {0, ' ', true},  {0, '5', false}, {0, ',', false},
-      {1, '0', true},  {1, '9', true},  {1, ' ', true},  {1, 'a', false}, {1, '-', false},
-      {2, 'A', false}, {2, '5', false}, {2, ' ', false}, {2, ',', true},  {2, ';', true},
-      {2, '\t', true}, {2, 200, true},  {2, key::kF5, false}, {2, key::kDel, false},
-      {3, ' ', true},  {3, 'Q', true},  {3, 255, true},  {3, 31, false},  {3, key::kUp, false},
+      {0, 'A', true},  {0, 'z', true},  {0, ' ', true},       {0, '5', false},       {0, ',', false},
+      {1, '0', true},  {1, '9', true},  {1, ' ', true},       {1, 'a', false},       {1, '-', false},
+      {2, 'A', false}, {2, '5', false}, {2, ' ', false},      {2, ',', true},        {2, ';', true},
+      {2, '\t', true}, {2, 200, true},  {2, key::kF5, false}, {2, key::kDel, false}, {3, ' ', true},
+      {3, 'Q', true},  {3, 255, true},  {3, 31, false},       {3, key::kUp, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " code " << c.ch);
@@ -311,7 +311,9 @@ TEST_F(FieldTest, TabShowsAsArrowAndStoresAsTab) {
   textField(3, 5);
   text = "a\tb\t";
   loadField(scr, &item, edit);
-  EXPECT_EQ(edit.str(), "a\x1A" "b\x1A");
+  EXPECT_EQ(edit.str(),
+            "a\x1A"
+            "b\x1A");
   EXPECT_EQ(shown(), " a→b→  ");
   EXPECT_EQ(text, "a\tb\t");
 }

@@ -142,8 +142,7 @@ int Screen::restoreRegion() {
     con_.writeCells(0, 0, region->cells.data(), static_cast<int>(region->cells.size()));
   } else {
     for (int r = 0; r < region->height; ++r)
-      con_.writeCells(region->top + r, region->left, region->cells.data() + r * region->width,
-                      region->width);
+      con_.writeCells(region->top + r, region->left, region->cells.data() + r * region->width, region->width);
   }
   con_.setCursorShape(region->shape);
   con_.setCursorPos(region->cursorRow, region->cursorCol);

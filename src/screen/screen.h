@@ -85,7 +85,9 @@ class Screen {
   void putText(const ScreenText& item);
   void putTexts(const ScreenText* items, size_t n);
   template <size_t N>
-  void putTexts(const ScreenText (&items)[N]) { putTexts(items, N); }
+  void putTexts(const ScreenText (&items)[N]) {
+    putTexts(items, N);
+  }
   // Writes characters only, keeping attributes.
   void putChars(int row, int col, std::string_view text) { con_.writeChars(row, col, text); }
   // Text of the input file: its characters in `charset` from position

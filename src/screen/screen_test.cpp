@@ -45,22 +45,24 @@ class ScreenTest : public ::testing::Test {
 TEST_F(ScreenTest, OpenBoxDrawsFrameInItsColour) {
   scr.clearScreen(11, 1);
   scr.openBox(15, 2, 3, 5, 4, 7);
-  EXPECT_GRID(con, 2, 4, (Grid{
-                             "         ",
-                             " ┌─────┐ ",
-                             " │     │ ",
-                             " │     │ ",
-                             " └─────┘ ",
-                             "         ",
-                         }));
-  EXPECT_ATTRS(con, 2, 4, (Grid{
-                              "BBBBBBBBB",
-                              "BGGGGGGGB",
-                              "BGGGGGGGB",
-                              "BGGGGGGGB",
-                              "BGGGGGGGB",
-                              "BBBBBBBBB",
-                          }));
+  EXPECT_GRID(con, 2, 4,
+              (Grid{
+                  "         ",
+                  " ┌─────┐ ",
+                  " │     │ ",
+                  " │     │ ",
+                  " └─────┘ ",
+                  "         ",
+              }));
+  EXPECT_ATTRS(con, 2, 4,
+               (Grid{
+                   "BBBBBBBBB",
+                   "BGGGGGGGB",
+                   "BGGGGGGGB",
+                   "BGGGGGGGB",
+                   "BGGGGGGGB",
+                   "BBBBBBBBB",
+               }));
   EXPECT_EQ(scr.saveStack().count(), 2);
   scr.restoreRegion();
   EXPECT_GRID(con, 2, 4, (Grid(6, "         ")));
@@ -70,23 +72,25 @@ TEST_F(ScreenTest, OpenBoxDrawsFrameInItsColour) {
 TEST_F(ScreenTest, FillAndPaintRectangles) {
   scr.fillRect('x', 15, 1, 1, 1, 0, 3);  // height 0 fills one row
   scr.fillRect('o', 11, 1, 3, 1, 2, 3);
-  scr.paintRect(0, 7, 3, 2, 2, 1);       // colour only, characters stay
-  EXPECT_GRID(con, 0, 0, (Grid{
-                             "     ",
-                             " xxx ",
-                             "     ",
-                             " ooo ",
-                             " ooo ",
-                             "     ",
-                         }));
-  EXPECT_ATTRS(con, 0, 0, (Grid{
-                              "kkkkk",
-                              "kWWWk",
-                              "kkkkk",
-                              "kBSBk",
-                              "kBSBk",
-                              "kkkkk",
-                          }));
+  scr.paintRect(0, 7, 3, 2, 2, 1);  // colour only, characters stay
+  EXPECT_GRID(con, 0, 0,
+              (Grid{
+                  "     ",
+                  " xxx ",
+                  "     ",
+                  " ooo ",
+                  " ooo ",
+                  "     ",
+              }));
+  EXPECT_ATTRS(con, 0, 0,
+               (Grid{
+                   "kkkkk",
+                   "kWWWk",
+                   "kkkkk",
+                   "kBSBk",
+                   "kBSBk",
+                   "kkkkk",
+               }));
 }
 
 // Colours given as (foreground, background) reach the cells as the PC
@@ -154,17 +158,19 @@ TEST_F(ScreenTest, MainFrame) {
   scr.drawMainFrame();
   std::string halfBlocks;
   for (int i = 0; i < 80; ++i) halfBlocks += "▀";
-  EXPECT_GRID(con, 0, 0, (Grid{
-                             halfBlocks,
-                             std::string(24, ' ') + "Converting ASCII File For Import" + std::string(24, ' '),
-                             "  Function Status:" + std::string(62, ' '),
-                         }));
-  EXPECT_ATTRS(con, 0, 0, (Grid{
-                              std::string(80, 'Y'),
-                              std::string(24, 'B') + std::string(32, 'Y') + std::string(24, 'B'),
-                              "BB" + std::string(16, 'W') + "B" + std::string(60, 'W') + "B",
-                              std::string(80, 'B'),
-                          }));
+  EXPECT_GRID(con, 0, 0,
+              (Grid{
+                  halfBlocks,
+                  std::string(24, ' ') + "Converting ASCII File For Import" + std::string(24, ' '),
+                  "  Function Status:" + std::string(62, ' '),
+              }));
+  EXPECT_ATTRS(con, 0, 0,
+               (Grid{
+                   std::string(80, 'Y'),
+                   std::string(24, 'B') + std::string(32, 'Y') + std::string(24, 'B'),
+                   "BB" + std::string(16, 'W') + "B" + std::string(60, 'W') + "B",
+                   std::string(80, 'B'),
+               }));
   EXPECT_ATTRS(con, 24, 0, (Grid{std::string(80, 'B')}));
 }
 
@@ -181,24 +187,26 @@ TEST_F(ScreenTest, MessageBoxGeometry) {
   }
   top += "┐";
   bottom += "┘";
-  EXPECT_GRID(con, 9, 17, (Grid{
-                              " " + std::string(44, ' ') + " ",
-                              " " + top + " ",
-                              " │" + inner + "│ ",
-                              " │ " + text + " │ ",
-                              " │" + inner + "│ ",
-                              " " + bottom + " ",
-                              " " + std::string(44, ' ') + " ",
-                          }));
-  EXPECT_ATTRS(con, 9, 17, (Grid{
-                               std::string(46, 'B'),
-                               "B" + std::string(44, 'G') + "B",
-                               "B" + std::string(44, 'G') + "B",
-                               "B" + std::string(44, 'G') + "B",
-                               "B" + std::string(44, 'G') + "B",
-                               "B" + std::string(44, 'G') + "B",
-                               std::string(46, 'B'),
-                           }));
+  EXPECT_GRID(con, 9, 17,
+              (Grid{
+                  " " + std::string(44, ' ') + " ",
+                  " " + top + " ",
+                  " │" + inner + "│ ",
+                  " │ " + text + " │ ",
+                  " │" + inner + "│ ",
+                  " " + bottom + " ",
+                  " " + std::string(44, ' ') + " ",
+              }));
+  EXPECT_ATTRS(con, 9, 17,
+               (Grid{
+                   std::string(46, 'B'),
+                   "B" + std::string(44, 'G') + "B",
+                   "B" + std::string(44, 'G') + "B",
+                   "B" + std::string(44, 'G') + "B",
+                   "B" + std::string(44, 'G') + "B",
+                   "B" + std::string(44, 'G') + "B",
+                   std::string(46, 'B'),
+               }));
   EXPECT_EQ(con.cursorShape(), scr.hiddenCursor());
   // The box does not wait for a key; closing it brings the cursor back.
   EXPECT_EQ(con.keysRead(), 0u);

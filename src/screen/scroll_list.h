@@ -21,7 +21,10 @@ class ScrollList {
   // `count` entries, numbered from 1, in a view of `rows`; PgUp and PgDn step
   // by `pageStep`.
   ScrollList(int count, int rows, int pageStep)
-      : count_(count), rows_(rows), pageStep_(pageStep), greatestTop_(count - (rows - 1) > 1 ? count - (rows - 1) : 1) {}
+      : count_(count),
+        rows_(rows),
+        pageStep_(pageStep),
+        greatestTop_(count - (rows - 1) > 1 ? count - (rows - 1) : 1) {}
 
   // A list whose entries changed under the view may go on with an earlier
   // greatest first entry.

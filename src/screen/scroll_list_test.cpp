@@ -97,7 +97,8 @@ TEST(ScrollList, PagesOfTheTopAlone) {
            {6, 10, 1, +1, Move::kNone, 1},
        }) {
     int top = c.top;
-    EXPECT_EQ(ScrollList(c.count, c.rows, c.rows).pageTop(top, c.direction), c.move) << c.count << " " << c.top;
+    EXPECT_EQ(ScrollList(c.count, c.rows, c.rows).pageTop(top, c.direction), c.move)
+        << c.count << " " << c.top;
     EXPECT_EQ(top, c.wantTop) << c.count << " " << c.top;
   }
 }

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <thread>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +37,7 @@ namespace {
 
 constexpr int kCells = Console::kColumns * Console::kRows;
 constexpr int kEscDelayMs = 50;
-constexpr int kWakeMs = 100;           // a blocked key read looks for signals this often
+constexpr int kWakeMs = 100;  // a blocked key read looks for signals this often
 constexpr auto kPresentInterval = std::chrono::milliseconds(50);
 constexpr auto kIdlePollInterval = std::chrono::milliseconds(2);
 
@@ -62,19 +62,47 @@ std::string capability(const char* name) {
 // Key codes of curses that stand for a key of the PC keyboard.
 const std::unordered_map<int, int>& standardKeys() {
   static const std::unordered_map<int, int> keys = {
-      {KEY_UP, -scan::kUp},       {KEY_DOWN, -scan::kDown},    {KEY_LEFT, -scan::kLeft},
-      {KEY_RIGHT, -scan::kRight}, {KEY_HOME, -scan::kHome},    {KEY_END, -scan::kEnd},
-      {KEY_PPAGE, -scan::kPgUp},  {KEY_NPAGE, -scan::kPgDn},   {KEY_IC, -scan::kIns},
-      {KEY_DC, -scan::kDel},      {KEY_FIND, -scan::kHome},    {KEY_SELECT, -scan::kEnd},
-      {KEY_A1, -scan::kHome},     {KEY_A3, -scan::kPgUp},      {KEY_C1, -scan::kEnd},
-      {KEY_C3, -scan::kPgDn},     {KEY_SLEFT, -scan::kLeft},   {KEY_SRIGHT, -scan::kRight},
-      {KEY_SR, -scan::kUp},       {KEY_SF, -scan::kDown},      {KEY_SHOME, -scan::kHome},
-      {KEY_SEND, -scan::kEnd},    {KEY_SPREVIOUS, -scan::kPgUp}, {KEY_SNEXT, -scan::kPgDn},
-      {KEY_SIC, -scan::kIns},     {KEY_SDC, -scan::kDel},      {KEY_BTAB, -scan::kShiftTab},
-      {KEY_BACKSPACE, 8},         {KEY_ENTER, 13},
-      {KEY_F(1), -59}, {KEY_F(2), -60}, {KEY_F(3), -61}, {KEY_F(4), -62}, {KEY_F(5), -63},
-      {KEY_F(6), -64}, {KEY_F(7), -65}, {KEY_F(8), -66}, {KEY_F(9), -67}, {KEY_F(10), -68},
-      {KEY_F(11), -133}, {KEY_F(12), -134},
+      {KEY_UP, -scan::kUp},
+      {KEY_DOWN, -scan::kDown},
+      {KEY_LEFT, -scan::kLeft},
+      {KEY_RIGHT, -scan::kRight},
+      {KEY_HOME, -scan::kHome},
+      {KEY_END, -scan::kEnd},
+      {KEY_PPAGE, -scan::kPgUp},
+      {KEY_NPAGE, -scan::kPgDn},
+      {KEY_IC, -scan::kIns},
+      {KEY_DC, -scan::kDel},
+      {KEY_FIND, -scan::kHome},
+      {KEY_SELECT, -scan::kEnd},
+      {KEY_A1, -scan::kHome},
+      {KEY_A3, -scan::kPgUp},
+      {KEY_C1, -scan::kEnd},
+      {KEY_C3, -scan::kPgDn},
+      {KEY_SLEFT, -scan::kLeft},
+      {KEY_SRIGHT, -scan::kRight},
+      {KEY_SR, -scan::kUp},
+      {KEY_SF, -scan::kDown},
+      {KEY_SHOME, -scan::kHome},
+      {KEY_SEND, -scan::kEnd},
+      {KEY_SPREVIOUS, -scan::kPgUp},
+      {KEY_SNEXT, -scan::kPgDn},
+      {KEY_SIC, -scan::kIns},
+      {KEY_SDC, -scan::kDel},
+      {KEY_BTAB, -scan::kShiftTab},
+      {KEY_BACKSPACE, 8},
+      {KEY_ENTER, 13},
+      {KEY_F(1), -59},
+      {KEY_F(2), -60},
+      {KEY_F(3), -61},
+      {KEY_F(4), -62},
+      {KEY_F(5), -63},
+      {KEY_F(6), -64},
+      {KEY_F(7), -65},
+      {KEY_F(8), -66},
+      {KEY_F(9), -67},
+      {KEY_F(10), -68},
+      {KEY_F(11), -133},
+      {KEY_F(12), -134},
   };
   return keys;
 }
@@ -198,8 +226,8 @@ void TerminalConsole::Impl::showNotice() {
   getmaxyx(stdscr, rows, cols);
   std::string text = "This window is too small. Please make it at least " +
                      std::to_string(Console::kColumns) + " columns wide and " +
-                     std::to_string(Console::kRows) + " rows high (it is now " +
-                     std::to_string(cols) + " x " + std::to_string(rows) + ").";
+                     std::to_string(Console::kRows) + " rows high (it is now " + std::to_string(cols) +
+                     " x " + std::to_string(rows) + ").";
   werase(stdscr);
   wattr_set(stdscr, palette.notice.attrs, palette.notice.pair, nullptr);
   // Word-wrapped, so the notice reads well even in a very narrow window.
@@ -370,7 +398,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
 
   cbreak();  // Ctrl+C stays a signal
   noecho();
-  nonl();    // ENTER reads as CR, Ctrl+J as LF
+  nonl();  // ENTER reads as CR, Ctrl+J as LF
   // Ctrl+S would freeze all output (and a SIGTERM with it) until Ctrl+Q; both
   // reach the program as keys instead. endwin() and the crash reset put back
   // the user's modes; def_prog_mode keeps this after a suspend.

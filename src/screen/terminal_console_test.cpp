@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "util/cp437.h"
 #include "testing/pty_session.h"
+#include "util/cp437.h"
 
 namespace ac {
 namespace {
@@ -84,7 +84,8 @@ int xterm256For(int colour) {
   long bestDistance = -1;
   for (int i = 16; i < 256; ++i) {
     Rgb c = xtermRgb(i);
-    long d = (c.r - want.r) * (c.r - want.r) + (c.g - want.g) * (c.g - want.g) + (c.b - want.b) * (c.b - want.b);
+    long d =
+        (c.r - want.r) * (c.r - want.r) + (c.g - want.g) * (c.g - want.g) + (c.b - want.b) * (c.b - want.b);
     if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
   }
   return best;
@@ -102,13 +103,13 @@ std::vector<std::string> colourMismatches(const PtySession& s, Palette palette) 
     int fg = attr & 15, bg = attr >> 4;
     testing::TermCell c = s.cell(4 + bg, 2 + fg * 2);
     auto want = [palette](int colour) {
-      return palette == Palette::k256 ? xterm256For(colour) : ansiFor(palette == Palette::k16 ? colour : colour & 7);
+      return palette == Palette::k256 ? xterm256For(colour)
+                                      : ansiFor(palette == Palette::k16 ? colour : colour & 7);
     };
     int wantFg = want(fg), wantBg = want(bg);
     bool wantBold = palette == Palette::k8 && fg >= 8;
     bool ok = c.fg.kind == testing::TermColour::Kind::kIndexed && c.fg.index == wantFg &&
-              c.bg.kind == testing::TermColour::Kind::kIndexed && c.bg.index == wantBg &&
-              c.bold == wantBold;
+              c.bg.kind == testing::TermColour::Kind::kIndexed && c.bg.index == wantBg && c.bold == wantBold;
     if (!ok) {
       char line[120];
       std::snprintf(line, sizeof line, "attr %02X: fg %d bg %d bold %d, want fg %d bg %d bold %d", attr,
@@ -194,8 +195,9 @@ std::string makeTerminfo(const std::string& name, const std::string& source) {
 // foreground shows as bold and a bright background loses its brightness.
 TEST(TerminalConsole, ColoursOnTerminalsWithFewerColours) {
   // 16 colours but only 256 pairs, so pair 0 must serve one attribute too.
-  std::string dir = makeTerminfo("pc16", "pc16|16 colours and 256 pairs,\n"
-                                         "\tcolors#16, pairs#256, ccc@, initc@, use=xterm-256color,\n");
+  std::string dir = makeTerminfo("pc16",
+                                 "pc16|16 colours and 256 pairs,\n"
+                                 "\tcolors#16, pairs#256, ccc@, initc@, use=xterm-256color,\n");
   ASSERT_FALSE(dir.empty()) << "tic could not build the test terminal description";
   struct Case {
     const char* term;
@@ -326,8 +328,8 @@ TEST(TerminalConsole, ModifiedKeysDecodeToThePcKeys) {
                  });
   // Alt and Meta with any key, Ctrl with a digit or a blank: no key.
   int bells = d.s.bells();
-  for (const char* seq : {"\x1b[27;3;13~", "\x1b[27;3;97~", "\x1b[97;9u", "\x1b[27;5;49~", "\x1b[32;5u",
-                          "\x1b[57399u"}) {
+  for (const char* seq :
+       {"\x1b[27;3;13~", "\x1b[27;3;97~", "\x1b[97;9u", "\x1b[27;5;49~", "\x1b[32;5u", "\x1b[57399u"}) {
     SCOPED_TRACE(seq + 1);
     d.s.send(seq);
     d.s.settle(60);
@@ -372,30 +374,48 @@ TEST(TerminalConsole, OtherTerminalsKeysArriveAsTheirCodes) {
   };
   const std::vector<TermCase> terms = {
       {"tmux-256color",
-       {{"F1", "\x1bOP", {}, 0, -59}, {"F5", "\x1b[15~", {}, 0, -63},
-        {"Home", "\x1b[1~", {}, 0, -71}, {"End", "\x1b[4~", {}, 0, -79},
-        {"Up", "\x1bOA", {}, 0, -72}, {"Ctrl+Left", "\x1b[1;5D", {}, 0, -115},
-        {"Ctrl+PgDn", "\x1b[6;5~", {}, 0, -118}, {"Shift+TAB", "\x1b[Z", {}, 0, -15},
+       {{"F1", "\x1bOP", {}, 0, -59},
+        {"F5", "\x1b[15~", {}, 0, -63},
+        {"Home", "\x1b[1~", {}, 0, -71},
+        {"End", "\x1b[4~", {}, 0, -79},
+        {"Up", "\x1bOA", {}, 0, -72},
+        {"Ctrl+Left", "\x1b[1;5D", {}, 0, -115},
+        {"Ctrl+PgDn", "\x1b[6;5~", {}, 0, -118},
+        {"Shift+TAB", "\x1b[Z", {}, 0, -15},
         {"Backspace", "\x7f", {}, 0, 8}}},
       // screen-256color describes no Ctrl+cursor keys.
       {"screen-256color",
-       {{"Home", "\x1b[1~", {}, 0, -71}, {"End", "\x1b[4~", {}, 0, -79},
-        {"Ctrl+Left", "\x1b[1;5D", {}, 0, -115}, {"Ctrl+Right", "\x1b[1;5C", {}, 0, -116},
-        {"Ctrl+Home", "\x1b[1;5H", {}, 0, -119}, {"Ctrl+End", "\x1b[1;5F", {}, 0, -117},
-        {"Ctrl+PgUp", "\x1b[5;5~", {}, 0, -132}, {"Ctrl+PgDn", "\x1b[6;5~", {}, 0, -118},
+       {{"Home", "\x1b[1~", {}, 0, -71},
+        {"End", "\x1b[4~", {}, 0, -79},
+        {"Ctrl+Left", "\x1b[1;5D", {}, 0, -115},
+        {"Ctrl+Right", "\x1b[1;5C", {}, 0, -116},
+        {"Ctrl+Home", "\x1b[1;5H", {}, 0, -119},
+        {"Ctrl+End", "\x1b[1;5F", {}, 0, -117},
+        {"Ctrl+PgUp", "\x1b[5;5~", {}, 0, -132},
+        {"Ctrl+PgDn", "\x1b[6;5~", {}, 0, -118},
         {"ESC alone", "\x1b", {}, 0, 27}}},
       {"linux",
-       {{"F1", "\x1b[[A", {}, 0, -59}, {"F2", "\x1b[[B", {}, 0, -60},
-        {"F5", "\x1b[[E", {}, 0, -63}, {"Home", "\x1b[1~", {}, 0, -71},
-        {"End", "\x1b[4~", {}, 0, -79}, {"Up", "\x1b[A", {}, 0, -72},
-        {"Ins", "\x1b[2~", {}, 0, -82}, {"Del", "\x1b[3~", {}, 0, -83},
-        {"Shift+TAB", "\x1b[Z", {}, 0, -15}, {"Backspace", "\x7f", {}, 0, 8},
-        {"Ctrl+J", "\n", {}, 0, 10}, {"ENTER", "\r", {}, 0, 13}}},
+       {{"F1", "\x1b[[A", {}, 0, -59},
+        {"F2", "\x1b[[B", {}, 0, -60},
+        {"F5", "\x1b[[E", {}, 0, -63},
+        {"Home", "\x1b[1~", {}, 0, -71},
+        {"End", "\x1b[4~", {}, 0, -79},
+        {"Up", "\x1b[A", {}, 0, -72},
+        {"Ins", "\x1b[2~", {}, 0, -82},
+        {"Del", "\x1b[3~", {}, 0, -83},
+        {"Shift+TAB", "\x1b[Z", {}, 0, -15},
+        {"Backspace", "\x7f", {}, 0, 8},
+        {"Ctrl+J", "\n", {}, 0, 10},
+        {"ENTER", "\r", {}, 0, 13}}},
       {"rxvt-unicode-256color",
-       {{"F1", "\x1b[11~", {}, 0, -59}, {"Home", "\x1b[7~", {}, 0, -71},
-        {"End", "\x1b[8~", {}, 0, -79}, {"Ctrl+Left", "\x1bOd", {}, 0, -115},
-        {"Ctrl+Right", "\x1bOc", {}, 0, -116}, {"Ctrl+Home", "\x1b[7^", {}, 0, -119},
-        {"Ctrl+End", "\x1b[8^", {}, 0, -117}, {"Ctrl+PgUp", "\x1b[5^", {}, 0, -132}}},
+       {{"F1", "\x1b[11~", {}, 0, -59},
+        {"Home", "\x1b[7~", {}, 0, -71},
+        {"End", "\x1b[8~", {}, 0, -79},
+        {"Ctrl+Left", "\x1bOd", {}, 0, -115},
+        {"Ctrl+Right", "\x1bOc", {}, 0, -116},
+        {"Ctrl+Home", "\x1b[7^", {}, 0, -119},
+        {"Ctrl+End", "\x1b[8^", {}, 0, -117},
+        {"Ctrl+PgUp", "\x1b[5^", {}, 0, -132}}},
   };
   for (const TermCase& t : terms) {
     SCOPED_TRACE(t.term);
@@ -562,7 +582,8 @@ TEST(TerminalConsole, SuspendAndResumeResetAndAskForModifiedKeysAgain) {
   d.s.sendSignal(SIGCONT);
   ASSERT_TRUE(d.s.waitUntil(
       [&] {
-        return after(testing::kReportModifiedKeys, after(testing::kPlainModifiedKeys, before)) != std::string::npos;
+        return after(testing::kReportModifiedKeys, after(testing::kPlainModifiedKeys, before)) !=
+               std::string::npos;
       },
       "modified keys asked for again on resume"));
   d.s.type("b");

@@ -17,8 +17,7 @@ constexpr Rgb kPcRgb[16] = {
 // The nearest entries of the xterm 256-colour palette (colour cube and grey
 // ramp); these entries are fixed, unlike the user-themed first 16, and where
 // the terminal lets us they are set to the PC's values exactly.
-constexpr short kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
-                                 240, 63, 83, 87, 203, 207, 227, 231};
+constexpr short kXterm256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 // The PC orders blue, green, cyan, red ...; ANSI orders red, green, yellow, blue ...
 constexpr short kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 

@@ -35,7 +35,11 @@ TEST(UnicodeCells, OtherWritesReplaceTheUnicodeCharacter) {
   const Case cases[] = {
       {"characters", [](Console& c) { c.writeChars(0, 0, "xy"); }, "xy€"},
       {"one character n times", [](Console& c) { c.writeNChar(0, 1, '-', 2); }, "Œ--"},
-      {"whole cells", [](Console& c) { c.writeNCell(0, 0, Cell{'z', 0x07}, 1); }, "zŠ€"},
+      {"whole cells",
+       [](Console& c) {
+         c.writeNCell(0, 0, Cell{'z', 0x07}, 1);
+       },
+       "zŠ€"},
       {"attributes only", [](Console& c) { c.writeNAttr(0, 0, 0x70, 3); }, "ŒŠ€"},
   };
   for (const Case& c : cases) {

@@ -10,8 +10,8 @@
 
 #include <functional>
 
-#include "templates/test_store.h"
 #include "templates/template_screens.h"
+#include "templates/test_store.h"
 #include "testing/failing_io.h"
 #include "testing/keys.h"
 #include "util/interrupt.h"
@@ -78,9 +78,9 @@ TEST(TemplateStore, NamesCompareWithoutCaseOfAToZOnly) {
     const char* b;
     int sign;
   } cases[] = {
-      {"Alpha", "ALPHA", 0},  {"alpha", "beta", -1}, {"Gamma", "beta", 1},
-      {"ab", "abc", -1},      {"", "a", -1},         {"[", "A", -1},  // '[' lies between Z and a
-      {"\x84", "z", 1},       {"\x8E", "\x84", 1},   // only A-Z fold: 0x8E stays above 0x84
+      {"Alpha", "ALPHA", 0}, {"alpha", "beta", -1}, {"Gamma", "beta", 1},
+      {"ab", "abc", -1},     {"", "a", -1},         {"[", "A", -1},  // '[' lies between Z and a
+      {"\x84", "z", 1},      {"\x8E", "\x84", 1},                    // only A-Z fold: 0x8E stays above 0x84
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -137,7 +137,8 @@ TEST(TemplateStore, PositionsAfterARewriteFindEveryTemplateAgain) {
   // No fresh directory read: the positions in memory must already be the new ones.
   for (int i = 1; i <= 3; ++i) {
     SCOPED_TRACE(now[static_cast<size_t>(i - 1)].name);
-    EXPECT_EQ(b.st.templates.templateDirectory.itemAt(i)->filePosition, offsetOf(now, static_cast<size_t>(i - 1)));
+    EXPECT_EQ(b.st.templates.templateDirectory.itemAt(i)->filePosition,
+              offsetOf(now, static_cast<size_t>(i - 1)));
     b.st.templates.templateLoaded = 0;
     LoadTemplate(b.st, i, 0);
     EXPECT_EQ(b.st.templates.templateLoaded, 1);
@@ -216,7 +217,8 @@ struct Instance {
 bool loadsAs(ProgramState& st, int n, const HandTemplate& t) {
   st.templates.templateLoaded = 0;
   LoadTemplate(st, n, 0);
-  return st.templates.templateLoaded == 1 && describeLists(st) == describeTemplate(t) && columnsOf(st) == t.columns;
+  return st.templates.templateLoaded == 1 && describeLists(st) == describeTemplate(t) &&
+         columnsOf(st) == t.columns;
 }
 
 // P and Q both read the store holding MMM; P saves AAA, then Q saves ZZZ.
@@ -267,7 +269,8 @@ TEST(TemplateStoreShared, ConcurrentSavesKeepEveryTemplate) {
   constexpr int kInstances = 8;
   std::vector<HandTemplate> saved = {first};
   for (int i = 0; i < kInstances; ++i)
-    saved.push_back(i % 2 ? columnar("C" + std::to_string(i), i + 1) : delimited("D" + std::to_string(i), i + 1));
+    saved.push_back(i % 2 ? columnar("C" + std::to_string(i), i + 1)
+                          : delimited("D" + std::to_string(i), i + 1));
   int gate[2];
   ASSERT_EQ(::pipe(gate), 0);
   std::vector<pid_t> children;
@@ -319,7 +322,8 @@ TEST(TemplateStoreShared, AStoreThatIsALinkHasItsTargetRewritten) {
     const char* what;
     bool relative;
     bool targetThere;
-  } cases[] = {{"absolute link", false, true}, {"relative link", true, true}, {"link to no store yet", false, false}};
+  } cases[] = {
+      {"absolute link", false, true}, {"relative link", true, true}, {"link to no store yet", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bench b(currentTestName() + std::to_string(c.relative) + std::to_string(c.targetThere));
@@ -362,7 +366,9 @@ TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
   writeFile(b.storePath(), old);
   int code = inChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit{2000, 2000};  // the new store would be 4 808 bytes
+    struct rlimit limit {
+      2000, 2000
+    };  // the new store would be 4 808 bytes
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
     LoadTemplateDirectory(b.st);
     b.con.pushKey(' ');
@@ -372,7 +378,9 @@ TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
     if (!b.shown(kWriteFailed) || b.con.keysLeft() != 0) return 4;
     // Memory still describes the old file: its templates load.
     LoadTemplate(b.st, 2, 0);
-    return b.st.templates.templateLoaded == 1 && describeLists(b.st) == describeTemplate(delimited("B", 5)) ? 0 : 5;
+    return b.st.templates.templateLoaded == 1 && describeLists(b.st) == describeTemplate(delimited("B", 5))
+               ? 0
+               : 5;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(readFile(b.storePath()), old);
@@ -458,7 +466,9 @@ TEST(TemplateStoreFaults, ABrokenStoreOffersItsWholeEntriesAndIsRewrittenOnlyOnA
       {"cut inside the third record", [&](std::string& s) { s.resize(c3 + 100); }, {"A", "B"}},
       {"cut inside the second entry", [&](std::string& s) { s.resize(b2 + 30); }, {"A"}},
       {"cut inside the header", [](std::string& s) { s.resize(5); }, {}},
-      {"second recordSize too small", [&](std::string& s) { le16(s, b2 + 12, recordSize(ts[1]) - 32); }, {"A"}},
+      {"second recordSize too small",
+       [&](std::string& s) { le16(s, b2 + 12, recordSize(ts[1]) - 32); },
+       {"A"}},
       {"second recordSize zero", [&](std::string& s) { le16(s, b2 + 12, 0); }, {"A"}},
       {"third counts beyond the file",
        [&](std::string& s) {
@@ -522,17 +532,20 @@ TEST(TemplateStoreFaults, EveryCallOfARewriteFailedInTurn) {
   };
   const std::vector<HandTemplate> old = {delimited("AAA", 3), columnar("ZZZ", 2)};
   const Change changes[] = {
-      {"a new template", [](Bench& b) {
+      {"a new template",
+       [](Bench& b) {
          useSetup(b.st, delimited("MMM", 4));
-         return AddTemplate(b.st.templates, b.st.setup, b.st.files.programPath, entryFor(delimited("MMM", 4)), 0);
+         return AddTemplate(b.st.templates, b.st.setup, b.st.files.programPath, entryFor(delimited("MMM", 4)),
+                            0);
        }},
-      {"one replaced", [](Bench& b) {
+      {"one replaced",
+       [](Bench& b) {
          useSetup(b.st, delimited("AAA", 6));
-         return AddTemplate(b.st.templates, b.st.setup, b.st.files.programPath, entryFor(delimited("AAA", 6)), 1);
+         return AddTemplate(b.st.templates, b.st.setup, b.st.files.programPath, entryFor(delimited("AAA", 6)),
+                            1);
        }},
-      {"one deleted", [](Bench& b) {
-         return DeleteTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 2);
-       }},
+      {"one deleted",
+       [](Bench& b) { return DeleteTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 2); }},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);

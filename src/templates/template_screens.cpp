@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "state/program_state.h"
+#include "engine/run/template_apply.h"
 #include "help/help.h"
 #include "screen/menus.h"
 #include "screen/scroll_list.h"
-#include "engine/run/template_apply.h"
+#include "state/program_state.h"
 #include "templates/store_session.h"
 #include "util/interrupt.h"
 
@@ -148,7 +148,8 @@ class SelectionScreen {
   }
 
   void writeName(int row, int n) {
-    if (const TemplateEntry* e = st.templates.templateDirectory.itemAt(n)) scr.putChars(row, kListLeft, e->name);
+    if (const TemplateEntry* e = st.templates.templateDirectory.itemAt(n))
+      scr.putChars(row, kListLeft, e->name);
   }
 
   void selectChosen() { selectBar(scr, bars, chosen - firstShown + 1, kListGroup, 1, 1); }
@@ -376,7 +377,9 @@ void TemplateSelection(ProgramState& st, int mode) {
 FlowResult SaveTemplateDialog(ProgramState& st, TemplateEntry& entry) { return SaveDialog(st, entry).run(); }
 
 void SaveTemplate(ProgramState& st) {
-  const TemplateEntry* loaded = st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate) : nullptr;
+  const TemplateEntry* loaded = st.templates.templateLoaded
+                                    ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate)
+                                    : nullptr;
   TemplateEntry e;
   e.filePosition = 0;
   char kind = entryKindOf(st.setup.fileKind);

@@ -29,7 +29,9 @@ std::string boxRow(std::initializer_list<std::pair<int, std::string>> texts = {}
 // Attribute letters of a row: list colour with runs of other letters.
 std::string attrRow(std::initializer_list<std::tuple<int, int, char>> runs = {}) {
   std::string r(80, 'c');
-  for (const auto& [from, to, letter] : runs) r.replace(static_cast<size_t>(from), static_cast<size_t>(to - from + 1), std::string(static_cast<size_t>(to - from + 1), letter));
+  for (const auto& [from, to, letter] : runs)
+    r.replace(static_cast<size_t>(from), static_cast<size_t>(to - from + 1),
+              std::string(static_cast<size_t>(to - from + 1), letter));
   return r;
 }
 
@@ -61,7 +63,8 @@ int selectedRow(const std::vector<std::string>& attrs) {
 
 std::vector<std::string> numberedNames(int n) {
   std::vector<std::string> names;
-  for (int i = 1; i <= n; ++i) names.push_back("Template " + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (int i = 1; i <= n; ++i)
+    names.push_back("Template " + std::string(i < 10 ? "0" : "") + std::to_string(i));
   return names;
 }
 
@@ -105,7 +108,8 @@ TEST(TemplateSelection, ThreeTemplatesAsShownAndPagedDown) {
                                      boxRow({{21, "beta"}}),
                                      boxRow({{21, "Gamma"}})};
   for (int r = 7; r <= 21; ++r) screen.push_back(boxRow());
-  screen.push_back(boxRow({{2, "Enter"}, {7, "=Use selected template"}, {46, "ESC"}, {49, "=Return to previous screen"}}));
+  screen.push_back(
+      boxRow({{2, "Enter"}, {7, "=Use selected template"}, {46, "ESC"}, {49, "=Return to previous screen"}}));
   screen.push_back(boxRow({{2, "Del"}, {7, "Delete selected template"}}));
   screen.push_back("\u2514" + repeat("\u2500", 78) + "\u2518");
   EXPECT_EQ(s.con.shots[0], screen);
@@ -148,10 +152,10 @@ TEST(TemplateSelection, FortyTemplatesPageDownThroughTheList) {
 TEST(TemplateSelection, DownOnTheSeventeenthRowScrollsAndUpOnTheFirstScrollsBack) {
   Selection s(20);
   std::vector<int> keys(16, key::kDown);
-  keys.push_back(key::kDown);                       // shot 17: templates 2-18, 18 selected
-  keys.insert(keys.end(), 16, key::kUp);            // shot 33: 2 on the first row
-  keys.push_back(key::kUp);                         // shot 34: templates 1-17, 1 selected
-  keys.push_back(key::kUp);                         // tone
+  keys.push_back(key::kDown);             // shot 17: templates 2-18, 18 selected
+  keys.insert(keys.end(), 16, key::kUp);  // shot 33: 2 on the first row
+  keys.push_back(key::kUp);               // shot 34: templates 1-17, 1 selected
+  keys.push_back(key::kUp);               // tone
   keys.push_back(key::kEsc);
   for (int k : keys) s.con.pushKey(k);
   TemplateSelection(s.st, 0);
@@ -193,9 +197,9 @@ TEST(TemplateSelection, DeletingTheOnlyTemplateEndsTheScreen) {
 
 TEST(TemplateSelection, DeletingOnTheFirstRowOfAPageFromFiveShowsTheListFromThree) {
   Selection s(30);
-  std::vector<int> keys(20, key::kDown);  // template 21 on row 17, firstShown 5
-  keys.insert(keys.end(), 16, key::kUp);   // template 5 on the first row
-  keys.insert(keys.end(), {key::kDel, key::kEsc});      // cancelled: shot 38 as shot 36
+  std::vector<int> keys(20, key::kDown);            // template 21 on row 17, firstShown 5
+  keys.insert(keys.end(), 16, key::kUp);            // template 5 on the first row
+  keys.insert(keys.end(), {key::kDel, key::kEsc});  // cancelled: shot 38 as shot 36
   keys.insert(keys.end(), {key::kDel, key::kEnter, key::kEsc});
   for (int k : keys) s.con.pushKey(k);
   TemplateSelection(s.st, 0);
@@ -241,7 +245,9 @@ TEST(TemplateSelection, NoTemplatesShowsNothing) {
 
 // ---- the Save Template dialog and the save ----
 
-std::vector<std::string> dialogRows(const std::vector<std::string>& shot) { return region(shot, 7, 7, 10, 65); }
+std::vector<std::string> dialogRows(const std::vector<std::string>& shot) {
+  return region(shot, 7, 7, 10, 65);
+}
 
 std::string dialogRow(std::initializer_list<std::pair<int, std::string>> texts = {}) {
   std::string inner(63, ' ');
@@ -310,7 +316,8 @@ TEST(SaveTemplateDialog, EditingKeys) {
     ASSERT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kAccepted);
     EXPECT_STREQ(e.name, c.name);
     EXPECT_EQ(b.con.cursors.back(), (std::pair<int, int>{10, c.cursorColumn}));
-    EXPECT_EQ(region(b.con.shots.back(), 10, 30, 1, 40)[0].substr(0, 8), (c.name + std::string(8, ' ')).substr(0, 8));
+    EXPECT_EQ(region(b.con.shots.back(), 10, 30, 1, 40)[0].substr(0, 8),
+              (c.name + std::string(8, ' ')).substr(0, 8));
   }
 }
 

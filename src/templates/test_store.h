@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "state/program_state.h"
 #include "engine/core/records.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "templates/store_session.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
@@ -47,8 +47,8 @@ struct HandTemplate {
   uint8_t comment = '*';
   uint8_t separator = ',';
   uint8_t surround = '"';
-  int fieldCount = 0;          // the entry's fieldCount (for 'C' the columns)
-  std::vector<int> matches;    // inputFieldNumber per target; missing targets 0
+  int fieldCount = 0;        // the entry's fieldCount (for 'C' the columns)
+  std::vector<int> matches;  // inputFieldNumber per target; missing targets 0
   std::vector<std::string> fields;
   std::vector<std::pair<int, int>> columns;
 };
@@ -59,7 +59,8 @@ inline HandTemplate delimited(const std::string& name, int fields) {
   t.fieldCount = fields;
   for (int i = 1; i <= fields; ++i) t.fields.push_back("FIELD_" + std::to_string(i));
   t.matches.assign(kTargetCount, 0);
-  for (int i = 0; i < fields && i < kTargetCount; ++i) t.matches[static_cast<size_t>(i * 3 % kTargetCount)] = i + 1;
+  for (int i = 0; i < fields && i < kTargetCount; ++i)
+    t.matches[static_cast<size_t>(i * 3 % kTargetCount)] = i + 1;
   return t;
 }
 
@@ -225,13 +226,14 @@ inline std::vector<std::string> describeTemplate(const HandTemplate& t) {
   for (int i = 1; i <= kTargetCount; ++i) {
     const TargetDef& def = TargetCatalogue[static_cast<size_t>(i - 1)];
     d.push_back("M" + std::to_string(i) + " " + def.name + " <- " +
-                std::to_string(t.matches[static_cast<size_t>(i - 1)]) + " k" + std::to_string(static_cast<int>(def.kind)) +
-                " p" + std::to_string(def.part) + " a" + std::to_string(def.alwaysAsk));
+                std::to_string(t.matches[static_cast<size_t>(i - 1)]) + " k" +
+                std::to_string(static_cast<int>(def.kind)) + " p" + std::to_string(def.part) + " a" +
+                std::to_string(def.alwaysAsk));
   }
   for (size_t i = 0; i < t.fields.size(); ++i) {
     int n = static_cast<int>(i + 1);
-    d.push_back("F" + std::to_string(n) + " " + t.fields[i] + " " + std::to_string(fieldFormatChosen(n)) + " " +
-                std::to_string(fieldMatchCount(n)) + " " + std::to_string(fieldKind(n)) + " " +
+    d.push_back("F" + std::to_string(n) + " " + t.fields[i] + " " + std::to_string(fieldFormatChosen(n)) +
+                " " + std::to_string(fieldMatchCount(n)) + " " + std::to_string(fieldKind(n)) + " " +
                 std::to_string(fieldFormatCode(n)));
   }
   return d;
@@ -278,7 +280,9 @@ struct Bench {
   fs::path storePath() const { return dir / "MLTEMPLS.DAT"; }
   // Temporary files a rewrite left behind: every MLTEMPLS.* but the store,
   // its lock file and `keep`.
-  std::vector<std::string> strayFiles(const std::string& keep = "") const { return strayFilesIn(dir.path, keep); }
+  std::vector<std::string> strayFiles(const std::string& keep = "") const {
+    return strayFilesIn(dir.path, keep);
+  }
   bool save(const HandTemplate& t, int replace = 0) {
     useSetup(st, t);
     return AddTemplate(st, entryFor(t), replace);

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/lines/line_index.h"
 #include "engine/core/records.h"
+#include "engine/lines/line_index.h"
 #include "engine/lines/scan.h"
 #include "engine/run/job.h"
 #include "util/text.h"
@@ -61,7 +61,8 @@ void matchFields(ConversionSetup& setup, int count, const std::vector<std::pair<
     f.number = static_cast<int16_t>(i);
     setup.inputFieldList.append(f);
   }
-  for (auto [target, field] : matches) setup.matchupList.itemAt(target)->inputFieldNumber = static_cast<int16_t>(field);
+  for (auto [target, field] : matches)
+    setup.matchupList.itemAt(target)->inputFieldNumber = static_cast<int16_t>(field);
 }
 
 std::string makeLines(int32_t count, const std::function<std::string(int32_t)>& line,
@@ -86,7 +87,9 @@ void EngineInput::prepare(const std::string& content, Stage stage) {
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int EngineInput::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files.lineIndex, st.files.workPath)); }
+int EngineInput::openIndex() {
+  return openStatus = exitCode(LineIndexOpen(st.files.lineIndex, st.files.workPath));
+}
 
 int EngineInput::scan() {
   QuietProgress quiet;

@@ -30,7 +30,9 @@ class FailingIo final : public FileIo {
   std::function<void(long call)> onCall;
 
   size_t read(FILE* f, void* p, size_t n) override { return fails("read", f) ? 0 : FileIo::read(f, p, n); }
-  size_t write(FILE* f, const void* p, size_t n) override { return fails("write", f) ? 0 : FileIo::write(f, p, n); }
+  size_t write(FILE* f, const void* p, size_t n) override {
+    return fails("write", f) ? 0 : FileIo::write(f, p, n);
+  }
   bool seek(FILE* f, int64_t offset) override { return !fails("seek", f) && FileIo::seek(f, offset); }
   bool flush(FILE* f) override { return !fails("flush", f) && FileIo::flush(f); }
   // A stream or descriptor that fails to close is closed all the same.
@@ -38,18 +40,24 @@ class FailingIo final : public FileIo {
     const bool failed = fails("close", f);
     return FileIo::close(f) && !failed;
   }
-  ssize_t pread(int fd, void* p, size_t n, off_t at) override { return fails("pread", fd) ? -1 : FileIo::pread(fd, p, n, at); }
+  ssize_t pread(int fd, void* p, size_t n, off_t at) override {
+    return fails("pread", fd) ? -1 : FileIo::pread(fd, p, n, at);
+  }
   ssize_t pwrite(int fd, const void* p, size_t n, off_t at) override {
     return fails("pwrite", fd) ? -1 : FileIo::pwrite(fd, p, n, at);
   }
-  ssize_t write(int fd, const void* p, size_t n) override { return fails("write", fd) ? -1 : FileIo::write(fd, p, n); }
+  ssize_t write(int fd, const void* p, size_t n) override {
+    return fails("write", fd) ? -1 : FileIo::write(fd, p, n);
+  }
   int fsync(int fd) override { return fails("fsync", fd) ? -1 : FileIo::fsync(fd); }
   int close(int fd) override {
     const bool failed = fails("close", fd);
     const int rc = FileIo::close(fd);
     return failed ? -1 : rc;
   }
-  int rename(const char* from, const char* to) override { return fails("rename", -1) ? -1 : FileIo::rename(from, to); }
+  int rename(const char* from, const char* to) override {
+    return fails("rename", -1) ? -1 : FileIo::rename(from, to);
+  }
 
   bool failed() const { return failAt != 0 && calls >= failAt; }
 

@@ -5,9 +5,7 @@
 
 namespace ac::testing {
 
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -32,10 +32,12 @@ std::string placeRow(std::initializer_list<std::pair<int, std::string>> texts, i
   return out;
 }
 
-InputFixture::InputFixture(const std::string& content, Stage stage,
-                           std::unique_ptr<VirtualConsole> console)
-    : dir(makeScratchDir()), ownsDir_(true), console_(orDefault(std::move(console))),
-      con(*console_), st(con) {
+InputFixture::InputFixture(const std::string& content, Stage stage, std::unique_ptr<VirtualConsole> console)
+    : dir(makeScratchDir()),
+      ownsDir_(true),
+      console_(orDefault(std::move(console))),
+      con(*console_),
+      st(con) {
   prepare(content, stage);
 }
 
@@ -52,7 +54,9 @@ void InputFixture::prepare(const std::string& content, Stage stage) {
   if (stage >= kScanned && openStatus == 0) scan();
 }
 
-int InputFixture::openIndex() { return openStatus = exitCode(LineIndexOpen(st.files.lineIndex, st.files.workPath)); }
+int InputFixture::openIndex() {
+  return openStatus = exitCode(LineIndexOpen(st.files.lineIndex, st.files.workPath));
+}
 
 int InputFixture::scan() { return scanStatus = exitCode(ScanInputFile(st)); }
 

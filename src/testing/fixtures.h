@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "screen/virtual_console.h"
 #include "state/flow_result.h"
 #include "state/program_state.h"
-#include "screen/virtual_console.h"
 #include "testing/engine_input.h"
 
 namespace ac::testing {
@@ -79,9 +79,9 @@ class KeyScriptTest : public ::testing::Test {
   // `t` as Template Selection leaves it: the one template, loaded and chosen.
   void useTemplate(const TemplateEntry& t);
 
-  std::vector<std::string> fieldNames();   // of the input field list
-  std::vector<int32_t> skippedLines();     // line numbers
-  std::string status();                    // the status field
+  std::vector<std::string> fieldNames();  // of the input field list
+  std::vector<int32_t> skippedLines();    // line numbers
+  std::string status();                   // the status field
 
   std::unique_ptr<InputFixture> fx;
 };

@@ -63,7 +63,8 @@ VTermKey vtermKey(TermKey k) {
     case TermKey::kPageUp: return VTERM_KEY_PAGEUP;
     case TermKey::kPageDown: return VTERM_KEY_PAGEDOWN;
     default:
-      return static_cast<VTermKey>(VTERM_KEY_FUNCTION(static_cast<int>(k) - static_cast<int>(TermKey::kF1) + 1));
+      return static_cast<VTermKey>(
+          VTERM_KEY_FUNCTION(static_cast<int>(k) - static_cast<int>(TermKey::kF1) + 1));
   }
 }
 
@@ -78,7 +79,8 @@ std::string describe(const ExitStatus& e) {
 
 ::testing::AssertionResult modifiedKeysReset(std::string_view output) {
   size_t asked = output.rfind(kReportModifiedKeys);
-  if (asked == std::string_view::npos) return ::testing::AssertionFailure() << "modified keys never asked for";
+  if (asked == std::string_view::npos)
+    return ::testing::AssertionFailure() << "modified keys never asked for";
   if (output.find(kPlainModifiedKeys, asked) == std::string_view::npos)
     return ::testing::AssertionFailure() << "modified keys not reset after the last request";
   return ::testing::AssertionSuccess();
@@ -118,14 +120,14 @@ struct PtySession::Emulator {
 
 namespace {
 const VTermScreenCallbacks kScreenCallbacks = {
-    nullptr,                                  // damage
-    nullptr,                                  // moverect
-    &PtySession::Emulator::onMoveCursor,      // movecursor
-    &PtySession::Emulator::onTermProp,        // settermprop
-    &PtySession::Emulator::onBell,            // bell
-    nullptr,                                  // resize
-    nullptr,                                  // sb_pushline
-    nullptr,                                  // sb_popline
+    nullptr,                              // damage
+    nullptr,                              // moverect
+    &PtySession::Emulator::onMoveCursor,  // movecursor
+    &PtySession::Emulator::onTermProp,    // settermprop
+    &PtySession::Emulator::onBell,        // bell
+    nullptr,                              // resize
+    nullptr,                              // sb_pushline
+    nullptr,                              // sb_popline
 };
 }  // namespace
 
@@ -153,8 +155,7 @@ PtySession::~PtySession() {
   if (emu_->vt) vterm_free(emu_->vt);
 }
 
-void PtySession::start(const std::string& program, const std::vector<std::string>& args,
-                       const Options& o) {
+void PtySession::start(const std::string& program, const std::vector<std::string>& args, const Options& o) {
   // Everything the child needs is built before the fork: after it only
   // async-signal-safe calls are allowed.
   std::vector<std::string> env;
@@ -288,7 +289,8 @@ std::string PtySession::splitPrivateModes(const char* data, size_t n) {
       size_t start = 0;
       for (;;) {
         size_t semi = params.find(';', start);
-        out += "\x1b[?" + params.substr(start, semi == std::string::npos ? std::string::npos : semi - start) + in[k];
+        out += "\x1b[?" + params.substr(start, semi == std::string::npos ? std::string::npos : semi - start) +
+               in[k];
         if (semi == std::string::npos) break;
         start = semi + 1;
       }
@@ -377,12 +379,14 @@ void PtySession::settle(int quietMs, int timeoutMs) {
     if (done()) return ::testing::AssertionSuccess();
     if (eof_) {
       reap(true);
-      return ::testing::AssertionFailure() << "the program ended (" << describe(status_)
-                                           << ") before " << what << "; screen:\n" << dump();
+      return ::testing::AssertionFailure()
+             << "the program ended (" << describe(status_) << ") before " << what << "; screen:\n"
+             << dump();
     }
     if (msLeft(deadline) == 0)
-      return ::testing::AssertionFailure() << "timed out after " << timeoutMs << " ms waiting for "
-                                           << what << "; screen:\n" << dump();
+      return ::testing::AssertionFailure()
+             << "timed out after " << timeoutMs << " ms waiting for " << what << "; screen:\n"
+             << dump();
     readOnce(std::min(50, msLeft(deadline)));
   }
 }
@@ -401,8 +405,7 @@ void PtySession::settle(int quietMs, int timeoutMs) {
 }
 
 ::testing::AssertionResult PtySession::waitForTextGone(std::string_view text, int timeoutMs) {
-  return waitUntil([&] { return !screenContains(text); }, "\"" + std::string(text) + "\" to go",
-                   timeoutMs);
+  return waitUntil([&] { return !screenContains(text); }, "\"" + std::string(text) + "\" to go", timeoutMs);
 }
 
 TermCell PtySession::cell(int row, int col) const {

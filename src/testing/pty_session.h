@@ -28,10 +28,32 @@ namespace ac::testing {
 // Keys the emulated terminal encodes itself, following the modes the program
 // set (application cursor keys after keypad(), for one).
 enum class TermKey {
-  kEnter, kTab, kBackspace, kEscape,
-  kUp, kDown, kLeft, kRight,
-  kInsert, kDelete, kHome, kEnd, kPageUp, kPageDown,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kEnter,
+  kTab,
+  kBackspace,
+  kEscape,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kInsert,
+  kDelete,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
 };
 inline constexpr int kModNone = 0;
 inline constexpr int kModShift = 1;
@@ -62,7 +84,7 @@ inline constexpr std::string_view kCtrlPgUp = "\x1b[5;5~", kCtrlPgDn = "\x1b[6;5
 struct TermColour {
   enum class Kind { kDefault, kIndexed, kRgb };
   Kind kind = Kind::kDefault;
-  int index = -1;  // kIndexed: the palette entry
+  int index = -1;               // kIndexed: the palette entry
   uint8_t r = 0, g = 0, b = 0;  // kRgb
   bool operator==(const TermColour&) const = default;
 };
@@ -75,7 +97,7 @@ struct TermCell {
 };
 
 struct ExitStatus {
-  bool exited = false;    // ended by itself (code valid)
+  bool exited = false;  // ended by itself (code valid)
   int code = -1;
   int signal = 0;         // ended by this signal
   bool timedOut = false;  // still running when the wait ended
@@ -138,7 +160,7 @@ class PtySession {
   int columns() const { return columns_; }
   TermCell cell(int row, int col) const;
   std::string text(int row, int col, int width) const;  // UTF-8, blanks kept
-  std::string rowText(int row) const;                     // trailing blanks cut
+  std::string rowText(int row) const;                   // trailing blanks cut
   bool screenContains(std::string_view text) const;
   std::string dump() const;  // every row, for failure messages
   int cursorRow() const { return cursorRow_; }

@@ -40,12 +40,12 @@ std::string rowText(const Console& con, int row, int left = 0, int width = Conso
 }  // namespace ac::testing
 
 // EXPECT that a region matches; a failure prints both grids side by side.
-#define EXPECT_GRID(con, top, left, rows)                                                   \
-  EXPECT_EQ(::ac::testing::textRows((con), (top), (left), static_cast<int>((rows).size()),  \
+#define EXPECT_GRID(con, top, left, rows)                                                       \
+  EXPECT_EQ(::ac::testing::textRows((con), (top), (left), static_cast<int>((rows).size()),      \
                                     (rows).empty() ? 0 : ::ac::testing::glyphCount((rows)[0])), \
             (rows))
-#define EXPECT_ATTRS(con, top, left, rows)                                                  \
-  EXPECT_EQ(::ac::testing::attrRows((con), (top), (left), static_cast<int>((rows).size()),  \
+#define EXPECT_ATTRS(con, top, left, rows)                                                    \
+  EXPECT_EQ(::ac::testing::attrRows((con), (top), (left), static_cast<int>((rows).size()),    \
                                     (rows).empty() ? 0 : static_cast<int>((rows)[0].size())), \
             (rows))
 

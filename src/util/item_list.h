@@ -39,7 +39,8 @@ class ItemList {
     Node* n = make(v);
     if (!n) return 0;
     n->prev = tail_;
-    if (tail_) tail_->next = n; else head_ = n;
+    if (tail_) tail_->next = n;
+    else head_ = n;
     bool parkedAfter = !cursor_ && cursorPrev_ == tail_ && !cursorNext_ && tail_;
     bool onLast = cursor_ && cursor_ == tail_;
     tail_ = n;
@@ -53,7 +54,8 @@ class ItemList {
     Node* n = make(v);
     if (!n) return 0;
     n->next = head_;
-    if (head_) head_->prev = n; else tail_ = n;
+    if (head_) head_->prev = n;
+    else tail_ = n;
     bool parkedBefore = !cursor_ && !cursorPrev_ && cursorNext_ == head_ && head_;
     bool onFirst = cursor_ && cursor_ == head_;
     head_ = n;
@@ -193,7 +195,7 @@ class ItemList {
     if (!head_) return &buffer;
     if (wasParkedBefore) park(nullptr, head_);
     else if (onIt) setCursor(head_);
-    else if (cursor_) setCursor(cursor_);   // refresh neighbours
+    else if (cursor_) setCursor(cursor_);  // refresh neighbours
     else if (cursorPrev_ == x) cursorPrev_ = nullptr;
     return &buffer;
   }
@@ -275,13 +277,15 @@ class ItemList {
           delete x;
           x = nx;
         }
-        if (oldTail) oldTail->next = nullptr; else head_ = nullptr;
+        if (oldTail) oldTail->next = nullptr;
+        else head_ = nullptr;
         tail_ = oldTail;
         count_ = oldCount;
         return 0;
       }
       n->prev = last;
-      if (last) last->next = n; else head_ = n;
+      if (last) last->next = n;
+      else head_ = n;
       if (!firstNew) firstNew = n;
       last = n;
       ++count_;
@@ -334,8 +338,10 @@ class ItemList {
     if (!n) return 0;
     n->prev = before;
     n->next = after;
-    if (before) before->next = n; else head_ = n;
-    if (after) after->prev = n; else tail_ = n;
+    if (before) before->next = n;
+    else head_ = n;
+    if (after) after->prev = n;
+    else tail_ = n;
     ++count_;
     setCursor(n);
     return count_;
@@ -349,8 +355,10 @@ class ItemList {
   }
 
   void unlink(Node* x) {
-    if (x->prev) x->prev->next = x->next; else head_ = x->next;
-    if (x->next) x->next->prev = x->prev; else tail_ = x->prev;
+    if (x->prev) x->prev->next = x->next;
+    else head_ = x->next;
+    if (x->next) x->next->prev = x->prev;
+    else tail_ = x->prev;
     if (cursor_ == x) cursor_ = nullptr;
     if (cursorPrev_ == x) cursorPrev_ = nullptr;
     if (cursorNext_ == x) cursorNext_ = nullptr;

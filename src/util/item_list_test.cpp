@@ -24,18 +24,51 @@ Step items(std::vector<int> values) {
     return n;
   };
 }
-Step seekTo(int n) { return [n](IntList& l) { return val(l.seek(n)); }; }
-Step parkBefore() { return [](IntList& l) { l.rewind(false); return 0; }; }
-Step parkAfter() { return [](IntList& l) { l.rewind(true); return 0; }; }
-Step next(int n = 1) { return [n](IntList& l) { return val(l.moveNext(n)); }; }
-Step prev(int n = 1) { return [n](IntList& l) { return val(l.movePrev(n)); }; }
-Step first() { return [](IntList& l) { return val(l.moveFirst()); }; }
-Step last() { return [](IntList& l) { return val(l.moveLast()); }; }
-Step append(int v) { return [v](IntList& l) { return l.append(v); }; }
-Step prepend(int v) { return [v](IntList& l) { return l.prepend(v); }; }
-Step insertBefore(int v) { return [v](IntList& l) { return l.insertBefore(v); }; }
-Step insertAfter(int v) { return [v](IntList& l) { return l.insertAfter(v); }; }
-Step removeCurrent() { return [](IntList& l) { l.removeCurrent(); return l.count(); }; }
+Step seekTo(int n) {
+  return [n](IntList& l) { return val(l.seek(n)); };
+}
+Step parkBefore() {
+  return [](IntList& l) {
+    l.rewind(false);
+    return 0;
+  };
+}
+Step parkAfter() {
+  return [](IntList& l) {
+    l.rewind(true);
+    return 0;
+  };
+}
+Step next(int n = 1) {
+  return [n](IntList& l) { return val(l.moveNext(n)); };
+}
+Step prev(int n = 1) {
+  return [n](IntList& l) { return val(l.movePrev(n)); };
+}
+Step first() {
+  return [](IntList& l) { return val(l.moveFirst()); };
+}
+Step last() {
+  return [](IntList& l) { return val(l.moveLast()); };
+}
+Step append(int v) {
+  return [v](IntList& l) { return l.append(v); };
+}
+Step prepend(int v) {
+  return [v](IntList& l) { return l.prepend(v); };
+}
+Step insertBefore(int v) {
+  return [v](IntList& l) { return l.insertBefore(v); };
+}
+Step insertAfter(int v) {
+  return [v](IntList& l) { return l.insertAfter(v); };
+}
+Step removeCurrent() {
+  return [](IntList& l) {
+    l.removeCurrent();
+    return l.count();
+  };
+}
 Step takeCurrent() {
   return [](IntList& l) {
     int b = -1;
@@ -60,9 +93,18 @@ Step popBack() {
     return val(l.popBack(b));
   };
 }
-Step dropThrough() { return [](IntList& l) { return l.dropThroughCursor(); }; }
-Step dropFrom() { return [](IntList& l) { return l.dropFromCursor(); }; }
-Step destroy() { return [](IntList& l) { l.destroy(); return l.count(); }; }
+Step dropThrough() {
+  return [](IntList& l) { return l.dropThroughCursor(); };
+}
+Step dropFrom() {
+  return [](IntList& l) { return l.dropFromCursor(); };
+}
+Step destroy() {
+  return [](IntList& l) {
+    l.destroy();
+    return l.count();
+  };
+}
 Step appendAll(std::vector<int> values) {
   return [values](IntList& l) {
     IntList source;
@@ -92,10 +134,8 @@ std::string stateAfter(const std::vector<Step>& steps) {
   for (size_t i = 0; i < v.size(); ++i) {
     if (i) out += ' ';
     if (idx == 0 && i == 0) out += '|';
-    if (idx == static_cast<int>(i) + 1)
-      out += "[" + std::to_string(v[i]) + "]";
-    else
-      out += std::to_string(v[i]);
+    if (idx == static_cast<int>(i) + 1) out += "[" + std::to_string(v[i]) + "]";
+    else out += std::to_string(v[i]);
   }
   if (idx == -1) {
     if (val(replay()->movePrev(1)) == v.back()) out += '|';
@@ -104,8 +144,7 @@ std::string stateAfter(const std::vector<Step>& steps) {
     stale = val(replay()->moveNext(1)) != v.front();
   } else {
     size_t at = static_cast<size_t>(idx - 1);
-    stale = val(l->current()) != v[at] ||
-            val(replay()->moveNext(1)) != (at + 1 < v.size() ? v[at + 1] : 0) ||
+    stale = val(l->current()) != v[at] || val(replay()->moveNext(1)) != (at + 1 < v.size() ? v[at + 1] : 0) ||
             val(replay()->movePrev(1)) != (at > 0 ? v[at - 1] : 0);
   }
   return stale ? out + "!stale" : out;
@@ -162,7 +201,9 @@ TEST(ItemListTest, InsertAtTheCursorLandsOnTheNewItem) {
       {"before, on last", {list123, last(), insertBefore(9)}, 4, "1 2 [9] 3"},
       {"before, parked after", {list123, parkAfter(), insertBefore(9)}, 4, "1 2 3 [9]"},
       {"before third of five", {items({1, 2, 3, 4, 5}), seekTo(3), insertBefore(9)}, 6, "1 2 [9] 3 4 5"},
-      {"before third of five, then next", {items({1, 2, 3, 4, 5}), seekTo(3), insertBefore(9), next()}, 3,
+      {"before third of five, then next",
+       {items({1, 2, 3, 4, 5}), seekTo(3), insertBefore(9), next()},
+       3,
        "1 2 9 [3] 4 5"},
       {"after, empty", {insertAfter(9)}, 1, "[9]"},
       {"after, parked before", {list123, parkBefore(), insertAfter(9)}, 4, "[9] 1 2 3"},
@@ -180,7 +221,10 @@ TEST(ItemListTest, NavigationParksOffEitherEnd) {
       {"prev from unpositioned parks before", {list123, prev()}, 0, "|1 2 3"},
       {"walk from rewind", {list123, parkBefore(), next(), next(), next()}, 3, "1 2 [3]"},
       {"walk past the end", {list123, parkBefore(), next(), next(), next(), next()}, 0, "1 2 3|"},
-      {"back from past the end", {list123, parkBefore(), next(), next(), next(), next(), prev()}, 3, "1 2 [3]"},
+      {"back from past the end",
+       {list123, parkBefore(), next(), next(), next(), next(), prev()},
+       3,
+       "1 2 [3]"},
       {"prev from parked after", {list123, parkAfter(), prev()}, 3, "1 2 [3]"},
       {"next from parked before", {list123, parkBefore(), next()}, 1, "[1] 2 3"},
       {"next 2", {list123, first(), next(2)}, 3, "1 2 [3]"},

@@ -16,8 +16,10 @@ struct PageAlignedAllocator {
   PageAlignedAllocator() = default;
   template <class U>
   PageAlignedAllocator(const PageAlignedAllocator<U>&) {}
-  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kPageBytes})); }
-  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{kPageBytes}); }
+  T* allocate(size_t n) {
+    return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{kPageBytes}));
+  }
+  void deallocate(T* p, size_t) { ::operator delete (p, std::align_val_t{kPageBytes}); }
   template <class U>
   bool operator==(const PageAlignedAllocator<U>&) const {
     return true;

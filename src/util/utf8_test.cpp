@@ -19,7 +19,9 @@ TEST(Utf8, SequencesThatAreNotCharacters) {
       {"\xF0\x9F\x87\xAB", 4},  // a regional indicator
       {"\xA9", 0},              // a continuation byte alone
       {"\xC3", 0},              // cut short by the end
-      {"\xC3" "A", 0},          // not followed by a continuation byte
+      {"\xC3"
+       "A",
+       0},                      // not followed by a continuation byte
       {"\xC0\xAF", 0},          // overlong /
       {"\xE0\x80\xAF", 0},      // overlong /
       {"\xED\xA0\x80", 0},      // a surrogate
@@ -47,9 +49,13 @@ TEST(Utf8, UpperCaseOfTheLatinLetters) {
   upperLatinUtf8(s);
   EXPECT_EQ(s, "DOÑA ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞŸ ŒŠŽ ÷ß µ");
   // A lead byte whose sequence is broken leaves the next letter to be upper-cased.
-  std::string broken = "\xC3" "a";
+  std::string broken =
+      "\xC3"
+      "a";
   upperLatinUtf8(broken);
-  EXPECT_EQ(broken, "\xC3" "A");
+  EXPECT_EQ(broken,
+            "\xC3"
+            "A");
 }
 
 }  // namespace

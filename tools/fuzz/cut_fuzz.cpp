@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/fields/columnar_cut.h"
-#include "util/utf8.h"
 #include "fuzz_check.h"
+#include "util/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzzcheck::check;
@@ -32,20 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.first > static_cast<int>(line.size())) break;
     ++starting;
   }
-  check(static_cast<size_t>(values.count()) == starting, "cut_fuzz", "not one value per column within the line");
-  for (const std::string& v : values) check(fuzzcheck::stripped(v, ac::kValueMax), "cut_fuzz", "a value too long or not stripped");
+  check(static_cast<size_t>(values.count()) == starting, "cut_fuzz",
+        "not one value per column within the line");
+  for (const std::string& v : values)
+    check(fuzzcheck::stripped(v, ac::kValueMax), "cut_fuzz", "a value too long or not stripped");
 
-  check(ac::cutColumnarLine(line, values, columns, ac::Charset::kUtf8) == 0, "cut_fuzz", "a status other than 0");
+  check(ac::cutColumnarLine(line, values, columns, ac::Charset::kUtf8) == 0, "cut_fuzz",
+        "a status other than 0");
   const size_t chars = ac::utf8Length(line);
   starting = 0;
   for (const ac::ColumnDef& c : columns) {
     if (c.first > static_cast<int>(chars)) break;
     ++starting;
   }
-  check(static_cast<size_t>(values.count()) == starting, "cut_fuzz", "UTF-8: not one value per column within the line");
+  check(static_cast<size_t>(values.count()) == starting, "cut_fuzz",
+        "UTF-8: not one value per column within the line");
   for (const std::string& v : values) {
-    check(ac::utf8Length(v) <= static_cast<size_t>(ac::kValueMax) && fuzzcheck::stripped(v, 4 * ac::kValueMax),
-          "cut_fuzz", "UTF-8: a value too long or not stripped");
+    check(
+        ac::utf8Length(v) <= static_cast<size_t>(ac::kValueMax) && fuzzcheck::stripped(v, 4 * ac::kValueMax),
+        "cut_fuzz", "UTF-8: a value too long or not stripped");
     check(line.find(v) != std::string::npos, "cut_fuzz", "UTF-8: a value that is not the line's bytes");
   }
   return 0;

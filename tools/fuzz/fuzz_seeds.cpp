@@ -41,15 +41,24 @@ int main(int argc, char** argv) {
                        bytes({3, 0, 9, 10, 9, 20, 9}) + "Columns   of a line  that is long",
                        bytes({1, 200, 10}) + "short", bytes({0}) + "no columns"});
   std::vector<std::string> names;
-  const char* values[] = {"MR JOHN SMITH", "Dr. John Paul Smith Jr.", "JOHN VAN DER BERG", "VAN BUREN MARTIN",
-                          "DOE,JOHN", "Smith, John Paul, Jr.", "Mr. and Mrs. John Q. Public III",
-                          "THE REV JOHN SMITH", "ST. JOHN", " , ", "De La Cruz Maria"};
+  const char* values[] = {"MR JOHN SMITH",
+                          "Dr. John Paul Smith Jr.",
+                          "JOHN VAN DER BERG",
+                          "VAN BUREN MARTIN",
+                          "DOE,JOHN",
+                          "Smith, John Paul, Jr.",
+                          "Mr. and Mrs. John Q. Public III",
+                          "THE REV JOHN SMITH",
+                          "ST. JOHN",
+                          " , ",
+                          "De La Cruz Maria"};
   for (const char* v : values)
     for (int part = 1; part <= 5; ++part)
       for (int format : {1, 2, 5, 6, 8, 11, 12, 14}) names.push_back(bytes({part, format}) + v);
   write(root / "name", names);
   std::vector<std::string> places;
-  for (const char* v : {"SPRINGFIELD, IL 62704", "New York NY 10001-1234", "Portland OR", "St. Paul, MN, 55101"})
+  for (const char* v :
+       {"SPRINGFIELD, IL 62704", "New York NY 10001-1234", "Portland OR", "St. Paul, MN, 55101"})
     for (int part = 1; part <= 3; ++part)
       for (int format = 1; format <= 3; ++format) places.push_back(bytes({0, part, format}) + v);
   for (const char* v : {"(312) 555-1212", "312.555.1212", "555-1212", "1-800-555-0199 x12"})
@@ -62,10 +71,11 @@ int main(int argc, char** argv) {
                           "INPUT\r\n.\r\nINPUT\r\nLOG\r\nSALUT\r\nSEPAR\r\nSUFF\r\n.\r\n",
                           "INPUT\r\n.\r\nOUT\r\nOUT\r\nSALUT\r\nSEPAR\r\nSUFF\r\n.\r\n",
                           "INPUT\r\n.\r\nOUT\r\nLOG\r\nSALUT\r\nSEPAR\r\nSUFF\r\n"});
-  write(root / "table", {"JR\r\nX\r\nIII\r\n", "VAN DER\r\nVAN\r\nDE LA\r\n", "\x1a\r\nJR\r\n", "&\r\n  \r\n\r\nMR.  \r\n",
-                         std::string(4100, 'A') + "\r\nJR\r\n"});
-  write(root / "scan", {"\"A\",\"B\"\r\n\"1\",\"2\"\r\n", "no line end", "\r\n\r\n  \r\n", "a\x1a\r\nb\r\n\x1azzz\r\n",
-                        std::string(4095, 'x') + "\r\nnext\r\n", std::string(4090, 'y') + std::string(10, ' ') + "\n",
-                        "tab at the end\t\n", "CR only\rends  \r\rhere\r", "CR then\rLF\n"});
+  write(root / "table", {"JR\r\nX\r\nIII\r\n", "VAN DER\r\nVAN\r\nDE LA\r\n", "\x1a\r\nJR\r\n",
+                         "&\r\n  \r\n\r\nMR.  \r\n", std::string(4100, 'A') + "\r\nJR\r\n"});
+  write(root / "scan",
+        {"\"A\",\"B\"\r\n\"1\",\"2\"\r\n", "no line end", "\r\n\r\n  \r\n", "a\x1a\r\nb\r\n\x1azzz\r\n",
+         std::string(4095, 'x') + "\r\nnext\r\n", std::string(4090, 'y') + std::string(10, ' ') + "\n",
+         "tab at the end\t\n", "CR only\rends  \r\rhere\r", "CR then\rLF\n"});
   return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/parse/name_parser.h"
 #include "engine/fields/splitter.h"
+#include "engine/parse/name_parser.h"
 #include "fuzz_check.h"
 
 namespace {

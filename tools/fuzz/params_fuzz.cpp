@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "state/program_state.h"
 #include "frame/startup.h"
 #include "fuzz_check.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -60,13 +60,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char* argv[] = {arg0, arg1, nullptr};
     int status = ac::readParameters(st, 2, argv);
     switch (status) {
-      case 0: case 4: case 8: case 12: case 13: case 14: case 15: case 16: case 17: case 18: break;
+      case 0:
+      case 4:
+      case 8:
+      case 12:
+      case 13:
+      case 14:
+      case 15:
+      case 16:
+      case 17:
+      case 18: break;
       default: check(false, "params_fuzz", "not an exit code of the start-up");
     }
     if (status == 0) {
-      check(st.files.lineIndex.input && st.files.outputStream && st.files.logStream, "params_fuzz", "success without its streams");
-      for (const std::string* s : {&st.files.inputFileName, &st.files.workDirectory, &st.files.outputFileName, &st.files.logFileName,
-                                   &st.files.programDirectory}) {
+      check(st.files.lineIndex.input && st.files.outputStream && st.files.logStream, "params_fuzz",
+            "success without its streams");
+      for (const std::string* s : {&st.files.inputFileName, &st.files.workDirectory, &st.files.outputFileName,
+                                   &st.files.logFileName, &st.files.programDirectory}) {
         check(s->size() <= 127, "params_fuzz", "a parameter longer than 127 characters");
         for (char c : *s) check(!(c >= 'a' && c <= 'z'), "params_fuzz", "a parameter not upper-cased");
       }

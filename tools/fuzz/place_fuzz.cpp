@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/parse/name_parser.h"
+#include "engine/fields/splitter.h"
 #include "engine/parse/city_state_zip_parser.h"
 #include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
 #include "engine/parse/phone_parser.h"
-#include "engine/fields/splitter.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

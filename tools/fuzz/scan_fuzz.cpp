@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t n = 1; n <= ix.lineCount; ++n) {
       const ac::LineEntry* e = ac::LineIndexGet(ix, n);
       const ac::LineEntry& w = want.lines[static_cast<size_t>(n - 1)];
-      check(e && e->offset == w.offset && e->length == w.length && e->skip == w.skip && e->extent == w.extent &&
-                e->endByte == w.endByte && e->endsFile == w.endsFile,
+      check(e && e->offset == w.offset && e->length == w.length && e->skip == w.skip &&
+                e->extent == w.extent && e->endByte == w.endByte && e->endsFile == w.endsFile,
             "scan_fuzz", "a line's entry is not the plain scan's");
     }
     if (r.ok()) {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "state/program_state.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "templates/store_session.h"
 
 namespace {
@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadTemplateDirectory(st);
 
   const int count = st.templates.templateDirectory.count();
-  check(st.templates.storeHeader.templateCount == static_cast<uint32_t>(count), "templateCount differs from the directory");
+  check(st.templates.storeHeader.templateCount == static_cast<uint32_t>(count),
+        "templateCount differs from the directory");
   for (int i = 1; i <= count; ++i) {
     const TemplateEntry e = *st.templates.templateDirectory.itemAt(i);
     check(e.recordSize == templateRecordSize(e), "an offered entry's recordSize does not fit its counts");

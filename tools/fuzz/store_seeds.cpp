@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "state/program_state.h"
 #include "screen/virtual_console.h"
+#include "state/program_state.h"
 #include "templates/store_session.h"
 
 namespace {
@@ -36,7 +36,9 @@ void setup(ac::ProgramState& st, char kind, int fields) {
     f.number = static_cast<int16_t>(i);
     f.matchCount = 1;
     st.setup.inputFieldList.append(f);
-    if (kind == 'C') st.setup.columnList.append(ac::ColumnDef{static_cast<int16_t>(10 * i - 9), static_cast<int16_t>(10 * i)});
+    if (kind == 'C')
+      st.setup.columnList.append(
+          ac::ColumnDef{static_cast<int16_t>(10 * i - 9), static_cast<int16_t>(10 * i)});
   }
   st.setup.fileKind = kind == 'C' ? ac::FileKind::kColumnar : ac::FileKind::kDelimited;
   st.setup.inputFieldCount = static_cast<uint16_t>(fields);

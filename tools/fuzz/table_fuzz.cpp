@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const std::string& e : suffixes) {
     check(e.size() < 4096, "table_fuzz", "an entry of 4096 or more characters");
-    check(e.empty() || (e.back() != ' ' && e.back() != '\n'), "table_fuzz", "an entry with a trailing blank or LF");
+    check(e.empty() || (e.back() != ' ' && e.back() != '\n'), "table_fuzz",
+          "an entry with a trailing blank or LF");
     bool letter = e.size() == 1 && ((e[0] >= 'A' && e[0] <= 'Z') || (e[0] >= 'a' && e[0] <= 'z'));
     check(!letter, "table_fuzz", "a single letter was kept");
     check(e.empty() || e[0] != 26, "table_fuzz", "a Ctrl-Z record was kept");

@@ -2,7 +2,8 @@
 
 namespace ac {
 
-bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result) {
+bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string_view v,
+                         std::string& result) {
   switch (m.kind) {
     case FieldKind::kName: return names_.parse(v, m.part, f.formatCode, result);
     case FieldKind::kCityStateZip: {

@@ -8,9 +8,9 @@
 
 #include "engine/core/conversion_setup.h"
 #include "engine/core/records.h"
-#include "engine/parse/name_parser.h"
 #include "engine/parse/city_state_zip_parser.h"
 #include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
 #include "engine/parse/phone_parser.h"
 
 namespace ac {

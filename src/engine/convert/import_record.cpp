@@ -13,7 +13,8 @@ namespace {
 std::array<const FieldMatchup*, kImportFieldCount> importMatchups(const ConversionSetup& setup) {
   std::array<const FieldMatchup*, kTargetCount + 1> byTarget{};
   for (const FieldMatchup& m : setup.matchupList)
-    if (m.targetNumber >= 1 && m.targetNumber <= kTargetCount && !byTarget[static_cast<size_t>(m.targetNumber)])
+    if (m.targetNumber >= 1 && m.targetNumber <= kTargetCount &&
+        !byTarget[static_cast<size_t>(m.targetNumber)])
       byTarget[static_cast<size_t>(m.targetNumber)] = &m;
   std::array<const FieldMatchup*, kImportFieldCount> fields{};
   for (size_t i = 0; i < fields.size(); ++i) fields[i] = byTarget[static_cast<size_t>(kImportLayout[i])];

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/convert/field_parsers.h"
-#include "engine/core/log_text.h"
 #include "engine/core/conversion_setup.h"
+#include "engine/core/log_text.h"
 #include "engine/fields/columnar_cut.h"
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
@@ -67,7 +67,8 @@ class RecordMaker {
     // A cut is logged only for a field that some target takes.
     for (const FieldMatchup& m : setup.matchupList) {
       if (m.inputFieldNumber <= 0) continue;
-      if (matched_.size() <= static_cast<size_t>(m.inputFieldNumber)) matched_.resize(m.inputFieldNumber + 1u);
+      if (matched_.size() <= static_cast<size_t>(m.inputFieldNumber))
+        matched_.resize(m.inputFieldNumber + 1u);
       matched_[static_cast<size_t>(m.inputFieldNumber)] = true;
     }
   }

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/fields/columnar_cut.h"
 #include "engine/convert/convert.h"
 #include "engine/convert/import_record.h"
+#include "engine/fields/columnar_cut.h"
+#include "engine/fields/delimited_pass.h"
+#include "engine/fields/splitter.h"
+#include "engine/lines/line_index.h"
 #include "engine/reference/record_by_record.h"
 #include "engine/run/job.h"
-#include "engine/fields/delimited_pass.h"
-#include "engine/lines/line_index.h"
-#include "engine/fields/splitter.h"
 #include "testing/engine_input.h"
 #include "testing/files.h"
 
@@ -32,8 +32,8 @@ namespace ac {
 namespace {
 
 using testing::matchTo;
-using testing::readFile;
 using testing::readAndClose;
+using testing::readFile;
 
 using testing::EngineInput;
 
@@ -68,16 +68,21 @@ std::string delimitedInput(unsigned seed, int lines, bool utf8 = false) {
       default: break;
     }
     std::string name = pick({"Mr.", "Mrs", "Dr.", "", "MR"}) + " " +
-                       (utf8 ? pick({"Jos\xC3\xA9", "Z\xC3\xB6" "e", "Li"}) : pick({"John", "Mary", "Li", "Ann"})) + " " +
-                       pick({"A.", "", "Lee"}) + " " + pick({"Van Der Berg", "De La Cruz", "Smith", "O'Neil"}) +
-                       " " + pick({"Jr.", "", "III", "M.D.", "SR"});
+                       (utf8 ? pick({"Jos\xC3\xA9",
+                                     "Z\xC3\xB6"
+                                     "e",
+                                     "Li"})
+                             : pick({"John", "Mary", "Li", "Ann"})) +
+                       " " + pick({"A.", "", "Lee"}) + " " +
+                       pick({"Van Der Berg", "De La Cruz", "Smith", "O'Neil"}) + " " +
+                       pick({"Jr.", "", "III", "M.D.", "SR"});
     std::string csz = pick({"Reno NV", "St. Louis, MO", "Elko, NV", "New York, NY"}) + " " +
                       std::to_string(10000 + rng() % 89999) + (rng() % 3 == 0 ? "-1234" : "");
     std::string phone = pick({"(702) 555-0101", "702.555.0102", "5550103", "", "n/a"});
     std::string dob = pick({"03/14/1962", "1/5/80", "13/40/1999", "", "02/29/2000"});
     std::string note = pick({"", "call \"\"after\"\" 5", "VIP, renewal", "  padded  "});
-    out += "\"" + name + "\", \"" + std::to_string(rng() % 9999) + " Oak St, Apt 3\" ,\"" + csz + "\"," + phone +
-           "," + dob + ",\"" + note + "\",ID" + std::to_string(i) + "   \r\n";
+    out += "\"" + name + "\", \"" + std::to_string(rng() % 9999) + " Oak St, Apt 3\" ,\"" + csz + "\"," +
+           phone + "," + dob + ",\"" + note + "\",ID" + std::to_string(i) + "   \r\n";
   }
   return out;
 }
@@ -95,7 +100,8 @@ std::string columnarInput(unsigned seed, int lines) {
       out += "short\r\n";
       continue;
     }
-    std::snprintf(line, sizeof line, "%-30s%-25s%-15s%-10s", i % 2 ? "SMITH, JOHN A JR" : "Van Buren,Mary Dr.",
+    std::snprintf(line, sizeof line, "%-30s%-25s%-15s%-10s",
+                  i % 2 ? "SMITH, JOHN A JR" : "Van Buren,Mary Dr.",
                   i % 3 ? "Reno, NV 89501" : "Elko NV 89801-1234", i % 5 ? "(775) 555-0199" : "",
                   i % 7 ? "19620314" : "20001301");
     out += line;
@@ -171,8 +177,8 @@ Outputs runPipeline(const std::string& content, bool delimited, int threads) {
   Outputs o;
   if (delimited) {
     checkHeaderLine(files.lineIndex, log, setup.headerRecord, setup.separatorChar, setup.surroundChar);
-    Result pass = delimitedPass(files.lineIndex, log, setup.separatorChar, setup.surroundChar, setup.commentChar,
-                                o.fieldCount, quiet, goOn);
+    Result pass = delimitedPass(files.lineIndex, log, setup.separatorChar, setup.surroundChar,
+                                setup.commentChar, o.fieldCount, quiet, goOn);
     EXPECT_TRUE(pass.ok()) << pass.reason;
   }
   o.code = exitCode(convertInput(files, setup, files.outputStream, log, quiet, goOn).outcome);
@@ -221,13 +227,16 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
     if (n == setup.headerRecord || e->skip) continue;
     ReadLineText(files.lineIndex, *e, &line);
     if (delimited) {
-      splitDelimitedLine(line, log, values, n, setup.separatorChar, setup.surroundChar, files.lineIndex.charset, &cut);
+      splitDelimitedLine(line, log, values, n, setup.separatorChar, setup.surroundChar,
+                         files.lineIndex.charset, &cut);
     } else {
       if (!line.empty() && line[0] == static_cast<char>(setup.commentChar)) continue;
       cutColumnarLine(line, values, setup.columnList, files.lineIndex.charset, &cut);
       if (values.empty()) continue;
     }
-    EXPECT_TRUE(writeOutputRecord(*files.io, ParseContext{files.nameTables(), files.runYear}, setup, out, log, record, values, fields, n, &cut).ok());
+    EXPECT_TRUE(writeOutputRecord(*files.io, ParseContext{files.nameTables(), files.runYear}, setup, out, log,
+                                  record, values, fields, n, &cut)
+                    .ok());
   }
   o.code = 0;
   o.import = readAndClose(out);
@@ -244,16 +253,15 @@ TEST(ParallelConversion, EveryThreadCountGivesTheLineByLineBytes) {
   };
   // Sizes around the batch size, and many batches.
   const Case cases[] = {
-      {"delimited, a few lines", true, 1, 12},
-      {"delimited UTF-8, many batches", true, 5, 3000},
-      {"delimited, many batches", true, 2, 9000},
-      {"columnar, a few lines", false, 3, 12},
+      {"delimited, a few lines", true, 1, 12},    {"delimited UTF-8, many batches", true, 5, 3000},
+      {"delimited, many batches", true, 2, 9000}, {"columnar, a few lines", false, 3, 12},
       {"columnar, many batches", false, 4, 9000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool utf8 = std::string(c.name).find("UTF-8") != std::string::npos;
-    const std::string content = c.delimited ? delimitedInput(c.seed, c.lines, utf8) : columnarInput(c.seed, c.lines);
+    const std::string content =
+        c.delimited ? delimitedInput(c.seed, c.lines, utf8) : columnarInput(c.seed, c.lines);
     const Outputs expected = runLineByLine(content, c.delimited);
     ASSERT_FALSE(expected.import.empty());
     if (c.delimited) {
@@ -277,7 +285,8 @@ TEST(ParallelConversion, EveryThreadCountGivesTheLineByLineBytes) {
 
 // A child process whose files may not grow beyond `limit` bytes converts on
 // at most `threads` threads; its exit code is the conversion's.
-int convertWithFileLimit(const std::string& content, int threads, rlim_t limit, const std::filesystem::path& logPath) {
+int convertWithFileLimit(const std::string& content, int threads, rlim_t limit,
+                         const std::filesystem::path& logPath) {
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
@@ -324,14 +333,16 @@ TEST(ParallelConversion, AFullDiskNamesTheSameRecordOnEveryThreadCount) {
                 std::string(6 - std::to_string(i).size(), '0') + std::to_string(i) + "\n  (Line ignored)\n";
   expected += "Output disk became full at record 250001";
 
-  const auto dir = std::filesystem::temp_directory_path() / ("asciiconv-diskfull-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("asciiconv-diskfull-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   // The disk full right after a record, or inside the next one.
   for (rlim_t into : {0, 4}) {
     for (int threads : {1, 3, 8}) {
       SCOPED_TRACE(::testing::Message() << threads << " threads, " << into << " bytes in");
       const auto logPath = dir / ("log" + std::to_string(threads) + ".txt");
-      EXPECT_EQ(convertWithFileLimit(content, threads, static_cast<rlim_t>(fullRecords) * 9 + into, logPath), 12);
+      EXPECT_EQ(convertWithFileLimit(content, threads, static_cast<rlim_t>(fullRecords) * 9 + into, logPath),
+                12);
       EXPECT_EQ(readFile(logPath), expected);
     }
   }

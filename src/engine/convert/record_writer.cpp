@@ -30,13 +30,15 @@ RecordWriter::RecordWriter(FileIo& io, FILE* output, FILE* log) : io_(io), outpu
   if (::fileno(output_) < 0) block_ = 0;
 }
 
-void RecordWriter::take(std::string_view records, std::string_view logText, const std::vector<OutputMark>& marks) {
+void RecordWriter::take(std::string_view records, std::string_view logText,
+                        const std::vector<OutputMark>& marks) {
   if (failed_) return;
   const size_t recordsBase = records_.size();
   const size_t logBase = logText_.size();
   records_.append(records);
   logText_.append(logText);
-  for (const OutputMark& m : marks) marks_.push_back({m.line, recordsBase + m.recordsEnd, logBase + m.logEnd});
+  for (const OutputMark& m : marks)
+    marks_.push_back({m.line, recordsBase + m.recordsEnd, logBase + m.logEnd});
   if (records_.size() >= block_ || logText_.size() >= block_) flush();
 }
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/fields/columnar_cut.h"
 #include "engine/convert/convert.h"
 #include "engine/convert/preview_values.h"
-#include "engine/run/job.h"
+#include "engine/fields/columnar_cut.h"
 #include "engine/fields/delimited_pass.h"
 #include "engine/fields/input_fields.h"
+#include "engine/run/job.h"
 #include "engine/run/parameters.h"
 #include "testing/engine_input.h"
 
@@ -25,8 +25,8 @@ namespace ac {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::matchTo;
 using testing::EngineInput;
+using testing::matchTo;
 
 const fs::path kExamples = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "examples";
 
@@ -38,12 +38,13 @@ std::string readFile(const fs::path& p) {
 }
 
 void loadSampleTables(RunFiles& files) {
-  ASSERT_EQ(loadNameTable(stderr, "SEPARAT.TBL", (kExamples / "SEPARAT.TBL").string(), files.separators, "x"), 1);
-  ASSERT_EQ(loadNameTable(stderr, "SUFFIXES.TBL", (kExamples / "SUFFIXES.TBL").string(), files.suffixes, "x"), 1);
-  ASSERT_EQ(loadNameTable(stderr, "SALUTAT.TBL", (kExamples / "SALUTAT.TBL").string(), files.salutations, "x"),
+  ASSERT_EQ(loadNameTable(stderr, "SEPARAT.TBL", (kExamples / "SEPARAT.TBL").string(), files.separators, "x"),
             1);
+  ASSERT_EQ(loadNameTable(stderr, "SUFFIXES.TBL", (kExamples / "SUFFIXES.TBL").string(), files.suffixes, "x"),
+            1);
+  ASSERT_EQ(
+      loadNameTable(stderr, "SALUTAT.TBL", (kExamples / "SALUTAT.TBL").string(), files.salutations, "x"), 1);
 }
-
 
 std::string joined(const std::vector<std::string>& values) {
   std::string record;
@@ -155,10 +156,22 @@ TEST(PreviewValues, ColumnarSampleWithItsCommentLine) {
 // values, empty lines, comments, lines that do not split.
 TEST(PreviewValues, GeneratedFile) {
   std::mt19937 rng(16);
-  const std::vector<std::string> pieces = {
-      "\"Doe, John Q\"", "\"Smith \"\"Jr\"\" Paul\"", "  Jane  Roe ", "", "   ", "Dr. Ann B. Lee III",
-      "\"(212) 555-0100\"", "1-800-555-0199 x12", "12/31/99", "2001-02-30", "\"March 5, 1961\"",
-      "Boston MA 02108-1234", "\"Austin, TX\"", std::string(100, 'w'), "O'Brien", "\"a\"\"b,c\""};
+  const std::vector<std::string> pieces = {"\"Doe, John Q\"",
+                                           "\"Smith \"\"Jr\"\" Paul\"",
+                                           "  Jane  Roe ",
+                                           "",
+                                           "   ",
+                                           "Dr. Ann B. Lee III",
+                                           "\"(212) 555-0100\"",
+                                           "1-800-555-0199 x12",
+                                           "12/31/99",
+                                           "2001-02-30",
+                                           "\"March 5, 1961\"",
+                                           "Boston MA 02108-1234",
+                                           "\"Austin, TX\"",
+                                           std::string(100, 'w'),
+                                           "O'Brien",
+                                           "\"a\"\"b,c\""};
   std::string content;
   for (int n = 1; n <= 600; ++n) {
     int kind = static_cast<int>(rng() % 20);

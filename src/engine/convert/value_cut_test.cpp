@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/fields/columnar_cut.h"
 #include "engine/convert/convert.h"
-#include "engine/run/job.h"
-#include "engine/fields/delimited_pass.h"
 #include "engine/core/records.h"
+#include "engine/fields/columnar_cut.h"
+#include "engine/fields/delimited_pass.h"
 #include "engine/fields/splitter.h"
+#include "engine/run/job.h"
 #include "testing/engine_input.h"
 #include "testing/files.h"
 
@@ -20,8 +20,8 @@ namespace {
 
 using testing::readAndClose;
 
-using testing::matchFields;
 using testing::EngineInput;
+using testing::matchFields;
 
 const std::string kX100(100, 'x');
 
@@ -86,7 +86,6 @@ TEST(CutColumnarLine, NamesTheValuesWhoseCutDropsText) {
 
 constexpr int kLastName = 1, kFirstName = 3, kComment1 = 29, kComment2 = 30;
 
-
 struct Converted {
   std::string output, log;
 };
@@ -105,7 +104,8 @@ Converted convert(EngineInput& fx, int fileKind) {
 }
 
 std::string cutLine(int line, int field) {
-  return "Value cut to 100 characters in line: " + std::to_string(line) + ", field " + std::to_string(field) + "\n";
+  return "Value cut to 100 characters in line: " + std::to_string(line) + ", field " + std::to_string(field) +
+         "\n";
 }
 
 // The log names each matched value once per line, in field order (not target
@@ -114,11 +114,11 @@ std::string cutLine(int line, int field) {
 // split every line before does not log cuts.
 TEST(ConvertLines, DelimitedValuesCutAreLoggedOncePerLineAndField) {
   const std::string z = kX100 + "Z";
-  EngineInput fx("Doe," + z + "," + z + "\n" +    // 1: field 2 (two targets); field 3 unmatched
-                 z + ",Al," + z + "\n" +          // 2: field 1 only
-                 "\"" + z + "\",\"open\n" +       // 3: refused
-                 "Roe," + kX100 + "    ,b\n" +    // 4: only blanks cut
-                 z + "," + z + ",c\n");           // 5: fields 1 and 2
+  EngineInput fx("Doe," + z + "," + z + "\n" +  // 1: field 2 (two targets); field 3 unmatched
+                 z + ",Al," + z + "\n" +        // 2: field 1 only
+                 "\"" + z + "\",\"open\n" +     // 3: refused
+                 "Roe," + kX100 + "    ,b\n" +  // 4: only blanks cut
+                 z + "," + z + ",c\n");         // 5: fields 1 and 2
   ASSERT_EQ(fx.scanStatus, 0);
   ConversionSetup& setup = fx.st.setup;
   setup.separatorChar = ',';
@@ -141,10 +141,10 @@ TEST(ConvertLines, DelimitedValuesCutAreLoggedOncePerLineAndField) {
 }
 
 TEST(ConvertLines, ColumnarValuesCutAreLogged) {
-  const std::string name = "Doe       ";  // columns 1-10
-  EngineInput fx(name + kX100 + "Z\n" +             // 1: column 2 cut
-                 name + kX100 + "   \n" +           // 2: blanks only (gone with the line's end)
-                 "*" + kX100 + kX100 + "\n" +       // 3: a comment line
+  const std::string name = "Doe       ";                      // columns 1-10
+  EngineInput fx(name + kX100 + "Z\n" +                       // 1: column 2 cut
+                 name + kX100 + "   \n" +                     // 2: blanks only (gone with the line's end)
+                 "*" + kX100 + kX100 + "\n" +                 // 3: a comment line
                  kX100 + "Z" + std::string(10, 'q') + "\n");  // 4: column 2 of 101 characters
   ASSERT_EQ(fx.scanStatus, 0);
   ConversionSetup& setup = fx.st.setup;
@@ -155,8 +155,8 @@ TEST(ConvertLines, ColumnarValuesCutAreLogged) {
   Converted got = convert(fx, 2);
   EXPECT_EQ(got.log, cutLine(1, 2) + cutLine(4, 2));
   const std::string commas(28, ',');
-  EXPECT_EQ(got.output, "Doe" + commas + kX100 + "\r\n" + "Doe" + commas + kX100 + "\r\n" +
-                            "xxxxxxxxxx" + commas + std::string(90, 'x') + "Zqqqqqqqqq\r\n");
+  EXPECT_EQ(got.output, "Doe" + commas + kX100 + "\r\n" + "Doe" + commas + kX100 + "\r\n" + "xxxxxxxxxx" +
+                            commas + std::string(90, 'x') + "Zqqqqqqqqq\r\n");
 
   EngineInput again(std::string(120, 'w') + "\n");
   ASSERT_EQ(again.scanStatus, 0);

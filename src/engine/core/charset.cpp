@@ -27,7 +27,8 @@ Charset detectCharset(std::string_view data, bool cutShort) {
   if (cutShort) {
     // The probe's end may fall inside a character that the file has whole.
     size_t lead = data.size();
-    while (lead > 0 && data.size() - lead < 4 && (static_cast<unsigned char>(data[lead - 1]) & 0xC0) == 0x80) --lead;
+    while (lead > 0 && data.size() - lead < 4 && (static_cast<unsigned char>(data[lead - 1]) & 0xC0) == 0x80)
+      --lead;
     if (lead > 0) {
       const auto b = static_cast<unsigned char>(data[lead - 1]);
       const size_t want = b >= 0xF5 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 1;

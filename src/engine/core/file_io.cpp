@@ -48,7 +48,9 @@ size_t moveFully(size_t n, bool& failed, Step&& step) {
 
 size_t preadFully(FileIo& io, int fd, void* p, size_t n, off_t at, bool& failed) {
   auto* out = static_cast<char*>(p);
-  return moveFully(n, failed, [&](size_t done) { return io.pread(fd, out + done, n - done, at + static_cast<off_t>(done)); });
+  return moveFully(n, failed, [&](size_t done) {
+    return io.pread(fd, out + done, n - done, at + static_cast<off_t>(done));
+  });
 }
 
 bool pwriteFully(FileIo& io, int fd, const void* p, size_t n, off_t at) {

@@ -21,8 +21,8 @@ void appendFormatted(std::string& out, const char* format, std::initializer_list
     }
     out.append(p, pct);
     size_t directiveLength = std::strncmp(pct, "%li", 3) == 0 || std::strncmp(pct, "%ld", 3) == 0 ? 3
-                  : std::strncmp(pct, "%i", 2) == 0 || std::strncmp(pct, "%d", 2) == 0 ? 2
-                  : 0;
+                             : std::strncmp(pct, "%i", 2) == 0 || std::strncmp(pct, "%d", 2) == 0 ? 2
+                                                                                                  : 0;
     if (directiveLength == 0) {
       // "%%" is one percent sign; any other conversion is not ours to make.
       out.push_back('%');

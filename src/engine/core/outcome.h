@@ -7,19 +7,19 @@
 namespace ac {
 
 enum class Outcome {
-  kDone,               // 0: the step ran to its end
-  kBadParameters,      // 4
-  kInputUnusable,      // 8
-  kInputChanged,       // 8: the input file no longer holds what the scan found
-  kOutputFailed,       // 12
-  kLogFailed,          // 13
-  kSeparatorsTable,    // 14
-  kSuffixesTable,      // 15
-  kCancelled,          // 16
-  kSalutationsTable,   // 17
-  kLineIndexFailed,    // 18
-  kTemplateMissing,    // 20
-  kStoreUnreadable,    // 21
+  kDone,              // 0: the step ran to its end
+  kBadParameters,     // 4
+  kInputUnusable,     // 8
+  kInputChanged,      // 8: the input file no longer holds what the scan found
+  kOutputFailed,      // 12
+  kLogFailed,         // 13
+  kSeparatorsTable,   // 14
+  kSuffixesTable,     // 15
+  kCancelled,         // 16
+  kSalutationsTable,  // 17
+  kLineIndexFailed,   // 18
+  kTemplateMissing,   // 20
+  kStoreUnreadable,   // 21
 };
 
 // The exit code the host reads for the outcome.

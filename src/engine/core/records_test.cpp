@@ -17,7 +17,7 @@ std::vector<uint8_t> bytesOf(const uint8_t* p) { return {p, p + kRecordSize}; }
 TEST(Records, InputFieldBytes) {
   uint8_t raw[kRecordSize] = {};
   std::memcpy(raw, "TWENTY_CHARACTERS_XY", 20);  // byte 20 stays NUL
-  raw[21] = 0x01;                  // formatChosen = 1
+  raw[21] = 0x01;                                // formatChosen = 1
   raw[22] = 0x00;
   raw[23] = 0x00;                  // reserved
   raw[24] = 0x05, raw[25] = 0x01;  // number = 261

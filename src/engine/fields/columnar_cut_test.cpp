@@ -33,13 +33,11 @@ TEST(CutColumnarLine, Cases) {
       {"a line ending before a column gives fewer values", "Smith   ", two, {"Smith"}},
       {"column starting on the last character", "abcdefghijK", two, {"abcdefghij", "K"}},
       {"blanks stripped at both ends", "  a b     c   ", {{1, 5}, {6, 14}}, {"a b", "c"}},
-      {"an all-blank column is an empty value", "x         y", {{1, 1}, {2, 10}, {11, 11}},
-       {"x", "", "y"}},
+      {"an all-blank column is an empty value", "x         y", {{1, 1}, {2, 10}, {11, 11}}, {"x", "", "y"}},
       {"no columns", "abc", {}, {}},
       {"empty line", "", two, {}},
       {"columns in list order, not position order", "abcdef", {{4, 6}, {1, 3}}, {"def", "abc"}},
-      {"a column beyond the end stops the later ones too", "abcdef", {{1, 2}, {10, 12}, {3, 4}},
-       {"ab"}},
+      {"a column beyond the end stops the later ones too", "abcdef", {{1, 2}, {10, 12}, {3, 4}}, {"ab"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
 #include "engine/lines/line_pipeline.h"
-#include "engine/fields/splitter.h"
 
 namespace ac {
 
@@ -98,7 +98,8 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
     for (const LineBatch::Line& l : b.lines) {
       if (b.stopLine && l.number >= b.stopLine) break;
       s.line.assign(b.textOf(l));
-      int status = splitDelimitedViews(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround);
+      int status =
+          splitDelimitedViews(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround);
       if (status != 0) {
         b.skips.push_back(l.number);  // the splitter has logged it
       } else if (comment && !s.values.empty() && !s.values[0].empty() &&
@@ -132,7 +133,8 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   if (cancelled) return {Outcome::kCancelled, ""};
 
   fieldCount = static_cast<uint16_t>(most);
-  if (most == 0) return {Outcome::kInputUnusable, "no line of the input file gives a value with these delimiters"};
+  if (most == 0)
+    return {Outcome::kInputUnusable, "no line of the input file gives a value with these delimiters"};
   return {};
 }
 

@@ -24,9 +24,9 @@ enum class HeaderRule {
 inline constexpr int16_t kFirstFreeComment = -1;
 
 struct HeaderSynonyms {
-  HeaderRule rule;                  // kSynonym or kCompound
-  std::array<int16_t, 5> targets;   // target numbers in catalogue order, 0 after the last
-  std::array<const char*, 6> names; // normalised, null after the last
+  HeaderRule rule;                   // kSynonym or kCompound
+  std::array<int16_t, 5> targets;    // target numbers in catalogue order, 0 after the last
+  std::array<const char*, 6> names;  // normalised, null after the last
 };
 
 std::span<const HeaderSynonyms> headerSynonymTable();

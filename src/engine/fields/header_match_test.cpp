@@ -11,8 +11,8 @@ namespace {
 
 TEST(HeaderNames, CompareAsOneBlankWithoutCase) {
   const std::pair<const char*, const char*> cases[] = {
-      {"First_Name", "FIRST NAME"}, {"  zip--code ", "ZIP CODE"}, {"Date.of.Birth", "DATE OF BIRTH"},
-      {"WORK \t PHONE", "WORK PHONE"}, {"ZIP+4", "ZIP+4"},        {"._-", ""},
+      {"First_Name", "FIRST NAME"},    {"  zip--code ", "ZIP CODE"}, {"Date.of.Birth", "DATE OF BIRTH"},
+      {"WORK \t PHONE", "WORK PHONE"}, {"ZIP+4", "ZIP+4"},           {"._-", ""},
   };
   for (auto [in, out] : cases) EXPECT_EQ(normaliseHeaderName(in), out) << in;
 }

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/records.h"
 #include "engine/fields/columnar_cut.h"
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
-#include "engine/core/records.h"
 
 namespace ac {
 
@@ -60,8 +60,7 @@ void buildInputFieldList(LineIndex& lines, FILE* log, ConversionSetup& setup, in
   if (setup.fileKind != FileKind::kColumnar)
     splitDelimitedLine(line, log, values, headerRecord, setup.separatorChar, setup.surroundChar,
                        lines.charset);
-  else
-    cutColumnarLine(line, values, setup.columnList, lines.charset);
+  else cutColumnarLine(line, values, setup.columnList, lines.charset);
 
   int number = 0;
   for (std::string& value : values) {

@@ -30,7 +30,8 @@ std::vector<std::string> names(const testing::EngineState& st) {
 
 std::vector<int> skips(testing::EngineState& st) {
   std::vector<int> out;
-  for (int32_t n = 1; n <= st.files.lineIndex.lineCount; ++n) out.push_back(LineIndexGet(st.files.lineIndex, n)->skip);
+  for (int32_t n = 1; n <= st.files.lineIndex.lineCount; ++n)
+    out.push_back(LineIndexGet(st.files.lineIndex, n)->skip);
   return out;
 }
 
@@ -45,10 +46,8 @@ TEST(InputFieldList, DelimitedHeaderNames) {
   };
   const Case cases[] = {
       {"empty surrounded value", "LAST,FIRST,\"\"", 0, {"LAST", "FIRST", "FIELD_3"}},
-      {"value cut to 20 characters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234,B", 0,
-       {"ABCDEFGHIJKLMNOPQRST", "B"}},
-      {"comment character removed from the first value only", "*NAME,*CITY", '*',
-       {"NAME", "*CITY"}},
+      {"value cut to 20 characters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234,B", 0, {"ABCDEFGHIJKLMNOPQRST", "B"}},
+      {"comment character removed from the first value only", "*NAME,*CITY", '*', {"NAME", "*CITY"}},
       {"first value only the comment character", "*,CITY", '*', {"FIELD_1", "CITY"}},
       {"without a comment character the asterisk stays", "*NAME", 0, {"*NAME"}},
       {"blanks around values already stripped", "  LAST  , FIRST ", 0, {"LAST", "FIRST"}},

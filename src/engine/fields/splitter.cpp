@@ -29,7 +29,8 @@ bool cutDropsText(std::string_view raw, Charset charset) {
   return raw.find_first_not_of(' ', charBytes(raw, kValueMax, charset)) != std::string_view::npos;
 }
 
-void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber, std::string_view line) {
+void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber,
+                       std::string_view line) {
   appendFormatted(log, messageFormat, {static_cast<long>(lineNumber)});
   log.append("\n  ");
   // The log shows the line as a C string.
@@ -47,8 +48,8 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
   out.destroy();
 }
 
-int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround, Charset charset, CutValues* cut) {
+int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
+                       uint8_t surround, Charset charset, CutValues* cut) {
   out.destroy();
   ValueViews views;
   std::string text;

@@ -29,9 +29,8 @@ inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter e
 // (the list is empty and the log has the line). `line` is scratch. Values
 // are cut to 100 characters of `charset`; `cut`, when given, receives the
 // values that lost text to the cut.
-int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
-                       uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
-                       CutValues* cut = nullptr);
+int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
+                       uint8_t surround, Charset charset = Charset::kPc, CutValues* cut = nullptr);
 // The same split with the values as views into `line` (valid while it is
 // unchanged) and a refused line's log text appended to `log` (none kept when
 // null), so a line can be split on any thread and logged later.
@@ -43,6 +42,7 @@ bool cutDropsText(std::string_view raw, Charset charset = Charset::kPc);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line);
 // The log text of a refused line: the message, the line, "(Line ignored)".
-void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber, std::string_view line);
+void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber,
+                       std::string_view line);
 
 }  // namespace ac

@@ -77,10 +77,8 @@ TEST(SplitterTest, CommaSeparatedWithEitherSurroundCharacter) {
       EXPECT_EQ(status, c.status) << withQuote(c.line, quote);
       EXPECT_EQ(valuesOf(out), expected) << withQuote(c.line, quote);
       std::string logged = readStream(log);
-      if (c.logStart)
-        EXPECT_EQ(logged.substr(0, logged.find('\n')), c.logStart) << withQuote(c.line, quote);
-      else
-        EXPECT_EQ(logged, "") << withQuote(c.line, quote);
+      if (c.logStart) EXPECT_EQ(logged.substr(0, logged.find('\n')), c.logStart) << withQuote(c.line, quote);
+      else EXPECT_EQ(logged, "") << withQuote(c.line, quote);
       std::fclose(log);
     }
   }
@@ -94,16 +92,11 @@ TEST(SplitterTest, OtherSeparatorsAndNoSurround) {
     Values values;
   };
   const std::vector<Case> cases = {
-      {"a\tb\tc", '\t', '"', 0, {"a", "b", "c"}},
-      {"\"a\tb\"\tc", '\t', '"', 0, {"a\tb", "c"}},
-      {"\"a\"\tc", '\t', '"', 0, {"a", "c"}},
-      {"\"a\"   \tc", '\t', '"', 0, {"a", "c"}},
-      {"\"a\"\t\"b\"", '\t', '"', 0, {"a", "b"}},
-      {"a, b", '\t', '"', 0, {"a, b"}},
-      {"it's,\"x\"", ',', 0, 0, {"it's", "\"x\""}},
-      {"'a,b'", ',', 0, 0, {"'a", "b'"}},
-      {"a;'b;c';d", ';', '\'', 0, {"a", "b;c", "d"}},
-      {"  'a','b' whole  ", 0, '\'', 0, {"'a','b' whole"}},
+      {"a\tb\tc", '\t', '"', 0, {"a", "b", "c"}},     {"\"a\tb\"\tc", '\t', '"', 0, {"a\tb", "c"}},
+      {"\"a\"\tc", '\t', '"', 0, {"a", "c"}},         {"\"a\"   \tc", '\t', '"', 0, {"a", "c"}},
+      {"\"a\"\t\"b\"", '\t', '"', 0, {"a", "b"}},     {"a, b", '\t', '"', 0, {"a, b"}},
+      {"it's,\"x\"", ',', 0, 0, {"it's", "\"x\""}},   {"'a,b'", ',', 0, 0, {"'a", "b'"}},
+      {"a;'b;c';d", ';', '\'', 0, {"a", "b;c", "d"}}, {"  'a','b' whole  ", 0, '\'', 0, {"'a','b' whole"}},
   };
   for (const auto& c : cases) {
     std::string line = c.line;

@@ -46,7 +46,9 @@ void decodeRecord(const uint8_t* p, LineEntry& e) {
 
 off_t recordPos(int32_t line) { return static_cast<off_t>(line - 1) * kSpillRecordSize; }
 
-bool writeAll(FileIo& io, int fd, const uint8_t* p, size_t n, off_t pos) { return pwriteFully(io, fd, p, n, pos); }
+bool writeAll(FileIo& io, int fd, const uint8_t* p, size_t n, off_t pos) {
+  return pwriteFully(io, fd, p, n, pos);
+}
 
 size_t readAll(FileIo& io, int fd, uint8_t* p, size_t n, off_t pos) {
   bool failed = false;
@@ -57,7 +59,8 @@ constexpr size_t kSpillBlock = 1 << 20;
 
 bool flushPending(FileIo& io, LineIndex& ix) {
   if (ix.pending.empty()) return true;
-  bool ok = ix.spillFd >= 0 && writeAll(io, ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
+  bool ok = ix.spillFd >= 0 &&
+            writeAll(io, ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
   ix.pending.clear();
   if (!ok) ix.spillFailed = true;
   return ok;
@@ -234,7 +237,8 @@ LineEntry* LineIndexGet(LineIndex& ix, int32_t n) {
 }
 
 const LineEntry* LineEntryCursor::get(int32_t n) {
-  if (n >= first_ && n < first_ + static_cast<int32_t>(entries_.size())) return &entries_[static_cast<size_t>(n - first_)];
+  if (n >= first_ && n < first_ + static_cast<int32_t>(entries_.size()))
+    return &entries_[static_cast<size_t>(n - first_)];
   entries_.clear();
   if (!ix_.opened) return nullptr;
   LineIndex& ix = ix_;
@@ -314,7 +318,8 @@ const std::string& ReadLineText(LineIndex& ix, LineEntry& e, std::string* buffer
 
 Result LineIndexFault(LineIndex& ix, FILE* log, int32_t line) {
   if (!ix.opened) return {};
-  if (ix.spillFailed) return {Outcome::kLineIndexFailed, "The line index's temporary file cannot be read or written"};
+  if (ix.spillFailed)
+    return {Outcome::kLineIndexFailed, "The line index's temporary file cannot be read or written"};
   if (!ix.inputChanged) return {};
   if (log) std::fprintf(log, "Input file changed at line %li", static_cast<long>(line));
   return {Outcome::kInputChanged, "Input file has changed"};

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 using testing::EngineInput;
 
 // Line n: "LINE n" and n % 4 trailing blanks, so kept lengths differ from raw ones.
-std::string lineText(int32_t n) { return "LINE " + std::to_string(n) + std::string(static_cast<size_t>(n % 4), ' '); }
+std::string lineText(int32_t n) {
+  return "LINE " + std::to_string(n) + std::string(static_cast<size_t>(n % 4), ' ');
+}
 
 struct Expected {
   int64_t offset;
@@ -49,7 +51,9 @@ std::vector<std::string> spillNames(const fs::path& dir) {
   return names;
 }
 
-std::pair<int32_t, int32_t> window(const testing::EngineState& st) { return {st.files.lineIndex.first, st.files.lineIndex.last}; }
+std::pair<int32_t, int32_t> window(const testing::EngineState& st) {
+  return {st.files.lineIndex.first, st.files.lineIndex.last};
+}
 
 void expectLine(testing::EngineState& st, int32_t n, const Expected& want) {
   LineEntry* e = LineIndexGet(st.files.lineIndex, n);
@@ -79,7 +83,8 @@ TEST_P(LineIndexSizes, ServesEveryLineAndLeavesNoSpillFile) {
   EXPECT_EQ(spillNames(fx.dir).size(), c.spillAfterScan ? 1u : 0u);
 
   std::vector<Expected> want = expectedEntries(c.lines);
-  for (int32_t n = 1; n <= fx.st.files.lineIndex.lineCount; ++n) expectLine(fx.st, n, want[static_cast<size_t>(n - 1)]);
+  for (int32_t n = 1; n <= fx.st.files.lineIndex.lineCount; ++n)
+    expectLine(fx.st, n, want[static_cast<size_t>(n - 1)]);
 
   // Outside 1 .. line count: null, and the window stays where it was.
   auto before = window(fx.st);
@@ -92,8 +97,7 @@ TEST_P(LineIndexSizes, ServesEveryLineAndLeavesNoSpillFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LineIndexSizes,
-                         ::testing::Values(SizeCase{0, 8, {1, 0}, false},
-                                           SizeCase{200, 0, {1, 200}, false},
+                         ::testing::Values(SizeCase{0, 8, {1, 0}, false}, SizeCase{200, 0, {1, 200}, false},
                                            SizeCase{201, 0, {1, 200}, true},
                                            SizeCase{1000, 0, {1, 200}, true}),
                          [](const auto& tc) { return std::to_string(tc.param.lines) + "Lines"; });
@@ -119,11 +123,7 @@ TEST(LineIndex, WindowPlacementOnAMiss) {
       {899, 800, 999},   // 100 lines after it still fit
       {1, 1, 200},       // near the start
       {900, 801, 1000},  // the window ends at the last line
-      {1, 1, 200},
-      {1000, 801, 1000},
-      {99, 1, 200},
-      {100, 1, 200},
-      {301, 202, 401},
+      {1, 1, 200},      {1000, 801, 1000}, {99, 1, 200}, {100, 1, 200}, {301, 202, 401},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE("line " + std::to_string(s.line));
@@ -183,7 +183,8 @@ TEST(LineIndex, TwoRunsShareAWorkDirectory) {
   // Both indexes are open before either is filled, as two programs started
   // side by side would be.
   EngineInput a(content(1000), EngineInput::kIndexOpen);
-  std::string otherText = testing::makeLines(1000, [](int32_t n) { return "OTHER LINE " + std::to_string(n); });
+  std::string otherText =
+      testing::makeLines(1000, [](int32_t n) { return "OTHER LINE " + std::to_string(n); });
   EngineInput b(otherText, a, EngineInput::kIndexOpen);
   ASSERT_EQ(a.openStatus, 0);
   ASSERT_EQ(b.openStatus, 0);

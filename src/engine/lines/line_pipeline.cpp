@@ -49,7 +49,8 @@ int32_t LineBatch::read(LineIndex& ix) {
     // A line that ended the file still does: the byte after it was asked for and is not there.
     if (whole && l.endsFile && (got != end || error)) whole = false;
     if (whole) continue;
-    for (size_t j = i; j < lines.size(); ++j) std::memset(span_.data() + lines[j].begin, ' ', lines[j].length);
+    for (size_t j = i; j < lines.size(); ++j)
+      std::memset(span_.data() + lines[j].begin, ' ', lines[j].length);
     return l.number;
   }
   return 0;

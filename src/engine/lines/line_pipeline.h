@@ -73,30 +73,26 @@ void runOrderedPipeline(Fill&& fill, Work&& work, Finish&& finish, size_t tokens
   tbb::concurrent_queue<Batch*> spare;
   tbb::parallel_pipeline(
       tokens,
-      tbb::make_filter<void, Batch*>(tbb::filter_mode::serial_in_order,
-                                     [&](tbb::flow_control& fc) -> Batch* {
-                                       Batch* b = nullptr;
-                                       if (!spare.try_pop(b)) {
-                                         batches.push_back(std::make_unique<Batch>());
-                                         b = batches.back().get();
-                                       }
-                                       b->reset();
-                                       if (!fill(*b)) {
-                                         spare.push(b);
-                                         fc.stop();
-                                         return nullptr;
-                                       }
-                                       return b;
-                                     }) &
-          tbb::make_filter<Batch*, Batch*>(tbb::filter_mode::parallel,
-                                           [&](Batch* b) {
-                                             work(*b);
-                                             return b;
-                                           }) &
-          tbb::make_filter<Batch*, void>(tbb::filter_mode::serial_in_order, [&](Batch* b) {
-            finish(*b);
-            spare.push(b);
-          }));
+      tbb::make_filter<void, Batch*>(tbb::filter_mode::serial_in_order, [&](tbb::flow_control& fc) -> Batch* {
+        Batch* b = nullptr;
+        if (!spare.try_pop(b)) {
+          batches.push_back(std::make_unique<Batch>());
+          b = batches.back().get();
+        }
+        b->reset();
+        if (!fill(*b)) {
+          spare.push(b);
+          fc.stop();
+          return nullptr;
+        }
+        return b;
+      }) & tbb::make_filter<Batch*, Batch*>(tbb::filter_mode::parallel, [&](Batch* b) {
+        work(*b);
+        return b;
+      }) & tbb::make_filter<Batch*, void>(tbb::filter_mode::serial_in_order, [&](Batch* b) {
+        finish(*b);
+        spare.push(b);
+      }));
 }
 
 }  // namespace ac

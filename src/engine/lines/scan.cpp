@@ -46,7 +46,8 @@ uint64_t bytesEqual(const char* p, char c) {
   uint64_t mask = 0;
   for (int k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))) << (16 * k);
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))))
+            << (16 * k);
   }
   return mask;
 #else
@@ -216,8 +217,8 @@ class LineTaker {
     ++count_;
     const std::string_view text = lineText(read);
     if (text.size() >= kLineLimit) {
-      result_ = {Outcome::kInputUnusable,
-                 "File contains lines longer than " + std::to_string(kLineLimit) + " bytes (line " + std::to_string(count_) + ")"};
+      result_ = {Outcome::kInputUnusable, "File contains lines longer than " + std::to_string(kLineLimit) +
+                                              " bytes (line " + std::to_string(count_) + ")"};
       ended_ = true;
       return;
     }
@@ -315,7 +316,8 @@ char probeLineEnd(FILE* input, int64_t textStart) {
 
 }  // namespace
 
-Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit, size_t blockBytes) {
+Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit,
+                 size_t blockBytes) {
   FILE* const input = ix.input;
   if (!input) return {Outcome::kInputUnusable, "I/O error reading input file"};
   // A UTF-8 file's byte-order mark is no text: line 1 starts after it.
@@ -360,7 +362,8 @@ Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_
       carry.finish(taker);
       // Asked once more where the next line would be read.
       taker.poll();
-      if (taker.going() && b.failed) taker.result() = {Outcome::kInputUnusable, "I/O error reading input file"};
+      if (taker.going() && b.failed)
+        taker.result() = {Outcome::kInputUnusable, "I/O error reading input file"};
       taker.end();
     }
     if (!taker.going()) done = true;

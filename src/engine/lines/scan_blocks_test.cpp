@@ -23,8 +23,8 @@ const size_t kBlockSizes[] = {1, 2, 3, 63, 64, 65, 100, 4095, 4096, 4097, 10000,
 
 std::string describe(const LineEntry& e) {
   return "offset " + std::to_string(e.offset) + " length " + std::to_string(e.length) + " skip " +
-         std::to_string(e.skip) + " extent " + std::to_string(e.extent) + " end byte " + std::to_string(e.endByte) +
-         (e.endsFile ? " ends the file" : "");
+         std::to_string(e.skip) + " extent " + std::to_string(e.extent) + " end byte " +
+         std::to_string(e.endByte) + (e.endsFile ? " ends the file" : "");
 }
 
 // Scans `content` in blocks of `block` bytes and holds every result to the reference.
@@ -71,7 +71,9 @@ std::vector<ScanFile> scanFiles() {
       {"CrOnly", "A\rB\r\rC"},
       {"CrOnlyWithLf", "A\rB\n\rC\r"},
       {"CrLater", "A\nB\rC\n"},
-      {"CtrlZMidFile", "A\nB\n\x1a" "C\nD\n"},
+      {"CtrlZMidFile",
+       "A\nB\n\x1a"
+       "C\nD\n"},
       {"CtrlZAfterAWholeRead", "A\n" + std::string(4096, ' ') + "\x1a\nB\n"},
       {"CtrlZInsideALine", "A\x1a\nB\n"},
       {"Utf8WithBom", "\xEF\xBB\xBFNAME\nJos\xC3\xA9 Mu\xC3\xB1oz\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n"},
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Files, ScanBlocks, ::testing::ValuesIn(scanFiles()),
 // Lines of every length up to past two reads, from bytes that matter to the
 // scan, in random files.
 std::string randomFile(std::mt19937& rng, int file) {
-  const std::string pieces[] = {"a", "b", " ", "  ", "\t", "\r", "\r\n", "\x1a", "\xC3\xA9", ",", "\"", "\xFF"};
+  const std::string pieces[] = {"a",    "b",    " ",        "  ", "\t", "\r",
+                                "\r\n", "\x1a", "\xC3\xA9", ",",  "\"", "\xFF"};
   std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
   std::uniform_int_distribution<int> lineKind(0, 99);
   std::string content;
@@ -112,7 +115,8 @@ std::string randomFile(std::mt19937& rng, int file) {
       line += p;
     }
     // Long lines end in blanks often enough to be accepted.
-    if (length > 4000 && kind % 2 == 0) line.replace(line.size() > 4200 ? 4000 : line.size() - 50, 200, 200, ' ');
+    if (length > 4000 && kind % 2 == 0)
+      line.replace(line.size() > 4200 ? 4000 : line.size() - 50, 200, 200, ' ');
     content += line + (file % 3 == 0 ? "\r" : "\n");
   }
   if (file % 4 == 1) content.pop_back();  // no line end at the end

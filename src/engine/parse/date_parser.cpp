@@ -86,7 +86,8 @@ bool writeDate(const std::string& y, const std::string& m, const std::string& d,
   const int day = number(d);
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
   result.resize(8);
-  for (int i = 3; i >= 0; --i, year /= 10) result[static_cast<size_t>(i)] = static_cast<char>('0' + year % 10);
+  for (int i = 3; i >= 0; --i, year /= 10)
+    result[static_cast<size_t>(i)] = static_cast<char>('0' + year % 10);
   result[4] = static_cast<char>('0' + month / 10);
   result[5] = static_cast<char>('0' + month % 10);
   result[6] = static_cast<char>('0' + day / 10);
@@ -114,15 +115,19 @@ bool parseDate(std::string_view value, int formatCode, int runYear, std::string&
   const DateFormat* format = findDateFormat(formatCode);
   if (!format) return false;
   std::string y, m, d;
-  auto element = [&](DatePart p) -> std::string& { return p == DatePart::kYear ? y : p == DatePart::kMonth ? m : d; };
+  auto element = [&](DatePart p) -> std::string& {
+    return p == DatePart::kYear ? y : p == DatePart::kMonth ? m : d;
+  };
   // A format that writes the year first has a reading of its own for it.
-  if (format->order[0] != DatePart::kYear && isoDate(value, y, m, d)) return writeDate(y, m, d, runYear, result);
+  if (format->order[0] != DatePart::kYear && isoDate(value, y, m, d))
+    return writeDate(y, m, d, runYear, result);
 
   std::string w(value);
   commasToBlanks(w, true);
   if (format->monthByName) {
     // 7-Mar-85 and 07/MAR/1985 are written as spreadsheets write dates.
-    std::replace_if(w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
+    std::replace_if(
+        w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
   } else {
     toDigitsOnly(w);
   }

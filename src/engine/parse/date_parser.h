@@ -15,11 +15,11 @@ namespace ac {
 enum class DatePart : uint8_t { kYear, kMonth, kDay };
 
 struct DateFormat {
-  int16_t code;       // what the input field stores
-  const char* label;  // the format popup's line
-  const char* name;   // the help's name of it
+  int16_t code;                   // what the input field stores
+  const char* label;              // the format popup's line
+  const char* name;               // the help's name of it
   std::array<DatePart, 3> order;  // the order its elements are written in
-  bool monthByName;   // JAN, March: a month name rather than digits
+  bool monthByName;               // JAN, March: a month name rather than digits
   // Each is 2 January 1965: the help's examples, then those it adds in brackets.
   std::array<const char*, 3> examples;
   std::array<const char*, 2> moreExamples;
@@ -27,16 +27,41 @@ struct DateFormat {
 
 // In the popup's order. A new format is a row here.
 inline constexpr DateFormat kDateFormats[] = {
-    {format::kDateMDY, "MM/DD/YYnn   w/or/wo delimiter", "MM/DD/YYnn",
-     {DatePart::kMonth, DatePart::kDay, DatePart::kYear}, false, {"1/2/65", "01-02-1965", "010265"}, {}},
-    {format::kDateYMD, "YYyy/MM/DD   w/or/wo delimiter", "YYyy/MM/DD",
-     {DatePart::kYear, DatePart::kMonth, DatePart::kDay}, false, {"65/01/02", "1965-1-2", "650102"}, {}},
-    {format::kDateYDM, "YYyy/DD/MM   w/or/wo delimiter", "YYyy/DD/MM",
-     {DatePart::kYear, DatePart::kDay, DatePart::kMonth}, false, {"1965/02/01"}, {}},
-    {format::kDateMonthNameDY, "MMMmmmmm DD, YYYY", "MMMmmmmm DD, YYYY",
-     {DatePart::kMonth, DatePart::kDay, DatePart::kYear}, true, {"January 2, 1965"}, {}},
-    {format::kDateDMonthNameY, "DD MMMmmmm YYYY", "DD MMMmmmm YYYY",
-     {DatePart::kDay, DatePart::kMonth, DatePart::kYear}, true, {"2 Jan 1965"}, {"2nd Jan 1965", "2-Jan-65"}},
+    {format::kDateMDY,
+     "MM/DD/YYnn   w/or/wo delimiter",
+     "MM/DD/YYnn",
+     {DatePart::kMonth, DatePart::kDay, DatePart::kYear},
+     false,
+     {"1/2/65", "01-02-1965", "010265"},
+     {}},
+    {format::kDateYMD,
+     "YYyy/MM/DD   w/or/wo delimiter",
+     "YYyy/MM/DD",
+     {DatePart::kYear, DatePart::kMonth, DatePart::kDay},
+     false,
+     {"65/01/02", "1965-1-2", "650102"},
+     {}},
+    {format::kDateYDM,
+     "YYyy/DD/MM   w/or/wo delimiter",
+     "YYyy/DD/MM",
+     {DatePart::kYear, DatePart::kDay, DatePart::kMonth},
+     false,
+     {"1965/02/01"},
+     {}},
+    {format::kDateMonthNameDY,
+     "MMMmmmmm DD, YYYY",
+     "MMMmmmmm DD, YYYY",
+     {DatePart::kMonth, DatePart::kDay, DatePart::kYear},
+     true,
+     {"January 2, 1965"},
+     {}},
+    {format::kDateDMonthNameY,
+     "DD MMMmmmm YYYY",
+     "DD MMMmmmm YYYY",
+     {DatePart::kDay, DatePart::kMonth, DatePart::kYear},
+     true,
+     {"2 Jan 1965"},
+     {"2nd Jan 1965", "2-Jan-65"}},
 };
 
 // The row of `formatCode`, or nullptr for a code no row has.

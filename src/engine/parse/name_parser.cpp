@@ -76,7 +76,8 @@ uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
     if (s.number == kUnknown) return kUnknown;
     if (s.hash != h) continue;
     const Span& w = spans_[s.number];
-    if (w.size == word.size() && std::memcmp(chars_.data() + w.begin, word.data(), w.size) == 0) return s.number;
+    if (w.size == word.size() && std::memcmp(chars_.data() + w.begin, word.data(), w.size) == 0)
+      return s.number;
   }
 }
 
@@ -298,10 +299,8 @@ std::string_view NameParser::leadingLastName(std::string& text) {
 
 void NameParser::removeLastNameGroup(std::string& text, int position) {
   const Match m = findSeparator(text);
-  if (m.position > 0)
-    eraseWords(text, m.position, wordsOf(separators_, m) + 1);
-  else
-    eraseWords(text, position, 1);
+  if (m.position > 0) eraseWords(text, m.position, wordsOf(separators_, m) + 1);
+  else eraseWords(text, position, 1);
 }
 
 // The element of a last, middle or first name part, by name format, from the
@@ -442,8 +441,7 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   switch (part) {
     case kSalutationPart: {
       const std::vector<uint32_t>& words = copyWords_.words();
-      if (const Match m = salutations_.find(words.data(), words.size(), copy_.size());
-          m.position > 0) {
+      if (const Match m = salutations_.find(words.data(), words.size(), copy_.size()); m.position > 0) {
         element_.clear();
         appendMatchedWords(copy_, salutations_, m);
         element = element_;
@@ -460,16 +458,13 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
       removeSalutationsAndSuffixes();
       element = nameElement(part, formatCode);
       break;
-    default:
-      break;
+    default: break;
   }
   element = trimView(element, 'B', ' ');
   if (element.empty()) return false;
   result.assign(element);
-  if (part == kLastPart)
-    dropCommasAndPeriods(result);
-  else if (part == kMiddlePart || part == kFirstPart)
-    commasToBlanks(result, false);
+  if (part == kLastPart) dropCommasAndPeriods(result);
+  else if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result, false);
   trimBlanks(result);
   return !result.empty();
 }
@@ -538,10 +533,8 @@ void removeLastNameGroup(std::string& text, int position, const NameTable& separ
   const NameTableIndex index(separators, words);
   WordFinder finder;
   const Match m = findIn(text, index, words, finder);
-  if (m.position > 0)
-    eraseWords(text, m.position, wordsOf(index, m) + 1);
-  else
-    eraseWords(text, position, 1);
+  if (m.position > 0) eraseWords(text, m.position, wordsOf(index, m) + 1);
+  else eraseWords(text, position, 1);
 }
 
 void dropDuplicateEntries(NameTable& list, Charset charset) {

@@ -222,7 +222,6 @@ inline constexpr NameFormat kNameFormats[] = {
     {format::kMiddleFirstLast, "Middle First Last", &NameParser::middleFirstLast},
 };
 
-
 // A blank after every period or comma that is followed by something other
 // than a blank, so DOE,JOHN and J.R. fall into words.
 std::string spaceAfterPunctuation(std::string_view text);

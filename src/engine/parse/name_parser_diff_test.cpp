@@ -28,7 +28,7 @@ NameTable tableOfLines(const std::string& file) {
   return t;
 }
 
-const char* const kWords[] = {"JOHN", "Mary", "van", "Der", "de", "la", "Smith", "St", "John",  "Jr",
+const char* const kWords[] = {"JOHN", "Mary", "van", "Der", "de", "la", "Smith", "St",     "John",    "Jr",
                               "MR",   "Rev",  "the", "PhD", "M",  "D",  "DR",    "O'Neil", "Lee-Ann", "x"};
 const char* const kGlue[] = {" ", " ", " ", "  ", ",", ", ", ".", ". ", " ,", " .", "-", "'", ""};
 
@@ -59,8 +59,7 @@ std::string entryAsWritten(std::mt19937& rng, const std::string& entry) {
       for (char c : entry) s += c == ' ' ? std::string(". ") : std::string(1, c);
       s += '.';
       break;
-    default:
-      s = entry;
+    default: s = entry;
   }
   return randomCase(rng, s);
 }
@@ -93,7 +92,8 @@ std::string randomName(std::mt19937& rng, const NameTables& tables) {
     // Some capital Latin letters of two bytes (À to Þ, but ×) written small.
     for (size_t i = 0; i + 1 < name.size(); ++i) {
       unsigned char& next = reinterpret_cast<unsigned char&>(name[i + 1]);
-      if (static_cast<unsigned char>(name[i]) == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97 && rng() % 2)
+      if (static_cast<unsigned char>(name[i]) == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97 &&
+          rng() % 2)
         next = static_cast<unsigned char>(next + 0x20);
     }
   }

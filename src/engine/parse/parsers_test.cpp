@@ -215,7 +215,7 @@ TEST_F(NameParserTest, FindTableEntry) {
       {"SMITH JR", tableOf({"", "JR"}), 2, 2},           // a blank record is passed over
       {"SMITH JR", tableOf({"SR", "II", "JR"}), 2, 3},
       {"SMITH JR", tableOf({}), 0, 0},
-      {"JOHN M SMITH M D", tableOf({"M.D."}), 4, 1},     // the first place where all its words stand
+      {"JOHN M SMITH M D", tableOf({"M.D."}), 4, 1},  // the first place where all its words stand
       {"SMITH PH D M D", tableOf({"M.D.", "PH.D."}), 4, 1},
       {"SMITH PH D M D", tableOf({"PH.D.", "M.D."}), 2, 1},
       {"SMITH M.D.", tableOf({"MD"}), 0, 0},
@@ -257,11 +257,8 @@ TEST_F(NameParserTest, RemovingEntriesAndTheLastNameGroup) {
     std::string out;
   };
   const std::vector<GroupCase> groups = {
-      {"JOHN VAN DER BERG", 4, "JOHN "},
-      {"VAN DER BERG JOHN", 1, "JOHN"},
-      {"SMITH JOHN", 1, "JOHN"},
-      {"JOHN SMITH", 2, "JOHN "},
-      {"JOHN DE LA CRUZ PAUL", 5, "JOHN PAUL"},
+      {"JOHN VAN DER BERG", 4, "JOHN "}, {"VAN DER BERG JOHN", 1, "JOHN"},         {"SMITH JOHN", 1, "JOHN"},
+      {"JOHN SMITH", 2, "JOHN "},        {"JOHN DE LA CRUZ PAUL", 5, "JOHN PAUL"},
   };
   for (const auto& c : groups) {
     std::string text = c.text;
@@ -440,7 +437,8 @@ struct DateCase {
 };
 
 void expectDates(const std::vector<DateCase>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(dateOr(c.value, c.format), c.date) << c.value << " format " << c.format;
+  for (const auto& c : cases)
+    EXPECT_EQ(dateOr(c.value, c.format), c.date) << c.value << " format " << c.format;
 }
 
 TEST(PlaceParserTest, DateByLayout) {
@@ -486,12 +484,12 @@ TEST(PlaceParserTest, ImpossibleDatesGiveNoDate) {
       // The leap year is that of the century chosen: 00 is 2000 and 1900 is no leap year.
       {"2/29/00", 1, "20000229"},
       {"1900-2-29", 2, ""},
-      {"001/2/1985", 1, ""},   // a month of three digits
-      {"1/002/1985", 1, ""},   // a day of three digits
-      {"1/2/985", 1, ""},      // a year of three digits
+      {"001/2/1985", 1, ""},  // a month of three digits
+      {"1/002/1985", 1, ""},  // a day of three digits
+      {"1/2/985", 1, ""},     // a year of three digits
       {"1/2/5", 1, ""},
-      {"0102198", 1, ""},      // one word: a year of three digits
-      {"6501021", 2, ""},      // one word: a day of three digits
+      {"0102198", 1, ""},  // one word: a year of three digits
+      {"6501021", 2, ""},  // one word: a day of three digits
       {"January 2x, 1965", 4, ""},
       {"January 2, 19x5", 4, ""},
       {"January 2", 4, ""},
@@ -572,7 +570,8 @@ TEST(PlaceParserTest, EveryHelpExampleReadsByItsFormat) {
   for (const DateFormat& f : kDateFormats) {
     SCOPED_TRACE(f.label);
     EXPECT_EQ(findDateFormat(f.code), &f);
-    for (const auto& examples : {std::span<const char* const>(f.examples), std::span<const char* const>(f.moreExamples)})
+    for (const auto& examples :
+         {std::span<const char* const>(f.examples), std::span<const char* const>(f.moreExamples)})
       for (const char* e : examples) {
         if (!e) continue;
         EXPECT_EQ(dateOr(e, f.code), "19650102") << e;

@@ -89,10 +89,8 @@ void removeEntries(std::string& text, const Table& table) {
 
 void removeGroup(std::string& text, int position, const Table& separators) {
   const Entry* e = nullptr;
-  if (int p = findEntry(text, separators, &e))
-    eraseWords(text, p, wordsOf(*e) + 1);
-  else
-    eraseWords(text, position, 1);
+  if (int p = findEntry(text, separators, &e)) eraseWords(text, p, wordsOf(*e) + 1);
+  else eraseWords(text, position, 1);
 }
 
 void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }
@@ -174,8 +172,7 @@ std::string nameElement(std::string c, int part, int formatCode, const Table& se
       if (part == kFirstPart) return lastWord(c);
       deleteLastWord(c);
       return c;
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -216,10 +213,8 @@ void dropCommasAndPeriods(std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != ',' && c != '.')
-      out += c;
-    else if (i + 1 < text.size() && text[i + 1] != ' ')
-      out += ' ';
+    if (c != ',' && c != '.') out += c;
+    else if (i + 1 < text.size() && text[i + 1] != ' ') out += ' ';
   }
   text = out;
 }
@@ -264,16 +259,13 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
       element = nameElement(bare, part, formatCode, separators_);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   trimBlanks(element);
   if (element.empty()) return false;
   result = element;
-  if (part == kLastPart)
-    dropCommasAndPeriods(result);
-  else if (part == kMiddlePart || part == kFirstPart)
-    commasToBlanks(result);
+  if (part == kLastPart) dropCommasAndPeriods(result);
+  else if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result);
   trimBlanks(result);
   return !result.empty();
 }

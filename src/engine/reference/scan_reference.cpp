@@ -11,7 +11,6 @@ namespace ac::reference {
 
 namespace {
 
-
 // At most kLineLimit bytes from `at`, up to and including the first `end`.
 std::string_view readLine(std::string_view text, size_t at, char end) {
   const std::string_view rest = text.substr(at, kLineLimit);
@@ -28,14 +27,16 @@ ScanResult scanLines(std::string_view file, int32_t lineLimit) {
   size_t at = out.charset == Charset::kUtf8 && file.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
 
   const std::string_view probe = file.substr(at, 64 * 1024);
-  if (probe.find('\n') == std::string_view::npos && probe.find('\r') != std::string_view::npos) out.lineEnd = '\r';
+  if (probe.find('\n') == std::string_view::npos && probe.find('\r') != std::string_view::npos)
+    out.lineEnd = '\r';
 
   int32_t count = 0;
   while (at < file.size()) {
     const std::string_view read = readLine(file, at, out.lineEnd);
     if (read[0] == 26) break;  // Ctrl-Z ends the file
     if (count >= lineLimit) {
-      out.result = {Outcome::kInputUnusable, "File contains more than " + std::to_string(lineLimit) + " lines"};
+      out.result = {Outcome::kInputUnusable,
+                    "File contains more than " + std::to_string(lineLimit) + " lines"};
       break;
     }
     ++count;
@@ -43,8 +44,8 @@ ScanResult scanLines(std::string_view file, int32_t lineLimit) {
     stripLineEnd(text);
     trimRight(text);
     if (text.size() >= kLineLimit) {
-      out.result = {Outcome::kInputUnusable,
-                    "File contains lines longer than " + std::to_string(kLineLimit) + " bytes (line " + std::to_string(count) + ")"};
+      out.result = {Outcome::kInputUnusable, "File contains lines longer than " + std::to_string(kLineLimit) +
+                                                 " bytes (line " + std::to_string(count) + ")"};
       break;
     }
     LineEntry e;
@@ -55,7 +56,8 @@ ScanResult scanLines(std::string_view file, int32_t lineLimit) {
     e.endByte = static_cast<uint8_t>(read.back());
     // Cut off by the end of the file: no line end, and fewer bytes than a whole read.
     e.endsFile = read.back() != out.lineEnd && read.size() < kLineLimit && at + read.size() == file.size();
-    out.longestLineLength = std::max(out.longestLineLength, static_cast<uint16_t>(charCount(text, out.charset)));
+    out.longestLineLength =
+        std::max(out.longestLineLength, static_cast<uint16_t>(charCount(text, out.charset)));
     out.lines.push_back(e);
     at += read.size();
   }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/charset.h"
-#include "engine/lines/line_index.h"
 #include "engine/core/outcome.h"
+#include "engine/lines/line_index.h"
 #include "engine/lines/scan.h"
 
 namespace ac::reference {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/charset.h"
-#include "engine/fields/columnar_cut.h"
 #include "engine/convert/convert.h"
-#include "engine/run/job.h"
+#include "engine/core/charset.h"
+#include "engine/core/records.h"
+#include "engine/fields/columnar_cut.h"
 #include "engine/fields/input_fields.h"
+#include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
 #include "engine/parse/name_parser.h"
-#include "engine/core/records.h"
-#include "engine/fields/splitter.h"
+#include "engine/run/job.h"
 #include "testing/engine_input.h"
 #include "testing/files.h"
 
@@ -123,15 +123,21 @@ TEST(Charset, TheScanPassesOverAByteOrderMarkAndCountsCharacters) {
 }
 
 TEST(Charset, NameTablesOfAUtf8FileLoseTheirByteOrderMark) {
-  for (const char* content : {"Do\xC3\xB1" "a In\xC3\xA9s\r\n", "Dona Ines\r\n"}) {
+  for (const char* content : {"Do\xC3\xB1"
+                              "a In\xC3\xA9s\r\n",
+                              "Dona Ines\r\n"}) {
     SCOPED_TRACE(content);
     EngineInput fx(content, EngineInput::kIndexOpen);
-    const std::string entry = std::string(kUtf8Bom) + "DO\xC3\x91" "A";
+    const std::string entry = std::string(kUtf8Bom) +
+                              "DO\xC3\x91"
+                              "A";
     fx.st.files.salutations.append(entry);
     fx.st.files.salutations.append(entry);
     ASSERT_EQ(fx.scan(), 0);
     const bool utf8 = fx.st.files.lineIndex.charset == Charset::kUtf8;
-    EXPECT_EQ(*fx.st.files.salutations.itemAt(1), utf8 ? "DO\xC3\x91" "A" : entry);
+    EXPECT_EQ(*fx.st.files.salutations.itemAt(1), utf8 ? "DO\xC3\x91"
+                                                         "A"
+                                                       : entry);
     EXPECT_EQ(*fx.st.files.salutations.itemAt(2), entry);  // only the file's start
   }
 }
@@ -153,13 +159,20 @@ TEST(Charset, ColumnsCountCharacters) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"accents before a column", "Soci\xC3\xA9t\xC3\xA9 N\xC3\xAEmesX",
+      {"accents before a column",
+       "Soci\xC3\xA9t\xC3\xA9 N\xC3\xAEmesX",
        {"Soci\xC3\xA9t\xC3\xA9", "N\xC3\xAEme", "sX"}},
-      {"an invalid byte is one position and goes through", "Caf\xC3\xA9 \xFF" "abABCD",
-       {"Caf\xC3\xA9 \xFF" "ab", "ABCD"}},
-      {"a line ending inside the second column", "\xC3\x89l\xC3\xA9onore \xC3\x89",
+      {"an invalid byte is one position and goes through",
+       "Caf\xC3\xA9 \xFF"
+       "abABCD",
+       {"Caf\xC3\xA9 \xFF"
+        "ab",
+        "ABCD"}},
+      {"a line ending inside the second column",
+       "\xC3\x89l\xC3\xA9onore \xC3\x89",
        {"\xC3\x89l\xC3\xA9onore", "\xC3\x89"}},
-      {"the value's 100 characters split none", repeat("\xC3\xA9", 12) + repeat("\xE2\x82\xAC", 150),
+      {"the value's 100 characters split none",
+       repeat("\xC3\xA9", 12) + repeat("\xE2\x82\xAC", 150),
        {repeat("\xC3\xA9", 8), repeat("\xC3\xA9", 4), repeat("\xE2\x82\xAC", 100)}},
   };
   ValueList out;
@@ -177,7 +190,8 @@ TEST(Charset, DelimitedValuesAreCutAt100Characters) {
   std::string line = "\"" + repeat("\xC3\xA9", 150) + "\",x," + repeat("\xE2\x82\xAC", 101);
   ValueList out;
   ASSERT_EQ(splitDelimitedLine(line, nullptr, out, 1, ',', '"', Charset::kUtf8), 0);
-  EXPECT_EQ(values(out), (std::vector<std::string>{repeat("\xC3\xA9", 100), "x", repeat("\xE2\x82\xAC", 100)}));
+  EXPECT_EQ(values(out),
+            (std::vector<std::string>{repeat("\xC3\xA9", 100), "x", repeat("\xE2\x82\xAC", 100)}));
 }
 
 TEST(Charset, FieldNamesHold20CharactersAndTheTemplateRecord20Bytes) {
@@ -214,17 +228,26 @@ TEST(Charset, FieldNamesHold20CharactersAndTheTemplateRecord20Bytes) {
 TEST(Charset, NameTablesMatchAccentedLettersInEitherCase) {
   NameTable separators, suffixes, salutations;
   salutations.append("MR");
-  salutations.append("DO\xC3\x91" "A");  // DOÑA
+  salutations.append(
+      "DO\xC3\x91"
+      "A");  // DOÑA
   separators.append("DE LA");
-  const std::string value = "Do\xC3\xB1" "a In\xC3\xA9s de la Pe\xC3\xB1" "a";  // Doña Inés de la Peña
+  const std::string value =
+      "Do\xC3\xB1"
+      "a In\xC3\xA9s de la Pe\xC3\xB1"
+      "a";  // Doña Inés de la Peña
   std::string result;
   const NameTables utf8{separators, suffixes, salutations, Charset::kUtf8};
   ASSERT_TRUE(parseName(utf8, value, 5, format::kFirstMiddleLast, result));
-  EXPECT_EQ(result, "Do\xC3\xB1" "a");
+  EXPECT_EQ(result,
+            "Do\xC3\xB1"
+            "a");
   ASSERT_TRUE(parseName(utf8, value, 3, format::kFirstMiddleLast, result));
   EXPECT_EQ(result, "In\xC3\xA9s");
   ASSERT_TRUE(parseName(utf8, value, 1, format::kFirstMiddleLast, result));
-  EXPECT_EQ(result, "de la Pe\xC3\xB1" "a");
+  EXPECT_EQ(result,
+            "de la Pe\xC3\xB1"
+            "a");
 
   // In the PC's set these bytes are other letters, which upper-casing leaves.
   const NameTables pc{separators, suffixes, salutations, Charset::kPc};
@@ -235,10 +258,15 @@ TEST(Charset, NameTablesMatchAccentedLettersInEitherCase) {
 // columns; the same report in Latin-1 has the same character positions.
 const char* const kReport[] = {
     "NAME                      COMPANY                 CITY STATE ZIP            PHONE",
-    "Mr. Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez            Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale        Miami, FL 33130           (305) 555-0148",
-    "Mrs. Zo\xC3\xAB \xC3\x85str\xC3\xB6m           Caf\xC3\xA9 Lumi\xC3\xA8re            Minneapolis, MN 55401     612-555-0173",
-    "Dr. Fran\xC3\xA7ois Lef\xC3\xA8vre      Clinique Saint-\xC3\x89loi     New Orleans, LA 70112     504.555.0102",
-    "Mr. S\xC3\xB8ren Kierkeg\xC3\xA5rd      \xC3\x98rsted \xC3\x86" "ble Co.         Seattle, WA 98101         (206) 555-0185",
+    "Mr. Jos\xC3\xA9 N\xC3\xBA\xC3\xB1"
+    "ez            Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale        Miami, FL 33130           (305) "
+    "555-0148",
+    "Mrs. Zo\xC3\xAB \xC3\x85str\xC3\xB6m           Caf\xC3\xA9 Lumi\xC3\xA8re            Minneapolis, MN "
+    "55401     612-555-0173",
+    "Dr. Fran\xC3\xA7ois Lef\xC3\xA8vre      Clinique Saint-\xC3\x89loi     New Orleans, LA 70112     "
+    "504.555.0102",
+    "Mr. S\xC3\xB8ren Kierkeg\xC3\xA5rd      \xC3\x98rsted \xC3\x86"
+    "ble Co.         Seattle, WA 98101         (206) 555-0185",
 };
 
 // The import file of the report in `content`: names split into salutation,
@@ -267,7 +295,7 @@ std::string convertReport(const std::string& content, Charset expected) {
   }
   buildFreshMatchups(setup.matchupList);
   // Targets: 1 last, 3 first, 4 salutation, 19 company, 9 city, 11 state, 12 ZIP, 21 area code, 22 phone.
-  const std::pair<int, int16_t> matches[] = {{1, 1}, {3, 1}, {4, 1}, {19, 2}, {9, 3},
+  const std::pair<int, int16_t> matches[] = {{1, 1},  {3, 1},  {4, 1},  {19, 2}, {9, 3},
                                              {11, 3}, {12, 3}, {21, 4}, {22, 4}};
   for (auto [target, field] : matches) setup.matchupList.itemAt(target)->inputFieldNumber = field;
   const std::string importPath = (fx.dir / "IMPORT.TXT").string();
@@ -296,7 +324,9 @@ TEST(Charset, AUtf8ReportConvertsAsTheSameReportInLatin1) {
   EXPECT_EQ(toLatin1(fromUtf8), fromLatin1);
   // A value in UTF-8 is written in UTF-8.
   EXPECT_EQ(fromUtf8.substr(0, fromUtf8.find('\r')),
-            "N\xC3\xBA\xC3\xB1" "ez,,Jos\xC3\xA9,Mr.,,,,,Miami,,FL,33130,,,,,,,Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale,,305,5550148");
+            "N\xC3\xBA\xC3\xB1"
+            "ez,,Jos\xC3\xA9,Mr.,,,,,Miami,,FL,33130,,,,,,,Soci\xC3\xA9t\xC3\xA9 "
+            "G\xC3\xA9n\xC3\xA9rale,,305,5550148");
   // With a byte-order mark the same records come out, without it.
   EXPECT_EQ(convertReport(std::string(kUtf8Bom) + utf8, Charset::kUtf8), fromUtf8);
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/convert/convert.h"
-#include "engine/run/job.h"
 #include "engine/lines/line_index.h"
 #include "engine/lines/scan.h"
+#include "engine/run/job.h"
 #include "engine/run/template_apply.h"
 #include "testing/engine_input.h"
 
@@ -171,7 +171,8 @@ TEST(PrepareTemplateSetup, DelimitedBlanksMeanNoneAndThePassMarksTheLines) {
   FILE* log = std::tmpfile();
   QuietProgress quiet;
   NeverCancelled goOn;
-  Result res = prepareTemplateSetup(fx.st.files.lineIndex, fx.st.setup, entry('D', ',', ' ', '*', 1), log, quiet, goOn);
+  Result res = prepareTemplateSetup(fx.st.files.lineIndex, fx.st.setup, entry('D', ',', ' ', '*', 1), log,
+                                    quiet, goOn);
   EXPECT_TRUE(res.ok()) << res.reason;
   EXPECT_EQ(fx.st.setup.fileKind, FileKind::kDelimited);
   EXPECT_EQ(fx.st.setup.surroundChar, 0);
@@ -191,7 +192,8 @@ TEST(PrepareTemplateSetup, ColumnarTakesItsColumnsAsInputFields) {
   fx.st.setup.columnList.append({11, 14});
   QuietProgress quiet;
   NeverCancelled goOn;
-  Result res = prepareTemplateSetup(fx.st.files.lineIndex, fx.st.setup, entry('C', 0, 0, '#', 1), stderr, quiet, goOn);
+  Result res =
+      prepareTemplateSetup(fx.st.files.lineIndex, fx.st.setup, entry('C', 0, 0, '#', 1), stderr, quiet, goOn);
   EXPECT_TRUE(res.ok());
   EXPECT_EQ(fx.st.setup.fileKind, FileKind::kColumnar);
   EXPECT_EQ(fx.st.setup.separatorChar, ' ');

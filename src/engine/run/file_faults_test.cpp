@@ -6,21 +6,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "engine/convert/convert.h"
-#include "engine/run/job.h"
+#include "engine/core/records.h"
 #include "engine/fields/delimited_pass.h"
 #include "engine/lines/line_index.h"
-#include "engine/core/records.h"
 #include "engine/lines/scan.h"
+#include "engine/run/job.h"
 #include "testing/engine_input.h"
-#include "testing/files.h"
 #include "testing/failing_io.h"
+#include "testing/files.h"
 
 namespace ac {
 namespace {
@@ -34,11 +34,14 @@ using testing::FailingIo;
 
 // 500 lines of 10 bytes, "NAME001,X" LF: line n starts at byte (n - 1) * 10.
 std::string fixedLines(int count = 500) {
-  return testing::makeLines(count, [](int32_t n) {
-    char b[16];
-    std::snprintf(b, sizeof b, "NAME%03d,X", n);
-    return std::string(b);
-  }, "\n");
+  return testing::makeLines(
+      count,
+      [](int32_t n) {
+        char b[16];
+        std::snprintf(b, sizeof b, "NAME%03d,X", n);
+        return std::string(b);
+      },
+      "\n");
 }
 
 // Targets 1 and 3 from input fields 1 and 2.
@@ -100,8 +103,7 @@ TEST(InputChanged, StopsTheConversionAtTheLineItTouches) {
       {"cut short inside line 101", [](std::string s) { return s.substr(0, 1005); }, 101},
       {"a line end overwritten", [](std::string s) { return s.replace(250 * 10 - 1, 1, "x"); }, 250},
       {"a character put in", [](std::string s) { return s.insert(300 * 10 - 2, "Y"); }, 300},
-      {"the last line, which had no line end, grown",
-       [](std::string s) { return s + "MORE"; }, 500},
+      {"the last line, which had no line end, grown", [](std::string s) { return s + "MORE"; }, 500},
       {"emptied", [](std::string) { return std::string(); }, 1},
   };
   for (const Case& c : cases) {

@@ -18,9 +18,7 @@ Result openRunFiles(RunFiles& files) {
   return r;
 }
 
-Result openLineIndex(RunFiles& files) {
-  return {LineIndexOpen(files.lineIndex, files.workPath), ""};
-}
+Result openLineIndex(RunFiles& files) { return {LineIndexOpen(files.lineIndex, files.workPath), ""}; }
 
 Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel) {
   Result r = scanLines(files.lineIndex, progress, cancel);
@@ -35,7 +33,8 @@ Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   const bool ownOutput = output == files.outputStream;
   if (ownOutput) files.outputStream = nullptr;  // the conversion closes it
   const ParseContext context{files.nameTables(), files.runYear};
-  Result r = convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io}, progress, cancel);
+  Result r =
+      convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io}, progress, cancel);
   if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
     std::remove(resolveForCreate(files.outputPath).c_str());
   return r;

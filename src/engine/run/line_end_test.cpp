@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/convert/convert.h"
-#include "engine/run/job.h"
+#include "engine/core/records.h"
 #include "engine/fields/delimited_pass.h"
 #include "engine/lines/line_index.h"
-#include "engine/core/records.h"
 #include "engine/lines/scan.h"
+#include "engine/run/job.h"
 #include "testing/engine_input.h"
 #include "testing/files.h"
 
@@ -21,8 +21,8 @@ namespace {
 
 using testing::readAndClose;
 
-using testing::matchFields;
 using testing::EngineInput;
+using testing::matchFields;
 
 struct Line {
   int64_t offset;
@@ -31,7 +31,9 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 
-void PrintTo(const Line& l, std::ostream* os) { *os << "{" << l.offset << ", \"" << l.text << "\", " << l.skip << "}"; }
+void PrintTo(const Line& l, std::ostream* os) {
+  *os << "{" << l.offset << ", \"" << l.text << "\", " << l.skip << "}";
+}
 
 std::vector<Line> linesOf(EngineInput& fx) {
   std::vector<Line> got;
@@ -50,7 +52,11 @@ TEST(ScanLines, CrEndsLinesWhenTheFileHoldsNoLf) {
   const Case cases[] = {
       {"CR only", "AB\rCD  \r\r\x1a", '\r', {{0, "AB", 0}, {3, "CD", 0}, {8, "", 1}}},
       {"CR only, last line without end", "AB\rC", '\r', {{0, "AB", 0}, {3, "C", 0}}},
-      {"CR only, Ctrl-Z ends it", "A\r\x1a" "B\rC\r", '\r', {{0, "A", 0}}},
+      {"CR only, Ctrl-Z ends it",
+       "A\r\x1a"
+       "B\rC\r",
+       '\r',
+       {{0, "A", 0}}},
       {"CR LF", "AB\r\nC\r\n", '\n', {{0, "AB", 0}, {4, "C", 0}}},
       {"one LF among CRs keeps LF ends", "A\rB\nC\rD", '\n', {{0, "A\rB", 0}, {4, "C\rD", 0}}},
       {"no line end at all", "ABC", '\n', {{0, "ABC", 0}}},
@@ -98,7 +104,6 @@ std::string toCr(std::string s) {
 }
 
 constexpr int kLastName = 1, kFirstName = 3, kCity = 9, kComment1 = 29;
-
 
 struct Converted {
   std::string output, log;

@@ -81,8 +81,8 @@ FILE* openGuarded(const std::string& path, const char* what, const char* mode, O
 }  // namespace
 
 Result readParameterFile(RunFiles& files, const char* path) {
-  std::string* display[kParamLines] = {&files.inputFileName, &files.workDirectory, &files.outputFileName,
-                                       &files.logFileName,   &files.tableNames[0],  &files.tableNames[1],
+  std::string* display[kParamLines] = {&files.inputFileName, &files.workDirectory,   &files.outputFileName,
+                                       &files.logFileName,   &files.tableNames[0],   &files.tableNames[1],
                                        &files.tableNames[2], &files.programDirectory};
   std::string* written[kParamLines] = {&files.inputPath,     &files.workPath,      &files.outputPath,
                                        &files.logPath,       &files.tablePaths[0], &files.tablePaths[1],
@@ -118,7 +118,8 @@ Result openInputFile(RunFiles& files) {
   // The input is read twice and by position: only a regular file will do.
   OpenedForReading input = openForReading(resolveExisting(files.inputPath), ReadableKind::RegularFile);
   if (input.interrupted) return {Outcome::kCancelled, ""};
-  if (!(files.lineIndex.input = input.stream)) return {Outcome::kInputUnusable, "the input file " + input.reason};
+  if (!(files.lineIndex.input = input.stream))
+    return {Outcome::kInputUnusable, "the input file " + input.reason};
   return {};
 }
 
@@ -126,7 +127,8 @@ Result createOutputAndLog(RunFiles& files) {
   const std::string outputPath = resolveForCreate(files.outputPath);
   const std::string logPath = resolveForCreate(files.logPath);
   std::vector<Guarded> guarded = {
-      {files.lineIndex.input ? fileIdOf(::fileno(files.lineIndex.input)) : std::nullopt, "the input file", Outcome::kDone},
+      {files.lineIndex.input ? fileIdOf(::fileno(files.lineIndex.input)) : std::nullopt, "the input file",
+       Outcome::kDone},
       {fileIdOf(resolveExisting(files.tablePaths[0])), "the Salutations table", Outcome::kDone},
       {fileIdOf(resolveExisting(files.tablePaths[1])), "the Separators table", Outcome::kDone},
       {fileIdOf(resolveExisting(files.tablePaths[2])), "the Suffixes table", Outcome::kDone},
@@ -136,7 +138,8 @@ Result createOutputAndLog(RunFiles& files) {
   // the file that would overwrite the records.
   guarded.push_back({fileIdOf(logPath), "the log file", Outcome::kLogFailed});
   Result status;
-  if (!(files.outputStream = openGuarded(outputPath, "the output file", "wb", Outcome::kOutputFailed, guarded, status)))
+  if (!(files.outputStream =
+            openGuarded(outputPath, "the output file", "wb", Outcome::kOutputFailed, guarded, status)))
     return status;
   guarded.back() = {fileIdOf(::fileno(files.outputStream)), "the output file", Outcome::kDone};
   if (!(files.logStream = openGuarded(logPath, "the log file", "w", Outcome::kLogFailed, guarded, status)))
@@ -156,7 +159,7 @@ Result loadNameTables(RunFiles& files, FILE* log) {
 }
 
 bool loadNameTable(FILE* log, const std::string& displayName, const std::string& path,
-                  ItemList<std::string>& list, const char* tableWord) {
+                   ItemList<std::string>& list, const char* tableWord) {
   FILE* f = openForRead(path);
   if (!f) return false;
   bool result = true;

@@ -53,7 +53,8 @@ Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const Templ
 
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
                             Progress& progress, Cancellation& cancel) {
-  if (fileKindOfEntry(e) == FileKind::kDelimited) return delimitedSetup(lines, setup, e, log, progress, cancel);
+  if (fileKindOfEntry(e) == FileKind::kDelimited)
+    return delimitedSetup(lines, setup, e, log, progress, cancel);
   return columnarSetup(lines, setup, e);
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
+#include "engine/core/conversion_setup.h"
 #include "engine/core/outcome.h"
 #include "engine/core/progress.h"
-#include "engine/core/conversion_setup.h"
 #include "engine/core/template_entry.h"
 #include "engine/lines/line_index.h"
 

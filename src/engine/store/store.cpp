@@ -142,8 +142,8 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
   if (whole) *whole = false;
   struct stat sb;
   uint8_t header[kStoreHeaderSize];
-  if (::fstat(fd, &sb) != 0 || !readAt(io, fd, 0, header, sizeof header, ioError) || getU16(header) != kStoreVersion ||
-      getU16(header + 2) != kStoreMark)
+  if (::fstat(fd, &sb) != 0 || !readAt(io, fd, 0, header, sizeof header, ioError) ||
+      getU16(header) != kStoreVersion || getU16(header + 2) != kStoreMark)
     return false;
   const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
   const uint32_t announced = getU32(header + 4);
@@ -171,7 +171,8 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
 
 // The data block of `e` as the store on `fd` holds it, checked as the reader
 // checks it.
-bool readTemplateData(FileIo& io, int fd, const TemplateEntry& e, TemplateData& data, std::vector<uint8_t>& block) {
+bool readTemplateData(FileIo& io, int fd, const TemplateEntry& e, TemplateData& data,
+                      std::vector<uint8_t>& block) {
   if (e.recordSize < kTemplateEntrySize) return false;
   block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
   return readAt(io, fd, uint64_t{e.filePosition} + kTemplateEntrySize, block.data(), block.size()) &&
@@ -236,7 +237,8 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
     TemplateEntry fresh = *change.added;
     fresh.filePosition = 0;
     // Names stay unique: one saved under the same name meanwhile is replaced.
-    std::erase_if(entries, [&](const TemplateEntry& e) { return compareTemplateNames(e.name, fresh.name) == 0; });
+    std::erase_if(entries,
+                  [&](const TemplateEntry& e) { return compareTemplateNames(e.name, fresh.name) == 0; });
     added = 0;
     while (added < entries.size() && compareTemplateNames(entries[added].name, fresh.name) < 0) ++added;
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(added), fresh);
@@ -283,7 +285,8 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
     written.filePosition = static_cast<uint32_t>(offset);
     uint8_t entryBytes[kTemplateEntrySize];
     encodeTemplateEntry(written, entryBytes);
-    ok = writeAll(io, tempFd, entryBytes, sizeof entryBytes) && writeAll(io, tempFd, data.data(), data.size());
+    ok =
+        writeAll(io, tempFd, entryBytes, sizeof entryBytes) && writeAll(io, tempFd, data.data(), data.size());
     positions.push_back(written.filePosition);
     offset += kTemplateEntrySize + data.size();
   }

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/outcome.h"
 #include "engine/core/conversion_setup.h"
-#include "engine/store/template_session.h"
+#include "engine/core/outcome.h"
 #include "engine/core/template_entry.h"
+#include "engine/store/template_session.h"
 
 namespace ac {
 
@@ -36,8 +36,7 @@ Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std
 // it, with what other instances saved meanwhile.
 bool AddTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
                  const TemplateEntry& entry, int replaceNumber);
-bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
-                    int n);
+bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath, int n);
 // What a rewrite changes in the store as it is on disk at that moment.
 struct TemplateStoreChange {
   const TemplateEntry* added = nullptr;    // its data comes from the lists in use

@@ -14,7 +14,8 @@ namespace ac {
 inline constexpr int kStoredMatchupCount = 43;
 
 // Target numbers 1 to 43, each once.
-inline constexpr std::array<int16_t, kStoredMatchupCount> kStoredTargets = firstTargets<kStoredMatchupCount>();
+inline constexpr std::array<int16_t, kStoredMatchupCount> kStoredTargets =
+    firstTargets<kStoredMatchupCount>();
 
 // Every stored target must still be in the catalogue.
 static_assert(kStoredMatchupCount <= kTargetCount);
