@@ -66,7 +66,6 @@ class ColumnMarker {
     scr_.hideCursor();
     setupOnEntry_ = st_.templates.setupChanged;
     drawFrame();
-    if (!st_.templates.templateLoaded) columns_.destroy();
     scr_.flushKeys();
     std::optional<FlowResult> result = onKey(key::kCtrlPgUp);  // the first page, as if Ctrl+PgUp was pressed
     while (result == kStay) {

@@ -289,12 +289,12 @@ TEST_F(MarkColumnsTest, EscAsksBeforeLeaving) {
   EXPECT_EQ(st().screen.saveStack().count(), 1) << "only the start-up save is left";
 }
 
-TEST_F(MarkColumnsTest, NewSetupStartsWithNoColumns) {
+TEST_F(MarkColumnsTest, ColumnsMarkedBeforeAreShownAndKept) {
   open(kWords);
   insertColumn({1, 3}, st().setup.columnList);
   runDry({});
-  EXPECT_EQ(marks(), "");
-  EXPECT_TRUE(st().setup.columnList.empty());
+  EXPECT_EQ(marks(), "\u2591\u2591\u2591");
+  EXPECT_EQ(st().setup.columnList.count(), 1);
 }
 
 TEST_F(MarkColumnsTest, TemplateColumnsAreShownAndKept) {

@@ -118,7 +118,7 @@ FlowResult delimitedFileFlow(ProgramState& st) {
   BarList items;
   buildForm(items, rec);
 
-  bool scanned = false;
+  bool scanned = false, matched = false;
   FlowResult result = FlowResult::kEscaped;
   while (delimitedForm(st, rec, items) == FlowResult::kAccepted) {
     if (rec.surround == " ") rec.surround.clear();
@@ -138,10 +138,14 @@ FlowResult delimitedFileFlow(ProgramState& st) {
     }
     const TemplateEntry* t = loadedTemplate(st);
     if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;
-    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount)) {
+    // Back from the matchup screen, its matches follow their field numbers.
+    const FieldRenumbering keep = renumberByCount(st.setup.inputFieldList.count(), rec.fieldCount);
+    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount,
+                         matched ? &keep : nullptr)) {
       result = FlowResult::kAccepted;
       break;
     }
+    matched = true;
   }
   items.destroy();
   scr.restoreRegion();

@@ -130,6 +130,21 @@ TEST_F(DelimitedFlowTest, DefaultsWithHeaderPickedByF3) {
   EXPECT_EQ(con().cursorShape(), st().screen.hiddenCursor());
 }
 
+TEST_F(DelimitedFlowTest, BackFromTheMatchupKeepsTheMatchesByFieldNumber) {
+  open(kQuotedFile);
+  // ADDRESS 1 (target 6) to field 3; back to the form, a header record
+  // picked, forward again.
+  runDry(std::vector<int>{key::kCtrlEnter} + times(5, key::kDown) +
+         std::vector<int>{key::kEnter, key::kDown, key::kDown, key::kEnter} + kLeaveMatchup +
+         times(3, key::kDown) + std::vector<int>{key::kF3, key::kEnter, key::kCtrlEnter});
+  const FieldMatchup* address = st().setup.matchupList.itemAt(6);
+  EXPECT_EQ(address->inputFieldNumber, 3);
+  EXPECT_EQ(st().setup.inputFieldList.itemAt(3)->matchCount, 1);
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"LAST", "FIRST", "CITY"})) << "named by the new header";
+  EXPECT_EQ(rowText(con(), 10, 0, 2), "\u221a");
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "") << "nothing was dropped";
+}
+
 TEST_F(DelimitedFlowTest, TabOnTheSeparatorShowsTheArrowAndStoresTab) {
   open("a\tb\r\nc\td\r\n");
   runDry({key::kTab});

@@ -65,8 +65,8 @@ struct Column {
 
 class MatchupScreen {
  public:
-  explicit MatchupScreen(ProgramState& state)
-      : st(state), scr(state.screen), changedOnEntry(state.templates.setupChanged) {}
+  MatchupScreen(ProgramState& state, const MatchupEntry& entry)
+      : st(state), scr(state.screen), changedOnEntry(state.templates.setupChanged), entry_(entry) {}
 
   FlowResult run() {
     enter();
@@ -85,6 +85,7 @@ class MatchupScreen {
   ProgramState& st;
   Screen& scr;
   int16_t changedOnEntry;
+  const MatchupEntry& entry_;
   BarList bars;
   Column targets{kTargetFocus, kTargetLeft};
   Column fields{kFieldFocus, kFieldLeft};
@@ -109,7 +110,8 @@ class MatchupScreen {
   void enter() {
     scr.saveRegion(-1, 0, 0, 0);
     scr.drawMainFrame();
-    if (!st.templates.templateLoaded) buildMatchupList(st);
+    if (!st.templates.templateLoaded && !entry_.keepMatches) buildMatchupList(st);
+    status = entry_.status;
     for (int g : {kTargetFocus, kFieldFocus}) {
       for (int i = 0; i < kWindowRows; ++i) {
         SelectorBar bar;
@@ -375,8 +377,8 @@ class MatchupScreen {
 
 }  // namespace
 
-FlowResult matchupScreen(ProgramState& st) {
-  MatchupScreen screen(st);
+FlowResult matchupScreen(ProgramState& st, const MatchupEntry& entry) {
+  MatchupScreen screen(st, entry);
   return screen.run();
 }
 

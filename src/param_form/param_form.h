@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/fields/kept_matches.h"
 #include "screen/menus.h"
 #include "state/flow_result.h"
 
@@ -45,6 +46,12 @@ FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& k
 
 // The end of an accepted form: the input fields built (unless a template
 // supplied them), then the matchup screen. True when the matchup was accepted.
-bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount);
+// Coming back to the matchup screen, `keep` carries the earlier matches over
+// to the rebuilt fields; without it the screen starts with none.
+bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount,
+                      const FieldRenumbering* keep = nullptr);
+
+// The status that tells how many matches going back cost.
+std::string droppedMatchesText(int dropped);
 
 }  // namespace ac
