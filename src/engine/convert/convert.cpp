@@ -51,6 +51,9 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   FILE* const output = out.stream;
   FILE* const log = out.log;
   const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  // Read before the pipeline: it moves the index's window.
+  const ReportJunk junk =
+      setup.fileKind == FileKind::kColumnar ? ReportJunk::ofFile(lines, setup.headerRecord) : ReportJunk{};
   tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
   RecordWriter writer(out.io, output, log);
   std::atomic<bool> stopped{false};  // the last stage wants no more lines
@@ -89,7 +92,7 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   // On any thread: each line's record and log text.
   auto work = [&](ConvertBatch& b) {
     std::unique_ptr<RecordMaker>& mine = makers.local();
-    if (!mine) mine = std::make_unique<RecordMaker>(context, setup, targets);
+    if (!mine) mine = std::make_unique<RecordMaker>(context, setup, targets, &junk);
     RecordMaker& maker = *mine;
     for (const LineBatch::Line& l : b.lines) {
       if (b.stop.line && l.number >= b.stop.line) break;

@@ -11,6 +11,7 @@
 #include "engine/core/conversion_setup.h"
 #include "engine/core/log_text.h"
 #include "engine/fields/columnar_cut.h"
+#include "engine/fields/report_junk.h"
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
 
@@ -55,8 +56,11 @@ class RecordMaker {
  public:
   // What it reads for every line is its own copy: shared with the serial
   // stages' counters, a cache line would go back and forth between the cores.
-  RecordMaker(const ParseContext& context, const ConversionSetup& setup, const std::vector<Target>& targets)
+  // `junk`, when given, names a columnar report's lines to pass over.
+  RecordMaker(const ParseContext& context, const ConversionSetup& setup, const std::vector<Target>& targets,
+              const ReportJunk* junk = nullptr)
       : parsers_(context, setup),
+        junk_(junk),
         targets_(targets),
         columns_(setup.columnList),
         fileKind_(setup.fileKind),
@@ -115,13 +119,13 @@ class RecordMaker {
 
   // Line `number` of the file: its record and log text appended to those of
   // the batch; false for a line the conversion passes over (a columnar
-  // file's comment line, a line with no columns).
+  // file's comment line or report junk, a line with no columns).
   bool convert(std::string_view text, int32_t number, std::string& records, std::string& log) {
     line_.assign(text);
     if (fileKind_ != FileKind::kColumnar) {
       splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_);
     } else {
-      if (isColumnarComment(line_, comment_)) return false;
+      if (isColumnarComment(line_, comment_) || (junk_ && junk_->isJunk(line_))) return false;
       cutColumnarViews(line_, values_, columns_, charset_, &cut_);
       if (values_.empty()) return false;
     }
@@ -141,6 +145,7 @@ class RecordMaker {
   }
 
   FieldParsers parsers_;
+  const ReportJunk* const junk_;
   const std::vector<Target> targets_;
   const ColumnList& columns_;  // its nodes are not written while lines convert
   const FileKind fileKind_;
