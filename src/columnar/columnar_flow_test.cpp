@@ -125,7 +125,7 @@ TEST_F(ColumnarFlowTest, BackFromTheMatchupKeepsTheMarksAndTheMatchesByColumn) {
                                  times(13, key::kDown) + std::vector<int>{key::kEnter, key::kUp, key::kEnter};
   open(kNames);
   runDry(std::vector<int>{key::kCtrlEnter} + mark + match + kLeave);
-  EXPECT_EQ(rowText(con(), 2, 19, 60), "Position cursor on column start, press F2") << "back on the marking";
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "Column 1: positions 1-10") << "back on the marking";
   EXPECT_EQ(rowText(con(), 5),
             "░░░░░░░░░░"
             "░░░░░░░░░░");

@@ -30,7 +30,7 @@ inline constexpr int kCtrlEnter = 10;
 inline constexpr int kEnter = 13;
 inline constexpr int kEsc = 27;
 inline constexpr int kShiftTab = -15;
-inline constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, kF7 = -65;
+inline constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, kF7 = -65, kF8 = -66;
 inline constexpr int kHome = -71, kEnd = -79;
 inline constexpr int kUp = -72, kDown = -80;
 inline constexpr int kPgUp = -73, kPgDn = -81;
