@@ -61,12 +61,14 @@ TEST_F(StartupTest, ParameterFileShape) {
     int lineCount;      // lines kept from the eight
     std::string extra;  // appended after them
     int expected;
+    const char* reason;
   };
   const Case cases[] = {
-      {"seven lines", 7, "", 4},
-      {"nine lines", 8, "NINTH\r\n", 4},
-      {"ninth line beginning with Ctrl-Z", 8, "\x1aNINTH\r\n", 16},
-      {"Ctrl-Z line ends the file early", 7, "\x1a\r\n", 4},
+      {"seven lines", 7, "", 4, "The parameter file has 7 lines; it must have 8"},
+      {"nine lines", 8, "NINTH\r\n", 4, "The parameter file has more than 8 lines"},
+      {"a blank ninth line", 8, "\r\n", 4, "The parameter file has more than 8 lines"},
+      {"ninth line beginning with Ctrl-Z", 8, "\x1aNINTH\r\n", 16, ""},
+      {"Ctrl-Z line ends the file early", 7, "\x1a\r\n", 4, "The parameter file has 7 lines; it must have 8"},
   };
   std::vector<std::string> all = lines;
   for (const Case& c : cases) {
@@ -74,9 +76,17 @@ TEST_F(StartupTest, ParameterFileShape) {
     lines.assign(all.begin(), all.begin() + c.lineCount);
     writeParams(c.extra);
     con.pushKey(27);  // ESC on the main menu, if the run gets there
-    EXPECT_EQ(runWithParams(), c.expected);
+    std::string param = p("PARAMS.TXT"), reason;
+    char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+    EXPECT_EQ(runProgram(2, argv, con, &reason), c.expected);
+    EXPECT_EQ(reason, c.reason);
     while (con.keysLeft()) con.readKeyByte();
   }
+
+  std::string missing = p("NOPARAMS.TXT"), reason;
+  char* argv[] = {const_cast<char*>("asciiconv"), missing.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, con, &reason), 4);
+  EXPECT_EQ(reason, "the parameter file " + missing + " cannot be opened: No such file or directory");
 }
 
 TEST_F(StartupTest, LineLengthLimitIs127) {
@@ -91,7 +101,10 @@ TEST_F(StartupTest, LineLengthLimitIs127) {
 
   lines[7] = dir127 + "/";
   writeParams();
-  EXPECT_EQ(runWithParams(), 4);
+  std::string param = p("PARAMS.TXT"), reason;
+  char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, con, &reason), 4);
+  EXPECT_EQ(reason, "Line 8 of the parameter file is 128 characters; at most 127");
 }
 
 TEST_F(StartupTest, FilesThatCannotBeUsed) {
@@ -124,7 +137,10 @@ TEST_F(StartupTest, FilesThatCannotBeUsed) {
 TEST_F(StartupTest, InputIsCheckedBeforeOutputIsTouched) {
   lines[0] = p("NO-SUCH-INPUT");
   writeParams();
-  EXPECT_EQ(runWithParams(), 8);
+  std::string param = p("PARAMS.TXT"), reason;
+  char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, con, &reason), 8);
+  EXPECT_EQ(reason, "the input file " + lines[0] + " cannot be opened: No such file or directory");
   EXPECT_FALSE(testing::fs::exists(dir / "out.txt"));
 }
 

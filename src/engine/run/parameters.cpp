@@ -90,36 +90,46 @@ Result readParameterFile(RunFiles& files, const char* path) {
   for (std::string* s : display) s->clear();
   files.lineIndex.input = files.outputStream = files.logStream = nullptr;
 
-  const Result bad{Outcome::kBadParameters, ""};
+  auto bad = [](std::string why) { return Result{Outcome::kBadParameters, std::move(why)}; };
   FILE* params = openForRead(path);
-  if (!params) return bad;
+  if (!params)
+    return bad(std::string("the parameter file ") + path + " cannot be opened: " + std::strerror(errno));
 
-  bool ok = true;
+  Result status;
   int lines = 0;
   std::string line;
-  while (ok && readRecord(params, line)) {
+  while (status.ok() && readRecord(params, line)) {
     stripLineEnd(line);
     if (!line.empty() && line[0] == kCtrlZ) break;
     ++lines;
     std::string upper = upperAscii(line);
-    if (upper.size() > static_cast<size_t>(kParamLineMax) || lines > kParamLines) {
-      ok = false;
-      break;
+    if (lines > kParamLines) {
+      status = bad("The parameter file has more than " + std::to_string(kParamLines) + " lines");
+    } else if (upper.size() > static_cast<size_t>(kParamLineMax)) {
+      status = bad("Line " + std::to_string(lines) + " of the parameter file is " +
+                   std::to_string(upper.size()) + " characters; at most " + std::to_string(kParamLineMax));
+    } else {
+      *display[lines - 1] = upper;
+      *written[lines - 1] = line;
     }
-    *display[lines - 1] = upper;
-    *written[lines - 1] = line;
   }
   std::fclose(params);
-  if (!ok || lines != kParamLines) return bad;
-  return {};
+  if (status.ok() && lines != kParamLines)
+    status = bad("The parameter file has " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+                 "; it must have " + std::to_string(kParamLines));
+  return status;
 }
 
 Result openInputFile(RunFiles& files) {
   // The input is read twice and by position: only a regular file will do.
   OpenedForReading input = openForReading(resolveExisting(files.inputPath), ReadableKind::RegularFile);
   if (input.interrupted) return {Outcome::kCancelled, ""};
-  if (!(files.lineIndex.input = input.stream))
-    return {Outcome::kInputUnusable, "the input file " + input.reason};
+  if (!(files.lineIndex.input = input.stream)) {
+    // The file named, as the user may have mistyped it.
+    const bool unopened = input.reason.rfind("cannot be opened", 0) == 0;
+    return {Outcome::kInputUnusable,
+            "the input file " + (unopened ? files.inputPath + " " : "") + input.reason};
+  }
   return {};
 }
 
