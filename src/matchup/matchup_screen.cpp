@@ -278,7 +278,18 @@ class MatchupScreen {
     return FlowResult::kAccepted;
   }
 
+  // Asked first: one key would otherwise lose every match.
   void removeAllMatches() {
+    int matches = 0;
+    for (const FieldMatchup& m : st.setup.matchupList) matches += m.inputFieldNumber != 0;
+    if (matches > 0) {
+      scr.messageBox(matches == 1
+                         ? std::string("Remove the match? ENTER removes, ESC keeps")
+                         : "Remove all " + std::to_string(matches) + " matches? ENTER removes, ESC keeps");
+      int remove = scr.confirmKey();
+      scr.restoreRegion();
+      if (!remove) return;
+    }
     unmatchAll(st.setup);
     st.templates.setupChanged = 1;
     resetView();
@@ -287,6 +298,7 @@ class MatchupScreen {
   void resetToTemplate() {
     if (!st.templates.templateLoaded) {
       scr.beep(kToneMenu);
+      status = "No template is in use";
       return;
     }
     LoadTemplate(st, st.templates.selectedTemplate, 2);

@@ -35,6 +35,11 @@ struct Shot {
   const Grid& attrs;
 };
 Shot shotOf(const ShotConsole& con, size_t i) { return {con.shots.at(i), con.attrs.at(i)}; }
+std::string joinedText(const Shot& s) {
+  std::string all;
+  for (const std::string& row : s.text) all += row + "\n";
+  return all;
+}
 
 class MatchupScreenTest : public ::testing::Test {
  protected:
@@ -523,13 +528,13 @@ TEST_F(MatchupScreenTest, EscAsksFirst) {
 
 TEST_F(MatchupScreenTest, CtrlEnterAcceptsUnchanged) {
   addFields(2);
-  keys({key::kF5, 'q', key::kCtrlEnter});  // F5 without a template only beeps
+  keys({key::kF5, 'q', key::kCtrlEnter});  // F5 without a template beeps and says why
   EXPECT_EQ(matchupScreen(st), FlowResult::kAccepted);
   EXPECT_EQ(countTone(kMenuTone), 2);
   EXPECT_EQ(st.templates.setupChanged, 0);
   EXPECT_EQ(st.screen.saveStack().count(), 1);
-  EXPECT_EQ(shot(1).text, shot(0).text);
-  EXPECT_EQ(shot(2).text, shot(0).text);
+  EXPECT_NE(shot(1).text[2].find("No template is in use"), std::string::npos);
+  EXPECT_EQ(shot(2).text, shot(0).text) << "the message goes with the next key";
 }
 
 TEST_F(MatchupScreenTest, F3RemovesEverythingAndStartsOver) {
@@ -539,9 +544,16 @@ TEST_F(MatchupScreenTest, F3RemovesEverythingAndStartsOver) {
   match(9, 2);
   press(key::kDown, 5);
   keys({key::kEnter, key::kF3});
+  size_t asked = here();
+  keys({key::kEsc});  // ESC keeps them
+  size_t kept = here();
+  keys({key::kF3, key::kEnter});
   size_t cleared = here();
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
+  EXPECT_NE(joinedText(shot(asked)).find("Remove all 3 matches? ENTER removes, ESC keeps"),
+            std::string::npos);
+  EXPECT_EQ(joinedText(shot(kept)).find("Remove all"), std::string::npos);
   EXPECT_EQ(shot(cleared).text, shot(0).text);
   EXPECT_EQ(shot(cleared).attrs, shot(0).attrs);
   for (const FieldMatchup& m : st.setup.matchupList) EXPECT_EQ(m.inputFieldNumber, 0) << m.targetName;
