@@ -180,7 +180,10 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   if (o.list) {
     RunFiles files;
     Result r = readParameterFile(files, o.paramFile.c_str());
-    if (!r.ok()) return failed(err, {r.outcome, o.paramFile});
+    if (!r.ok())
+      return failed(
+          err, {r.outcome,
+                r.reason.find(o.paramFile) != std::string::npos ? r.reason : o.paramFile + ": " + r.reason});
     return listTemplates(files, out, err);
   }
 

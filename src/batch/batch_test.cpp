@@ -285,7 +285,11 @@ TEST_F(BatchTest, BadOptionsEndWith4AndTheUsage) {
   }
   // A parameter file that is not one is 4 as for the full-screen program.
   writeFile(scratch.dir / "SHORT.TXT", "one line\r\n");
-  EXPECT_EQ(runBatch(scratch.dir, {scratch.path("SHORT.TXT"), "Monthly list"}).code, 4);
+  Ran shortFile = runBatch(scratch.dir, {scratch.path("SHORT.TXT"), "Monthly list"});
+  EXPECT_EQ(shortFile.code, 4);
+  EXPECT_NE(shortFile.err.find(scratch.path("SHORT.TXT") + ": The parameter file has 1 line; it must have 8"),
+            std::string::npos)
+      << shortFile.err;
 }
 
 TEST_F(BatchTest, HelpAndVersionAnswerOnStandardOutput) {

@@ -53,7 +53,9 @@ Result closeRun(RunFiles& files) {
 Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   RunFiles files;
   Result r = readParameterFile(files, job.paramFile.c_str());
-  if (!r.ok()) return {r.outcome, job.paramFile};
+  if (!r.ok())
+    return {r.outcome,
+            r.reason.find(job.paramFile) != std::string::npos ? r.reason : job.paramFile + ": " + r.reason};
   r = openInputFile(files);
   if (!r.ok()) return {r.outcome, files.inputPath};
 
