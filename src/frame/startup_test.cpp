@@ -145,8 +145,9 @@ TEST_F(StartupTest, InputIsCheckedBeforeOutputIsTouched) {
 }
 
 // The output and the log are emptied at the start; a name that reaches a file
-// the run reads (or the other of the two) is refused before anything is
-// emptied, whatever the spelling or link that leads there.
+// the run reads (or the other of the two) is refused before either is
+// created or emptied, whatever the spelling or link that leads there: an
+// earlier import file stays whole when it is the log that is refused.
 TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
   namespace fs = testing::fs;
   const std::string storeBytes = "not really a store";
@@ -172,8 +173,10 @@ TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
       {"output = the template store", 2, "MLTEMPLS.DAT", nullptr, 12,
        "the output file is the template store"},
       {"output = log, neither there yet", 2, "log.txt", nullptr, 13, "the log file is the output file"},
+      {"output = log, neither there yet, spelt another way", 2, "./log.txt", nullptr, 13,
+       "the log file is the output file"},
       {"output = log, an old log there", 2, "log.txt",
-       [](const fs::path& d) { writeFile(d / "log.txt", "old log"); }, 13, "the output file is the log file"},
+       [](const fs::path& d) { writeFile(d / "log.txt", "old log"); }, 13, "the log file is the output file"},
       {"log = input", 3, "input.csv", nullptr, 13, "the log file is the input file"},
       {"log = Suffixes through a link", 3, "suff-link",
        [](const fs::path& d) { fs::create_symlink(d / "SUFF.TBL", d / "suff-link"); }, 13,
@@ -186,21 +189,25 @@ TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
     SCOPED_TRACE(c.what);
     for (const char* f : {"out.txt", "log.txt", "hard.csv", "soft.csv", "suff-link"}) fs::remove(dir / f);
     writeFile(dir / "MLTEMPLS.DAT", storeBytes);
+    writeFile(dir / "out.txt", "an earlier import\r\n");
     if (c.prepare) c.prepare(dir);
     std::map<std::string, std::string> before;
-    for (const char* f : {"input.csv", "SALUT.TBL", "SEPAR.TBL", "SUFF.TBL", "MLTEMPLS.DAT"})
+    for (const char* f : {"input.csv", "SALUT.TBL", "SEPAR.TBL", "SUFF.TBL", "MLTEMPLS.DAT", "out.txt"})
       before[f] = readFile(dir / f);
+    const bool logThere = fs::exists(dir / "log.txt");
     lines = good;
-    lines[static_cast<size_t>(c.line)] = dir.string() + "/" + c.value;
-    if (c.line == 2 && c.value == "log.txt") lines[3] = lines[2];
+    const std::string named = dir.string() + "/" + c.value;
+    lines[static_cast<size_t>(c.line)] = named;
+    if (c.line == 2 && c.value.find("log.txt") != std::string::npos) lines[3] = dir.string() + "/log.txt";
     writeParams();
     std::string param = p("PARAMS.TXT"), reason;
     char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
     con.pushKey(27);
     EXPECT_EQ(runProgram(2, argv, con, &reason), c.expected);
     while (con.keysLeft()) con.readKeyByte();
-    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(reason, std::string(c.reason) + ": " + lines[static_cast<size_t>(c.expected == 12 ? 2 : 3)]);
     for (const auto& [f, bytes] : before) EXPECT_EQ(readFile(dir / f), bytes) << f;
+    EXPECT_EQ(fs::exists(dir / "log.txt"), logThere) << "a refused log is not created";
   }
 }
 

@@ -21,7 +21,11 @@ Result openRunFiles(RunFiles& files) {
 Result openLineIndex(RunFiles& files) { return {LineIndexOpen(files.lineIndex, files.workPath), ""}; }
 
 Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel) {
-  Result r = scanLines(files.lineIndex, progress, cancel);
+  return scanInput(files, files.logStream, progress, cancel);
+}
+
+Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& cancel) {
+  Result r = scanLines(files.lineIndex, progress, cancel, kMaxLineCount, kScanBlockBytes, log);
   if (files.lineIndex.charset == Charset::kUtf8)
     for (ItemList<std::string>* table : {&files.separators, &files.suffixes, &files.salutations})
       dropByteOrderMark(*table);
@@ -72,7 +76,9 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   FILE* log = job.messages;
   if (!preview) {
     r = createOutputAndLog(files);
-    if (!r.ok()) return {r.outcome, r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath};
+    if (!r.ok() && r.reason.empty())
+      r.reason = r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath;
+    if (!r.ok()) return r;
     log = files.logStream;
   }
   r = loadNameTables(files, log);
@@ -81,7 +87,7 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   if (!r.ok()) return {r.outcome, files.workPath};
 
   progress.step("scanning");
-  r = scanInput(files, progress, progress);
+  r = scanInput(files, log, progress, progress);
   if (r.ok()) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);
