@@ -509,11 +509,15 @@ TEST_F(BatchTest, AFileSizeLimitFailsTheWriteOfThatFile) {
     const std::string err = readFile(p.errFile);
     EXPECT_EQ(code, c.code) << err;
     // The log's failure is found after the fact, its reason no longer known.
-    if (c.code != 13) EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    if (c.code != 13) {
+      EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    }
     // The temporary file fails in the scan, before the conversion: the
     // output stays as the start made it, empty.
     EXPECT_EQ(testing::fs::exists(out), c.code != 12);
-    if (c.code != 12) EXPECT_EQ(testing::fs::file_size(out), c.code == 13 ? outSize : 0);
+    if (c.code != 12) {
+      EXPECT_EQ(testing::fs::file_size(out), c.code == 13 ? outSize : 0);
+    }
     EXPECT_FALSE(scratch.spillFileLeft());
   }
 }
