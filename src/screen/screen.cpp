@@ -108,6 +108,8 @@ void Screen::showStatus(std::string_view text) {
   if (text.size() > static_cast<size_t>(kStatusWidth)) {
     constexpr int kWide = kStatusCol + kStatusWidth - kLabelCol;
     if (text.size() > static_cast<size_t>(kWide)) text = text.substr(0, kWide);
+    // The field's colour over the label and the gap before the field too.
+    con_.writeNAttr(kStatusRow, kLabelCol, kAttrText, kStatusCol - kLabelCol);
     con_.writeChars(kStatusRow, kLabelCol, text);
     con_.writeNChar(kStatusRow, kLabelCol + static_cast<int>(text.size()), ' ',
                     kWide - static_cast<int>(text.size()));

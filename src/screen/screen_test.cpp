@@ -171,6 +171,7 @@ TEST_F(ScreenTest, LongerStatusTakesTheLabelsRoom) {
     scr.drawMainFrame();
     scr.showStatus(c.text);
     EXPECT_EQ(textRows(con, 2, 0, 1, 80), (Grid{c.row}));
+    EXPECT_EQ(testing::attrRows(con, 2, 2, 1, 77), (Grid{std::string(77, 'W')}));
     scr.showStatus("short");
     EXPECT_EQ(textRows(con, 2, 0, 1, 80), (Grid{label + "short" + std::string(56, ' ')}));
     scr.showStatus(c.text);
