@@ -421,3 +421,80 @@ TEST_F(DelimitedFlowTest, NothingToSplitShowsTheFormAgainAndScansOnce) {
 
 }  // namespace
 }  // namespace ac
+
+namespace ac {
+namespace {
+
+using testing::placeRow;
+
+// A new setup's form opens with the layout its file's first lines show.
+TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* status;
+    const char* separator;  // as the form shows them
+    const char* surround;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"spreadsheet with semicolons",
+       "\"Title\";\"First Name\";\"Zip\"\r\n\"Mr.\";\"Smith, John\";\"89501\"\r\n",
+       "Guessed from the file: separator ';', surround '\"', header record 1", ";", "\"", "1"},
+      {"tabs", "Name\tPhone\nAnn\t555-0100\n",
+       "Guessed from the file: separator TAB, surround none, header record 1", "\u2192", "", "1"},
+      {"one column", "Ann\nBob\n", "Guessed from the file: separator ',', surround none, header record 0",
+       ",", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(c.file);
+    runDry({});
+    const std::vector<std::string> rows = {
+        placeRow({{2, c.status}}),
+        placeRow({}),
+        placeRow({{3, "Delimited File Parameters:"}}),
+        placeRow({{6, "Separator character"}, {27, c.separator}}),
+        placeRow({{36, "(\u2192 denotes TAB-delimited)"}}),
+        placeRow({{6, "Surround character"}, {27, c.surround}}),
+        placeRow({{6, "Comment Indicator"}, {27, "*"}}),
+        placeRow({{6, "Header Record"}, {27, c.header}, {36, "Record number of header record,"}}),
+    };
+    EXPECT_GRID(con(), 2, 0, rows);
+  }
+}
+
+TEST_F(DelimitedFlowTest, GuessedValuesAreTheSetupsWhenAccepted) {
+  open("First Name;Last Name;Zip\r\nAnn;Lee;89501\r\nBob;Ray;89801\r\n");
+  EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), FlowResult::kAccepted);
+  EXPECT_EQ(st().setup.separatorChar, ';');
+  EXPECT_EQ(st().setup.surroundChar, 0);
+  EXPECT_EQ(st().setup.headerRecord, 1);
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"First Name", "Last Name", "Zip"}));
+  EXPECT_EQ(log(), "");
+}
+
+// The guess is made once, for a new setup only; the first key clears its status.
+TEST_F(DelimitedFlowTest, GuessedOnceAndNeverOverATemplate) {
+  const char kSemicolons[] = "First Name;Zip\r\nAnn;89501\r\n";
+  open(kSemicolons);
+  loadTemplate(',', '"', '*', 0, 2);
+  runDry({});
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(rowText(con(), 5, 27, 1), ",");
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "");
+  EXPECT_FALSE(st().layoutGuessed);
+
+  open(kSemicolons);
+  runDry({key::kDown});
+  EXPECT_EQ(status(), "") << "the first key clears it";
+  EXPECT_EQ(rowText(con(), 5, 27, 1), ";");
+  // Shown again in the same run: the defaults, as before.
+  runDry({});
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(rowText(con(), 5, 27, 1), ",");
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "");
+}
+
+}  // namespace
+}  // namespace ac

@@ -249,9 +249,11 @@ TEST_F(TerminalRunTest, InputCutShortUnderTheProgramEndsWith8) {
     ASSERT_TRUE(s->waitForText("Line Count: 500"));
     if (!w.atMatchup) fs::resize_file(scratch.dir / "input.csv", 1000);
     typeKeys(*s, {key::kEnter});
-    ASSERT_TRUE(s->waitForText("Delimited File Parameters:"));
-    typeKeys(*s, {key::kCtrlEnter});
+    // Cut at the main menu, the file is found changed when the parameter
+    // form reads its first lines for the layout guess.
     if (w.atMatchup) {
+      ASSERT_TRUE(s->waitForText("Delimited File Parameters:"));
+      typeKeys(*s, {key::kCtrlEnter});
       ASSERT_TRUE(s->waitForText("Your File Fields"));
       fs::resize_file(scratch.dir / "input.csv", 1000);
       typeKeys(*s, {key::kEnter, key::kEnter, key::kCtrlEnter});

@@ -171,27 +171,29 @@ TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
 }
 
 TEST_F(HelpTest, LastPageSelectsPrevScreen) {
-  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
-  ASSERT_EQ(con.shots.size(), 12u);
-  EXPECT_EQ(con.shots[9].heading(), "Fixing Errors and Completing Mapping");
-  EXPECT_EQ(con.shots[9].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[9].attrs(kKeyRow, 58, 11), repeat("H", 11));
-  EXPECT_EQ(con.shots[10].cells, con.shots[9].cells);  // N on the last page does nothing
-  EXPECT_EQ(con.shots[11].heading(), "Header Names (continued)");
-  EXPECT_EQ(con.shots[11].attrs(kKeyRow, 58, 11), repeat("H", 11));
+  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 13u);
+  EXPECT_EQ(con.shots[10].heading(), "Fixing Errors and Completing Mapping");
+  EXPECT_EQ(con.shots[10].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[10].attrs(kKeyRow, 58, 11), repeat("H", 11));
+  EXPECT_EQ(con.shots[11].cells, con.shots[10].cells);  // N on the last page does nothing
+  EXPECT_EQ(con.shots[12].heading(), "Header Names (continued)");
+  EXPECT_EQ(con.shots[12].attrs(kKeyRow, 58, 11), repeat("H", 11));
 }
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
-  // Topic 2 has two pages; PgUp on the first and PgDn on the last do nothing.
-  show(2, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});
-  ASSERT_EQ(con.shots.size(), 5u);
+  // Topic 2 has three pages; PgUp on the first and PgDn on the last do nothing.
+  show(2, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgUp, key::kPgUp, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 7u);
   EXPECT_EQ(con.shots[0].heading(), "Delimited Files");
   EXPECT_EQ(con.shots[1].cells, con.shots[0].cells);
   EXPECT_EQ(con.shots[2].heading(), "Delimited Files (continued)");
-  EXPECT_EQ(con.shots[2].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[3].cells, con.shots[2].cells);
-  EXPECT_EQ(con.shots[4].heading(), "Delimited Files");
-  EXPECT_EQ(con.shots[4].text[kKeyRow], kKeysFirstPage);
+  EXPECT_EQ(con.shots[3].heading(), "Delimited Files (continued)");
+  EXPECT_EQ(con.shots[3].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[4].cells, con.shots[3].cells);
+  EXPECT_EQ(con.shots[5].heading(), "Delimited Files (continued)");
+  EXPECT_EQ(con.shots[6].heading(), "Delimited Files");
+  EXPECT_EQ(con.shots[6].text[kKeyRow], kKeysFirstPage);
   EXPECT_TRUE(con.tones().empty());
 }
 
@@ -363,12 +365,12 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
   };
   const Topic topics[] = {
       {1, {"Main Menu", "Main Menu (continued)"}, {19, 19}},
-      {2, {"Delimited Files", "Delimited Files (continued)"}, {19, 18}},
+      {2, {"Delimited Files", "Delimited Files (continued)", "Delimited Files (continued)"}, {19, 18, 19}},
       {3,
        {"Mapping Fields", "Parsing Names", "Parsing Names (continued)", "City/State/ZIP", "Phone Numbers",
-        "Birth Dates", "Preview and Suggested Matches", "Header Names", "Header Names (continued)",
-        "Fixing Errors and Completing Mapping"},
-       {19, 18, 16, 14, 11, 8, 19, 19, 19, 18}},
+        "Birth Dates", "Preview and Suggested Matches", "Suggested Matches (continued)", "Header Names",
+        "Header Names (continued)", "Fixing Errors and Completing Mapping"},
+       {19, 18, 16, 14, 11, 8, 19, 19, 19, 19, 18}},
       {4, {"Columnar Files"}, {15}},
       {5, {"Name Field Formats", "Name Field Formats (continued)"}, {15, 10}},
       {6, {"City/State/ZIP"}, {15}},

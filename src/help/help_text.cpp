@@ -92,6 +92,23 @@ constexpr HelpBlock kDelimited2Text[] = {
     "browses the file at any time.\0",
 };
 
+constexpr HelpBlock kDelimited3Text[] = {
+    "                         Delimited Files (continued)\0",
+    "\nThe first time this screen appears for a new setup (no template in use),\0"
+    "the separator, the surround character and the header record are guessed\0"
+    "from the first 64 KiB of your file, and the status line says what was\0"
+    "guessed, for example:\0",
+    "\n  Guessed from the file: separator ';', surround '\"', header record 1\0",
+    "\nThe separator is the one of , ; TAB | that splits at least 90% of the lines\0"
+    "(commas inside quotation marks do not count) and gives most lines the same\0"
+    "number of fields; when none does, the comma stays.  The surround character\0"
+    "is the quotation mark when a field begins with one.  Record 1 is taken as\0"
+    "the header record when none of its fields looks like a number (only digits,\0"
+    "blanks and . , - / ( ) +) while a field of a later record does.\0",
+    "\nCheck the guess with F2 and change any value; a template's values are\0"
+    "never replaced, and the screen does not guess again in the same run.\0",
+};
+
 // Topic 3: matchup screen; its last page is also topic 11.
 constexpr HelpBlock kMatchup1Text[] = {
     "                               Mapping Fields\0",
@@ -214,6 +231,23 @@ constexpr HelpBlock kPreviewText[] = {
     "the next pages; then whole names and CITY STATE ZIP, which ask for their\0"
     "format.  Fields already matched are left alone, and ESC in a format\0"
     "window skips that field only.  Check the result with F6.\0",
+};
+
+constexpr HelpBlock kSuggestText[] = {
+    "                        Suggested Matches (continued)\0",
+    "\nTITLE goes to SALUTATION when most of its values in the first 200 records\0"
+    "are salutations of your Salutations table (Mr., DR); JOB TITLE, POSITION\0"
+    "and ORGANIZATION TITLE go to TITLE.\0",
+    "\nOf the phones a file has, the first names of each of the first three rows\0"
+    "of the list win: HOME PHONE before MOBILE PHONE, wherever they stand.\0",
+    "\nAddresses come in groups: HOME, BUSINESS, WORK, MAILING, OTHER, PRIMARY,\0"
+    "BILLING, SHIPPING, ADDRESS 1 and ADDRESS 2 followed by STREET, STREET 2,\0"
+    "CITY, STATE, POSTAL CODE, COUNTRY/REGION or another address name of the\0"
+    "list.  One group is matched: the one your first 200 records fill most (on\0"
+    "a tie HOME, then MAILING, then the first in the header).  FORMATTED\0"
+    "columns are left unmatched.\0",
+    "\nWhen no name matches and the header holds more of ; TAB | or , than of\0"
+    "your separator, the status says so: go back with ESC and change it.\0",
 };
 
 // Topic 4: columnar parameters.
@@ -490,7 +524,8 @@ constexpr HelpBlock kSaveTemplate1Text[] = {
 constexpr HelpPage kMainMenu2{kMainMenu2Text};
 constexpr HelpPage kMainMenu1{kMainMenu1Text, &kMainMenu2};
 
-constexpr HelpPage kDelimited2{kDelimited2Text};
+constexpr HelpPage kDelimited3{kDelimited3Text};
+constexpr HelpPage kDelimited2{kDelimited2Text, &kDelimited3};
 constexpr HelpPage kDelimited1{kDelimited1Text, &kDelimited2};
 
 constexpr HelpPage kMatchup7{kMatchup7Text};
@@ -596,7 +631,8 @@ class HeaderNamePages {
 
 const HelpCatalogue& helpCatalogue() {
   static const HeaderNamePages headerNames(&kMatchup7);
-  static const HelpPage preview{kPreviewText, headerNames.first()};
+  static const HelpPage suggest{kSuggestText, headerNames.first()};
+  static const HelpPage preview{kPreviewText, &suggest};
   static const HelpPage matchup6{kMatchup6Text, &preview};
   static const HelpPage matchup5{kMatchup5Text, &matchup6};
   static const HelpPage matchup4{kMatchup4Text, &matchup5};

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/records.h"
+#include "engine/fields/header_suggest.h"
 #include "state/flow_result.h"
 
 namespace ac {
@@ -28,10 +29,6 @@ int formatPopup(ProgramState& st, FieldKind kind, std::string_view status = {});
 // the file has no line that the conversion takes.
 bool previewWindow(ProgramState& st);
 
-struct SuggestResult {
-  int fieldsMatched = 0;
-  bool anyName = false;  // some header name named a free target
-};
 // F7: matches from the header names of the unmatched fields, asking for
 // formats as the screen does.
 SuggestResult suggestMatches(ProgramState& st);

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "browse/browse.h"
+#include "engine/fields/layout_guess.h"
 #include "engine/fields/match_rules.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
 #include "screen/scroll_list.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "templates/store_session.h"
 #include "templates/template_screens.h"
 #include "util/text.h"
@@ -319,7 +321,7 @@ class MatchupScreen {
     SuggestResult r = suggestMatches(st);
     if (!r.anyName) {
       scr.beep(kToneMenu);
-      status = "No header name matches a field";
+      status = "No header name matches a field" + separatorHint();
       return;
     }
     status = std::to_string(r.fieldsMatched) + (r.fieldsMatched == 1 ? " field" : " fields") +
@@ -327,6 +329,15 @@ class MatchupScreen {
     if (r.fieldsMatched == 0) return;
     st.templates.setupChanged = 1;
     redrawTargets = true;
+  }
+
+  // A header split by the wrong separator is one long name.
+  std::string separatorHint() {
+    if (st.setup.fileKind != FileKind::kDelimited) return {};
+    const std::string* line = readLineOrStop(st, st.setup.headerRecord);
+    const uint8_t likelier = line ? likelierSeparator(*line, st.setup.separatorChar) : 0;
+    if (!likelier) return {};
+    return "; the header looks separated by " + describeLayoutChar(likelier);
   }
 
   void chooseTarget() {

@@ -59,8 +59,8 @@ constexpr const char* kHowToAccept = "CTRL+ENTER or Ctrl+J accepts the values";
 
 class ParamForm {
  public:
-  ParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys)
-      : st_(st), scr_(st.screen), items_(items), keys_(keys), group_(keys.firstGroup) {}
+  ParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys, std::string_view status)
+      : st_(st), scr_(st.screen), items_(items), keys_(keys), group_(keys.firstGroup), status_(status) {}
 
   FlowResult run() {
     for (FormItem& item : items_) loadField(scr_, &item, edit_);
@@ -69,7 +69,8 @@ class ParamForm {
     scr_.setCursorShape(1);
     placeCursor();
     focusGroup(scr_, items_, group_);
-    scr_.clearStatus();
+    if (status_.empty()) scr_.clearStatus();
+    else scr_.showStatus(status_);
     std::optional<FlowResult> result;
     while (!result) {
       int k = scr_.readKey();
@@ -220,13 +221,15 @@ class ParamForm {
   BarList& items_;
   const ParamFormKeys& keys_;
   int group_;
+  std::string_view status_;
   EditText edit_;
 };
 
 }  // namespace
 
-FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
-  return ParamForm(st, items, keys).run();
+FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys,
+                        std::string_view status) {
+  return ParamForm(st, items, keys, status).run();
 }
 
 std::string droppedMatchesText(int dropped) {

@@ -42,7 +42,9 @@ int validateForm(Screen& scr, BarList& list, int32_t lineCount);
 
 // Runs the form until a valid CTRL+ENTER (kAccepted) or ESC (kEscaped). Every
 // edit is stored into the item's value at once; the caller keeps or undoes them.
-FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys);
+// `status` is shown until the first key.
+FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys,
+                        std::string_view status = {});
 
 // The end of an accepted form: the input fields built (unless a template
 // supplied them), then the matchup screen. True when the matchup was accepted.

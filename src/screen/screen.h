@@ -100,6 +100,8 @@ class Screen {
   void openBox(int fg, int bg, int top, int left, int height, int width);
   void messageBox(std::string_view text);
   void drawMainFrame();
+  // A text longer than the field's 60 cells takes the label's room as well,
+  // until the next status puts the label back.
   void showStatus(std::string_view text);
   void clearStatus();
   int centreColumn(std::string_view text) const;
@@ -134,6 +136,9 @@ class Screen {
   CursorShape normalCursor_{};
   CursorShape hiddenCursor_{};
   CursorShape insertCursor_{};
+  bool wideStatus_ = false;  // the label is covered
+
+  void restoreStatusLabel();
 };
 
 inline uint8_t makeAttr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + (fg % 16)); }

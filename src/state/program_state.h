@@ -28,6 +28,10 @@ struct ProgramState {
 
   // The help viewer's remembered index selection.
   int helpIndexChoice = 1;
+
+  // The delimited form guesses the file's layout once a run, for the first
+  // new setup it shows.
+  bool layoutGuessed = false;
 };
 
 }  // namespace ac
