@@ -182,13 +182,13 @@ TEST_F(NameParserTest, TableEntriesThatCannotMatch) {
 }
 
 TEST_F(NameParserTest, ValueLengthenedPastTheLimitIsParsedWhole) {
-  // 25 words joined by commas: 99 characters, 123 once each comma has its blank.
+  // 25 words joined by commas: 99 characters, and each comma is one blank.
   std::string value;
   std::string lastName;
   for (int i = 1; i <= 25; ++i) {
     std::string word = (i < 10 ? "N0" : "N") + std::to_string(i);
     value += (i > 1 ? "," : "") + word;
-    lastName += (i > 1 ? "  " : "") + word;
+    lastName += (i > 1 ? " " : "") + word;
   }
   ASSERT_EQ(value.size(), 99u);
   EXPECT_EQ(nameOr(tables, value, 1, 1), "N25");
