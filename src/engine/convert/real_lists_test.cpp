@@ -106,5 +106,47 @@ TEST_F(RealLists, Names) {
   }
 }
 
+TEST_F(RealLists, Places) {
+  struct Case {
+    std::string value;
+    int16_t format;
+    Parts cityStateZipZip4;
+  };
+  const std::vector<Case> cases = {
+      {"Dannyfurt, ME 413814950", 1, {"Dannyfurt", "ME", "41381", "4950"}},
+      {"Michelleland, North Carolina 77712", 1, {"Michelleland", "North Carolina", "77712", ""}},
+      {"Charleston, West Virginia 25301", 1, {"Charleston", "West Virginia", "25301", ""}},
+      {"Norfolk, Virginia", 2, {"Norfolk", "Virginia", "", ""}},
+      {"Washington, D.C. 20001", 1, {"Washington", "D.C.", "20001", ""}},
+      {"Raleigh N.C. 27601", 1, {"Raleigh", "N.C.", "27601", ""}},
+      {"Montr\xC3\xA9"
+       "al, Qu\xC3\xA9"
+       "bec H2X 1Y4",
+       1,
+       {"Montr\xC3\xA9"
+        "al",
+        "Qu\xC3\xA9"
+        "bec",
+        "H2X 1Y4", ""}},
+      {"New York New York 10001", 1, {"New York", "New York", "10001", ""}},
+      {"Toronto, ON M5V 2T6", 1, {"Toronto", "ON", "M5V 2T6", ""}},
+      {"Toronto, ON M5V2T6", 1, {"Toronto", "ON", "M5V 2T6", ""}},
+      {"Toronto, Ontario M5V 2T6 Canada", 1, {"Toronto", "Ontario", "M5V 2T6", ""}},
+      {"Boston, MA 02101 USA", 1, {"Boston", "MA", "02101", ""}},
+      {"Boston, MA 02101-1234, U.S.A.", 1, {"Boston", "MA", "02101", "1234"}},
+      {"Boston, MA 02101 United States", 1, {"Boston", "MA", "02101", ""}},
+      {"North Carolina 27601", 3, {"", "North Carolina", "27601", ""}},
+      // Read as before: no comma and no ZIP code, or a country without a ZIP code.
+      {"Washington", 1, {"Washington", "", "", ""}},
+      {"Michelleland North Carolina", 1, {"Michelleland North", "Carolina", "", ""}},
+      {"Springfield USA", 1, {"Springfield", "USA", "", ""}},
+      {"ST. LOUIS MO 63101", 1, {"ST LOUIS", "MO", "63101", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
+    EXPECT_EQ(convert(c.value, {kCity, kState, kZip, kZip4}, c.format), c.cityStateZipZip4);
+  }
+}
+
 }  // namespace
 }  // namespace ac

@@ -351,7 +351,10 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
       {"IL 62704-1234", 3, true, "62704", "1234"},
       {"Springfield, IL 62704-1234", 2, true, "", ""},  // format 2 gives no ZIP
       {"Springfield, IL 62704", 1, true, "62704", ""},
-      {"Springfield, IL 627041234", 1, true, "627041234", ""},
+      // Nine digits are a ZIP+4 code written without its hyphen.
+      {"Springfield, IL 627041234", 1, true, "62704", "1234"},
+      {"Springfield, IL 627041234", 1, false, "62704-1234", ""},
+      {"Springfield, IL 6270412345", 1, true, "6270412345", ""},
       {"Springfield, IL 62704-123", 1, true, "62704-123", ""},
       {"Springfield, IL 6270A-1234", 1, true, "6270A-1234", ""},
       {"Springfield, IL 62704-1234.", 1, true, "62704-1234.", ""},
