@@ -148,5 +148,34 @@ TEST_F(RealLists, Places) {
   }
 }
 
+TEST_F(RealLists, Phones) {
+  struct Case {
+    std::string value;
+    Parts areaPhone;
+  };
+  const std::vector<Case> cases = {
+      {"+49 211 987654", {"", "+49 211 987654"}},
+      {"01 42 68 53 00", {"", "01 42 68 53 00"}},
+      {"+44 20 7946 0958", {"", "+44 20 7946 0958"}},
+      {"+44 (0)20  7946 0958", {"", "+44 (0)20 7946 0958"}},
+      {"+1 800 123 4567", {"800", "1234567"}},
+      {"0800 123 4567", {"800", "1234567"}},
+      {"616-555-0199 x12", {"616", "5550199 x12"}},
+      {"(217) 555-0142 ext. 5", {"217", "5550142 ext. 5"}},
+      {"(217) 555-0142 Extension 15", {"217", "5550142 Extension 15"}},
+      {"555-0142x7", {"", "5550142 x7"}},
+      {"+44 20 7946 0958 ext 3", {"", "+44 20 7946 0958 ext 3"}},
+      // The US reading stands; what it cannot read stays empty.
+      {"12345 555-1212", {"345", "5551212"}},
+      {"555 12 12", {"", ""}},
+      {"n/a", {"", ""}},
+      {"Max 12", {"", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.value + "'");
+    EXPECT_EQ(convert(c.value, {kArea, kPhone}, 1), c.areaPhone);
+  }
+}
+
 }  // namespace
 }  // namespace ac
