@@ -13,7 +13,7 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
       if (!place_.holds(v, key)) place_.keep(v, key, cityStateZipElements(v, f.formatCode, splitZip4));
       return cityStateZipPart(place_.elements, m.part, result);
     }
-    case FieldKind::kDate: return parseDate(v, f.formatCode, runYear_, result);
+    case FieldKind::kDate: return parseDate(v, f.formatCode, runDate_, result);
     case FieldKind::kTelephone:
       // A telephone value has no format to tell apart.
       if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));

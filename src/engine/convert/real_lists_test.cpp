@@ -177,5 +177,28 @@ TEST_F(RealLists, Phones) {
   }
 }
 
+TEST_F(RealLists, Dates) {
+  struct Case {
+    std::string value;
+    int16_t format;
+    std::string date;
+  };
+  const std::vector<Case> cases = {
+      {"14.03.1962", 6, "19620314"},
+      {"02.11.1958", 6, "19581102"},
+      {"02.11.1958", 1, "19580211"},
+      {"140362", 6, "19620314"},
+      {"1962-03-14", 6, "19620314"},
+      // Two-digit years by the run's date, 25 December 2026.
+      {"12/30/26", 1, "19261230"},
+      {"12/25/26", 1, "20261225"},
+      {"30.12.26", 6, "19261230"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
+    EXPECT_EQ(convert(c.value, {kBirth}, c.format), Parts{c.date});
+  }
+}
+
 }  // namespace
 }  // namespace ac
