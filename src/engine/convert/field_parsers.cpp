@@ -22,4 +22,17 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
   }
 }
 
+bool FieldParsers::understood(const FieldMatchup& m, const InputField& f, bool found) const {
+  switch (m.kind) {
+    case FieldKind::kDate: return found;
+    case FieldKind::kTelephone: return !phone_.elements.number.empty();
+    case FieldKind::kCityStateZip: {
+      if (m.part != part::kZip) return true;
+      const CityStateZipFormat* format = findCityStateZipFormat(f.formatCode);
+      return !format || !format->zip || !place_.elements.zip.empty();
+    }
+    default: return true;
+  }
+}
+
 }  // namespace ac

@@ -37,6 +37,9 @@ class FieldParsers {
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.
   bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result);
+  // Whether the last parse read what the target needs: a date, a phone's
+  // number, the ZIP code of a format that has one. Names always are.
+  bool understood(const FieldMatchup& m, const InputField& f, bool found) const;
 
  private:
   template <class Elements>
