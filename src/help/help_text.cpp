@@ -160,6 +160,8 @@ constexpr HelpBlock kMatchup3Text[] = {
     "by looking them up in the Salutation and Suffix tables, wherever they stand\0"
     "in the name.  That is why the name formats leave them out: choose the basic\0"
     "format of the other parts, here First Middle Last.\0",
+    "\nMr and Mrs or Prof. Dr. is one salutation; a nickname in quotes or\0"
+    "parentheses goes nowhere, (Ret.) is a suffix; one word is a last name.\0",
 };
 
 constexpr HelpBlock kMatchup4Text[] = {
@@ -171,9 +173,13 @@ constexpr HelpBlock kMatchup4Text[] = {
     "them, a window asks for the layout of the field: City ST ZIPCODE, City ST\0"
     "or State ZIPCODE.  Select it and press ENTER; ESC cancels the match.\0"
     "Commas may be there or not.  The ZIP code is the last word when it holds a\0"
-    "digit.  A ZIP+4 code such as 62701-1234 goes into ZIP whole, or with ZIP4EXT\0"
-    "matched to the field too, 62701 into ZIP and 1234 into ZIP4EXT.  With City\0"
-    "ST the ZIP field stays empty even when the value holds a ZIP code.\0",
+    "digit.  A ZIP+4 code such as 62701-1234 or 627011234 goes into ZIP whole, or\0"
+    "with ZIP4EXT matched to the field too, 62701 into ZIP and 1234 into ZIP4EXT.\0"
+    "A Canadian postal code (M5V 2T6) is the ZIP code, and USA or Canada after\0"
+    "it is left out.  A state written out (North Carolina, Qu\xC3\xA9"
+    "bec) or dotted\0"
+    "(D.C.) before the ZIP code or after a comma is the state, as written.  With\0"
+    "City ST the ZIP field stays empty even when the value holds a ZIP code.\0",
 };
 
 constexpr HelpBlock kMatchup5Text[] = {
@@ -184,7 +190,11 @@ constexpr HelpBlock kMatchup5Text[] = {
     "from record to record.  Each of these gives area code 800, number 1234567:\0",
     "\n      800-123-4567      (800) 123-4567      1-800-123-4567\0"
     "      800.123.4567      (800)1234567        8001234567\0",
-    "\nA number without an area code, such as 123-4567, fills PHONE only.\0",
+    "\nA number without an area code, such as 123-4567, fills PHONE only.  An\0"
+    "extension (x12, ext. 5) follows the number in PHONE: 5550199 x12.  A\0"
+    "foreign number, one that starts with + and a country code other than 1, or\0"
+    "with 0 or + where no US number is found (+44 20 7946 0958, 01 42 68 53 00),\0"
+    "goes into PHONE as written, AREA CODE empty.\0",
 };
 
 constexpr HelpBlock kMatchup6Text[] = {
@@ -192,9 +202,12 @@ constexpr HelpBlock kMatchup6Text[] = {
     "\nKelvanmoore keeps a date of birth as YYYYMMDD, for example 19650102 for\0"
     "January 2, 1965.  When you match DATE OF BIRTH to a field of your file, a\0"
     "window asks at once how its dates are written; select the format and press\0"
-    "ENTER.  Each date is converted with the file: a two-digit year nn is 20nn up\0"
-    "to this year, else 19nn, and a date that cannot be, such as 2/30/1985, is\0"
-    "left empty.  The help on Date Format Selection shows the formats.\0",
+    "ENTER.  Each date is converted with the file: a two-digit year nn is 20nn\0"
+    "unless that is after today, else 19nn, and a date that cannot be, such as\0"
+    "2/30/1985, is left empty.  European day-first dates (14.03.1962) have a\0"
+    "format of their own.  The help on Date Format Selection shows the formats.\0",
+    "\nA date, phone number or ZIP code that cannot be read is named in the log\0"
+    "with its line, field and value.\0",
 };
 
 constexpr HelpBlock kMatchup7Text[] = {
@@ -278,7 +291,8 @@ constexpr HelpBlock kNameFormat1Text[] = {
     "order of the other parts: First Middle Last for Dr. Mary Ann Jones PhD.  An\0"
     "entry such as Ph.D. or The Rev. is taken whole.  A period between letters\0"
     "divides words, so the entry M.D. finds M.D. but not MD: list both forms.  A\0"
-    "last name keeps no periods: St. John gives St John.\0",
+    "last name keeps no periods: St. John gives St John.  Mr and Mrs, Prof. Dr.\0"
+    "are one salutation; nicknames in quotes or parentheses are left out.\0",
     "\nSelect a format with the arrow keys and press ENTER; ESC cancels the match.\0",
 };
 
@@ -303,16 +317,19 @@ constexpr HelpBlock kCityFormatAfter =
     "\nExample: Los Angeles, CA 90001 with the format City ST ZIPCODE gives CITY\0"
     "Los Angeles, STATE CA and ZIP 90001: the ZIP code is the last word when it\0"
     "holds a digit, the state the word before it, the city the rest (St. Louis\0"
-    "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 gives\0"
-    "ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes it whole.  Select a format\0"
-    "with the arrow keys and press ENTER; ESC cancels the match.\0";
+    "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 and\0"
+    "627041234 give ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes 62704-1234.\0"
+    "State names (North Carolina), dotted states (D.C.) and Canadian postal\0"
+    "codes (M5V 2T6) are read; USA or Canada after the ZIP code is left out.\0"
+    "Select a format with the arrow keys and press ENTER; ESC cancels the match.\0";
 
 // Topic 7: date format popup; the formats and their examples come from their table.
 constexpr HelpBlock kDateFormatIntro = "                                Date of Birth\0";
 constexpr HelpBlock kDateFormatAfter =
     "Each gives 19650102, as does 1965-01-02 in all but YYyy/DD/MM.  A year nn\0"
-    "is 20nn up to this year, else 19nn; an impossible date such as 2/30/1985 is\0"
-    "left empty.  ENTER takes the selected format; ESC cancels the match.\0";
+    "is 20nn unless that is after today, else 19nn; an impossible date such as\0"
+    "2/30/1985 is left empty and logged.  ENTER takes the selected format; ESC\0"
+    "cancels the match.\0";
 
 std::string padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');

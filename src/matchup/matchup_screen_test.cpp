@@ -250,9 +250,9 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
   EXPECT_EQ(field(1).kind, FieldKind::kTelephone);
   EXPECT_EQ(target(21).inputFieldNumber, 1);
   // No popup at AREA CODE: the keys after it reached the matchup screen.
-  EXPECT_EQ(region(shot(afterArea).text, 7, 23, 11, 34), region(shot(0).text, 7, 23, 11, 34));
+  EXPECT_EQ(region(shot(afterArea).text, 6, 23, 12, 34), region(shot(0).text, 6, 23, 12, 34));
 
-  EXPECT_EQ(region(shot(datePopup).text, 7, 23, 11, 34), (Grid{
+  EXPECT_EQ(region(shot(datePopup).text, 6, 23, 12, 34), (Grid{
                                                              "┌────────────────────────────────┐",
                                                              "│   SELECT A DATE FORMAT:        │",
                                                              "│ with or without delimiters     │",
@@ -262,6 +262,7 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
                                                              "│ YYyy/DD/MM   w/or/wo delimiter │",
                                                              "│ MMMmmmmm DD, YYYY              │",
                                                              "│ DD MMMmmmm YYYY                │",
+                                                             "│ DD/MM/YYnn   w/or/wo delimiter │",
                                                              "│                                │",
                                                              "└─F1 = HELP──────────────────────┘",
                                                          }));

@@ -116,7 +116,7 @@ class Preview {
     lineValues(st.files.lineIndex, st.setup, line, values, &junk);
     stopOnLineIndexFault(st, line);
     const std::vector<std::string> targets =
-        targetValues(ParseContext{st.files.nameTables(), st.files.runYear}, st.setup, values);
+        targetValues(ParseContext{st.files.nameTables(), st.files.runDate}, st.setup, values);
     bool record =
         std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
 

@@ -78,7 +78,7 @@ void expectPreviewIsTheImport(EngineInput& fx, int fileKind, size_t minRecords) 
                               : ReportJunk{};
   for (int32_t n = 1; n <= files.lineIndex.lineCount; ++n) {
     if (!lineValues(files.lineIndex, setup, n, values, &junk)) continue;
-    std::string record = joined(targetValues(ParseContext{files.nameTables(), files.runYear}, setup, values));
+    std::string record = joined(targetValues(ParseContext{files.nameTables(), files.runDate}, setup, values));
     records += !record.empty();
     previewed += record;
   }

@@ -36,7 +36,7 @@ Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
                     Cancellation& cancel) {
   const bool ownOutput = output == files.outputStream;
   if (ownOutput) files.outputStream = nullptr;  // the conversion closes it
-  const ParseContext context{files.nameTables(), files.runYear};
+  const ParseContext context{files.nameTables(), files.runDate};
   Result r =
       convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io}, progress, cancel);
   if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
