@@ -6,6 +6,7 @@
 
 #include "browse/view.h"
 #include "engine/lines/line_index.h"
+#include "help/help.h"
 #include "state/program_state.h"
 #include "util/text.h"
 
@@ -107,6 +108,7 @@ struct Viewer {
       case key::kCtrlRight: moveTo(firstLine, firstColumn + width, Move::kFull); break;
       case key::kHome: moveTo(firstLine, 1, Move::kFull); break;
       case key::kEnd: moveTo(firstLine, longest(), Move::kFull); break;
+      case key::kF1: ShowHelp(st, kHelpBrowse); break;
       case key::kEsc: return false;
       default: scr.beep(kToneMenu); break;
     }
