@@ -475,6 +475,20 @@ constexpr HelpBlock kMarking1Text[] = {
     "position.\0",
 };
 
+constexpr HelpBlock kMarking3Text[] = {
+    "                         Marking Columns (continued)\0",
+    "\nWith no column marked, F8 proposes the columns from the file itself.  It\0"
+    "reads up to 1,000 lines after the header record, leaving out blank lines,\0"
+    "comments, rule lines such as ------ and repeated page headings, and takes\0"
+    "the positions that are blank on nearly all of them as the gaps between the\0"
+    "columns.  The status field tells how many columns were proposed; check\0"
+    "them and change them with F2, F3 and F4 as you would your own marks.  With\0"
+    "columns marked, F8 does nothing: remove them with F4 first.\0",
+    "\nNeighbouring columns are shaded alternately so that they can be told\0"
+    "apart, and while the cursor stands in a column the status field gives its\0"
+    "number and positions, for example Column 3: positions 31-45.\0",
+};
+
 constexpr HelpBlock kMarking2Text[] = {
     "                         Marking Columns (continued)\0",
     "\nTo mark a column:\0"
@@ -538,6 +552,65 @@ constexpr HelpBlock kSaveTemplate1Text[] = {
     "ENTER replaces that template, ESC lets you enter another name.\0",
 };
 
+// Topic 15: fields parsed into several.
+constexpr HelpBlock kParsedFieldsText[] = {
+    "                                Parsed Fields\0",
+    "\nSome fields of your file hold several items at once: a whole name, a city\0"
+    "with its state and ZIP code, a phone number with its area code, or a date.\0"
+    "Kelvanmoore keeps each item in a field of its own, so the value is split\0"
+    "up (parsed) during the conversion.\0",
+    "\nTo have a field parsed, match every Kelvanmoore field it holds to that one\0"
+    "field of your file, one after the other, as you match any field:\0"
+    "  Mr. John P. Smith        SALUTATION, FIRST NAME, MIDDLE NAME, LAST NAME\0"
+    "  Springfield, IL 62701    CITY, STATE, ZIP (and ZIP4EXT for 62701-1234)\0"
+    "  (800) 123-4567           AREA CODE, PHONE (or WORK or FAX AREA CODE, PHONE)\0"
+    "  1/2/1965                 DATE OF BIRTH, written as 19650102\0",
+    "\nAt the second name or city/state/ZIP match, and at once for DATE OF BIRTH,\0"
+    "a window asks how the field is laid out; phone numbers need none.  Only\0"
+    "fields of one group can share a field of your file.  The Help Index has a\0"
+    "topic for each group: Name Field Format Selection, City/State Format\0"
+    "Selection, Phone Numbers and Date Format Selection.  F6 shows the result.\0",
+};
+
+// Topic 18: the browse window.
+constexpr HelpBlock kBrowseText[] = {
+    "                              Browsing the File\0",
+    "\nThe browse window shows your file one line to a row, so that you can look\0"
+    "at the data while you describe it.  F2 opens it on the main menu, on the\0"
+    "parameter screens and on the matching screen; it changes nothing in the\0"
+    "file or in your setup.\0",
+    "\n  Up, Down               one line up or down\0"
+    "  PgUp, PgDn             one page up or down\0"
+    "  CTRL+PgUp, CTRL+PgDn   the first or the last page\0"
+    "  Left, Right            one column to the left or right\0"
+    "  CTRL+Left, CTRL+Right  one screen width to the left or right\0"
+    "  Home, End              the first column, or the end of the longest line\0"
+    "  ESC                    closes the window; the screen before is as it was\0",
+    "\nThe row above the file tells which lines and columns are shown, and how\0"
+    "many lines the file has and how long its longest line is.  A tab character\0"
+    "shows as a small circle (\t); blanks at the end of a line are not shown.\0",
+};
+
+// Topic 19: picking the header record from the file's lines.
+constexpr HelpBlock kHeaderRecordText[] = {
+    "                                Header Record\0",
+    "\nMany files begin with a line that names the fields instead of holding\0"
+    "data, such as  NAME,ADDRESS,CITY,STATE,ZIP.  F3 on the header record field\0"
+    "of a parameter screen lists the lines of your file, so that you can point\0"
+    "at that line instead of counting: move the selector bar onto it and press\0"
+    "ENTER.  Its number goes into the field, and on the matching screen your\0"
+    "fields carry its names.  ESC returns without changing the field.\0",
+    "\n  Up, Down               the selector bar one line up or down\0"
+    "  PgUp, PgDn             the bar to the top or bottom row, then a page on\0"
+    "  CTRL+PgUp, CTRL+PgDn   the first or the last page\0"
+    "  Left, Right            one column to the left or right\0"
+    "  CTRL+Left, CTRL+Right  one screen width to the left or right\0"
+    "  Home, End              the first column, or the end of the longest line\0",
+    "\nThe row above the list gives the number of the line under the bar.  The\0"
+    "header record and the lines above it are not imported.  When your file has\0"
+    "no header record, leave the field blank.\0",
+};
+
 constexpr HelpPage kMainMenu2{kMainMenu2Text};
 constexpr HelpPage kMainMenu1{kMainMenu1Text, &kMainMenu2};
 
@@ -557,24 +630,36 @@ constexpr HelpPage kOverview1{kOverview1Text};
 constexpr HelpPage kFormatOverview2{kFormatOverview2Text};
 constexpr HelpPage kFormatOverview1{kFormatOverview1Text, &kFormatOverview2};
 
-constexpr HelpPage kMarking2{kMarking2Text};
+constexpr HelpPage kMarking3{kMarking3Text};
+constexpr HelpPage kMarking2{kMarking2Text, &kMarking3};
 constexpr HelpPage kMarking1{kMarking1Text, &kMarking2};
 
 constexpr HelpPage kTemplates1{kTemplates1Text};
+
+constexpr HelpPage kParsedFields1{kParsedFieldsText};
+// The phone page of topic 3 on its own, so that the topic ends with it.
+constexpr HelpPage kPhones1{kMatchup5Text};
+constexpr HelpPage kBrowse1{kBrowseText};
+constexpr HelpPage kHeaderRecord1{kHeaderRecordText};
 constexpr HelpPage kSelectTemplate1{kSelectTemplate1Text, &kTemplates1};
 constexpr HelpPage kSaveTemplate1{kSaveTemplate1Text, &kTemplates1};
 
 constexpr HelpIndexEntry kIndex[] = {
     {8, "ASCII Conversion Overview"},
     {1, "Main Menu"},
+    {18, "Browsing the File"},
     {2, "Delimited File Screen"},
     {4, "Columnar File Screen "},
+    {19, "Header Record"},
     {10, "Marking Columns"},
     {3, "Matching Up Fields"},
+    {15, "Parsed Fields"},
+    {17, "Preview and Suggested Matches"},
     {11, "Fixing Errors during Matchup"},
     {9, "Field Format Selection Overview"},
     {5, "Name Field Format Selection"},
     {6, "City/State Format Selection"},
+    {16, "Phone Numbers"},
     {7, "Date Format Selection"},
     {12, "Template Overview"},
     {13, "Selecting a Template"},
@@ -650,6 +735,11 @@ const HelpCatalogue& helpCatalogue() {
   static const HeaderNamePages headerNames(&kMatchup7);
   static const HelpPage suggest{kSuggestText, headerNames.first()};
   static const HelpPage preview{kPreviewText, &suggest};
+  // Topic 17: the preview page, F7's pages and the header names, without the
+  // rest of topic 3.
+  static const HeaderNamePages previewHeaderNames(nullptr);
+  static const HelpPage suggestAlone{kSuggestText, previewHeaderNames.first()};
+  static const HelpPage previewAlone{kPreviewText, &suggestAlone};
   static const HelpPage matchup6{kMatchup6Text, &preview};
   static const HelpPage matchup5{kMatchup5Text, &matchup6};
   static const HelpPage matchup4{kMatchup4Text, &matchup5};
@@ -667,7 +757,7 @@ const HelpCatalogue& helpCatalogue() {
   static const HelpCatalogue catalogue{
       {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &cityFormat1, &dateFormat1,
        &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1, &kSelectTemplate1,
-       &kSaveTemplate1},
+       &kSaveTemplate1, &kParsedFields1, &kPhones1, &previewAlone, &kBrowse1, &kHeaderRecord1},
       kIndex,
   };
   return catalogue;

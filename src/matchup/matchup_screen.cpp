@@ -49,6 +49,7 @@ const ScreenText kMatchupTexts[] = {
     {kAttrLabel, 16, 23, " corresponding data fields, press"},
     {kAttrLabel, 17, 23, " CTRL+ENTER to begin conversion"},
     {kAttrLabel, 18, 23, "   of the file, ESC to exit."},
+    {kAttrLabel, 19, 23, " F6 to Preview, F7 to Suggest"},
     {kAttrLabel, 20, 23, " F1 for HELP"},
     {kAttrLabel, 21, 23, " F2 to View your data file"},
     {kAttrLabel, 22, 23, " F3 to Remove ALL matches"},

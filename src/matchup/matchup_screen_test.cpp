@@ -129,7 +129,7 @@ TEST_F(MatchupScreenTest, FirstScreenWithFiveFields) {
                 " without selecting a match from     ",   " your file, press TAB key           ",
                 "When you have finished matching     ",   " corresponding data fields, press   ",
                 " CTRL+ENTER to begin conversion     ",   "   of the file, ESC to exit.        ",
-                "                                    ",   " F1 for HELP                        ",
+                " F6 to Preview, F7 to Suggest       ",   " F1 for HELP                        ",
                 " F2 to View your data file          ",   " F3 to Remove ALL matches           ",
                 " F4 to Remove only SELECTED match   ",   "                                    ",
             }));

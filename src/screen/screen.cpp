@@ -1,5 +1,6 @@
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/interrupt.h"
@@ -92,6 +93,16 @@ void Screen::messageBox(std::string_view text) {
   int left = (columns_ - width) / 2;
   openBox(15, 2, top, left, 5, width);
   con_.writeChars(top + 2, left + 2, text);
+  con_.setCursorShape(hiddenCursor_);
+}
+
+void Screen::messageBox(std::string_view first, std::string_view second) {
+  int width = static_cast<int>(std::max(first.size(), second.size())) + 4;
+  int top = (25 - 6) / 2;
+  int left = (columns_ - width) / 2;
+  openBox(15, 2, top, left, 6, width);
+  con_.writeChars(top + 2, left + 2, first);
+  con_.writeChars(top + 3, left + 2, second);
   con_.setCursorShape(hiddenCursor_);
 }
 

@@ -99,6 +99,8 @@ class Screen {
   void clearScreen(int fg, int bg);
   void openBox(int fg, int bg, int top, int left, int height, int width);
   void messageBox(std::string_view text);
+  // A box of two lines, as wide as the longer one.
+  void messageBox(std::string_view first, std::string_view second);
   void drawMainFrame();
   // A text longer than the field's 60 cells takes the label's room as well,
   // until the next status puts the label back.
