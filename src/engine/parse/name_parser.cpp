@@ -228,23 +228,27 @@ void NameParser::workingCopy(std::string_view value) {
   if (haveCopy_ && value == value_) return;
   value_.assign(value);
   // No fixed-size copy: values that gain blanks after their punctuation are
-  // parsed whole (at most one blank per character).
-  // A comma is one blank, and none beside another blank: DOE,JOHN and
-  // Le, CPA leave no gap of two.
-  element_.clear();
+  // parsed whole (at most one blank per character). One pass: a comma is one
+  // blank, and none beside another blank (DOE,JOHN and Le, CPA leave no gap
+  // of two); a period before anything but a blank gets one after it. `last`
+  // is what the comma rule left last, the period's blank not counted.
+  copy_.resize(2 * value.size());
+  char* const out = copy_.data();
+  size_t n = 0;
+  char last = '\0';
+  bool any = false;
+  auto put = [&](char c) {
+    if (any && last == '.' && c != ' ') out[n++] = ' ';
+    out[n++] = c;
+    last = c;
+    any = true;
+  };
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    if (c != ',') element_ += c;
-    else if (i + 1 < value.size() && value[i + 1] != ' ' && (element_.empty() || element_.back() != ' '))
-      element_ += ' ';
+    if (c != ',') put(c);
+    else if (i + 1 < value.size() && value[i + 1] != ' ' && (!any || last != ' ')) put(' ');
   }
-  copy_.resize(2 * element_.size());
-  size_t out = 0;
-  for (size_t i = 0; i < element_.size(); ++i) {
-    copy_[out++] = element_[i];
-    if (element_[i] == '.' && i + 1 < element_.size() && element_[i + 1] != ' ') copy_[out++] = ' ';
-  }
-  copy_.resize(out);
+  copy_.resize(n);
   removeNicknames();
   trimBlanks(copy_);
   copyWords_.find(copy_, words_);
