@@ -1,6 +1,7 @@
 # make demo   builds the program and starts it on the bundled sample
 # make demo-utf8  the same on a UTF-8 sample (accents, a byte-order mark)
-# make bench  builds the benchmarks and times the whole job beside wc -l and Miller
+# make bench  builds the benchmarks and times the whole job beside wc -l, Miller
+#             and DuckDB (its Node package installed into build-bench/)
 #             (BENCH_ARGS=--ten-million for the 10,000,000-line run)
 # make test   builds everything and runs every test, then again under ASan/UBSan
 #             (after a minute of fuzzing the store reader, the splitter, the
@@ -46,9 +47,15 @@ test-sanitize: deps
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The DuckDB peer's package; the bench goes on without it when npm cannot get it.
+DUCKDB_NODE_API ?= 1.5.6-r.1
 bench: deps
+	@bash tools/deps.sh node || echo "Node and npm could not be installed"
 	@cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DASCIICONV_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
+	@[ -d build-bench/node_modules/@duckdb/node-api ] || \
+	  npm install --prefix build-bench --no-save --no-audit --no-fund --loglevel=error \
+	    @duckdb/node-api@$(DUCKDB_NODE_API) >/dev/null 2>&1 || true
 	build-bench/job_bench $(BENCH_ARGS)
 
 package: deps

@@ -1,8 +1,13 @@
 // The whole job on a generated mailing list, beside its peers on the same file
-// in the same run: `wc -l` (the floor of reading it at all) and Miller's plain
-// reorder of the same columns (no splitting of any value).
+// in the same run: `wc -l` (the floor of reading it at all), and Miller's and
+// DuckDB's plain reorder of the same columns (no splitting of any value).
+// Every process is timed on every core and again on core 0 alone.
 //
 //   job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]
+//
+// DuckDB runs from Node (bench/duckdb_reorder.cjs) with the @duckdb/node-api
+// package that `make bench` installs into build-bench/; without it the bench
+// says so and times the other peers.
 //
 // The file is seeded, so every run of one size converts the same bytes. It
 // holds a header and N lines of: a quoted whole name with salutation and
@@ -10,7 +15,9 @@
 // quoted note. Thirteen targets are matched, all four parsers in use, with the
 // bundled name tables. The job (scan, delimited pass, conversion) runs
 // headless on the virtual console in a child process of its own, so its peak
-// memory is its own; each figure is the median of the runs.
+// memory is its own; each figure is the best of the runs, the one least
+// disturbed by the machine's other work.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,7 +51,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
   long lines = 1000000;
-  int runs = 3;
+  int runs = 5;
   fs::path dir;
   bool keep = false;
 };
@@ -163,11 +170,13 @@ struct Run {
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
-// Waits for `pid`, taking its wall time from `start` and its resources.
-Run waitFor(pid_t pid, Clock::time_point start, const char* what) {
+// Waits for `pid`, taking its wall time from `start` and its resources. A
+// failure ends the bench, or with `mayFail` gives a run of negative time.
+Run waitFor(pid_t pid, Clock::time_point start, const char* what, bool mayFail = false) {
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (mayFail) return Run{-1};
     std::fprintf(stderr, "job_bench: %s failed\n", what);
     std::exit(1);
   }
@@ -178,11 +187,25 @@ Run waitFor(pid_t pid, Clock::time_point start, const char* what) {
   return r;
 }
 
+// Where a child runs: on every core, or on core 0 alone (as `taskset -c 0`).
+enum class Cores { kAll, kOne };
+
+// Called in the child before it does anything, so that the thread pools it
+// starts see one core.
+void placeChild(Cores cores) {
+  if (cores == Cores::kAll) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(0, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(126);
+}
+
 // A peer program, its standard output thrown away.
-Run runCommand(const std::vector<std::string>& argv) {
+Run runCommand(const std::vector<std::string>& argv, Cores cores, bool mayFail = false) {
   const auto start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    placeChild(cores);
     std::FILE* null = std::fopen("/dev/null", "w");
     if (null) dup2(fileno(null), STDOUT_FILENO);
     std::vector<char*> args;
@@ -191,7 +214,7 @@ Run runCommand(const std::vector<std::string>& argv) {
     execvp(args[0], args.data());
     _exit(127);
   }
-  return waitFor(pid, start, argv[0].c_str());
+  return waitFor(pid, start, argv[0].c_str(), mayFail);
 }
 
 long threadCount() {
@@ -277,12 +300,13 @@ int job(const fs::path& input, const fs::path& work, int report) {
   return 0;
 }
 
-Run runJob(const fs::path& input, const fs::path& work) {
+Run runJob(const fs::path& input, const fs::path& work, Cores cores) {
   int fds[2];
   if (pipe(fds) != 0) usage("no pipe");
   const auto start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    placeChild(cores);
     close(fds[0]);
     _exit(job(input, work, fds[1]));
   }
@@ -310,17 +334,32 @@ uint64_t checksum(const fs::path& path) {
   return h;
 }
 
-// The run of median wall time.
-Run median(std::vector<Run> runs) {
-  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-  return runs[runs.size() / 2];
-}
-
+// The run of least wall time.
 template <class F>
 Run measure(int runs, F f) {
   std::vector<Run> all;
   for (int i = 0; i < runs; ++i) all.push_back(f());
-  return median(all);
+  return *std::min_element(all.begin(), all.end(),
+                           [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+}
+
+// The DuckDB peer: Node, the script beside this file and the package under
+// build-bench/. Empty, with the reason printed, when one of them is missing.
+std::vector<std::string> duckdbCommand(const fs::path& input, const fs::path& output) {
+  const fs::path modules = fs::path(ASCIICONV_BENCH_DIR) / "node_modules";
+  const fs::path script = fs::path(ASCIICONV_SOURCE_DIR) / "bench" / "duckdb_reorder.cjs";
+  if (!fs::is_directory(modules / "@duckdb" / "node-api")) {
+    std::printf("  DuckDB left out: @duckdb/node-api is not installed in %s\n", modules.c_str());
+    return {};
+  }
+  std::vector<std::string> argv = {"node", script.string(), modules.string(), input.string(),
+                                   output.string()};
+  const Run probe = runCommand(argv, Cores::kAll, true);  // also warms Node and the library
+  if (probe.seconds < 0) {
+    std::printf("  DuckDB left out: %s failed\n", script.c_str());
+    return {};
+  }
+  return argv;
 }
 
 void row(const char* what, double s, double bytes, const Run* r) {
@@ -342,28 +381,62 @@ int main(int argc, char** argv) {
   std::printf("generating %ld lines ...\n", o.lines);
   generate(input, o.lines);
   const double bytes = static_cast<double>(fs::file_size(input));
-  std::printf("input %s: %.1f MB, %ld lines and a header; %u cores; median of %d runs, page cache warm\n\n",
+  std::printf("input %s: %.1f MB, %ld lines and a header; %u cores; best of %d runs, page cache warm\n\n",
               input.c_str(), bytes / 1e6, o.lines, std::thread::hardware_concurrency(), o.runs);
 
-  runCommand({"wc", "-l", input.string()});  // warms the page cache
-  const Run wc = measure(o.runs, [&] { return runCommand({"wc", "-l", input.string()}); });
-  const Run mlr = measure(o.runs, [&] {
-    return runCommand({"mlr", "--icsv", "--ocsv", "--lazy-quotes", "cut", "-o", "-f",
-                       "NOTES,BIRTH,PHONE,CITYSTZIP,ADDRESS,NAME", input.string()});
-  });
-  const Run job = measure(o.runs, [&] { return runJob(input, dir); });
+  const std::vector<std::string> wcArgs = {"wc", "-l", input.string()};
+  const std::vector<std::string> mlrArgs = {
+      "mlr",         "--icsv", "--ocsv", "--lazy-quotes",
+      "cut",         "-o",     "-f",     "NOTES,BIRTH,PHONE,CITYSTZIP,ADDRESS,NAME",
+      input.string()};
+  runCommand(wcArgs, Cores::kAll);  // warms the page cache
+  const std::vector<std::string> duckArgs = duckdbCommand(input, dir / "DUCKDB.TXT");
 
-  row("wc -l", wc.seconds, bytes, &wc);
-  row("mlr cut -o -f (plain reorder)", mlr.seconds, bytes, &mlr);
+  // Every peer on every core, then on one, each figure the best of the runs.
+  struct Figures {
+    Run wc, mlr, duck, job;
+  };
+  auto figures = [&](Cores cores) {
+    Figures f;
+    f.wc = measure(o.runs, [&] { return runCommand(wcArgs, cores); });
+    f.mlr = measure(o.runs, [&] { return runCommand(mlrArgs, cores); });
+    if (!duckArgs.empty()) f.duck = measure(o.runs, [&] { return runCommand(duckArgs, cores); });
+    f.job = measure(o.runs, [&] { return runJob(input, dir, cores); });
+    return f;
+  };
+  const Figures all = figures(Cores::kAll);
+  const Figures one = figures(Cores::kOne);
+  const Run& job = all.job;
+
+  std::printf("On every core:\n");
+  row("wc -l", all.wc.seconds, bytes, &all.wc);
+  row("mlr cut -o -f (plain reorder)", all.mlr.seconds, bytes, &all.mlr);
+  if (!duckArgs.empty()) row("DuckDB COPY (plain reorder)", all.duck.seconds, bytes, &all.duck);
   row("asciiconv scan", job.scan, bytes, nullptr);
   row("asciiconv delimited pass", job.pass, bytes, nullptr);
   row("asciiconv conversion", job.convert, bytes, nullptr);
   row("asciiconv whole job", job.scan + job.pass + job.convert, bytes, nullptr);
   row("asciiconv process (with start-up)", job.seconds, bytes, &job);
+  std::printf("\nOn one core (core 0, as taskset -c 0):\n");
+  row("mlr cut -o -f (plain reorder)", one.mlr.seconds, bytes, &one.mlr);
+  if (!duckArgs.empty()) row("DuckDB COPY (plain reorder)", one.duck.seconds, bytes, &one.duck);
+  row("asciiconv scan", one.job.scan, bytes, nullptr);
+  row("asciiconv delimited pass", one.job.pass, bytes, nullptr);
+  row("asciiconv conversion", one.job.convert, bytes, nullptr);
+  row("asciiconv process (with start-up)", one.job.seconds, bytes, &one.job);
+
   const double whole = job.scan + job.pass + job.convert;
-  std::printf("\n  asciiconv threads: %ld\n", job.threads);
-  std::printf("  whole job vs Miller's reorder:  %.2fx  (Miller time / job time)\n", mlr.seconds / whole);
-  std::printf("  scan vs wc -l:                  %.2fx  (wc time / scan time)\n", wc.seconds / job.scan);
+  std::printf("\n  asciiconv threads: %ld on every core, %ld on one\n", job.threads, one.job.threads);
+  std::printf("  ratios, peer time / asciiconv time (above 1: asciiconv is faster)\n");
+  std::printf("  %-34s %14s %14s\n", "", "every core", "one core");
+  std::printf("  %-34s %13.2fx %13.2fx\n", "process vs Miller's reorder", all.mlr.seconds / job.seconds,
+              one.mlr.seconds / one.job.seconds);
+  if (!duckArgs.empty())
+    std::printf("  %-34s %13.2fx %13.2fx\n", "process vs DuckDB's reorder", all.duck.seconds / job.seconds,
+                one.duck.seconds / one.job.seconds);
+  std::printf("  %-34s %13.2fx\n", "process vs wc -l", all.wc.seconds / job.seconds);
+  std::printf("  %-34s %13.2fx\n", "whole job vs Miller's reorder", all.mlr.seconds / whole);
+  std::printf("  %-34s %13.2fx  (wc time / scan time)\n", "scan vs wc -l", all.wc.seconds / job.scan);
   std::printf("  output %.1f MB, FNV-1a %016llx (the same for every build that converts alike)\n",
               static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6,
               static_cast<unsigned long long>(checksum(dir / "IMPORT.TXT")));

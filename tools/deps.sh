@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, only those
-# that are missing (through sudo when not root).
+# that are missing (through sudo when not root). `deps.sh node` installs
+# instead what only `make bench` needs, Node and npm for the DuckDB peer,
+# when their commands are missing (a Node from elsewhere brings its own npm).
 set -euo pipefail
 
 PACKAGES=(
@@ -17,9 +19,14 @@ PACKAGES=(
   python3
   dpkg-dev file groff-base
 )
+if [ "${1:-}" = node ]; then
+  PACKAGES=()
+  command -v node >/dev/null || PACKAGES+=(nodejs)
+  command -v npm >/dev/null || PACKAGES+=(npm)
+fi
 
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in ${PACKAGES[@]+"${PACKAGES[@]}"}; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

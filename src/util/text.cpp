@@ -93,6 +93,14 @@ std::string_view wordView(std::string_view s, int n) {
   return word;
 }
 
+void wordViews(std::string_view s, std::vector<std::string_view>& words) {
+  words.clear();
+  forEachWord(s, [&](const WordSpan& w) {
+    words.push_back(s.substr(w.begin, w.end - w.begin));
+    return true;
+  });
+}
+
 std::string deleteWords(std::string_view source, int firstWord, int n) {
   std::string out(source);
   eraseWords(out, firstWord, n);

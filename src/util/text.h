@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ac {
 
@@ -28,6 +29,9 @@ int wordCount(std::string_view s);
 std::string wordAt(std::string_view s, int n);
 // wordAt as a view into `s`.
 std::string_view wordView(std::string_view s, int n);
+// Every word of `s`, in order, as views into it: for a caller that looks at
+// many words of one text, found in one pass instead of one per word.
+void wordViews(std::string_view s, std::vector<std::string_view>& words);
 // `source` without words firstWord .. firstWord + n - 1; a kept word keeps the
 // blanks behind it, a dropped word drops them; leading blanks stay.
 std::string deleteWords(std::string_view source, int firstWord, int n);

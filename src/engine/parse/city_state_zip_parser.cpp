@@ -1,6 +1,9 @@
 #include "engine/parse/city_state_zip_parser.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "engine/parse/digits.h"
 #include "engine/parse/name_parser.h"
@@ -29,79 +32,98 @@ bool isPostalHalf(std::string_view w, bool letterFirst) {
 // The names of the US states, DC and the territories, and of the Canadian
 // provinces and territories, as their words compare (upper case, periods and
 // commas as blanks).
-constexpr const char* kStateNames[] = {"ALABAMA",
-                                       "ALASKA",
-                                       "ARIZONA",
-                                       "ARKANSAS",
-                                       "CALIFORNIA",
-                                       "COLORADO",
-                                       "CONNECTICUT",
-                                       "DELAWARE",
-                                       "FLORIDA",
-                                       "GEORGIA",
-                                       "HAWAII",
-                                       "IDAHO",
-                                       "ILLINOIS",
-                                       "INDIANA",
-                                       "IOWA",
-                                       "KANSAS",
-                                       "KENTUCKY",
-                                       "LOUISIANA",
-                                       "MAINE",
-                                       "MARYLAND",
-                                       "MASSACHUSETTS",
-                                       "MICHIGAN",
-                                       "MINNESOTA",
-                                       "MISSISSIPPI",
-                                       "MISSOURI",
-                                       "MONTANA",
-                                       "NEBRASKA",
-                                       "NEVADA",
-                                       "NEW HAMPSHIRE",
-                                       "NEW JERSEY",
-                                       "NEW MEXICO",
-                                       "NEW YORK",
-                                       "NORTH CAROLINA",
-                                       "NORTH DAKOTA",
-                                       "OHIO",
-                                       "OKLAHOMA",
-                                       "OREGON",
-                                       "PENNSYLVANIA",
-                                       "RHODE ISLAND",
-                                       "SOUTH CAROLINA",
-                                       "SOUTH DAKOTA",
-                                       "TENNESSEE",
-                                       "TEXAS",
-                                       "UTAH",
-                                       "VERMONT",
-                                       "VIRGINIA",
-                                       "WASHINGTON",
-                                       "WEST VIRGINIA",
-                                       "WISCONSIN",
-                                       "WYOMING",
-                                       "DISTRICT OF COLUMBIA",
-                                       "PUERTO RICO",
-                                       "GUAM",
-                                       "AMERICAN SAMOA",
-                                       "NORTHERN MARIANA ISLANDS",
-                                       "VIRGIN ISLANDS",
-                                       "U S VIRGIN ISLANDS",
-                                       "ALBERTA",
-                                       "BRITISH COLUMBIA",
-                                       "MANITOBA",
-                                       "NEW BRUNSWICK",
-                                       "NEWFOUNDLAND AND LABRADOR",
-                                       "NEWFOUNDLAND",
-                                       "NOVA SCOTIA",
-                                       "ONTARIO",
-                                       "PRINCE EDWARD ISLAND",
-                                       "QUEBEC",
-                                       "QU\xC3\x89"
-                                       "BEC",
-                                       "SASKATCHEWAN",
-                                       "NORTHWEST TERRITORIES",
-                                       "NUNAVUT",
-                                       "YUKON"};
+constexpr std::string_view kStateNames[] = {"ALABAMA",
+                                            "ALASKA",
+                                            "ARIZONA",
+                                            "ARKANSAS",
+                                            "CALIFORNIA",
+                                            "COLORADO",
+                                            "CONNECTICUT",
+                                            "DELAWARE",
+                                            "FLORIDA",
+                                            "GEORGIA",
+                                            "HAWAII",
+                                            "IDAHO",
+                                            "ILLINOIS",
+                                            "INDIANA",
+                                            "IOWA",
+                                            "KANSAS",
+                                            "KENTUCKY",
+                                            "LOUISIANA",
+                                            "MAINE",
+                                            "MARYLAND",
+                                            "MASSACHUSETTS",
+                                            "MICHIGAN",
+                                            "MINNESOTA",
+                                            "MISSISSIPPI",
+                                            "MISSOURI",
+                                            "MONTANA",
+                                            "NEBRASKA",
+                                            "NEVADA",
+                                            "NEW HAMPSHIRE",
+                                            "NEW JERSEY",
+                                            "NEW MEXICO",
+                                            "NEW YORK",
+                                            "NORTH CAROLINA",
+                                            "NORTH DAKOTA",
+                                            "OHIO",
+                                            "OKLAHOMA",
+                                            "OREGON",
+                                            "PENNSYLVANIA",
+                                            "RHODE ISLAND",
+                                            "SOUTH CAROLINA",
+                                            "SOUTH DAKOTA",
+                                            "TENNESSEE",
+                                            "TEXAS",
+                                            "UTAH",
+                                            "VERMONT",
+                                            "VIRGINIA",
+                                            "WASHINGTON",
+                                            "WEST VIRGINIA",
+                                            "WISCONSIN",
+                                            "WYOMING",
+                                            "DISTRICT OF COLUMBIA",
+                                            "PUERTO RICO",
+                                            "GUAM",
+                                            "AMERICAN SAMOA",
+                                            "NORTHERN MARIANA ISLANDS",
+                                            "VIRGIN ISLANDS",
+                                            "U S VIRGIN ISLANDS",
+                                            "ALBERTA",
+                                            "BRITISH COLUMBIA",
+                                            "MANITOBA",
+                                            "NEW BRUNSWICK",
+                                            "NEWFOUNDLAND AND LABRADOR",
+                                            "NEWFOUNDLAND",
+                                            "NOVA SCOTIA",
+                                            "ONTARIO",
+                                            "PRINCE EDWARD ISLAND",
+                                            "QUEBEC",
+                                            "QU\xC3\x89"
+                                            "BEC",
+                                            "SASKATCHEWAN",
+                                            "NORTHWEST TERRITORIES",
+                                            "NUNAVUT",
+                                            "YUKON"};
+
+// Each state name's word count and where its last word begins, worked out
+// once: most names fail on their last word, and the text is searched for many.
+struct StateNameShape {
+  int words = 1;
+  size_t lastWord = 0;
+};
+constexpr auto kStateNameShapes = [] {
+  std::array<StateNameShape, std::size(kStateNames)> shapes{};
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const std::string_view name = kStateNames[i];
+    for (size_t c = 0; c < name.size(); ++c) {
+      if (name[c] != ' ') continue;
+      ++shapes[i].words;
+      shapes[i].lastWord = c + 1;
+    }
+  }
+  return shapes;
+}();
 
 // The countries a list may write after the ZIP code, their words joined.
 constexpr const char* kCountries[] = {"USA", "US", "UNITEDSTATES", "CANADA"};
@@ -126,9 +148,12 @@ size_t startOfLastWords(std::string_view text, int k) {
 // United States, Canada.
 void dropTrailingCountry(std::string& copy) {
   const std::string form = compareForm(copy);
-  const int n = wordCount(form);
+  std::vector<std::string_view> words;
+  wordViews(form, words);
+  const int n = static_cast<int>(words.size());
+  std::string joined;  // the last k words run together
   for (int k = 1; k <= 3 && k < n; ++k) {
-    const std::string joined = joinWords(form.substr(startOfLastWords(form, k)), 0, ' ');
+    joined.insert(0, words[static_cast<size_t>(n - k)]);
     if (std::find(std::begin(kCountries), std::end(kCountries), joined) == std::end(kCountries)) continue;
     const std::string_view before = wordView(copy, n - k);
     if (std::none_of(before.begin(), before.end(), isDigit)) return;
@@ -158,21 +183,37 @@ std::string takeZip(std::string& copy) {
   return zip;
 }
 
+// Whether `words` end with the words of `name` (one blank between them), as
+// many as it has: compared word by word, from the last.
+bool endsWithName(const std::vector<std::string_view>& words, std::string_view name) {
+  size_t w = words.size(), end = name.size();
+  for (;;) {
+    const size_t blank = name.rfind(' ', end - 1);
+    const size_t begin = blank == std::string_view::npos ? 0 : blank + 1;
+    if (w == 0 || words[--w] != name.substr(begin, end - begin)) return false;
+    if (blank == std::string_view::npos) return true;
+    end = blank;
+  }
+}
+
 // The words of the state where they end `copy` (a state name, the longest
 // that fits, or a dotted D.C.), when they stand before a ZIP code or after a
 // comma: their byte offset, or npos.
 size_t stateNameAt(const std::string& copy, bool afterZip) {
   const std::string form = compareForm(copy);
-  const int n = wordCount(form);
+  std::vector<std::string_view> words;
+  wordViews(form, words);
+  const int n = static_cast<int>(words.size());
   size_t at = std::string::npos;
   int longest = 0;
-  for (const char* name : kStateNames) {
-    const int k = wordCount(name);
-    if (k <= longest || k > n) continue;
-    const size_t from = startOfLastWords(form, k);
-    if (joinWords(form.substr(from), 1, ' ') != name) continue;
+  for (size_t i = 0; i < std::size(kStateNames); ++i) {
+    const std::string_view name = kStateNames[i];
+    const StateNameShape& shape = kStateNameShapes[i];
+    const int k = shape.words;
+    if (k <= longest || k > n || words.back() != name.substr(shape.lastWord) || !endsWithName(words, name))
+      continue;
     longest = k;
-    at = from;
+    at = static_cast<size_t>(words[static_cast<size_t>(n - k)].data() - form.data());
   }
   // D.C. and N.C. are two words of a letter and a period here.
   if (at == std::string::npos && n >= 2) {

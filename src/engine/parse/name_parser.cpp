@@ -44,9 +44,9 @@ inline size_t slotOf(uint64_t hash, size_t capacity) {
   return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> 40) & (capacity - 1);
 }
 
-void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }
+void deleteLastWord(NameText& text) { text.erase(text.count(), 1); }
 
-std::string_view lastWord(std::string_view text) { return wordView(text, wordCount(text)); }
+std::string_view lastWord(const NameText& text) { return text.word(text.count()); }
 
 int wordsOf(const NameTableIndex& table, Match m) { return static_cast<int>(table.entry(m.entry).wordCount); }
 
@@ -205,6 +205,61 @@ const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameW
   return words_;
 }
 
+// ---- The text a format takes words from ------------------------------------
+
+int NameText::count() const { return copy_ ? wordCount(*copy_) : static_cast<int>(last_ - first_); }
+
+std::string_view NameText::word(int n) const {
+  if (copy_) return wordView(*copy_, n);
+  if (n < 1 || static_cast<size_t>(n) > last_ - first_) return {};
+  const Span& w = (*words_)[first_ + static_cast<size_t>(n) - 1];
+  return std::string_view(*text_).substr(w.begin, w.end - w.begin);
+}
+
+std::string_view NameText::whole() const {
+  if (copy_) return *copy_;
+  if (first_ >= last_) return {};
+  const uint32_t begin = (*words_)[first_].begin;
+  return std::string_view(*text_).substr(begin, (*words_)[last_ - 1].end - begin);
+}
+
+// What eraseWords leaves of the text: the blanks before its first word, then
+// the words left, each with the blanks behind it.
+size_t NameText::size() const {
+  if (copy_) return copy_->size();
+  if (isWhole()) return text_->size();
+  const std::vector<Span>& w = *words_;
+  const size_t start = first_ < w.size() ? w[first_].begin : text_->size();
+  const size_t stop = last_ < w.size() ? w[last_].begin : text_->size();
+  return w[0].begin + (stop > start ? stop - start : 0);
+}
+
+void NameText::erase(int firstWord, int n) {
+  if (copy_) {
+    eraseWords(*copy_, firstWord, n);
+    return;
+  }
+  // The words eraseWords would take, 1-based, in 64 bits as it counts.
+  const long long from = std::max(1, firstWord);
+  const long long to = std::min(static_cast<long long>(firstWord) + n - 1, static_cast<long long>(count()));
+  if (n < 1 || to < from) return;
+  const size_t a = first_ + static_cast<size_t>(from) - 1, b = first_ + static_cast<size_t>(to);
+  if (a == first_) {
+    first_ = b;
+  } else if (b == last_) {
+    last_ = a;
+  } else {
+    // A gap in the middle: the run cannot show it, so the text becomes a copy.
+    const std::vector<Span>& w = *words_;
+    const size_t start = first_ < w.size() ? w[first_].begin : text_->size();
+    const size_t stop = last_ < w.size() ? w[last_].begin : text_->size();
+    spill_->assign(*text_, 0, w[0].begin);
+    spill_->append(*text_, start, stop - start);
+    copy_ = spill_;
+    eraseWords(*copy_, firstWord, n);
+  }
+}
+
 // ---- The parser ---------------------------------------------------------
 
 NameParser::NameParser(const NameTables& tables)
@@ -228,23 +283,27 @@ void NameParser::workingCopy(std::string_view value) {
   if (haveCopy_ && value == value_) return;
   value_.assign(value);
   // No fixed-size copy: values that gain blanks after their punctuation are
-  // parsed whole (at most one blank per character).
-  // A comma is one blank, and none beside another blank: DOE,JOHN and
-  // Le, CPA leave no gap of two.
-  element_.clear();
+  // parsed whole (at most one blank per character). One pass: a comma is one
+  // blank, and none beside another blank (DOE,JOHN and Le, CPA leave no gap
+  // of two); a period before anything but a blank gets one after it. `last`
+  // is what the comma rule left last, the period's blank not counted.
+  copy_.resize(2 * value.size());
+  char* const out = copy_.data();
+  size_t n = 0;
+  char last = '\0';
+  bool any = false;
+  auto put = [&](char c) {
+    if (any && last == '.' && c != ' ') out[n++] = ' ';
+    out[n++] = c;
+    last = c;
+    any = true;
+  };
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    if (c != ',') element_ += c;
-    else if (i + 1 < value.size() && value[i + 1] != ' ' && (element_.empty() || element_.back() != ' '))
-      element_ += ' ';
+    if (c != ',') put(c);
+    else if (i + 1 < value.size() && value[i + 1] != ' ' && (!any || last != ' ')) put(' ');
   }
-  copy_.resize(2 * element_.size());
-  size_t out = 0;
-  for (size_t i = 0; i < element_.size(); ++i) {
-    copy_[out++] = element_[i];
-    if (element_[i] == '.' && i + 1 < element_.size() && element_[i + 1] != ' ') copy_[out++] = ' ';
-  }
-  copy_.resize(out);
+  copy_.resize(n);
   removeNicknames();
   trimBlanks(copy_);
   copyWords_.find(copy_, words_);
@@ -344,13 +403,33 @@ void NameParser::removeSalutationsAndSuffixes() {
       }
     }
   }
+  // The formats then take words from bare_ by their spans. A NUL breaks a
+  // word but is no blank that trimming takes, so such a text keeps its copy.
+  bareSpans_.clear();
+  bareSpanned_ = false;
+  if (agree && bare_.find('\0') == std::string::npos) {
+    for (size_t at = 0; at < bare_.size();) {
+      if (bare_[at] == ' ') {
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      while (end < bare_.size() && bare_[end] != ' ') ++end;
+      bareSpans_.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(end)});
+      at = end;
+    }
+    bareSpanned_ = bareSpans_.size() == bareWords_.size();
+  }
   haveBare_ = true;
 }
 
 // The first separator entry in `text`. The first lookup of every name format
 // is on the value without salutations and suffixes, so that one is kept.
-Match NameParser::findSeparator(const std::string& text) {
-  if (text != bare_) return findIn(text, separators_, words_, scratch_);
+Match NameParser::findSeparator(const NameText& text) {
+  if (text.isCopy() ? text.copy() != bare_ : !text.isWhole()) {
+    if (text.isCopy()) return findIn(text.copy(), separators_, words_, scratch_);
+    return separators_.find(bareWords_.data() + text.first(), text.last() - text.first(), text.size());
+  }
   if (!haveBareSeparator_) {
     bareSeparator_ = copyWords_.wordsAgree()
                          ? separators_.find(bareWords_.data(), bareWords_.size(), bare_.size())
@@ -361,30 +440,30 @@ Match NameParser::findSeparator(const std::string& text) {
 }
 
 // The words from the first separator entry to the end, else the last word.
-std::string_view NameParser::fromSeparator(std::string& text) {
+std::string_view NameParser::fromSeparator(NameText& text) {
   const Match m = findSeparator(text);
   if (m.position == 0) return lastWord(text);
-  eraseWords(text, 1, m.position - 1);
-  return text;
+  text.erase(1, m.position - 1);
+  return text.whole();
 }
 
 // Format 2 and 5: a last name opening with a separator of k words is its
 // first k + 1 words.
-std::string_view NameParser::leadingLastName(std::string& text) {
+std::string_view NameParser::leadingLastName(NameText& text) {
   const Match m = findSeparator(text);
-  if (m.position == 0) return wordView(text, 1);
-  eraseWords(text, wordsOf(separators_, m) + 2, wordCount(text));
-  return text;
+  if (m.position == 0) return text.word(1);
+  text.erase(wordsOf(separators_, m) + 2, text.count());
+  return text.whole();
 }
 
 // The words the last name takes, so that none of them is also a first or
 // middle name: at the start (position 1), what leadingLastName takes; at the
 // end, what fromSeparator takes.
-void NameParser::removeLastNameGroup(std::string& text, int position) {
+void NameParser::removeLastNameGroup(NameText& text, int position) {
   const Match m = findSeparator(text);
-  if (m.position == 0) eraseWords(text, position, 1);
-  else if (position == 1) eraseWords(text, 1, wordsOf(separators_, m) + 1);
-  else eraseWords(text, m.position, wordCount(text));
+  if (m.position == 0) text.erase(position, 1);
+  else if (position == 1) text.erase(1, wordsOf(separators_, m) + 1);
+  else text.erase(m.position, text.count());
 }
 
 // The element of a last, middle or first name part, by name format, from the
@@ -393,93 +472,98 @@ void NameParser::removeLastNameGroup(std::string& text, int position) {
 std::string_view NameParser::nameElement(int part, int formatCode) {
   for (const NameFormat& f : kNameFormats) {
     if (f.code != formatCode) continue;
+    if (bareSpanned_) {
+      NameText words(bare_, bareSpans_, element_);
+      return (this->*f.element)(part, words);
+    }
     element_ = bare_;
-    return (this->*f.element)(part, element_);
+    NameText copy(element_);
+    return (this->*f.element)(part, copy);
   }
   return {};
 }
 
 // A name of one word, or one that opens with a separator (De La Hoya), is a
 // last name alone.
-std::string_view NameParser::firstMiddleLast(int part, std::string& c) {
+std::string_view NameParser::firstMiddleLast(int part, NameText& c) {
   if (part == kLastPart) return fromSeparator(c);
-  removeLastNameGroup(c, wordCount(c));
-  if (part == kFirstPart) return wordView(c, 1);
-  eraseWords(c, 1, 1);
-  return c;
+  removeLastNameGroup(c, c.count());
+  if (part == kFirstPart) return c.word(1);
+  c.erase(1, 1);
+  return c.whole();
 }
 
-std::string_view NameParser::lastFirstMiddle(int part, std::string& c) {
+std::string_view NameParser::lastFirstMiddle(int part, NameText& c) {
   if (part == kLastPart) return leadingLastName(c);
   removeLastNameGroup(c, 1);
-  if (part == kFirstPart) return wordView(c, 1);
-  eraseWords(c, 1, 1);
-  return c;
+  if (part == kFirstPart) return c.word(1);
+  c.erase(1, 1);
+  return c.whole();
 }
 
-std::string_view NameParser::lastMiddleFirst(int part, std::string& c) {
+std::string_view NameParser::lastMiddleFirst(int part, NameText& c) {
   if (part == kLastPart) return leadingLastName(c);
   removeLastNameGroup(c, 1);
   if (part == kFirstPart) return lastWord(c);
   deleteLastWord(c);
-  return c;
+  return c.whole();
 }
 
-std::string_view NameParser::firstMiddle(int part, std::string& c) {
+std::string_view NameParser::firstMiddle(int part, NameText& c) {
   if (part == kMiddlePart) {
-    eraseWords(c, 1, 1);
-    return c;
+    c.erase(1, 1);
+    return c.whole();
   }
-  if (part == kFirstPart) return wordView(c, 1);
+  if (part == kFirstPart) return c.word(1);
   return {};
 }
 
-std::string_view NameParser::first(int part, std::string& c) {
-  return part == kFirstPart ? std::string_view(c) : std::string_view();
+std::string_view NameParser::first(int part, NameText& c) {
+  return part == kFirstPart ? c.whole() : std::string_view();
 }
 
-std::string_view NameParser::last(int part, std::string& c) {
-  return part == kLastPart ? std::string_view(c) : std::string_view();
+std::string_view NameParser::last(int part, NameText& c) {
+  return part == kLastPart ? c.whole() : std::string_view();
 }
 
-std::string_view NameParser::middle(int part, std::string& c) {
-  return part == kMiddlePart ? std::string_view(c) : std::string_view();
+std::string_view NameParser::middle(int part, NameText& c) {
+  return part == kMiddlePart ? c.whole() : std::string_view();
 }
 
-std::string_view NameParser::middleLast(int part, std::string& c) {
+std::string_view NameParser::middleLast(int part, NameText& c) {
   if (part == kLastPart) return fromSeparator(c);
   if (part == kMiddlePart) {
-    removeLastNameGroup(c, wordCount(c));
-    return c;
+    removeLastNameGroup(c, c.count());
+    return c.whole();
   }
   return {};
 }
 
-std::string_view NameParser::middleLastFirst(int part, std::string& c) {
+std::string_view NameParser::middleLastFirst(int part, NameText& c) {
   // One word is the last name.
-  if (wordCount(c) == 1) return part == kLastPart ? std::string_view(c) : std::string_view();
+  if (c.count() == 1) return part == kLastPart ? c.whole() : std::string_view();
   if (part == kFirstPart) return lastWord(c);
   deleteLastWord(c);
   if (part == kLastPart) return fromSeparator(c);
-  removeLastNameGroup(c, wordCount(c));
-  return c;
+  removeLastNameGroup(c, c.count());
+  return c.whole();
 }
 
-std::string_view NameParser::middleFirst(int part, std::string& c) {
+std::string_view NameParser::middleFirst(int part, NameText& c) {
   if (part == kFirstPart) return lastWord(c);
   if (part == kMiddlePart) {
     deleteLastWord(c);
-    return c;
+    return c.whole();
   }
   return {};
 }
 
-std::string_view NameParser::middleFirstLast(int part, std::string& c) {
+std::string_view NameParser::middleFirstLast(int part, NameText& c) {
   if (part == kLastPart) return fromSeparator(c);
-  removeLastNameGroup(c, wordCount(c));
+  removeLastNameGroup(c, c.count());
   if (part == kFirstPart) return lastWord(c);
   deleteLastWord(c);
-  return c;
+  return c.whole();
 }
 
 // The words of `text` that entry `m` matched, joined as the entry had them:

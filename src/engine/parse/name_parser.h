@@ -141,6 +141,45 @@ class WordFinder {
   bool wordsAgree_ = true;
 };
 
+// The text a name format takes its words from, as it erases them: a run of
+// the words of a text, [first, last), that erasing its first or last words
+// narrows, with no copy; or a copy that words are erased from, where the run
+// cannot stand for it (words erased from its middle, or words not known).
+class NameText {
+ public:
+  struct Span {
+    uint32_t begin, end;  // a word's bytes in the text
+  };
+  // A copy: `text` is changed.
+  explicit NameText(std::string& text) : copy_(&text) {}
+  // All the words of `text`, `words` its spans; `spill` receives the copy
+  // when the run can no longer stand for it.
+  NameText(const std::string& text, const std::vector<Span>& words, std::string& spill)
+      : text_(&text), words_(&words), copy_(nullptr), spill_(&spill), last_(words.size()) {}
+
+  int count() const;
+  std::string_view word(int n) const;  // 1-based; empty when there is none
+  // The whole text; as a run, without the blanks at its ends.
+  std::string_view whole() const;
+  // As eraseWords does to a copy.
+  void erase(int firstWord, int n);
+
+  bool isCopy() const { return copy_ != nullptr; }
+  const std::string& copy() const { return *copy_; }
+  // As a run: the words left, and the size the copy would have.
+  bool isWhole() const { return first_ == 0 && last_ == words_->size(); }
+  size_t first() const { return first_; }
+  size_t last() const { return last_; }
+  size_t size() const;
+
+ private:
+  const std::string* text_ = nullptr;
+  const std::vector<Span>* words_ = nullptr;
+  std::string* copy_;
+  std::string* spill_ = nullptr;
+  size_t first_ = 0, last_ = 0;
+};
+
 // parseName for a whole conversion. The tables are indexed once (they must not
 // change while the parser is in use), and because the targets of one input
 // field are parsed one after another from the same value, the steps that
@@ -154,17 +193,17 @@ class NameParser {
   // The element `part` of a name in one format, from `name` (the value without
   // salutations and suffixes, which it may change): what kNameFormats' rows
   // point to.
-  std::string_view firstMiddleLast(int part, std::string& name);
-  std::string_view lastFirstMiddle(int part, std::string& name);
-  std::string_view lastMiddleFirst(int part, std::string& name);
-  std::string_view firstMiddle(int part, std::string& name);
-  std::string_view first(int part, std::string& name);
-  std::string_view last(int part, std::string& name);
-  std::string_view middle(int part, std::string& name);
-  std::string_view middleLast(int part, std::string& name);
-  std::string_view middleLastFirst(int part, std::string& name);
-  std::string_view middleFirst(int part, std::string& name);
-  std::string_view middleFirstLast(int part, std::string& name);
+  std::string_view firstMiddleLast(int part, NameText& name);
+  std::string_view lastFirstMiddle(int part, NameText& name);
+  std::string_view lastMiddleFirst(int part, NameText& name);
+  std::string_view firstMiddle(int part, NameText& name);
+  std::string_view first(int part, NameText& name);
+  std::string_view last(int part, NameText& name);
+  std::string_view middle(int part, NameText& name);
+  std::string_view middleLast(int part, NameText& name);
+  std::string_view middleLastFirst(int part, NameText& name);
+  std::string_view middleFirst(int part, NameText& name);
+  std::string_view middleFirstLast(int part, NameText& name);
 
  private:
   void workingCopy(std::string_view value);
@@ -176,10 +215,10 @@ class NameParser {
   void appendMatchedWords(std::string_view text, const NameTableIndex& table, NameTableIndex::Match m);
   void suffixElement();
   std::string_view nameElement(int part, int formatCode);
-  NameTableIndex::Match findSeparator(const std::string& text);
-  std::string_view fromSeparator(std::string& text);
-  std::string_view leadingLastName(std::string& text);
-  void removeLastNameGroup(std::string& text, int position);
+  NameTableIndex::Match findSeparator(const NameText& text);
+  std::string_view fromSeparator(NameText& text);
+  std::string_view leadingLastName(NameText& text);
+  void removeLastNameGroup(NameText& text, int position);
 
   NameWords words_;  // of all four tables; first, as the indexes add to it
   NameTableIndex separators_;
@@ -197,6 +236,8 @@ class NameParser {
   bool haveBare_ = false;  // bare_ is copy_ without salutations and suffixes
   std::string bare_;
   std::vector<uint32_t> bareWords_;  // when the copy's words agree: bare_'s, in the copy's search form
+  bool bareSpanned_ = false;         // bareSpans_ and bareWords_ are bare_'s words, one for one
+  std::vector<NameText::Span> bareSpans_;
   bool haveBareSeparator_ = false;
   NameTableIndex::Match bareSeparator_;
   WordFinder scratch_;   // words of texts found once
@@ -211,7 +252,7 @@ class NameParser {
 struct NameFormat {
   int16_t code;       // what the input field stores
   const char* label;  // the format popup's line
-  std::string_view (NameParser::*element)(int part, std::string& name);
+  std::string_view (NameParser::*element)(int part, NameText& name);
 };
 
 // In the popup's order. A new format is a row here and its function.

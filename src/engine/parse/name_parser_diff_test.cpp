@@ -10,6 +10,7 @@
 #include "engine/parse/name_parser.h"
 #include "engine/reference/name_parser_reference.h"
 #include "testing/files.h"
+#include "util/text.h"
 
 namespace ac {
 namespace {
@@ -198,6 +199,40 @@ TEST(NameParserDiff, RandomTables) {
     compareOn(NameTables{separators, suffixes, salutations}, rng, 100, count);
   }
   expectEveryPartFound(count);
+}
+
+// The formats take words from a run of the value's words instead of a copy
+// that eraseWords changes: after any erases, in any order (a gap in the
+// middle too), the run shows what the copy holds, and is as long.
+TEST(NameParserDiff, AWordRunIsTheCopyItStandsFor) {
+  static const char* const kTexts[] = {"", "   ", "A", "  JOHN Q  PUBLIC ", "De La Cruz  Maria   Jr", "x y"};
+  std::mt19937 rng(26);
+  for (int round = 0; round < 4000; ++round) {
+    const std::string text = kTexts[rng() % std::size(kTexts)];
+    std::vector<NameText::Span> spans;
+    for (size_t at = 0; at < text.size();) {
+      if (text[at] == ' ') {
+        ++at;
+        continue;
+      }
+      size_t end = text.find(' ', at);
+      if (end == std::string::npos) end = text.size();
+      spans.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(end)});
+      at = end;
+    }
+    std::string spill, copy = text;
+    NameText run(text, spans, spill);
+    for (int step = 0; step < 3; ++step) {
+      const int first = static_cast<int>(rng() % 6), n = static_cast<int>(rng() % 4);
+      run.erase(first, n);
+      eraseWords(copy, first, n);
+      const std::string where = "'" + text + "' step " + std::to_string(step);
+      ASSERT_EQ(trimView(run.whole(), 'B', ' '), trimView(copy, 'B', ' ')) << where;
+      ASSERT_EQ(run.count(), wordCount(copy)) << where;
+      ASSERT_EQ(run.size(), copy.size()) << where;
+      for (int w = 0; w <= run.count() + 1; ++w) ASSERT_EQ(run.word(w), wordView(copy, w)) << where;
+    }
+  }
 }
 
 }  // namespace
