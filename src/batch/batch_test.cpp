@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/store/store.h"
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
 #include "testing/pty_session.h"
@@ -390,6 +391,28 @@ TEST_F(BatchTest, ATemplateThatDoesNotFitTheFileIs8) {
   saveColumnarTemplate();
   writeFile(scratch.dir / "input.csv", "");
   EXPECT_EQ(runBatch(scratch.dir, {params(), "Fixed width"}).code, 8);
+}
+
+// A template with nothing matched (one saved before the matchup screen
+// refused that) would give an empty import file: 8, and no file is touched.
+TEST_F(BatchTest, ATemplateThatMatchesNoFieldIs8) {
+  saveDelimitedTemplate();
+  TemplateSession ts;
+  ConversionSetup setup;
+  ASSERT_TRUE(loadTemplateByName(ts, setup, scratch.path(""), "Monthly list").ok());
+  TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+  std::snprintf(entry.name, sizeof entry.name, "Nothing matched");
+  for (FieldMatchup& m : setup.matchupList) m.inputFieldNumber = 0;
+  ASSERT_TRUE(AddTemplate(ts, setup, scratch.path(""), entry, 0));
+
+  writeFile(scratch.dir / "out.txt", "an earlier import\r\n");
+  testing::fs::remove(scratch.dir / "log.txt");
+  Ran b = runBatch(scratch.dir, {params(), "Nothing matched"});
+  EXPECT_EQ(b.code, 8);
+  EXPECT_NE(b.err.find("the template matches no field"), std::string::npos) << b.err;
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), "an earlier import\r\n");
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "log.txt"));
+  EXPECT_EQ(runBatch(scratch.dir, {params(), "Monthly list"}).code, 0);
 }
 
 }  // namespace

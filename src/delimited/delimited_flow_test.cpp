@@ -26,8 +26,9 @@ using testing::placeRow;
 using testing::rowText;
 using testing::times;
 
-// Ctrl+ENTER on the matchup screen accepts it as it stands; ESC, ESC leaves it.
-const std::vector<int> kAcceptMatchup = {key::kCtrlEnter};
+// LAST NAME matched to the first field and the matchup screen accepted, no
+// template saved; ESC, ESC leaves it.
+const std::vector<int> kAcceptMatchup = {key::kEnter, key::kEnter, key::kCtrlEnter, key::kEsc};
 const std::vector<int> kLeaveMatchup = {key::kEsc, key::kEsc};
 
 class DelimitedFlowTest : public testing::KeyScriptTest {
@@ -396,9 +397,11 @@ TEST_F(DelimitedFlowTest, NothingToSplitShowsTheFormAgainAndScansOnce) {
   EXPECT_EQ(rowText(con(), 4, 0, 80), "   Delimited File Parameters:");
   EXPECT_EQ(con().cursorRow(), 5);
 
-  // The second acceptance goes on with no fields and no further log entries.
+  // The second acceptance goes on with no fields and no further log entries,
+  // to a matchup screen that has nothing to match.
   open("\"a\r\n\"b\r\n");
-  EXPECT_EQ(run({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}), FlowResult::kAccepted);
+  runDry({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter});
+  EXPECT_EQ(status(), "No field is matched");
   EXPECT_EQ(st().setup.inputFieldCount, 0);
   std::string entries = log();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 6);
