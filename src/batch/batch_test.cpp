@@ -202,6 +202,27 @@ TEST_F(BatchTest, HundredThousandLinesAreTheFullScreenRunByteForByte) {
   expectSameAsFullScreen("fixed WIDTH", 1, true);
 }
 
+// Records across lines (an address of two or three lines now and then)
+// convert as the screens convert them.
+TEST_F(BatchTest, RecordsAcrossLinesAreTheFullScreenRunByteForByte) {
+  saveDelimitedTemplate();
+  std::string input = generated(exampleFile("mailing_list.csv"), 20000, true);
+  size_t records = 0;
+  for (size_t at = input.find("\n\"") + 1; at != 0; at = input.find("\n\"", at) + 1) {
+    if (++records % 7 != 0) continue;
+    // The address, the record's second value, across lines.
+    const size_t street = input.find("\",\"", at) + 3;
+    const size_t blank = input.find(' ', street);
+    if (blank < input.find('"', street)) input.replace(blank, 1, records % 2 ? "\n" : "  \n\n");
+  }
+  writeFile(scratch.dir / "input.csv", input);
+  expectSameAsFullScreen("Monthly list", 1, false);
+  const std::string import = readFile(scratch.dir / "out.txt");
+  // Each line end a blank; the blank line and the trailing blanks kept.
+  EXPECT_NE(import.find(",12 Oak Street,"), std::string::npos);
+  EXPECT_NE(import.find(",12    Oak Street,"), std::string::npos);
+}
+
 TEST_F(BatchTest, EightRunsAtOnceShareTheWorkDirectoryAndTheStore) {
   saveDelimitedTemplate();
   const std::string input = generated(exampleFile("mailing_list.csv"), 20000, true);

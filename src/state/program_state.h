@@ -28,6 +28,10 @@ struct ProgramState {
 
   // The help viewer's remembered index selection.
   int helpIndexChoice = 1;
+
+  // Where the log stood when the run's first delimited pass began, -1 before
+  // it: a later pass cuts the log back there.
+  long delimitedPassLog = -1;
 };
 
 }  // namespace ac

@@ -113,13 +113,16 @@ class RecordMaker {
         appendFormatted(log, kValueCut, {static_cast<long>(lineNumber), static_cast<long>(field)});
   }
 
-  // Line `number` of the file: its record and log text appended to those of
-  // the batch; false for a line the conversion passes over (a columnar
-  // file's comment line, a line with no columns).
-  bool convert(std::string_view text, int32_t number, std::string& records, std::string& log) {
+  // The record that begins at line `number` of the file (`text`; the line as
+  // the file holds it is `asWritten`, for the log): its import record and
+  // log text appended to those of the batch; false for a line the
+  // conversion passes over (a columnar file's comment line, a line with no
+  // columns).
+  bool convert(std::string_view text, int32_t number, std::string& records, std::string& log,
+               std::string_view asWritten = {}) {
     line_.assign(text);
     if (fileKind_ != FileKind::kColumnar) {
-      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_);
+      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_, asWritten);
     } else {
       if (isColumnarComment(line_, comment_)) return false;
       cutColumnarViews(line_, values_, columns_, charset_, &cut_);
