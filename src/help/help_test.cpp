@@ -182,15 +182,15 @@ TEST_F(HelpTest, LastPageSelectsPrevScreen) {
 }
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
-  // Topic 2 has two pages; PgUp on the first and PgDn on the last do nothing.
-  show(2, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});
+  // Topic 1 has two pages; PgUp on the first and PgDn on the last do nothing.
+  show(1, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});
   ASSERT_EQ(con.shots.size(), 5u);
-  EXPECT_EQ(con.shots[0].heading(), "Delimited Files");
+  EXPECT_EQ(con.shots[0].heading(), "Main Menu");
   EXPECT_EQ(con.shots[1].cells, con.shots[0].cells);
-  EXPECT_EQ(con.shots[2].heading(), "Delimited Files (continued)");
+  EXPECT_EQ(con.shots[2].heading(), "Main Menu (continued)");
   EXPECT_EQ(con.shots[2].text[kKeyRow], kKeysLastPage);
   EXPECT_EQ(con.shots[3].cells, con.shots[2].cells);
-  EXPECT_EQ(con.shots[4].heading(), "Delimited Files");
+  EXPECT_EQ(con.shots[4].heading(), "Main Menu");
   EXPECT_EQ(con.shots[4].text[kKeyRow], kKeysFirstPage);
   EXPECT_TRUE(con.tones().empty());
 }
@@ -363,12 +363,12 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
   };
   const Topic topics[] = {
       {1, {"Main Menu", "Main Menu (continued)"}, {19, 19}},
-      {2, {"Delimited Files", "Delimited Files (continued)"}, {19, 18}},
+      {2, {"Delimited Files", "Delimited Files (continued)", "Delimited Files (continued)"}, {19, 18, 19}},
       {3,
        {"Mapping Fields", "Parsing Names", "Parsing Names (continued)", "City/State/ZIP", "Phone Numbers",
         "Birth Dates", "Preview and Suggested Matches", "Header Names", "Header Names (continued)",
         "Fixing Errors and Completing Mapping"},
-       {19, 18, 16, 14, 11, 8, 19, 19, 19, 18}},
+       {19, 18, 16, 14, 11, 8, 19, 19, 19, 19}},
       {4, {"Columnar Files"}, {15}},
       {5, {"Name Field Formats", "Name Field Formats (continued)"}, {15, 10}},
       {6, {"City/State/ZIP"}, {15}},
@@ -376,7 +376,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
       {8, {"ASCII File Conversion Overview"}, {19}},
       {9, {"Field Format Selection Overview", "Parsed Fields"}, {16, 13}},
       {10, {"Marking Columns", "Marking Columns (continued)"}, {19, 18}},
-      {11, {"Fixing Errors and Completing Mapping"}, {18}},
+      {11, {"Fixing Errors and Completing Mapping"}, {19}},
       {12, {"Templates Overview"}, {18}},
       {13, {"Selecting a Template", "Templates Overview"}, {11, 18}},
       {14, {"Saving a Template", "Templates Overview"}, {13, 18}},
