@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "frame/exit_codes.h"
 #include "frame/run.h"
 #include "screen/terminal_console.h"
+#include "util/standard_streams.h"
 
 namespace {
 
@@ -36,17 +38,18 @@ int answerInfoRequest(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0) text = kUsage;
   if (std::strcmp(argv[1], "--version") == 0) text = "asciiconv " ASCIICONV_VERSION "\n";
   if (!text) return -1;
-  std::fputs(text, stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "asciiconv: cannot write to standard output\n");
-    return 1;
-  }
-  return 0;
+  // A reader that has gone (`| head -1`) took all it wanted.
+  const int error = ac::putAndFlush(stdout, text);
+  if (error == 0 || error == EPIPE) return 0;
+  std::fprintf(stderr, "asciiconv: cannot write to standard output\n");
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  ac::openClosedStandardStreams();
+  ac::ignoreWriteSignals();
   if (int code = answerInfoRequest(argc, argv); code >= 0) return code;
   // The host always starts us on a terminal; without one there is no screen to
   // draw on, so say so before any file is touched.

@@ -5,10 +5,13 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "asciiconv_version.h"
@@ -17,6 +20,7 @@
 #include "engine/store/store.h"
 #include "util/cp437.h"
 #include "util/interrupt.h"
+#include "util/standard_streams.h"
 #include "util/utf8.h"
 
 namespace ac {
@@ -49,8 +53,32 @@ bool toStoreCharset(const std::string& typed, std::string& out) {
   return true;
 }
 
+// Control bytes shown as \x01 and the like: a name must not move the
+// terminal's cursor or end a listing's line.
+std::string escapeControls(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
 std::string toTerminalCharset(const std::string& stored) {
-  return localeIsUtf8() ? cp437ToUtf8(stored) : stored;
+  return escapeControls(localeIsUtf8() ? cp437ToUtf8(stored) : stored);
+}
+
+// A write to standard output failed with `error`: a reader that has gone
+// (`| head -1`) had all it wanted, so that is no failure; anything else is.
+int standardOutputFailed(FILE* err, int error, int code) {
+  if (error == EPIPE) return 0;
+  std::fprintf(err, "%s: cannot write to standard output (exit code %d)\n", kProgram, code);
+  return code;
 }
 
 // One line on standard error, redrawn in place as pv draws it: the step, the
@@ -112,13 +140,22 @@ class Meter final : public JobProgress {
 };
 
 // The preview's output: the first `left` records go through to `out`, the rest
-// is dropped.
+// is dropped. A failed write to `out` ends the preview as its last record
+// would, with the error kept for the exit code: the import file's "disk
+// full" has no meaning for standard output.
 struct PreviewSink {
   FILE* out;
   long left;
   // Set by the conversion's writing stage, read where it asks "go on?".
   std::atomic<bool> full;
+  int error = 0;  // errno of the failed write to `out`
 };
+
+void previewFailed(PreviewSink& sink) {
+  if (sink.error == 0) sink.error = errno != 0 ? errno : EIO;
+  sink.left = 0;
+  sink.full = true;
+}
 
 ssize_t previewWrite(void* cookie, const char* buf, size_t size) {
   auto* sink = static_cast<PreviewSink*>(cookie);
@@ -127,13 +164,16 @@ ssize_t previewWrite(void* cookie, const char* buf, size_t size) {
     if (buf[take++] == '\n') --sink->left;
   }
   if (sink->left == 0) sink->full = true;
-  if (take > 0 && std::fwrite(buf, 1, take, sink->out) < take) return -1;
+  errno = 0;
+  if (take > 0 && std::fwrite(buf, 1, take, sink->out) < take) previewFailed(*sink);
   return static_cast<ssize_t>(size);
 }
 
 int previewClose(void* cookie) {
   auto* sink = static_cast<PreviewSink*>(cookie);
-  return std::fflush(sink->out) == 0 ? 0 : -1;
+  errno = 0;
+  if (std::fflush(sink->out) != 0 || std::ferror(sink->out)) previewFailed(*sink);
+  return 0;
 }
 
 FILE* openPreview(PreviewSink& sink) {
@@ -165,10 +205,14 @@ int listTemplates(const RunFiles& files, FILE* out, FILE* err) {
     if (e.separatorChar == '\t') separator = "\\t";
     else if (e.separatorChar != 0)
       separator = toTerminalCharset(std::string(1, static_cast<char>(e.separatorChar)));
-    std::fprintf(out, "%s\t%c\t%u\t%ld\t%s\n", toTerminalCharset(e.name).c_str(), e.kind,
-                 static_cast<unsigned>(e.fieldCount), static_cast<long>(e.headerRecord), separator.c_str());
+    errno = 0;
+    if (std::fprintf(out, "%s\t%c\t%u\t%ld\t%s\n", toTerminalCharset(e.name).c_str(), e.kind,
+                     static_cast<unsigned>(e.fieldCount), static_cast<long>(e.headerRecord),
+                     separator.c_str()) < 0)
+      return standardOutputFailed(err, errno != 0 ? errno : EIO, exitCode(Outcome::kOutputFailed));
   }
-  return std::fflush(out) == 0 ? 0 : failed(err, {Outcome::kOutputFailed, "standard output"});
+  const int error = putAndFlush(out, "");
+  return error == 0 ? 0 : standardOutputFailed(err, error, exitCode(Outcome::kOutputFailed));
 }
 
 }  // namespace
@@ -180,13 +224,17 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   if (o.list) {
     RunFiles files;
     Result r = readParameterFile(files, o.paramFile.c_str());
-    if (!r.ok()) return failed(err, {r.outcome, o.paramFile});
+    if (!r.ok())
+      return failed(
+          err, {r.outcome,
+                r.reason.find(o.paramFile) != std::string::npos ? r.reason : o.paramFile + ": " + r.reason});
     return listTemplates(files, out, err);
   }
 
   TemplateJob job;
   job.paramFile = o.paramFile;
-  const Result missing{Outcome::kTemplateMissing, "no template named \"" + o.templateName + "\""};
+  const Result missing{Outcome::kTemplateMissing,
+                       "no template named \"" + escapeControls(o.templateName) + "\""};
   std::string stored;
   if (toStoreCharset(o.templateName, stored)) job.templateName = stored;
 
@@ -206,19 +254,40 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   // A preview stops once it has its records; only a signal ends it otherwise.
   if (preview && r.outcome == Outcome::kCancelled && pendingSignal() == 0) r = {};
   if (r.outcome == Outcome::kCancelled) ignoreBreakSignals();
+  // Standard output failed: the run stopped there, its temporary file gone.
+  if (preview && sink.error != 0 && r.ok())
+    return standardOutputFailed(err, sink.error, exitCode(Outcome::kOutputFailed));
   return failed(err, r);
 }
 
+// --preview's count: a decimal whole number of at most 2147483647 (leading
+// zeros and a plus sign read as decimal); false for anything else.
+bool parsePreviewCount(const std::string& text, long& count) {
+  size_t i = text.size() > 1 && text[0] == '+' ? 1 : 0;
+  if (i == text.size()) return false;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+    if (value > INT32_MAX) return false;
+  }
+  count = value;
+  return true;
+}
+
 int batchMain(int argc, char** argv) {
+  openClosedStandardStreams();
+  ignoreWriteSignals();
   CLI::App app{"Converts a file with a saved template of asciiconv, without a terminal.", kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " + ASCIICONV_VERSION);
   BatchOptions o;
   app.add_flag("--list", o.list,
                "print the templates of the store, one a line: name, kind, field count, "
                "header record, separator (TAB-separated), and convert nothing");
-  app.add_option("--preview", o.preview,
-                 "write the first N import records to standard output; no file is written")
-      ->check(CLI::NonNegativeNumber)
+  std::string previewCount;
+  app.add_option("--preview", previewCount,
+                 "write the first N import records to standard output (0 to 2147483647); no file is "
+                 "written")
       ->type_name("N");
   app.add_flag("--quiet", o.quiet, "no progress line on standard error");
   app.add_option("PARAMFILE", o.paramFile, "the parameter file of eight lines")->required();
@@ -232,14 +301,26 @@ int batchMain(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n%s", kProgram, why.c_str(), app.help().c_str());
     return 4;
   };
+  // The usage or the version, written whole or exit code 1.
+  auto answer = [&](const CLI::ParseError& e) {
+    std::ostringstream text, errors;
+    if (app.exit(e, text, errors) != 0) return 1;
+    const int error = putAndFlush(stdout, text.str().c_str());
+    return error == 0 ? 0 : standardOutputFailed(stderr, error, 1);
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return answer(e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return answer(e);
   } catch (const CLI::ParseError& e) {
     return usageError(e.what());
+  }
+  if (!previewCount.empty() || app.count("--preview") > 0) {
+    if (!parsePreviewCount(previewCount, o.preview))
+      return usageError("--preview needs a whole number of records, not '" + escapeControls(previewCount) +
+                        "'");
   }
   if (o.list && (!o.templateName.empty() || o.preview >= 0)) return usageError("--list takes only PARAMFILE");
   if (!o.list && o.templateName.empty()) return usageError("TEMPLATE is required");

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,10 +40,14 @@ struct Process {
   path outFile, errFile;
 };
 
+// Standard streams changed after the defaults are set up (closed, another file).
+using Redirect = std::function<void(posix_spawn_file_actions_t&)>;
+
 // Starts the batch program with standard input from /dev/null and its
-// standard output and error into files of `dir`.
+// standard output and error into files of `dir` (unless `redirect` changes
+// them), with SIGPIPE and SIGXFSZ as a shell leaves them.
 Process start(const path& dir, const std::string& tag, std::vector<std::string> args,
-              const char* locale = nullptr) {
+              const char* locale = nullptr, const Redirect& redirect = nullptr) {
   Process p;
   p.outFile = dir / (tag + ".stdout");
   p.errFile = dir / (tag + ".stderr");
@@ -53,6 +60,15 @@ Process start(const path& dir, const std::string& tag, std::vector<std::string> 
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, p.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, p.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (redirect) redirect(fa);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (!locale || std::strncmp(*e, "LC_ALL=", 7) != 0) env.emplace_back(*e);
@@ -60,8 +76,9 @@ Process start(const path& dir, const std::string& tag, std::vector<std::string> 
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  EXPECT_EQ(posix_spawn(&p.pid, kBatch.c_str(), &fa, nullptr, argv.data(), envp.data()), 0);
+  EXPECT_EQ(posix_spawn(&p.pid, kBatch.c_str(), &fa, &attr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
   return p;
 }
 
@@ -76,8 +93,9 @@ struct Ran {
   std::string out, err;
 };
 
-Ran runBatch(const path& dir, std::vector<std::string> args, const char* locale = nullptr) {
-  Process p = start(dir, "batch", std::move(args), locale);
+Ran runBatch(const path& dir, std::vector<std::string> args, const char* locale = nullptr,
+             const Redirect& redirect = nullptr) {
+  Process p = start(dir, "batch", std::move(args), locale, redirect);
   int code = wait(p);
   return {code, readFile(p.outFile), readFile(p.errFile)};
 }
@@ -307,7 +325,11 @@ TEST_F(BatchTest, BadOptionsEndWith4AndTheUsage) {
   }
   // A parameter file that is not one is 4 as for the full-screen program.
   writeFile(scratch.dir / "SHORT.TXT", "one line\r\n");
-  EXPECT_EQ(runBatch(scratch.dir, {scratch.path("SHORT.TXT"), "Monthly list"}).code, 4);
+  Ran shortFile = runBatch(scratch.dir, {scratch.path("SHORT.TXT"), "Monthly list"});
+  EXPECT_EQ(shortFile.code, 4);
+  EXPECT_NE(shortFile.err.find(scratch.path("SHORT.TXT") + ": The parameter file has 1 line; it must have 8"),
+            std::string::npos)
+      << shortFile.err;
 }
 
 TEST_F(BatchTest, HelpAndVersionAnswerOnStandardOutput) {
@@ -434,6 +456,193 @@ TEST_F(BatchTest, ATemplateThatMatchesNoFieldIs8) {
   EXPECT_EQ(readFile(scratch.dir / "out.txt"), "an earlier import\r\n");
   EXPECT_FALSE(testing::fs::exists(scratch.dir / "log.txt"));
   EXPECT_EQ(runBatch(scratch.dir, {params(), "Monthly list"}).code, 0);
+}
+
+// Standard output that cannot take the text: a full disk is said (12, or 1
+// for the usage and the version); a reader that has gone had all it wanted
+// (0, quietly), as `| head -1` expects. No temporary file is left either way.
+TEST_F(BatchTest, AFailedWriteToStandardOutput) {
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "input.csv", generated(exampleFile("mailing_list.csv"), 100000, true));
+  const std::vector<std::vector<std::string>> runs = {
+      {"--preview", "100000000", params(), "Monthly list"},
+      {"--preview", "5", params(), "Monthly list"},
+      {"--list", params()},
+      {"--help"},
+      {"--version"},
+  };
+  testing::fs::remove(scratch.dir / "out.txt");
+  for (const auto& args : runs) {
+    const bool info = args[0] == "--help" || args[0] == "--version";
+    SCOPED_TRACE(args[0] + " " + args[1 % args.size()]);
+    {
+      SCOPED_TRACE("standard output on a full disk");
+      Ran b = runBatch(scratch.dir, args, nullptr, [](posix_spawn_file_actions_t& fa) {
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
+      });
+      EXPECT_EQ(b.code, info ? 1 : 12);
+      EXPECT_NE(b.err.find("asciiconv-batch: cannot write to standard output"), std::string::npos) << b.err;
+      EXPECT_EQ(b.err.find("Output disk"), std::string::npos) << b.err;
+      EXPECT_FALSE(scratch.spillFileLeft());
+    }
+    {
+      SCOPED_TRACE("a pipe whose reader has gone");
+      int ends[2];
+      ASSERT_EQ(::pipe(ends), 0);
+      ::close(ends[0]);
+      Ran b = runBatch(scratch.dir, args, nullptr, [&](posix_spawn_file_actions_t& fa) {
+        posix_spawn_file_actions_adddup2(&fa, ends[1], 1);
+      });
+      ::close(ends[1]);
+      EXPECT_EQ(b.code, 0);
+      // Only the lines the splitter refused, which go to standard error.
+      EXPECT_EQ(b.err.find("asciiconv-batch"), std::string::npos) << b.err;
+      EXPECT_FALSE(scratch.spillFileLeft());
+    }
+  }
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "out.txt"));
+}
+
+// A file-size limit (ulimit -f) fails the write of the file that reaches it,
+// as a full disk would: the output 12 and no import file, the temporary file
+// 18, with the system's reason; the log 13 with the import file kept.
+TEST_F(BatchTest, AFileSizeLimitFailsTheWriteOfThatFile) {
+  saveDelimitedTemplate();
+  // Most lines refused by the splitter: the log is the largest file.
+  const std::string sample = exampleFile("mailing_list.csv");
+  const size_t headerEnd = sample.find('\n') + 1;
+  const std::string record = sample.substr(headerEnd, sample.find('\n', headerEnd) + 1 - headerEnd);
+  std::string refused = sample.substr(0, headerEnd);
+  for (int n = 1; n < 20000; ++n)
+    refused += n % 10 == 0 ? record : "\"Unpaired line number " + std::to_string(n) + ",x\r\n";
+  const std::string records = generated(exampleFile("mailing_list.csv"), 100000, true);
+  const path out = scratch.dir / "out.txt", log = scratch.dir / "log.txt";
+  struct Case {
+    const char* what;
+    const std::string& input;
+    int code;
+  };
+  const Case cases[] = {
+      {"the output reaches it", records, 12},
+      {"the temporary file reaches it", records, 18},
+      {"the log reaches it", refused, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(scratch.dir / "input.csv", c.input);
+    // Without a limit: how large each file grows (the temporary file holds
+    // 16 bytes a line).
+    ASSERT_EQ(runBatch(scratch.dir, {params(), "Monthly list"}).code, 0);
+    const uintmax_t outSize = testing::fs::file_size(out), logSize = testing::fs::file_size(log);
+    const uintmax_t spillSize = 16 * static_cast<uintmax_t>(std::count(c.input.begin(), c.input.end(), '\n'));
+    uintmax_t limit = 0;
+    if (c.code == 12) limit = (spillSize + outSize) / 2;
+    if (c.code == 18) limit = spillSize / 2;
+    if (c.code == 13) limit = (std::max(spillSize, outSize) + logSize) / 2;
+    ASSERT_GT(limit, (c.code == 12   ? std::max(spillSize, logSize)
+                      : c.code == 13 ? std::max(spillSize, outSize)
+                                     : 0));
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit limited = before;
+    limited.rlim_cur = static_cast<rlim_t>(limit);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Process p = start(scratch.dir, "limited", {params(), "Monthly list"});
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    const int code = wait(p);
+    const std::string err = readFile(p.errFile);
+    EXPECT_EQ(code, c.code) << err;
+    // The log's failure is found after the fact, its reason no longer known.
+    if (c.code != 13) {
+      EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    }
+    // The temporary file fails in the scan, before the conversion: the
+    // output stays as the start made it, empty.
+    EXPECT_EQ(testing::fs::exists(out), c.code != 12);
+    if (c.code != 12) {
+      EXPECT_EQ(testing::fs::file_size(out), c.code == 13 ? outSize : 0);
+    }
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
+// Standard output and error closed at the start: what the program says goes
+// nowhere, and never into a file it opened on their numbers.
+TEST_F(BatchTest, ClosedStandardStreamsReceiveNoFile) {
+  saveDelimitedTemplate();
+  scratch.lines[4] = scratch.path("NO-SUCH-SALUTATIONS");
+  scratch.writeParams();
+  for (bool inputToo : {false, true}) {
+    SCOPED_TRACE(inputToo ? "0, 1 and 2 closed" : "1 and 2 closed");
+    Ran b = runBatch(scratch.dir, {params(), "Monthly list"}, nullptr, [&](posix_spawn_file_actions_t& fa) {
+      if (inputToo) posix_spawn_file_actions_addclose(&fa, 0);
+      posix_spawn_file_actions_addclose(&fa, 1);
+      posix_spawn_file_actions_addclose(&fa, 2);
+    });
+    EXPECT_EQ(b.code, 17);
+    EXPECT_EQ(readFile(scratch.dir / "out.txt"), "");
+    EXPECT_EQ(readFile(scratch.dir / "log.txt"), "");
+  }
+  // A closed standard output takes the preview as /dev/null would, not as
+  // the input file opened on its number.
+  scratch.lines[4] = scratch.path("SALUT.TBL");
+  scratch.writeParams();
+  Ran b = runBatch(scratch.dir, {"--preview", "5", params(), "Monthly list"}, nullptr,
+                   [](posix_spawn_file_actions_t& fa) { posix_spawn_file_actions_addclose(&fa, 1); });
+  EXPECT_EQ(b.code, 0) << b.err;
+}
+
+// The log refused as a file the run reads leaves the earlier import file whole.
+TEST_F(BatchTest, ARefusedLogLeavesTheEarlierImportFile) {
+  saveDelimitedTemplate();
+  writeFile(scratch.dir / "out.txt", "an earlier import\r\n");
+  scratch.lines[3] = scratch.path("input.csv");
+  scratch.writeParams();
+  Ran b = runBatch(scratch.dir, {params(), "Monthly list"});
+  EXPECT_EQ(b.code, 13);
+  EXPECT_NE(b.err.find("the log file is the input file: " + scratch.path("input.csv")), std::string::npos)
+      << b.err;
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), "an earlier import\r\n");
+}
+
+TEST_F(BatchTest, PreviewTakesADecimalWholeNumber) {
+  saveDelimitedTemplate();
+  Outputs screens = fullScreenRun(1, false);
+  auto firstRecords = [&](long n) {
+    size_t at = 0;
+    for (long i = 0; i < n && at < screens.import.size(); ++i) at = screens.import.find('\n', at) + 1;
+    return screens.import.substr(0, at);
+  };
+  struct Good {
+    const char* text;
+    long records;
+  };
+  for (Good g : {Good{"010", 10}, Good{"+5", 5}, Good{"00", 0}, Good{"2147483647", 2147483647}}) {
+    SCOPED_TRACE(g.text);
+    Ran b = runBatch(scratch.dir, {"--preview", g.text, params(), "Monthly list"});
+    EXPECT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(b.out, firstRecords(g.records));
+  }
+  for (const char* bad : {"abc", "1e3", "0x10", "2147483648", "99999999999999999999", "+", "5 ", "", "1.0"}) {
+    SCOPED_TRACE(bad);
+    Ran b = runBatch(scratch.dir, {"--preview", bad, params(), "Monthly list"});
+    EXPECT_EQ(b.code, 4);
+    EXPECT_NE(b.err.find(std::string("--preview needs a whole number of records, not '") + bad + "'"),
+              std::string::npos)
+        << b.err;
+    EXPECT_EQ(b.out, "");
+  }
+}
+
+// A name's control bytes are shown escaped, never sent to the terminal.
+TEST_F(BatchTest, ControlBytesInNamesAreShownEscaped) {
+  saveDelimitedTemplate("Tab\x01list");
+  Ran missing = runBatch(scratch.dir, {params(), "No\x01such\x1b[2J"});
+  EXPECT_EQ(missing.code, 20);
+  EXPECT_NE(missing.err.find("no template named \"No\\x01such\\x1B[2J\""), std::string::npos) << missing.err;
+  Ran listed = runBatch(scratch.dir, {"--list", params()});
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  EXPECT_EQ(listed.out.find('\x01'), std::string::npos) << listed.out;
 }
 
 }  // namespace

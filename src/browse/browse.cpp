@@ -6,6 +6,7 @@
 
 #include "browse/view.h"
 #include "engine/lines/line_index.h"
+#include "help/help.h"
 #include "state/program_state.h"
 #include "util/text.h"
 
@@ -20,7 +21,7 @@ constexpr uint8_t kViewAttr = 0x70;
 int digits(long value) { return static_cast<int>(std::to_string(value).size()); }
 
 // The number right-aligned to `width`; a number with more digits than that
-// (a view reaching past the last line or column) is shown whole.
+// is shown whole.
 std::string aligned(long value, int width) {
   std::string text = std::to_string(value);
   if (static_cast<int>(text.size()) >= width) return text;
@@ -49,7 +50,7 @@ struct Viewer {
     std::string text = "Line " + aligned(firstLine, lineDigits) + " to " +
                        aligned(std::min<int32_t>(firstLine + rows - 1, lineCount()), lineDigits) + " of " +
                        std::to_string(lineCount()) + "    Column " + aligned(firstColumn, columnDigits) +
-                       " to " + aligned(firstColumn + width - 1, columnDigits) + " of " +
+                       " to " + aligned(std::min(firstColumn + width - 1, longest()), columnDigits) + " of " +
                        std::to_string(longest());
     scr.console().writeNChar(top - 1, 2, ' ', 74);
     scr.putChars(top - 1, 2, text);
@@ -107,6 +108,7 @@ struct Viewer {
       case key::kCtrlRight: moveTo(firstLine, firstColumn + width, Move::kFull); break;
       case key::kHome: moveTo(firstLine, 1, Move::kFull); break;
       case key::kEnd: moveTo(firstLine, longest(), Move::kFull); break;
+      case key::kF1: ShowHelp(st, kHelpBrowse); break;
       case key::kEsc: return false;
       default: scr.beep(kToneMenu); break;
     }

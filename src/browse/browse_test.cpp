@@ -56,7 +56,7 @@ TEST(Browse, FiveLineFileInTheMainMenuView) {
                       key::kLeft, key::kRight, key::kCtrlLeft, key::kCtrlRight, key::kHome, key::kEnd, 'q'});
 
   std::vector<std::string> screen = {
-      placeRow({{2, "Line 1 to 5 of 5    Column  1 to 80 of 10"}}),
+      placeRow({{2, "Line 1 to 5 of 5    Column  1 to 10 of 10"}}),
       placeRow({{0, "ALPHA"}}),
       placeRow({{0, "BRAVO○TAB"}}),
       placeRow({}),
@@ -88,14 +88,14 @@ TEST(Browse, CrLineEndsShowAsTheLfTwin) {
     screens.push_back(testing::textRows(fx.con, 3, 0, 18, 80));
   }
   EXPECT_EQ(screens[1], screens[0]);
-  EXPECT_EQ(screens[0][0], placeRow({{2, "Line 283 to 299 of 300    Column  1 to 80 of 14"}}));
+  EXPECT_EQ(screens[0][0], placeRow({{2, "Line 283 to 299 of 300    Column  1 to 14 of 14"}}));
 }
 
-TEST(Browse, ShortFileShowsNoLineNumberPastTheEnd) {
+TEST(Browse, ShortFileShowsNoLineOrColumnPastTheEnd) {
   InputFixture fx(testing::makeLines(11, numbered));
   ASSERT_EQ(fx.scanStatus, 0);
   browseMainView(fx, {});
-  EXPECT_EQ(statusRow(fx), "  Line  1 to 11 of 11    Column 1 to 80 of 7");
+  EXPECT_EQ(statusRow(fx), "  Line  1 to 11 of 11    Column 1 to 7 of 7");
 }
 
 TEST(Browse, EightyCharacterLinesDoNotScrollSideways) {
@@ -163,7 +163,7 @@ TEST(Browse, CtrlPgDnInAThousandLines) {
   InputFixture fx(testing::makeLines(1000, numbered));
   ASSERT_EQ(fx.scanStatus, 0);
   browseMainView(fx, {key::kCtrlPgDn, key::kPgDn, key::kDown});
-  EXPECT_EQ(statusRow(fx), "  Line  984 to 1000 of 1000    Column 1 to 80 of 9");
+  EXPECT_EQ(statusRow(fx), "  Line  984 to 1000 of 1000    Column 1 to 9 of 9");
   for (int r = 0; r < 17; ++r) EXPECT_EQ(testing::rowText(fx.con, 4 + r), numbered(984 + r));
   EXPECT_EQ(fx.con.tones(), std::vector<Tone>(2, kMenuTone));
   EXPECT_LE(heldTexts(fx.st), 17);
@@ -173,7 +173,7 @@ TEST(Browse, UpAndDownScrollByOneLine) {
   InputFixture fx(testing::makeLines(1000, numbered));
   ASSERT_EQ(fx.scanStatus, 0);
   browseMainView(fx, {key::kPgDn, key::kDown, key::kDown, key::kUp});
-  EXPECT_EQ(statusRow(fx), "  Line   19 to   35 of 1000    Column 1 to 80 of 9");
+  EXPECT_EQ(statusRow(fx), "  Line   19 to   35 of 1000    Column 1 to 9 of 9");
   for (int r = 0; r < 17; ++r) EXPECT_EQ(testing::rowText(fx.con, 4 + r), numbered(19 + r));
   EXPECT_EQ(testing::attrRows(fx.con, 4, 0, 1, 80)[0], std::string(80, 'S'));
   // Only the line drawn by the last move keeps its text.
@@ -185,7 +185,7 @@ TEST(Browse, UpOnTheFirstPageIsRefused) {
   InputFixture fx(testing::makeLines(40, numbered));
   ASSERT_EQ(fx.scanStatus, 0);
   browseMainView(fx, {key::kUp, key::kCtrlPgUp});
-  EXPECT_EQ(statusRow(fx), "  Line  1 to 17 of 40    Column 1 to 80 of 7");
+  EXPECT_EQ(statusRow(fx), "  Line  1 to 17 of 40    Column 1 to 7 of 7");
   EXPECT_EQ(fx.con.tones(), std::vector<Tone>(2, kMenuTone));
 }
 

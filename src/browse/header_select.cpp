@@ -5,6 +5,7 @@
 #include "browse/browse.h"
 #include "browse/view.h"
 #include "engine/lines/line_index.h"
+#include "help/help.h"
 #include "state/program_state.h"
 
 namespace ac {
@@ -100,6 +101,7 @@ struct Selector {
       case key::kHome: apply(firstLine, 1, barRow); break;
       case key::kEnd: apply(firstLine, st.files.lineIndex.longestLineLength, barRow); break;
       case key::kEnter: return selected();
+      case key::kF1: ShowHelp(st, kHelpHeaderRecord); break;
       case key::kEsc: return 0;
       default: scr.beep(kToneMenu); break;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "columnar/mark_columns.h"
 #include "param_form/param_form.h"
@@ -60,8 +61,13 @@ FlowResult columnarFileFlow(ProgramState& st) {
   items.append(makeFormItem(3, 5, 1, kCharKind, 1, &comment, nullptr));
   items.append(makeFormItem(4, 6, 8, kNumberKind, 8, nullptr, &headerRecord));
 
+  // A fresh run of the flow marks from nothing; going back and forth within
+  // it keeps the marks and the matches.
+  if (!t) st.setup.columnList.destroy();
+  bool matched = false;
+  std::vector<ColumnDef> matchedColumns;  // the columns the input fields were cut by
   FlowResult result = FlowResult::kEscaped;
-  while (columnarForm(st, comment, items) == FlowResult::kAccepted) {
+  while (result != FlowResult::kAccepted && columnarForm(st, comment, items) == FlowResult::kAccepted) {
     st.setup.commentChar = slotChar(comment);
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
     firstDataRecord = std::max(firstDataRecord, headerRecord + 1);
@@ -69,12 +75,18 @@ FlowResult columnarFileFlow(ProgramState& st) {
     t = loadedTemplate(st);
     if (t && (st.setup.commentChar != t->commentChar || headerRecord != t->headerRecord))
       st.templates.setupChanged = 1;
-    if (markColumns(st, st.setup.columnList) == FlowResult::kEscaped) continue;
-    uint16_t fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
-    st.setup.inputFieldCount = fieldCount;
-    if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount)) {
-      result = FlowResult::kAccepted;
-      break;
+    // ESC on the matchup screen comes back to the marking, ESC there to the form.
+    while (markColumns(st, st.setup.columnList) == FlowResult::kAccepted) {
+      uint16_t fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
+      st.setup.inputFieldCount = fieldCount;
+      const FieldRenumbering keep = renumberByColumn(matchedColumns, st.setup.columnList);
+      matchedColumns.clear();
+      for (const ColumnDef& c : st.setup.columnList) matchedColumns.push_back(c);
+      if (matchInputFields(st, firstDataRecord, headerRecord, fieldCount, matched ? &keep : nullptr)) {
+        result = FlowResult::kAccepted;
+        break;
+      }
+      matched = true;
     }
   }
   items.destroy();

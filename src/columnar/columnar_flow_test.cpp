@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fields/columnar_cut.h"
 #include "screen/virtual_console.h"
 #include "state/program_state.h"
 #include "testing/fixtures.h"
@@ -94,13 +95,71 @@ TEST_F(ColumnarFlowTest, MarkedColumnsBecomeTheInputFields) {
   };
   for (const Case& c : cases) {
     open(kNames);
-    EXPECT_EQ(run(c.formKeys + mark + kLeave + std::vector<int>{key::kEsc}), FlowResult::kEscaped) << c.name;
+    // Leave the matchup screen, the marking screen and the form.
+    EXPECT_EQ(run(c.formKeys + mark + kLeave + kLeave + std::vector<int>{key::kEsc}), FlowResult::kEscaped)
+        << c.name;
     EXPECT_EQ(fieldNames(), c.names) << c.name;
     EXPECT_EQ(skippedLines(), c.skipped) << c.name;
     EXPECT_EQ(st().setup.inputFieldCount, 2) << c.name;
     EXPECT_EQ(st().setup.headerRecord, c.skipped.empty() ? 0 : 1) << c.name;
     EXPECT_EQ(st().setup.commentChar, '*') << c.name;
   }
+}
+
+// Matches of the targets by name, "" for none.
+std::vector<std::string> matchedTargets(const ProgramState& st) {
+  std::vector<std::string> out;
+  for (const FieldMatchup& m : st.setup.matchupList)
+    if (m.inputFieldNumber)
+      out.push_back(std::string(m.targetName) + "=" + std::to_string(m.inputFieldNumber));
+  return out;
+}
+
+TEST_F(ColumnarFlowTest, BackFromTheMatchupKeepsTheMarksAndTheMatchesByColumn) {
+  const std::vector<int> mark = std::vector<int>{key::kF2} + times(9, key::kRight) +
+                                std::vector<int>{key::kF3, key::kF2} + times(9, key::kRight) +
+                                std::vector<int>{key::kF3, key::kCtrlEnter};
+  // ADDRESS 1 (target 6) to field 2, COMPANY (target 19) to field 1.
+  const std::vector<int> match = times(5, key::kDown) +
+                                 std::vector<int>{key::kEnter, key::kDown, key::kEnter} +
+                                 times(13, key::kDown) + std::vector<int>{key::kEnter, key::kUp, key::kEnter};
+  open(kNames);
+  runDry(std::vector<int>{key::kCtrlEnter} + mark + match + kLeave);
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "Column 1: positions 1-10") << "back on the marking";
+  EXPECT_EQ(rowText(con(), 5),
+            "░░░░░░░░░░"
+            "░░░░░░░░░░");
+
+  // Forward unchanged: every match as it was.
+  open(kNames);
+  runDry(std::vector<int>{key::kCtrlEnter} + mark + match + kLeave + std::vector<int>{key::kCtrlEnter});
+  EXPECT_EQ(matchedTargets(st()), (std::vector<std::string>{"ADDRESS 1=2", "COMPANY=1"}));
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "");
+  EXPECT_EQ(rowText(con(), 10, 0, 2), "√") << "ADDRESS 1 shows its mark";
+
+  // The first column removed: COMPANY's field is gone, ADDRESS 1 follows its
+  // column, now field 1.
+  open(kNames);
+  runDry(std::vector<int>{key::kCtrlEnter} + mark + match + kLeave +
+         std::vector<int>{key::kHome, key::kF4, key::kCtrlEnter});
+  EXPECT_EQ(matchedTargets(st()), (std::vector<std::string>{"ADDRESS 1=1"}));
+  EXPECT_EQ(st().setup.inputFieldList.itemAt(1)->matchCount, 1);
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "1 match dropped: its field is gone");
+
+  // Back to the form and forward again: the marks are still there.
+  open(kNames);
+  runDry(std::vector<int>{key::kCtrlEnter} + mark + match + kLeave + kLeave +
+         std::vector<int>{key::kCtrlEnter});
+  EXPECT_EQ(st().setup.columnList.count(), 2);
+  EXPECT_EQ(rowText(con(), 5, 0, 1), "░");
+}
+
+TEST_F(ColumnarFlowTest, ANewRunOfTheFlowStartsWithNoColumns) {
+  open(kNames);
+  insertColumn({1, 3}, st().setup.columnList);
+  runDry({key::kCtrlEnter});
+  EXPECT_EQ(rowText(con(), 5), "");
+  EXPECT_TRUE(st().setup.columnList.empty());
 }
 
 TEST_F(ColumnarFlowTest, HeaderRecordBeyondTheLineCount) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "columnar/mark_columns.h"
+#include "engine/fields/column_proposal.h"
 #include "engine/fields/columnar_cut.h"
+#include "engine/fields/report_junk.h"
 #include "engine/lines/line_index.h"
 #include "help/help.h"
 #include "state/program_state.h"
@@ -22,6 +24,9 @@ constexpr int kFirstDataRow = 6;
 constexpr uint8_t kAttrData = 0x31;
 constexpr uint8_t kAttrCursorCell = 0x3F;
 constexpr uint8_t kMarkChar = 0xB0;
+// Neighbouring columns alternate between the two intensities of the marks'
+// colours, so that two touching columns read as two.
+constexpr uint8_t kAttrMarks[] = {0x1E, 0x16};
 constexpr int kHelpTopic = 10;
 constexpr int kHelpWidth = 79;
 
@@ -66,13 +71,15 @@ class ColumnMarker {
     scr_.hideCursor();
     setupOnEntry_ = st_.templates.setupChanged;
     drawFrame();
-    if (!st_.templates.templateLoaded) columns_.destroy();
     scr_.flushKeys();
-    std::optional<FlowResult> result = onKey(key::kCtrlPgUp);  // the first page, as if Ctrl+PgUp was pressed
+    junk_ = ReportJunk::ofFile(st_.files.lineIndex, st_.setup.headerRecord);
+    startOnFirstDataLine();
+    if (columns_.empty()) message_ = "F8 proposes columns";
+    std::optional<FlowResult> result = kStay;
     while (result == kStay) {
       updateView();
-      scr_.showStatus(pending_ ? "Position cursor on column end, press F3"
-                               : "Position cursor on column start, press F2");
+      scr_.showStatus(statusText());
+      message_.clear();
       scr_.putChars(kRulerRow, 0, buildRuler(offset_, width_));
       result = onKey(scr_.readKey());
     }
@@ -95,6 +102,35 @@ class ColumnMarker {
     }
     scr_.paintRect(11, 1, kRulerRow, 0, 1, width_);
     scr_.fillRect(' ', 14, 1, kMarksRow, 0, 1, width_);
+  }
+
+  // The cursor on the first line after the header record that holds data,
+  // rather than on the report's title.
+  void startOnFirstDataLine() {
+    int32_t line = firstDataLine(st_.files.lineIndex, st_.setup.headerRecord, st_.setup.commentChar, junk_);
+    line = std::max(line, 1);
+    if (line <= pageHeight_) {
+      top_ = 1;
+      row_ = kFirstDataRow + line - 1;
+    } else {
+      top_ = line;
+      row_ = kFirstDataRow;
+    }
+  }
+
+  // A message of the last key stays until the next one; a mark being made
+  // asks for its end; otherwise the column under the cursor is named.
+  std::string statusText() const {
+    if (!message_.empty()) return message_;
+    if (pending_) return "Position cursor on column end, press F3";
+    int n = 0;
+    for (const ColumnDef& c : columns_) {
+      ++n;
+      if (c.first <= position() && position() <= c.last)
+        return "Column " + std::to_string(n) + ": positions " + std::to_string(c.first) + "-" +
+               std::to_string(c.last);
+    }
+    return "Position cursor on column start, press F2";
   }
 
   std::optional<FlowResult> onKey(int k) {
@@ -127,6 +163,7 @@ class ColumnMarker {
       case key::kF3: endColumn(); break;
       case key::kF4: removeColumn(); break;
       case key::kF5: resetToTemplate(); break;
+      case key::kF8: proposeFromFile(); break;
       case key::kCtrlEnter: return FlowResult::kAccepted;
       case key::kEsc: return confirmExit() ? FlowResult::kEscaped : kStay;
       default: refuse(); break;
@@ -303,6 +340,28 @@ class ColumnMarker {
     reloadPage_ = true;
   }
 
+  void proposeFromFile() {
+    if (!columns_.empty()) {
+      refuse();
+      message_ = "F8 proposes columns only when none are marked";
+      return;
+    }
+    const ColumnProposal p =
+        proposeColumns(st_.files.lineIndex, st_.setup.headerRecord, st_.setup.commentChar, junk_);
+    for (const ColumnDef& c : p.columns) insertColumn(c, columns_);
+    if (!p.columns.empty()) st_.templates.setupChanged = 1;
+    pending_ = false;
+    reloadPage_ = true;  // the proposal read lines of its own
+    auto count = [](size_t n, const char* one, const char* many) {
+      std::string digits = std::to_string(n);
+      for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<size_t>(i), ",");
+      return digits + (n == 1 ? one : many);
+    };
+    message_ = count(p.columns.size(), " column", " columns") + " proposed from " +
+               count(static_cast<size_t>(p.linesUsed), " line", " lines");
+  }
+
   bool confirmExit() {
     scr_.messageBox("ESC to exit mapping, ENTER to continue");
     int goOn = scr_.confirmKey();
@@ -343,16 +402,15 @@ class ColumnMarker {
   void drawMarks() {
     Console& con = scr_.console();
     con.writeNChar(kMarksRow, 0, ' ', width_);
-    for (int c = 0; c < width_;) {
-      const ColumnDef* column = findColumnAt(offset_ + c, columns_);
-      if (!column) {
-        ++c;
-        continue;
-      }
-      int from = std::max<int>(column->first, offset_);
-      int to = std::min<int>(column->last, offset_ + width_ - 1);
+    con.writeNAttr(kMarksRow, 0, kAttrMarks[0], width_);
+    int n = 0;
+    for (const ColumnDef& column : columns_) {
+      const uint8_t attr = kAttrMarks[n++ % 2];
+      int from = std::max<int>(column.first, offset_);
+      int to = std::min<int>(column.last, offset_ + width_ - 1);
+      if (from > to) continue;
       con.writeNChar(kMarksRow, from - offset_, kMarkChar, to - from + 1);
-      c = to - offset_ + 1;
+      con.writeNAttr(kMarksRow, from - offset_, attr, to - from + 1);
     }
   }
 
@@ -393,6 +451,8 @@ class ColumnMarker {
   bool pending_ = false;
   int pendingStart_ = 0;
   int16_t setupOnEntry_ = 0;
+  ReportJunk junk_;
+  std::string message_;  // shown in the status field until the next key
 };
 
 }  // namespace

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "columnar/mark_columns.h"
+#include "engine/fields/column_proposal.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
 #include "state/program_state.h"
 #include "templates/store_session.h"
+#include "testing/engine_input.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
+#include "testing/report_fixture.h"
 #include "testing/screen_grid.h"
 
 namespace ac {
@@ -130,7 +133,7 @@ TEST_F(MarkColumnsTest, ScreenAsFirstShown) {
   EXPECT_EQ(attrs(6), "X" + std::string(79, 'W'));
   for (int r = 7; r <= 12; ++r) EXPECT_EQ(attrs(r), std::string(80, 'c')) << "row " << r;
   for (int r = 13; r <= 24; ++r) EXPECT_EQ(attrs(r), std::string(80, 'W')) << "row " << r;
-  EXPECT_EQ(status(), kStartPrompt);
+  EXPECT_EQ(status(), "F8 proposes columns") << "until the first key";
   EXPECT_EQ(con().cursorShape(), st().screen.hiddenCursor());
 }
 
@@ -178,19 +181,27 @@ TEST_F(MarkColumnsTest, MarkingAColumn) {
     std::vector<Span> columns;
     int cursorPosition;
     const char* marks;
+    const char* status;  // the cursor in a column names it
   };
   const Case cases[] = {
-      {"F2 at 1, TAB, F3", {key::kF2, key::kTab, key::kF3}, {{1, 4}}, 5, "\u2591\u2591\u2591\u2591"},
+      {"F2 at 1, TAB, F3",
+       {key::kF2, key::kTab, key::kF3},
+       {{1, 4}},
+       5,
+       "\u2591\u2591\u2591\u2591",
+       kStartPrompt},
       {"F2 at 9, F3 at 5",
        times(8, key::kRight) + std::vector<int>{key::kF2} + times(4, key::kLeft) + std::vector<int>{key::kF3},
        {{5, 9}},
        6,
-       "    \u2591\u2591\u2591\u2591\u2591"},
+       "    \u2591\u2591\u2591\u2591\u2591",
+       "Column 1: positions 5-9"},
       {"two fields",
        {key::kF2, key::kTab, key::kF3, key::kF2, key::kTab, key::kF3},
        {{1, 4}, {5, 8}},
        9,
-       "\u2591\u2591\u2591\u2591\u2591\u2591\u2591\u2591"},
+       "\u2591\u2591\u2591\u2591\u2591\u2591\u2591\u2591",
+       kStartPrompt},
   };
   for (const Case& c : cases) {
     open(kWords);
@@ -198,7 +209,7 @@ TEST_F(MarkColumnsTest, MarkingAColumn) {
     EXPECT_EQ(spans(st().setup.columnList), c.columns) << c.name;
     EXPECT_EQ(cursorCol() + 1, c.cursorPosition) << c.name;
     EXPECT_EQ(marks(), c.marks) << c.name;
-    EXPECT_EQ(status(), kStartPrompt) << c.name;
+    EXPECT_EQ(status(), c.status) << c.name;
     EXPECT_EQ(st().templates.setupChanged, 1) << c.name;
   }
 }
@@ -260,7 +271,7 @@ TEST_F(MarkColumnsTest, RedefineQuestion) {
   open(kWords);
   runDry(keys + std::vector<int>{key::kEsc});
   EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{5, 9}}));
-  EXPECT_EQ(status(), kStartPrompt);
+  EXPECT_EQ(status(), "Column 1: positions 5-9") << "no start pending";
   EXPECT_EQ(con().tones(), (std::vector<VirtualConsole::Tone>{kMenuTone, kMenuTone}))
       << "the question's prompt, then the refusal";
 
@@ -289,12 +300,12 @@ TEST_F(MarkColumnsTest, EscAsksBeforeLeaving) {
   EXPECT_EQ(st().screen.saveStack().count(), 1) << "only the start-up save is left";
 }
 
-TEST_F(MarkColumnsTest, NewSetupStartsWithNoColumns) {
+TEST_F(MarkColumnsTest, ColumnsMarkedBeforeAreShownAndKept) {
   open(kWords);
   insertColumn({1, 3}, st().setup.columnList);
   runDry({});
-  EXPECT_EQ(marks(), "");
-  EXPECT_TRUE(st().setup.columnList.empty());
+  EXPECT_EQ(marks(), "\u2591\u2591\u2591");
+  EXPECT_EQ(st().setup.columnList.count(), 1);
 }
 
 TEST_F(MarkColumnsTest, TemplateColumnsAreShownAndKept) {
@@ -427,6 +438,67 @@ TEST_F(MarkColumnsTest, MarksFollowTheOffset) {
   open(std::string(100, 'x') + "\r\n");
   runDry(keys + std::vector<int>{key::kHome});
   EXPECT_EQ(marks(), std::string(74, ' ') + shades(6)) << "cut at the right edge";
+}
+
+// The report: its columns touch, so only the alternating colours tell them
+// apart; the cursor starts on the first data line, past the title, the header
+// and the rule line.
+TEST_F(MarkColumnsTest, ReportStartsOnItsFirstDataLineAndF8ProposesItsColumns) {
+  open(testing::kReport);
+  st().setup.headerRecord = testing::kReportHeader;
+  runDry({});
+  EXPECT_EQ(view(), "CUS r10 c0") << "line 5 on row 10";
+  EXPECT_EQ(status(), "F8 proposes columns");
+
+  open(testing::kReport);
+  st().setup.headerRecord = testing::kReportHeader;
+  runDry({key::kF8});
+  // Lines 5, 6 and 11: the title and header repeated on page 2 are no data.
+  EXPECT_EQ(spans(st().setup.columnList), (std::vector<Span>{{1, 15}, {16, 29}, {30, 35}, {36, 40}}));
+  EXPECT_EQ(status(), "4 columns proposed from 3 lines");
+  EXPECT_EQ(attrs(5), std::string(15, 'Y') + std::string(14, 'o') + std::string(6, 'Y') +
+                          std::string(5, 'o') + std::string(40, 'Y'));
+  EXPECT_EQ(st().templates.setupChanged, 1);
+
+  struct Case {
+    std::vector<int> keys;
+    const char* status;
+  };
+  const Case cases[] = {
+      {{key::kF8, key::kRight}, "Column 1: positions 1-15"},
+      {times(31, key::kRight), "Column 3: positions 30-35"},
+      {times(31, key::kRight) + std::vector<int>{key::kF4}, kStartPrompt},  // a proposed column removed
+      {{key::kF8, key::kF8}, "F8 proposes columns only when none are marked"},
+  };
+  for (const Case& c : cases) {
+    open(testing::kReport);
+    st().setup.headerRecord = testing::kReportHeader;
+    runDry(std::vector<int>{key::kF8} + c.keys);
+    EXPECT_EQ(status(), c.status);
+  }
+  EXPECT_EQ(st().setup.columnList.count(), 4) << "F8 over marks changes nothing";
+  EXPECT_EQ(con().tones().back(), kMenuTone);
+}
+
+TEST(ColumnProposal, BlankOnNineteenOfTwentyLinesSeparates) {
+  // Twenty lines; position 4 holds a character on one of them only.
+  std::string file;
+  for (int i = 0; i < 20; ++i) file += i == 7 ? "AAAxBBB\n" : "AAA BBBBB\n";
+  testing::EngineInput fx(file);
+  ASSERT_EQ(fx.scanStatus, 0);
+  ColumnProposal p = proposeColumns(fx.st.files.lineIndex, 0, 0, ReportJunk{});
+  EXPECT_EQ(p.linesUsed, 20);
+  ASSERT_EQ(p.columns.size(), 2u);
+  EXPECT_EQ(p.columns[0].first, 1);
+  EXPECT_EQ(p.columns[0].last, 4);
+  EXPECT_EQ(p.columns[1].first, 5);
+  EXPECT_EQ(p.columns[1].last, 9) << "to the longest line's end";
+
+  // Two of twenty: no longer a separator.
+  file.clear();
+  for (int i = 0; i < 20; ++i) file += i == 7 || i == 8 ? "AAAxBBB\n" : "AAA BBBBB\n";
+  testing::EngineInput two(file);
+  EXPECT_EQ(proposeColumns(two.st.files.lineIndex, 0, 0, ReportJunk{}).columns.size(), 1u);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "engine/fields/delimited_pass.h"
+#include "engine/fields/layout_guess.h"
 #include "engine/lines/line_index.h"
 #include "param_form/param_form.h"
 #include "state/program_state.h"
@@ -53,9 +56,10 @@ void buildForm(BarList& items, DelimitedParameters& rec) {
 
 // ESC puts back what the form held on entry; a template's setup counts as
 // changed when anything differs on the way out.
-FlowResult delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items) {
+FlowResult delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items,
+                         std::string_view status) {
   const DelimitedParameters onEntry = rec;
-  FlowResult result = runParamForm(st, items, kDelimitedKeys);
+  FlowResult result = runParamForm(st, items, kDelimitedKeys, status);
   if (result == FlowResult::kEscaped) rec = onEntry;
   if (st.templates.templateLoaded && !(rec == onEntry)) st.templates.setupChanged = 1;
   return result;
@@ -107,6 +111,25 @@ void startRecord(ProgramState& st, DelimitedParameters& rec) {
   }
 }
 
+// A new setup starts from what the file's first lines show rather than from
+// the defaults; the status says what was guessed.
+std::string guessFromFile(ProgramState& st, DelimitedParameters& rec) {
+  st.layoutGuessed = true;
+  std::string sample;
+  for (int32_t n = 1; n <= st.files.lineIndex.lineCount; ++n) {
+    const std::string* line = readLineOrStop(st, n);
+    if (!line || (n > 1 && sample.size() + line->size() + 1 > kLayoutSampleBytes)) break;
+    sample += *line;
+    sample += '\n';
+  }
+  const LayoutGuess g = guessLayout(sample);
+  if (g.separator) rec.separator = charSlot(g.separator);
+  rec.surround = charSlot(g.surround);
+  rec.headerRecord = g.headerRecord;
+  return "Guessed from the file: separator " + describeLayoutChar(slotChar(rec.separator)) + ", surround " +
+         describeLayoutChar(g.surround) + ", header record " + std::to_string(g.headerRecord);
+}
+
 }  // namespace
 
 Outcome scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec) {
@@ -140,6 +163,8 @@ FlowResult delimitedFileFlow(ProgramState& st) {
   st.setup.fileKind = FileKind::kDelimited;
   DelimitedParameters rec;
   startRecord(st, rec);
+  std::string status;
+  if (!loadedTemplate(st) && !st.layoutGuessed) status = guessFromFile(st, rec);
 
   scr.saveRegion(-1, 0, 0, 0);
   scr.fillRect(' ', 11, 1, 3, 0, scr.rows() - 3, scr.columns());
@@ -149,8 +174,9 @@ FlowResult delimitedFileFlow(ProgramState& st) {
 
   // The values the pass last ran with in this run of the flow.
   std::optional<DelimitedParameters> passed;
+  bool matched = false;
   FlowResult result = FlowResult::kEscaped;
-  while (delimitedForm(st, rec, items) == FlowResult::kAccepted) {
+  while (delimitedForm(st, rec, items, std::exchange(status, std::string())) == FlowResult::kAccepted) {
     if (rec.surround == " ") rec.surround.clear();
     if (rec.comment == " ") rec.comment.clear();
     st.setup.separatorChar = slotChar(rec.separator);
@@ -165,10 +191,14 @@ FlowResult delimitedFileFlow(ProgramState& st) {
     }
     const TemplateEntry* t = loadedTemplate(st);
     if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;
-    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount)) {
+    // Back from the matchup screen, its matches follow their field numbers.
+    const FieldRenumbering keep = renumberByCount(st.setup.inputFieldList.count(), rec.fieldCount);
+    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount,
+                         matched ? &keep : nullptr)) {
       result = FlowResult::kAccepted;
       break;
     }
+    matched = true;
   }
   items.destroy();
   scr.restoreRegion();

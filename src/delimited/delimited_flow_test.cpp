@@ -131,6 +131,21 @@ TEST_F(DelimitedFlowTest, DefaultsWithHeaderPickedByF3) {
   EXPECT_EQ(con().cursorShape(), st().screen.hiddenCursor());
 }
 
+TEST_F(DelimitedFlowTest, BackFromTheMatchupKeepsTheMatchesByFieldNumber) {
+  open(kQuotedFile);
+  // ADDRESS 1 (target 6) to field 3; back to the form, a header record
+  // picked, forward again.
+  runDry(std::vector<int>{key::kCtrlEnter} + times(5, key::kDown) +
+         std::vector<int>{key::kEnter, key::kDown, key::kDown, key::kEnter} + kLeaveMatchup +
+         times(3, key::kDown) + std::vector<int>{key::kF3, key::kEnter, key::kCtrlEnter});
+  const FieldMatchup* address = st().setup.matchupList.itemAt(6);
+  EXPECT_EQ(address->inputFieldNumber, 3);
+  EXPECT_EQ(st().setup.inputFieldList.itemAt(3)->matchCount, 1);
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"LAST", "FIRST", "CITY"})) << "named by the new header";
+  EXPECT_EQ(rowText(con(), 10, 0, 2), "\u221a");
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "") << "nothing was dropped";
+}
+
 TEST_F(DelimitedFlowTest, TabOnTheSeparatorShowsTheArrowAndStoresTab) {
   open("a\tb\r\nc\td\r\n");
   runDry({key::kTab});
@@ -382,7 +397,12 @@ TEST_F(DelimitedFlowTest, ChangedDelimitersRunThePassAgain) {
       "lines\";3\r\n"
       "*;x\r\n"
       "4;5;6\r\n";
-  open(file);
+  // The form starts from the defaults, not from a guess of the layout.
+  auto openUnguessed = [&](const std::string& content) {
+    open(content);
+    st().layoutGuessed = true;
+  };
+  openUnguessed(file);
   runDry({key::kCtrlEnter});
   EXPECT_EQ(st().setup.inputFieldCount, 1);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3}));
@@ -391,7 +411,7 @@ TEST_F(DelimitedFlowTest, ChangedDelimitersRunThePassAgain) {
             "Unmatched delimiters in line: 2 - line follows:\n  lines\";3\n  (Line ignored)\n");
 
   // With ';' lines 1 and 2 are one record, of three values.
-  open(file);
+  openUnguessed(file);
   EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kLeaveMatchup + std::vector<int>{';', key::kCtrlEnter} +
                 kAcceptMatchup),
             FlowResult::kAccepted);
@@ -402,7 +422,7 @@ TEST_F(DelimitedFlowTest, ChangedDelimitersRunThePassAgain) {
   EXPECT_EQ(log(), "");
 
   // A line refused either way is logged once; unchanged values keep the pass.
-  open("\"open\r\na,b\r\n");
+  openUnguessed("\"open\r\na,b\r\n");
   EXPECT_EQ(
       run(std::vector<int>{key::kCtrlEnter} + kLeaveMatchup + std::vector<int>{key::kCtrlEnter} +
           kLeaveMatchup + times(2, key::kDown) + std::vector<int>{'#', key::kCtrlEnter} + kAcceptMatchup),
@@ -444,6 +464,83 @@ TEST_F(DelimitedFlowTest, NothingToSplitShowsTheFormAgainAndScansOnce) {
   EXPECT_EQ(st().setup.inputFieldCount, 0);
   std::string entries = log();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 6);
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+using testing::placeRow;
+
+// A new setup's form opens with the layout its file's first lines show.
+TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* status;
+    const char* separator;  // as the form shows them
+    const char* surround;
+    const char* header;
+  };
+  const Case cases[] = {
+      {"spreadsheet with semicolons",
+       "\"Title\";\"First Name\";\"Zip\"\r\n\"Mr.\";\"Smith, John\";\"89501\"\r\n",
+       "Guessed from the file: separator ';', surround '\"', header record 1", ";", "\"", "1"},
+      {"tabs", "Name\tPhone\nAnn\t555-0100\n",
+       "Guessed from the file: separator TAB, surround none, header record 1", "\u2192", "", "1"},
+      {"one column", "Ann\nBob\n", "Guessed from the file: separator ',', surround none, header record 0",
+       ",", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(c.file);
+    runDry({});
+    const std::vector<std::string> rows = {
+        placeRow({{2, c.status}}),
+        placeRow({}),
+        placeRow({{3, "Delimited File Parameters:"}}),
+        placeRow({{6, "Separator character"}, {27, c.separator}}),
+        placeRow({{36, "(\u2192 denotes TAB-delimited)"}}),
+        placeRow({{6, "Surround character"}, {27, c.surround}}),
+        placeRow({{6, "Comment Indicator"}, {27, "*"}}),
+        placeRow({{6, "Header Record"}, {27, c.header}, {36, "Record number of header record,"}}),
+    };
+    EXPECT_GRID(con(), 2, 0, rows);
+  }
+}
+
+TEST_F(DelimitedFlowTest, GuessedValuesAreTheSetupsWhenAccepted) {
+  open("First Name;Last Name;Zip\r\nAnn;Lee;89501\r\nBob;Ray;89801\r\n");
+  EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), FlowResult::kAccepted);
+  EXPECT_EQ(st().setup.separatorChar, ';');
+  EXPECT_EQ(st().setup.surroundChar, 0);
+  EXPECT_EQ(st().setup.headerRecord, 1);
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"First Name", "Last Name", "Zip"}));
+  EXPECT_EQ(log(), "");
+}
+
+// The guess is made once, for a new setup only; the first key clears its status.
+TEST_F(DelimitedFlowTest, GuessedOnceAndNeverOverATemplate) {
+  const char kSemicolons[] = "First Name;Zip\r\nAnn;89501\r\n";
+  open(kSemicolons);
+  loadTemplate(',', '"', '*', 0, 2);
+  runDry({});
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(rowText(con(), 5, 27, 1), ",");
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "");
+  EXPECT_FALSE(st().layoutGuessed);
+
+  open(kSemicolons);
+  runDry({key::kDown});
+  EXPECT_EQ(status(), "") << "the first key clears it";
+  EXPECT_EQ(rowText(con(), 5, 27, 1), ";");
+  // Shown again in the same run: the defaults, as before.
+  runDry({});
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(rowText(con(), 5, 27, 1), ",");
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "");
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ class ConvertTest : public ::testing::Test {
     for (const FieldMatchup& m : st().setup.matchupList)
       if (m.inputFieldNumber) n = m.targetNumber;
     std::string record;
-    Result rc = writeOutputRecord(*st().files.io, ParseContext{st().files.nameTables(), st().files.runYear},
+    Result rc = writeOutputRecord(*st().files.io, ParseContext{st().files.nameTables(), st().files.runDate},
                                   st().setup, mem, st().files.logStream, record, list, n, 1);
     if (status) *status = exitCode(rc.outcome);
     std::fclose(mem);
@@ -277,7 +277,7 @@ TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
     use(c.line + "\r\n");
     st().setup.separatorChar = ',';
     st().setup.surroundChar = '"';
-    st().files.runYear = 2026;
+    st().files.runDate = 20261231;
     load(st().files.suffixes, suffixes);
     load(st().files.salutations, salutations);
     load(st().files.separators, separators);

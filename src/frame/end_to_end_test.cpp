@@ -68,6 +68,38 @@ TEST_F(EndToEndTest, RecordsAcrossLinesConvertAsTheSample) {
   EXPECT_EQ(readFile(scratch.dir / "log.txt"), log);
 }
 
+// A list as a European or mixed export writes it, through every screen: a
+// couple, nicknames, a nine-digit ZIP code, a dotted state, a Canadian postal
+// code, day-first dates, extensions and a foreign number.
+TEST_F(EndToEndTest, RealListThroughTheScreens) {
+  writeFile(scratch.dir / "input.csv",
+            "\"NAME\",\"ADDRESS\",\"CITY STATE ZIP\",\"PHONE\",\"BIRTH DATE\",\"COMPANY\"\r\n"
+            "\"Mr and Mrs Devon Howard\",\"1 Elm St\",\"Dannyfurt, ME 413814950\",\"616-555-0199 x12\","
+            "\"14.03.1962\",\"\"\r\n"
+            "\"James \"\"Jim\"\" Brown\",\"2 Oak St\",\"Washington, D.C. 20001\",\"(217) 555-0142 ext. 5\","
+            "\"02.11.1958\",\"\"\r\n"
+            "\"Ann (Annie) Lee\",\"3 King St\",\"Toronto, ON M5V 2T6\",\"+44 20 7946 0958\",\"31/12/70\","
+            "\"\"\r\n");
+  scratch.writeParams();
+  using namespace key;
+  con.pushKeys({kEnter});                // main menu: Delimited File
+  con.pushKeys({kUp, '1', kCtrlEnter});  // header record 1, accept
+  std::vector<int> keys = testing::sampleMatchupKeys();
+  keys.resize(keys.size() - 1);  // DATE OF BIRTH: Up to the last format, DD/MM/YYnn
+  keys.insert(keys.end(), {kUp, kEnter});
+  for (int k : keys) con.pushKey(k);
+  con.pushKeys({kCtrlEnter, kEsc});  // accept the matchup; do not save a template
+  ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  EXPECT_EQ(con.keysLeft(), 0u);
+
+  EXPECT_EQ(
+      readFile(scratch.dir / "out.txt"),
+      "Howard,,Devon,Mr and Mrs,,1 Elm St,,,Dannyfurt,,ME,41381-4950,,,,,,,,,616,5550199 x12,,,,,19620314\r\n"
+      "Brown,,James,,,2 Oak St,,,Washington,,D.C.,20001,,,,,,,,,217,5550142 ext. 5,,,,,19581102\r\n"
+      "Lee,,Ann,,,3 King St,,,Toronto,,ON,M5V 2T6,,,,,,,,,,+44 20 7946 0958,,,,,19701231\r\n");
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), "");
+}
+
 // Line ends of CR alone (an old Macintosh export) give the same import file
 // and log, delimited and columnar.
 TEST_F(EndToEndTest, CrLineEndsConvertAsTheLfSample) {

@@ -99,6 +99,7 @@ struct Menu {
       }
     } else if (st.templates.templateDirectory.count() == 0) {
       choice = kDelimitedChoice;
+      st.screen.showStatus("No templates are saved yet");
     }
     return flow;
   }

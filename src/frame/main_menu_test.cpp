@@ -6,6 +6,7 @@
 
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/scratch_run.h"
 #include "testing/screen_grid.h"
@@ -143,6 +144,24 @@ TEST_F(MainMenuTest, SavedTemplateWithNoTemplatesComesBackOnChoiceOne) {
         con.shots[i][7].substr(14, 14) == "Delimited File")
       sawChoiceOneAfter = true;
   EXPECT_TRUE(sawChoiceOneAfter);
+}
+
+// With no store, or an empty one, Saved Template says why nothing opened; the
+// message goes with the next key.
+TEST_F(MainMenuTest, SavedTemplateWithNoStoreSaysSo) {
+  for (bool emptyFile : {false, true}) {
+    SCOPED_TRACE(emptyFile ? "empty store" : "no store");
+    if (emptyFile) testing::writeFile(scratch.dir / "MLTEMPLS.DAT", "");
+    con.clearShots();
+    con.pushKeys({key::kUp, key::kEnter, key::kDown, key::kEsc});
+    EXPECT_EQ(scratch.run(con), 16);
+    ASSERT_EQ(con.shots.size(), 4u);
+    EXPECT_EQ(testing::region(con.shots[2], 2, 2, 1, 60)[0],
+              testing::placeRow({{0, "Function Status:"}, {17, "No templates are saved yet"}}).substr(0, 60));
+    EXPECT_EQ(con.shots[2][7].substr(14, 14), "Delimited File");
+    EXPECT_EQ(con.attrs[2][7].substr(14, 17), std::string(17, 'S'));
+    EXPECT_EQ(testing::region(con.shots[3], 2, 2, 1, 60), testing::region(con.shots[0], 2, 2, 1, 60));
+  }
 }
 
 }  // namespace

@@ -61,12 +61,14 @@ TEST_F(StartupTest, ParameterFileShape) {
     int lineCount;      // lines kept from the eight
     std::string extra;  // appended after them
     int expected;
+    const char* reason;
   };
   const Case cases[] = {
-      {"seven lines", 7, "", 4},
-      {"nine lines", 8, "NINTH\r\n", 4},
-      {"ninth line beginning with Ctrl-Z", 8, "\x1aNINTH\r\n", 16},
-      {"Ctrl-Z line ends the file early", 7, "\x1a\r\n", 4},
+      {"seven lines", 7, "", 4, "The parameter file has 7 lines; it must have 8"},
+      {"nine lines", 8, "NINTH\r\n", 4, "The parameter file has more than 8 lines"},
+      {"a blank ninth line", 8, "\r\n", 4, "The parameter file has more than 8 lines"},
+      {"ninth line beginning with Ctrl-Z", 8, "\x1aNINTH\r\n", 16, ""},
+      {"Ctrl-Z line ends the file early", 7, "\x1a\r\n", 4, "The parameter file has 7 lines; it must have 8"},
   };
   std::vector<std::string> all = lines;
   for (const Case& c : cases) {
@@ -74,9 +76,17 @@ TEST_F(StartupTest, ParameterFileShape) {
     lines.assign(all.begin(), all.begin() + c.lineCount);
     writeParams(c.extra);
     con.pushKey(27);  // ESC on the main menu, if the run gets there
-    EXPECT_EQ(runWithParams(), c.expected);
+    std::string param = p("PARAMS.TXT"), reason;
+    char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+    EXPECT_EQ(runProgram(2, argv, con, &reason), c.expected);
+    EXPECT_EQ(reason, c.reason);
     while (con.keysLeft()) con.readKeyByte();
   }
+
+  std::string missing = p("NOPARAMS.TXT"), reason;
+  char* argv[] = {const_cast<char*>("asciiconv"), missing.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, con, &reason), 4);
+  EXPECT_EQ(reason, "the parameter file " + missing + " cannot be opened: No such file or directory");
 }
 
 TEST_F(StartupTest, LineLengthLimitIs127) {
@@ -91,7 +101,10 @@ TEST_F(StartupTest, LineLengthLimitIs127) {
 
   lines[7] = dir127 + "/";
   writeParams();
-  EXPECT_EQ(runWithParams(), 4);
+  std::string param = p("PARAMS.TXT"), reason;
+  char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, con, &reason), 4);
+  EXPECT_EQ(reason, "Line 8 of the parameter file is 128 characters; at most 127");
 }
 
 TEST_F(StartupTest, FilesThatCannotBeUsed) {
@@ -124,13 +137,17 @@ TEST_F(StartupTest, FilesThatCannotBeUsed) {
 TEST_F(StartupTest, InputIsCheckedBeforeOutputIsTouched) {
   lines[0] = p("NO-SUCH-INPUT");
   writeParams();
-  EXPECT_EQ(runWithParams(), 8);
+  std::string param = p("PARAMS.TXT"), reason;
+  char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
+  EXPECT_EQ(runProgram(2, argv, con, &reason), 8);
+  EXPECT_EQ(reason, "the input file " + lines[0] + " cannot be opened: No such file or directory");
   EXPECT_FALSE(testing::fs::exists(dir / "out.txt"));
 }
 
 // The output and the log are emptied at the start; a name that reaches a file
-// the run reads (or the other of the two) is refused before anything is
-// emptied, whatever the spelling or link that leads there.
+// the run reads (or the other of the two) is refused before either is
+// created or emptied, whatever the spelling or link that leads there: an
+// earlier import file stays whole when it is the log that is refused.
 TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
   namespace fs = testing::fs;
   const std::string storeBytes = "not really a store";
@@ -156,8 +173,10 @@ TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
       {"output = the template store", 2, "MLTEMPLS.DAT", nullptr, 12,
        "the output file is the template store"},
       {"output = log, neither there yet", 2, "log.txt", nullptr, 13, "the log file is the output file"},
+      {"output = log, neither there yet, spelt another way", 2, "./log.txt", nullptr, 13,
+       "the log file is the output file"},
       {"output = log, an old log there", 2, "log.txt",
-       [](const fs::path& d) { writeFile(d / "log.txt", "old log"); }, 13, "the output file is the log file"},
+       [](const fs::path& d) { writeFile(d / "log.txt", "old log"); }, 13, "the log file is the output file"},
       {"log = input", 3, "input.csv", nullptr, 13, "the log file is the input file"},
       {"log = Suffixes through a link", 3, "suff-link",
        [](const fs::path& d) { fs::create_symlink(d / "SUFF.TBL", d / "suff-link"); }, 13,
@@ -170,21 +189,25 @@ TEST_F(StartupTest, OutputAndLogMustNotBeAFileTheRunNeeds) {
     SCOPED_TRACE(c.what);
     for (const char* f : {"out.txt", "log.txt", "hard.csv", "soft.csv", "suff-link"}) fs::remove(dir / f);
     writeFile(dir / "MLTEMPLS.DAT", storeBytes);
+    writeFile(dir / "out.txt", "an earlier import\r\n");
     if (c.prepare) c.prepare(dir);
     std::map<std::string, std::string> before;
-    for (const char* f : {"input.csv", "SALUT.TBL", "SEPAR.TBL", "SUFF.TBL", "MLTEMPLS.DAT"})
+    for (const char* f : {"input.csv", "SALUT.TBL", "SEPAR.TBL", "SUFF.TBL", "MLTEMPLS.DAT", "out.txt"})
       before[f] = readFile(dir / f);
+    const bool logThere = fs::exists(dir / "log.txt");
     lines = good;
-    lines[static_cast<size_t>(c.line)] = dir.string() + "/" + c.value;
-    if (c.line == 2 && c.value == "log.txt") lines[3] = lines[2];
+    const std::string named = dir.string() + "/" + c.value;
+    lines[static_cast<size_t>(c.line)] = named;
+    if (c.line == 2 && c.value.find("log.txt") != std::string::npos) lines[3] = dir.string() + "/log.txt";
     writeParams();
     std::string param = p("PARAMS.TXT"), reason;
     char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
     con.pushKey(27);
     EXPECT_EQ(runProgram(2, argv, con, &reason), c.expected);
     while (con.keysLeft()) con.readKeyByte();
-    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(reason, std::string(c.reason) + ": " + lines[static_cast<size_t>(c.expected == 12 ? 2 : 3)]);
     for (const auto& [f, bytes] : before) EXPECT_EQ(readFile(dir / f), bytes) << f;
+    EXPECT_EQ(fs::exists(dir / "log.txt"), logThere) << "a refused log is not created";
   }
 }
 

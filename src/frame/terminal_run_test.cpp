@@ -190,7 +190,7 @@ TEST_F(TerminalRunTest, ColumnarSampleMarkedSavedAndReused) {
     typeKeys(*s, {key::kDown, key::kEnter});
     ASSERT_TRUE(s->waitForText("Comment Indicator"));
     typeKeys(*s, {key::kDown, '1', key::kCtrlEnter});
-    ASSERT_TRUE(s->waitForText("Position cursor on column start, press F2"));
+    ASSERT_TRUE(s->waitForText("F8 proposes columns"));
     typeKeys(*s, testing::sampleMarkingKeys());
     ASSERT_TRUE(s->waitForText("Your File Fields"));
     typeKeys(*s, testing::columnarMatchupKeys());
@@ -210,7 +210,8 @@ TEST_F(TerminalRunTest, ColumnarSampleMarkedSavedAndReused) {
   typeKeys(*s, {key::kEnter});
   ASSERT_TRUE(s->waitForText("Comment Indicator"));
   typeKeys(*s, {key::kCtrlEnter});
-  ASSERT_TRUE(s->waitForText("Position cursor on column start, press F2"));
+  ASSERT_TRUE(s->waitForText("Column 1: positions 1-30"))
+      << "the template's columns, the cursor in the first";
   typeKeys(*s, {key::kCtrlEnter});
   ASSERT_TRUE(s->waitForText("Your File Fields"));
   typeKeys(*s, {key::kCtrlEnter});
@@ -248,9 +249,11 @@ TEST_F(TerminalRunTest, InputCutShortUnderTheProgramEndsWith8) {
     ASSERT_TRUE(s->waitForText("Line Count: 500"));
     if (!w.atMatchup) fs::resize_file(scratch.dir / "input.csv", 1000);
     typeKeys(*s, {key::kEnter});
-    ASSERT_TRUE(s->waitForText("Delimited File Parameters:"));
-    typeKeys(*s, {key::kCtrlEnter});
+    // Cut at the main menu, the file is found changed when the parameter
+    // form reads its first lines for the layout guess.
     if (w.atMatchup) {
+      ASSERT_TRUE(s->waitForText("Delimited File Parameters:"));
+      typeKeys(*s, {key::kCtrlEnter});
       ASSERT_TRUE(s->waitForText("Your File Fields"));
       fs::resize_file(scratch.dir / "input.csv", 1000);
       typeKeys(*s, {key::kEnter, key::kEnter, key::kCtrlEnter});

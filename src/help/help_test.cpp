@@ -1,8 +1,15 @@
 // The help viewer on the virtual console, and the help texts themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +17,7 @@
 #include "help/help_text.h"
 #include "screen/virtual_console.h"
 #include "state/program_state.h"
+#include "testing/files.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
@@ -17,6 +25,7 @@
 namespace ac {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::Grid;
 using testing::placeRow;
 using testing::repeat;
@@ -55,7 +64,7 @@ class RecordingConsole : public VirtualConsole {
       return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
     }
     int selectedIndexRow() const {
-      for (int row = 6; row <= 19; ++row)
+      for (int row = 6; row <= 21; ++row)
         if (attrs(row, 25, 1) == "H") return row;
       return -1;
     }
@@ -171,14 +180,14 @@ TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
 }
 
 TEST_F(HelpTest, LastPageSelectsPrevScreen) {
-  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
-  ASSERT_EQ(con.shots.size(), 12u);
-  EXPECT_EQ(con.shots[9].heading(), "Fixing Errors and Completing Mapping");
-  EXPECT_EQ(con.shots[9].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[9].attrs(kKeyRow, 58, 11), repeat("H", 11));
-  EXPECT_EQ(con.shots[10].cells, con.shots[9].cells);  // N on the last page does nothing
-  EXPECT_EQ(con.shots[11].heading(), "Header Names (continued)");
-  EXPECT_EQ(con.shots[11].attrs(kKeyRow, 58, 11), repeat("H", 11));
+  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 13u);
+  EXPECT_EQ(con.shots[10].heading(), "Fixing Errors and Completing Mapping");
+  EXPECT_EQ(con.shots[10].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[10].attrs(kKeyRow, 58, 11), repeat("H", 11));
+  EXPECT_EQ(con.shots[11].cells, con.shots[10].cells);  // N on the last page does nothing
+  EXPECT_EQ(con.shots[12].heading(), "Header Names (continued)");
+  EXPECT_EQ(con.shots[12].attrs(kKeyRow, 58, 11), repeat("H", 11));
 }
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
@@ -205,41 +214,91 @@ TEST_F(HelpTest, OnePageTopicOffersOnlyTheIndex) {
   EXPECT_TRUE(con.tones().empty());
 }
 
+const std::vector<std::string> kIndexTitles = {
+    "ASCII Conversion Overview",
+    "Main Menu",
+    "Browsing the File",
+    "Delimited File Screen",
+    "Columnar File Screen ",
+    "Header Record",
+    "Marking Columns",
+    "Matching Up Fields",
+    "Parsed Fields",
+    "Preview and Suggested Matches",
+    "Fixing Errors during Matchup",
+    "Field Format Selection Overview",
+    "Name Field Format Selection",
+    "City/State Format Selection",
+    "Phone Numbers",
+    "Date Format Selection",
+    "Template Overview",
+    "Selecting a Template",
+    "Saving a Template",
+};
+constexpr int kIndexRows = 16;  // rows 6-21
+
+// The index rows as they show the titles from entry `first` on.
+Grid indexRows(size_t first) {
+  Grid rows;
+  for (size_t i = first; i < first + kIndexRows; ++i) rows.push_back(framed({{25, kIndexTitles[i - 1]}}));
+  return rows;
+}
+
 TEST_F(HelpTest, IndexListsTheTopicsAndRemembersTheEntry) {
-  show(3, {'I', key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter, 'i', key::kEsc});
-  ASSERT_EQ(con.shots.size(), 9u);
+  show(3, {'I', key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown,
+           key::kEnter, 'i', key::kEsc});
+  ASSERT_EQ(con.shots.size(), 11u);
   const auto& index = con.shots[1];
   EXPECT_EQ(index.text[3], framed({}));
   EXPECT_EQ(index.text[4], framed({{35, "HELP INDEX"}}));
   EXPECT_EQ(index.text[5], framed({}));
-  Grid titles(index.text.begin() + 6, index.text.begin() + 20);
-  EXPECT_EQ(titles, (Grid{
-                        framed({{25, "ASCII Conversion Overview"}}),
-                        framed({{25, "Main Menu"}}),
-                        framed({{25, "Delimited File Screen"}}),
-                        framed({{25, "Columnar File Screen "}}),
-                        framed({{25, "Marking Columns"}}),
-                        framed({{25, "Matching Up Fields"}}),
-                        framed({{25, "Fixing Errors during Matchup"}}),
-                        framed({{25, "Field Format Selection Overview"}}),
-                        framed({{25, "Name Field Format Selection"}}),
-                        framed({{25, "City/State Format Selection"}}),
-                        framed({{25, "Date Format Selection"}}),
-                        framed({{25, "Template Overview"}}),
-                        framed({{25, "Selecting a Template"}}),
-                        framed({{25, "Saving a Template"}}),
-                    }));
-  EXPECT_EQ(index.text[20], framed({}));
+  EXPECT_EQ(Grid(index.text.begin() + 6, index.text.begin() + 22), indexRows(1));
   EXPECT_EQ(index.text[kKeyRow], framed({{10, "ESC=Exit Help"}, {29, "ENTER=Display Selected Help Topic"}}));
   EXPECT_EQ(index.attrs(6, 24, 33), "G" + repeat("H", 31) + "G");
-  for (int row = 7; row <= 19; ++row) EXPECT_EQ(index.attrs(row, 24, 33), "G" + repeat("b", 31) + "G") << row;
+  for (int row = 7; row <= 21; ++row) EXPECT_EQ(index.attrs(row, 24, 33), "G" + repeat("b", 31) + "G") << row;
   EXPECT_EQ(index.attrs(kKeyRow, 0, 80), repeat("G", 80));
 
-  // Entry 6 opens "Matching Up Fields"; back in the index it is still selected.
-  EXPECT_EQ(con.shots[6].selectedIndexRow(), 11);
-  EXPECT_EQ(con.shots[7].heading(), "Mapping Fields");
-  EXPECT_EQ(con.shots[8].selectedIndexRow(), 11);
-  EXPECT_EQ(st.helpIndexChoice, 6);
+  // Entry 8 opens "Matching Up Fields"; back in the index it is still selected.
+  EXPECT_EQ(con.shots[8].selectedIndexRow(), 13);
+  EXPECT_EQ(con.shots[9].heading(), "Mapping Fields");
+  EXPECT_EQ(con.shots[10].selectedIndexRow(), 13);
+  EXPECT_EQ(st.helpIndexChoice, 8);
+}
+
+// More titles than rows: the index pages as the template list does, and Up
+// and Down still wrap around its ends.
+TEST_F(HelpTest, IndexScrollsWhenItsTitlesDoNotFit) {
+  std::vector<int> keys{'I'};
+  keys.insert(keys.end(), 15, key::kDown);  // entry 16 on the last row
+  keys.insert(keys.end(), {key::kDown, key::kDown, key::kUp, key::kPgUp, key::kPgDn, key::kPgDn, key::kPgDn,
+                           key::kUp, key::kDown, key::kDown, key::kEnter, key::kEsc});
+  con.setTypeAhead(false);
+  for (int k : keys) con.pushKey(k);
+  ShowHelp(st, 1);
+  struct Expect {
+    size_t shot;
+    size_t first;  // entry on the first row
+    int selectedRow;
+  };
+  const Expect expected[] = {
+      {16, 1, 21},                           // 15 Downs: entry 16 on the last row
+      {17, 2, 21},                           // Down scrolls one entry
+      {18, 3, 21}, {19, 3, 20},              // Up within the view
+      {20, 1, 6},                            // PgUp: the first page
+      {21, 4, 6},                            // PgDn: the view held to the last entries, its first selected
+      {22, 4, 21},                           // PgDn on the last page: the last entry
+      {23, 4, 21},                           // and again: nothing to do
+      {24, 4, 20}, {25, 4, 21}, {26, 1, 6},  // Down on the last entry wraps to the first
+  };
+  ASSERT_EQ(con.shots.size(), 28u);
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.shot);
+    EXPECT_EQ(Grid(con.shots[e.shot].text.begin() + 6, con.shots[e.shot].text.begin() + 22),
+              indexRows(e.first));
+    EXPECT_EQ(con.shots[e.shot].selectedIndexRow(), e.selectedRow);
+  }
+  EXPECT_EQ(con.shots[27].heading(), "ASCII File Conversion Overview");
+  EXPECT_TRUE(con.tones().empty());
 }
 
 TEST_F(HelpTest, IndexChoiceStartsAtOneEachTimeHelpOpens) {
@@ -251,7 +310,7 @@ TEST_F(HelpTest, IndexChoiceStartsAtOneEachTimeHelpOpens) {
 TEST_F(HelpTest, IndexSelectionWrapsBothWays) {
   show(2, {'I', key::kUp, key::kLeft, key::kRight, key::kDown, key::kUp, 'q', key::kCtrlEnter, key::kEsc});
   ASSERT_EQ(con.shots.size(), 9u);
-  const int rows[] = {6, 19, 18, 19, 6, 19, 19};
+  const int rows[] = {6, 21, 20, 21, 6, 21, 21};
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(con.shots[i + 1].selectedIndexRow(), rows[i]) << i;
   EXPECT_EQ(con.shots[8].heading(), "Saving a Template");
   EXPECT_TRUE(con.tones().empty());
@@ -363,23 +422,34 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
   };
   const Topic topics[] = {
       {1, {"Main Menu", "Main Menu (continued)"}, {19, 19}},
-      {2, {"Delimited Files", "Delimited Files (continued)", "Delimited Files (continued)"}, {19, 18, 19}},
+      {2,
+       {"Delimited Files", "Delimited Files (continued)", "Delimited Files (continued)",
+        "Delimited Files (continued)"},
+       {19, 18, 19, 19}},
       {3,
        {"Mapping Fields", "Parsing Names", "Parsing Names (continued)", "City/State/ZIP", "Phone Numbers",
-        "Birth Dates", "Preview and Suggested Matches", "Header Names", "Header Names (continued)",
-        "Fixing Errors and Completing Mapping"},
-       {19, 18, 16, 14, 11, 8, 19, 19, 19, 19}},
+        "Birth Dates", "Preview and Suggested Matches", "Suggested Matches (continued)", "Header Names",
+        "Header Names (continued)", "Fixing Errors and Completing Mapping"},
+       {19, 18, 19, 17, 15, 12, 19, 19, 19, 19, 19}},
       {4, {"Columnar Files"}, {15}},
-      {5, {"Name Field Formats", "Name Field Formats (continued)"}, {15, 10}},
-      {6, {"City/State/ZIP"}, {15}},
-      {7, {"Date of Birth"}, {9}},
+      {5, {"Name Field Formats", "Name Field Formats (continued)"}, {16, 10}},
+      {6, {"City/State/ZIP"}, {17}},
+      {7, {"Date of Birth"}, {11}},
       {8, {"ASCII File Conversion Overview"}, {19}},
       {9, {"Field Format Selection Overview", "Parsed Fields"}, {16, 13}},
-      {10, {"Marking Columns", "Marking Columns (continued)"}, {19, 18}},
+      {10, {"Marking Columns", "Marking Columns (continued)", "Marking Columns (continued)"}, {19, 18, 19}},
       {11, {"Fixing Errors and Completing Mapping"}, {19}},
       {12, {"Templates Overview"}, {18}},
       {13, {"Selecting a Template", "Templates Overview"}, {11, 18}},
       {14, {"Saving a Template", "Templates Overview"}, {13, 18}},
+      {15, {"Parsed Fields"}, {19}},
+      {16, {"Phone Numbers"}, {15}},
+      {17,
+       {"Preview and Suggested Matches", "Suggested Matches (continued)", "Header Names",
+        "Header Names (continued)"},
+       {19, 19, 19, 19}},
+      {18, {"Browsing the File"}, {19}},
+      {19, {"Header Record"}, {19}},
   };
   ASSERT_EQ(std::size(topics), static_cast<size_t>(kHelpTopicCount));
   for (const Topic& t : topics) {
@@ -419,6 +489,128 @@ TEST(HelpTextTest, SharedPagesAreOnePageReachedFromEachTopic) {
   }
   for (int topic = 1; topic <= kHelpTopicCount; ++topic)
     EXPECT_EQ(seen[static_cast<size_t>(topic)], 1) << topic;
+}
+
+// Every text of the program that sends the user to a help topic
+// (see "..." under HELP) names a title of the Help Index.
+TEST(HelpTextTest, EveryPointerToHelpNamesAnIndexTitle) {
+  std::vector<std::string> titles;
+  for (const HelpIndexEntry& e : helpCatalogue().index) {
+    std::string t = e.title;
+    t.erase(t.find_last_not_of(' ') + 1);
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    titles.push_back(t);
+  }
+  const std::regex pointer(R"re(see \\?"([^"\\]+)\\?" under HELP)re", std::regex::icase);
+  int found = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(ASCIICONV_SOURCE_DIR) / "src")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".cpp" || name.find("_test.cpp") != std::string::npos) continue;
+    const std::string text = testing::readFile(entry.path());
+    for (std::sregex_iterator m(text.begin(), text.end(), pointer), end; m != end; ++m) {
+      ++found;
+      std::string named = (*m)[1];
+      for (char& c : named) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_NE(std::find(titles.begin(), titles.end(), named), titles.end())
+          << name << ": " << m->str() << " names no topic of the index";
+    }
+  }
+  EXPECT_GE(found, 1);  // the matchup screen's
+}
+
+// The keys named in a text: function keys, ESC, ENTER, TAB and the keys of the
+// keypad, with their Ctrl+ or Shift+, in capitals.
+std::set<std::string> keysNamed(const std::string& text) {
+  static const std::regex keyName(
+      R"(\b(?:(?:CTRL|Ctrl|Shift)\+)?(?:F[1-9]|ESC|ENTER|TAB|Tab|Del|Ins|PgUp|PgDn|Home|End)\b|\b(?:CTRL|Ctrl)\+(?:Left|Right)\b)");
+  std::set<std::string> keys;
+  for (std::sregex_iterator m(text.begin(), text.end(), keyName), end; m != end; ++m) {
+    std::string k = m->str();
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    keys.insert(k);
+  }
+  return keys;
+}
+
+std::string topicText(int topic) {
+  std::string text;
+  for (const HelpPage* page : pagesOf(topic))
+    for (const std::string& row : rowsOf(*page)) text += row + "\n";
+  return text;
+}
+
+// The README's "## Keys" list gives each screen a bullet, or a bold label
+// within one; a label's text runs to the next label or bullet.
+std::map<std::string, std::string> readmeKeyList(std::string& everywhere) {
+  const std::string readme = testing::readFile(fs::path(ASCIICONV_SOURCE_DIR) / "README.md");
+  const size_t from = readme.find("\n## Keys\n");
+  if (from == std::string::npos) return {};
+  const size_t to = readme.find("\n#", from + 1);
+  const std::string section = readme.substr(from, to - from);
+  const size_t every = section.find("Everywhere:");
+  everywhere = every == std::string::npos ? "" : section.substr(every, section.find("\n\n", every) - every);
+
+  std::map<std::string, std::string> screens;
+  const std::regex label(R"(\*\*([^*]+)\*\*:)");
+  std::string current;
+  std::istringstream lines(section);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("- ", 0) != 0 && (line.rfind("  ", 0) != 0 || current.empty())) {
+      current.clear();
+      continue;
+    }
+    size_t at = 0;
+    for (std::sregex_iterator m(line.begin(), line.end(), label), end; m != end; ++m) {
+      if (!current.empty()) screens[current] += line.substr(at, static_cast<size_t>(m->position()) - at);
+      current = (*m)[1];
+      at = static_cast<size_t>(m->position() + m->length());
+    }
+    if (!current.empty()) screens[current] += line.substr(at) + "\n";
+  }
+  return screens;
+}
+
+// The README's key list and the help topics name the same keys for each
+// screen; F1, F2 and ESC, which the list gives for every screen at once, may
+// be left out of either.
+TEST(HelpTextTest, TheReadmesKeyListAndTheHelpNameTheSameKeys) {
+  std::string everywhere;
+  const std::map<std::string, std::string> readme = readmeKeyList(everywhere);
+  const std::set<std::string> common{"F1", "F2", "ESC"};
+  for (const std::string& k : common) EXPECT_TRUE(keysNamed(everywhere).count(k)) << k;
+  struct Screen {
+    const char* label;
+    std::vector<int> topics;
+    std::set<std::string> notKeys;  // words of the help that name no key there
+  };
+  const Screen screens[] = {
+      {"Main menu", {1}, {"TAB"}},  // the TAB characters of a file
+      {"Browse", {18}, {}},
+      {"Delimited File Parameters", {2}, {}},
+      {"Header list", {19}, {}},
+      {"Columnar File Parameters", {4}, {}},
+      {"Marking Columns", {10}, {}},
+      {"Matchup", {3}, {}},
+      {"Template Selection", {13}, {}},
+      {"Save Template", {14}, {}},
+  };
+  EXPECT_EQ(readme.size(), std::size(screens));
+  for (const Screen& sc : screens) {
+    SCOPED_TRACE(sc.label);
+    auto found = readme.find(sc.label);
+    if (found == readme.end()) {
+      ADD_FAILURE() << "no " << sc.label << " in the README's key list";
+      continue;
+    }
+    const std::set<std::string> inReadme = keysNamed(found->second);
+    std::set<std::string> inHelp;
+    for (int topic : sc.topics) inHelp.merge(keysNamed(topicText(topic)));
+    for (const std::string& k : sc.notKeys) inHelp.erase(k);
+    for (const std::string& k : inReadme)
+      EXPECT_TRUE(inHelp.count(k) || common.count(k)) << k << " is in the README, not in the help";
+    for (const std::string& k : inHelp)
+      EXPECT_TRUE(inReadme.count(k) || common.count(k)) << k << " is in the help, not in the README";
+  }
 }
 
 TEST(HelpTextTest, BlockRowsFollowTheLineFeedRule) {

@@ -94,6 +94,23 @@ constexpr HelpBlock kDelimited2Text[] = {
 
 constexpr HelpBlock kDelimited3Text[] = {
     "                         Delimited Files (continued)\0",
+    "\nThe first time this screen appears for a new setup (no template in use),\0"
+    "the separator, the surround character and the header record are guessed\0"
+    "from the first 64 KiB of your file, and the status line says what was\0"
+    "guessed, for example:\0",
+    "\n  Guessed from the file: separator ';', surround '\"', header record 1\0",
+    "\nThe separator is the one of , ; TAB | that splits at least 90% of the lines\0"
+    "(commas inside quotation marks do not count) and gives most lines the same\0"
+    "number of fields; when none does, the comma stays.  The surround character\0"
+    "is the quotation mark when a field begins with one.  Record 1 is taken as\0"
+    "the header record when none of its fields looks like a number (only digits,\0"
+    "blanks and . , - / ( ) +) while a field of a later record does.\0",
+    "\nCheck the guess with F2 and change any value; a template's values are\0"
+    "never replaced, and the screen does not guess again in the same run.\0",
+};
+
+constexpr HelpBlock kDelimited4Text[] = {
+    "                         Delimited Files (continued)\0",
     "\nRecords across lines  A field in surround characters may hold line ends, as\0"
     "                      address books write an address of several lines.\0"
     "                      When the last field of a line opens with the\0"
@@ -163,6 +180,8 @@ constexpr HelpBlock kMatchup3Text[] = {
     "by looking them up in the Salutation and Suffix tables, wherever they stand\0"
     "in the name.  That is why the name formats leave them out: choose the basic\0"
     "format of the other parts, here First Middle Last.\0",
+    "\nMr and Mrs or Prof. Dr. is one salutation; a nickname in quotes or\0"
+    "parentheses goes nowhere, (Ret.) is a suffix; one word is a last name.\0",
 };
 
 constexpr HelpBlock kMatchup4Text[] = {
@@ -174,9 +193,13 @@ constexpr HelpBlock kMatchup4Text[] = {
     "them, a window asks for the layout of the field: City ST ZIPCODE, City ST\0"
     "or State ZIPCODE.  Select it and press ENTER; ESC cancels the match.\0"
     "Commas may be there or not.  The ZIP code is the last word when it holds a\0"
-    "digit.  A ZIP+4 code such as 62701-1234 goes into ZIP whole, or with ZIP4EXT\0"
-    "matched to the field too, 62701 into ZIP and 1234 into ZIP4EXT.  With City\0"
-    "ST the ZIP field stays empty even when the value holds a ZIP code.\0",
+    "digit.  A ZIP+4 code such as 62701-1234 or 627011234 goes into ZIP whole, or\0"
+    "with ZIP4EXT matched to the field too, 62701 into ZIP and 1234 into ZIP4EXT.\0"
+    "A Canadian postal code (M5V 2T6) is the ZIP code, and USA or Canada after\0"
+    "it is left out.  A state written out (North Carolina, Qu\xC3\xA9"
+    "bec) or dotted\0"
+    "(D.C.) before the ZIP code or after a comma is the state, as written.  With\0"
+    "City ST the ZIP field stays empty even when the value holds a ZIP code.\0",
 };
 
 constexpr HelpBlock kMatchup5Text[] = {
@@ -187,7 +210,11 @@ constexpr HelpBlock kMatchup5Text[] = {
     "from record to record.  Each of these gives area code 800, number 1234567:\0",
     "\n      800-123-4567      (800) 123-4567      1-800-123-4567\0"
     "      800.123.4567      (800)1234567        8001234567\0",
-    "\nA number without an area code, such as 123-4567, fills PHONE only.\0",
+    "\nA number without an area code, such as 123-4567, fills PHONE only.  An\0"
+    "extension (x12, ext. 5) follows the number in PHONE: 5550199 x12.  A\0"
+    "foreign number, one that starts with + and a country code other than 1, or\0"
+    "with 0 or + where no US number is found (+44 20 7946 0958, 01 42 68 53 00),\0"
+    "goes into PHONE as written, AREA CODE empty.\0",
 };
 
 constexpr HelpBlock kMatchup6Text[] = {
@@ -195,9 +222,12 @@ constexpr HelpBlock kMatchup6Text[] = {
     "\nKelvanmoore keeps a date of birth as YYYYMMDD, for example 19650102 for\0"
     "January 2, 1965.  When you match DATE OF BIRTH to a field of your file, a\0"
     "window asks at once how its dates are written; select the format and press\0"
-    "ENTER.  Each date is converted with the file: a two-digit year nn is 20nn up\0"
-    "to this year, else 19nn, and a date that cannot be, such as 2/30/1985, is\0"
-    "left empty.  The help on Date Format Selection shows the formats.\0",
+    "ENTER.  Each date is converted with the file: a two-digit year nn is 20nn\0"
+    "unless that is after today, else 19nn, and a date that cannot be, such as\0"
+    "2/30/1985, is left empty.  European day-first dates (14.03.1962) have a\0"
+    "format of their own.  The help on Date Format Selection shows the formats.\0",
+    "\nA date, phone number or ZIP code that cannot be read is named in the log\0"
+    "with its line, field and value.\0",
 };
 
 constexpr HelpBlock kMatchup7Text[] = {
@@ -238,6 +268,23 @@ constexpr HelpBlock kPreviewText[] = {
     "window skips that field only.  Check the result with F6.\0",
 };
 
+constexpr HelpBlock kSuggestText[] = {
+    "                        Suggested Matches (continued)\0",
+    "\nTITLE goes to SALUTATION when most of its values in the first 200 records\0"
+    "are salutations of your Salutations table (Mr., DR); JOB TITLE, POSITION\0"
+    "and ORGANIZATION TITLE go to TITLE.\0",
+    "\nOf the phones a file has, the first names of each of the first three rows\0"
+    "of the list win: HOME PHONE before MOBILE PHONE, wherever they stand.\0",
+    "\nAddresses come in groups: HOME, BUSINESS, WORK, MAILING, OTHER, PRIMARY,\0"
+    "BILLING, SHIPPING, ADDRESS 1 and ADDRESS 2 followed by STREET, STREET 2,\0"
+    "CITY, STATE, POSTAL CODE, COUNTRY/REGION or another address name of the\0"
+    "list.  One group is matched: the one your first 200 records fill most (on\0"
+    "a tie HOME, then MAILING, then the first in the header).  FORMATTED\0"
+    "columns are left unmatched.\0",
+    "\nWhen no name matches and the header holds more of ; TAB | or , than of\0"
+    "your separator, the status says so: go back with ESC and change it.\0",
+};
+
 // Topic 4: columnar parameters.
 constexpr HelpBlock kColumnar1Text[] = {
     "                               Columnar Files\0",
@@ -266,7 +313,8 @@ constexpr HelpBlock kNameFormat1Text[] = {
     "order of the other parts: First Middle Last for Dr. Mary Ann Jones PhD.  An\0"
     "entry such as Ph.D. or The Rev. is taken whole.  A period between letters\0"
     "divides words, so the entry M.D. finds M.D. but not MD: list both forms.  A\0"
-    "last name keeps no periods: St. John gives St John.\0",
+    "last name keeps no periods: St. John gives St John.  Mr and Mrs, Prof. Dr.\0"
+    "are one salutation; nicknames in quotes or parentheses are left out.\0",
     "\nSelect a format with the arrow keys and press ENTER; ESC cancels the match.\0",
 };
 
@@ -291,16 +339,19 @@ constexpr HelpBlock kCityFormatAfter =
     "\nExample: Los Angeles, CA 90001 with the format City ST ZIPCODE gives CITY\0"
     "Los Angeles, STATE CA and ZIP 90001: the ZIP code is the last word when it\0"
     "holds a digit, the state the word before it, the city the rest (St. Louis\0"
-    "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 gives\0"
-    "ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes it whole.  Select a format\0"
-    "with the arrow keys and press ENTER; ESC cancels the match.\0";
+    "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 and\0"
+    "627041234 give ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes 62704-1234.\0"
+    "State names (North Carolina), dotted states (D.C.) and Canadian postal\0"
+    "codes (M5V 2T6) are read; USA or Canada after the ZIP code is left out.\0"
+    "Select a format with the arrow keys and press ENTER; ESC cancels the match.\0";
 
 // Topic 7: date format popup; the formats and their examples come from their table.
 constexpr HelpBlock kDateFormatIntro = "                                Date of Birth\0";
 constexpr HelpBlock kDateFormatAfter =
     "Each gives 19650102, as does 1965-01-02 in all but YYyy/DD/MM.  A year nn\0"
-    "is 20nn up to this year, else 19nn; an impossible date such as 2/30/1985 is\0"
-    "left empty.  ENTER takes the selected format; ESC cancels the match.\0";
+    "is 20nn unless that is after today, else 19nn; an impossible date such as\0"
+    "2/30/1985 is left empty and logged.  ENTER takes the selected format; ESC\0"
+    "cancels the match.\0";
 
 std::string padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -446,6 +497,20 @@ constexpr HelpBlock kMarking1Text[] = {
     "position.\0",
 };
 
+constexpr HelpBlock kMarking3Text[] = {
+    "                         Marking Columns (continued)\0",
+    "\nWith no column marked, F8 proposes the columns from the file itself.  It\0"
+    "reads up to 1,000 lines after the header record, leaving out blank lines,\0"
+    "comments, rule lines such as ------ and repeated page headings, and takes\0"
+    "the positions that are blank on nearly all of them as the gaps between the\0"
+    "columns.  The status field tells how many columns were proposed; check\0"
+    "them and change them with F2, F3 and F4 as you would your own marks.  With\0"
+    "columns marked, F8 does nothing: remove them with F4 first.\0",
+    "\nNeighbouring columns are shaded alternately so that they can be told\0"
+    "apart, and while the cursor stands in a column the status field gives its\0"
+    "number and positions, for example Column 3: positions 31-45.\0",
+};
+
 constexpr HelpBlock kMarking2Text[] = {
     "                         Marking Columns (continued)\0",
     "\nTo mark a column:\0"
@@ -509,10 +574,70 @@ constexpr HelpBlock kSaveTemplate1Text[] = {
     "ENTER replaces that template, ESC lets you enter another name.\0",
 };
 
+// Topic 15: fields parsed into several.
+constexpr HelpBlock kParsedFieldsText[] = {
+    "                                Parsed Fields\0",
+    "\nSome fields of your file hold several items at once: a whole name, a city\0"
+    "with its state and ZIP code, a phone number with its area code, or a date.\0"
+    "Kelvanmoore keeps each item in a field of its own, so the value is split\0"
+    "up (parsed) during the conversion.\0",
+    "\nTo have a field parsed, match every Kelvanmoore field it holds to that one\0"
+    "field of your file, one after the other, as you match any field:\0"
+    "  Mr. John P. Smith        SALUTATION, FIRST NAME, MIDDLE NAME, LAST NAME\0"
+    "  Springfield, IL 62701    CITY, STATE, ZIP (and ZIP4EXT for 62701-1234)\0"
+    "  (800) 123-4567           AREA CODE, PHONE (or WORK or FAX AREA CODE, PHONE)\0"
+    "  1/2/1965                 DATE OF BIRTH, written as 19650102\0",
+    "\nAt the second name or city/state/ZIP match, and at once for DATE OF BIRTH,\0"
+    "a window asks how the field is laid out; phone numbers need none.  Only\0"
+    "fields of one group can share a field of your file.  The Help Index has a\0"
+    "topic for each group: Name Field Format Selection, City/State Format\0"
+    "Selection, Phone Numbers and Date Format Selection.  F6 shows the result.\0",
+};
+
+// Topic 18: the browse window.
+constexpr HelpBlock kBrowseText[] = {
+    "                              Browsing the File\0",
+    "\nThe browse window shows your file one line to a row, so that you can look\0"
+    "at the data while you describe it.  F2 opens it on the main menu, on the\0"
+    "parameter screens and on the matching screen; it changes nothing in the\0"
+    "file or in your setup.\0",
+    "\n  Up, Down               one line up or down\0"
+    "  PgUp, PgDn             one page up or down\0"
+    "  CTRL+PgUp, CTRL+PgDn   the first or the last page\0"
+    "  Left, Right            one column to the left or right\0"
+    "  CTRL+Left, CTRL+Right  one screen width to the left or right\0"
+    "  Home, End              the first column, or the end of the longest line\0"
+    "  ESC                    closes the window; the screen before is as it was\0",
+    "\nThe row above the file tells which lines and columns are shown, and how\0"
+    "many lines the file has and how long its longest line is.  A tab character\0"
+    "shows as a small circle (\t); blanks at the end of a line are not shown.\0",
+};
+
+// Topic 19: picking the header record from the file's lines.
+constexpr HelpBlock kHeaderRecordText[] = {
+    "                                Header Record\0",
+    "\nMany files begin with a line that names the fields instead of holding\0"
+    "data, such as  NAME,ADDRESS,CITY,STATE,ZIP.  F3 on the header record field\0"
+    "of a parameter screen lists the lines of your file, so that you can point\0"
+    "at that line instead of counting: move the selector bar onto it and press\0"
+    "ENTER.  Its number goes into the field, and on the matching screen your\0"
+    "fields carry its names.  ESC returns without changing the field.\0",
+    "\n  Up, Down               the selector bar one line up or down\0"
+    "  PgUp, PgDn             the bar to the top or bottom row, then a page on\0"
+    "  CTRL+PgUp, CTRL+PgDn   the first or the last page\0"
+    "  Left, Right            one column to the left or right\0"
+    "  CTRL+Left, CTRL+Right  one screen width to the left or right\0"
+    "  Home, End              the first column, or the end of the longest line\0",
+    "\nThe row above the list gives the number of the line under the bar.  The\0"
+    "header record and the lines above it are not imported.  When your file has\0"
+    "no header record, leave the field blank.\0",
+};
+
 constexpr HelpPage kMainMenu2{kMainMenu2Text};
 constexpr HelpPage kMainMenu1{kMainMenu1Text, &kMainMenu2};
 
-constexpr HelpPage kDelimited3{kDelimited3Text};
+constexpr HelpPage kDelimited4{kDelimited4Text};
+constexpr HelpPage kDelimited3{kDelimited3Text, &kDelimited4};
 constexpr HelpPage kDelimited2{kDelimited2Text, &kDelimited3};
 constexpr HelpPage kDelimited1{kDelimited1Text, &kDelimited2};
 
@@ -528,24 +653,36 @@ constexpr HelpPage kOverview1{kOverview1Text};
 constexpr HelpPage kFormatOverview2{kFormatOverview2Text};
 constexpr HelpPage kFormatOverview1{kFormatOverview1Text, &kFormatOverview2};
 
-constexpr HelpPage kMarking2{kMarking2Text};
+constexpr HelpPage kMarking3{kMarking3Text};
+constexpr HelpPage kMarking2{kMarking2Text, &kMarking3};
 constexpr HelpPage kMarking1{kMarking1Text, &kMarking2};
 
 constexpr HelpPage kTemplates1{kTemplates1Text};
+
+constexpr HelpPage kParsedFields1{kParsedFieldsText};
+// The phone page of topic 3 on its own, so that the topic ends with it.
+constexpr HelpPage kPhones1{kMatchup5Text};
+constexpr HelpPage kBrowse1{kBrowseText};
+constexpr HelpPage kHeaderRecord1{kHeaderRecordText};
 constexpr HelpPage kSelectTemplate1{kSelectTemplate1Text, &kTemplates1};
 constexpr HelpPage kSaveTemplate1{kSaveTemplate1Text, &kTemplates1};
 
 constexpr HelpIndexEntry kIndex[] = {
     {8, "ASCII Conversion Overview"},
     {1, "Main Menu"},
+    {18, "Browsing the File"},
     {2, "Delimited File Screen"},
     {4, "Columnar File Screen "},
+    {19, "Header Record"},
     {10, "Marking Columns"},
     {3, "Matching Up Fields"},
+    {15, "Parsed Fields"},
+    {17, "Preview and Suggested Matches"},
     {11, "Fixing Errors during Matchup"},
     {9, "Field Format Selection Overview"},
     {5, "Name Field Format Selection"},
     {6, "City/State Format Selection"},
+    {16, "Phone Numbers"},
     {7, "Date Format Selection"},
     {12, "Template Overview"},
     {13, "Selecting a Template"},
@@ -619,7 +756,13 @@ class HeaderNamePages {
 
 const HelpCatalogue& helpCatalogue() {
   static const HeaderNamePages headerNames(&kMatchup7);
-  static const HelpPage preview{kPreviewText, headerNames.first()};
+  static const HelpPage suggest{kSuggestText, headerNames.first()};
+  static const HelpPage preview{kPreviewText, &suggest};
+  // Topic 17: the preview page, F7's pages and the header names, without the
+  // rest of topic 3.
+  static const HeaderNamePages previewHeaderNames(nullptr);
+  static const HelpPage suggestAlone{kSuggestText, previewHeaderNames.first()};
+  static const HelpPage previewAlone{kPreviewText, &suggestAlone};
   static const HelpPage matchup6{kMatchup6Text, &preview};
   static const HelpPage matchup5{kMatchup5Text, &matchup6};
   static const HelpPage matchup4{kMatchup4Text, &matchup5};
@@ -637,7 +780,7 @@ const HelpCatalogue& helpCatalogue() {
   static const HelpCatalogue catalogue{
       {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &cityFormat1, &dateFormat1,
        &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1, &kSelectTemplate1,
-       &kSaveTemplate1},
+       &kSaveTemplate1, &kParsedFields1, &kPhones1, &previewAlone, &kBrowse1, &kHeaderRecord1},
       kIndex,
   };
   return catalogue;

@@ -1,11 +1,13 @@
 // The help window: a Help Index of the topics and the paged topic screens.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "help/help.h"
 #include "help/help_text.h"
 #include "screen/menus.h"
+#include "screen/scroll_list.h"
 #include "state/program_state.h"
 
 namespace ac {
@@ -89,6 +91,7 @@ class HelpViewer {
     scr_.hideCursor();
     scr_.flushKeys();
     st_.helpIndexChoice = 1;
+    indexTop_ = 1;
     scr_.clearScreen(kWindowFg, kWindowBg);
     int bottom = rows_ - 1, right = cols_ - 1;
     con.writeNChar(0, 0, 205, cols_);
@@ -115,6 +118,8 @@ class HelpViewer {
     scr_.fillRect(' ', kWindowFg, kWindowBg, keyRow(), 1, 1, cols_ - 2);
   }
 
+  // The index rows below its heading; when the titles do not fit them the
+  // list scrolls, Up and Down still wrapping around its ends.
   int runIndex() {
     clearWorkArea();
     for (const ScreenText& t : kIndexKeys) scr_.putText(onRow(t, keyRow()));
@@ -124,33 +129,48 @@ class HelpViewer {
 
     size_t longest = 0;
     for (const HelpIndexEntry& e : texts_.index) longest = std::max(longest, std::strlen(e.title));
-    int width = static_cast<int>(longest);
-    int column = cols_ / 2 - width / 2;
+    const int width = static_cast<int>(longest);
+    const int column = cols_ / 2 - width / 2;
+    const int firstRow = headingRow + 2;
+    const int count = static_cast<int>(texts_.index.size());
+    const int shownRows = std::clamp(textBottom() - firstRow + 1, 1, std::max(count, 1));
     BarList bars;
-    int row = headingRow + 2;
-    for (const HelpIndexEntry& e : texts_.index) {
-      scr_.putText({kAttrWindow, static_cast<int16_t>(row), static_cast<int16_t>(column), e.title});
-      bars.append(makeBar(row, column, width));
-      ++row;
-    }
-    selectBar(scr_, bars, st_.helpIndexChoice, kBarGroup, 1, 1);
+    for (int i = 0; i < shownRows; ++i) bars.append(makeBar(firstRow + i, column, width));
+    const ScrollList list(count, shownRows, shownRows);
+
+    int& current = st_.helpIndexChoice;
+    current = std::clamp(current, 1, std::max(count, 1));
+    indexTop_ = std::clamp(indexTop_, std::max(1, current - shownRows + 1), current);
+    auto drawEntries = [&] {
+      scr_.fillRect(' ', kWindowFg, kWindowBg, firstRow, column, shownRows, width);
+      for (int i = 0; i < shownRows && indexTop_ + i <= count; ++i)
+        scr_.putChars(firstRow + i, column, texts_.index[static_cast<size_t>(indexTop_ + i - 1)].title);
+      selectBar(scr_, bars, current - indexTop_ + 1, kBarGroup, 1, 1);
+    };
+    auto jumpTo = [&](int entry) {
+      current = entry;
+      indexTop_ = entry == 1 ? 1 : list.greatestTop();
+    };
+    drawEntries();
 
     for (;;) {
-      switch (scr_.readKey()) {
-        case key::kDown:
-        case key::kRight: barDown(scr_, bars, kBarGroup, 1); break;
-        case key::kUp:
-        case key::kLeft: barUp(scr_, bars, kBarGroup, 1); break;
+      int k = scr_.readKey();
+      switch (k) {
         case key::kEsc: return kLeaveHelp;
         case key::kEnter:
-        case key::kCtrlEnter: {
-          int chosen = selectedIndex(bars, kBarGroup);
-          if (chosen >= 1) return texts_.index[static_cast<size_t>(chosen - 1)].topic;
-          break;
-        }
+        case key::kCtrlEnter:
+          if (count > 0) return texts_.index[static_cast<size_t>(current - 1)].topic;
+          continue;
+        case key::kRight: k = key::kDown; break;
+        case key::kLeft: k = key::kUp; break;
         default: break;
       }
-      st_.helpIndexChoice = selectedIndex(bars, kBarGroup);
+      std::optional<ScrollList::Move> moved = list.onKey(k, indexTop_, current);
+      if (!moved) continue;
+      if (*moved == ScrollList::Move::kNone && (k == key::kDown || k == key::kUp))
+        jumpTo(k == key::kDown ? 1 : count);
+      else if (*moved == ScrollList::Move::kNone) continue;
+      drawEntries();
     }
   }
 
@@ -254,6 +274,7 @@ class HelpViewer {
   const HelpCatalogue& texts_;
   int rows_;
   int cols_;
+  int indexTop_ = 1;  // the index entry on its first row
 };
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(FormatPopupTest, Geometry) {
   };
   const Case cases[] = {{FieldKind::kName, 3, 26, 18, 28, 3},
                         {FieldKind::kCityStateZip, 8, 25, 9, 30, 2},
-                        {FieldKind::kDate, 7, 23, 11, 34, 2}};
+                        {FieldKind::kDate, 6, 23, 12, 34, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     con.clearShots();
@@ -138,11 +138,7 @@ TEST_F(FormatPopupTest, KeysChooseACode) {
        {key::kUp, key::kEnter},
        format::kMiddleFirstLast,
        0},
-      {"Up from the first date wraps",
-       FieldKind::kDate,
-       {key::kUp, key::kEnter},
-       format::kDateDMonthNameY,
-       0},
+      {"Up from the first date wraps", FieldKind::kDate, {key::kUp, key::kEnter}, format::kDateDMY, 0},
       {"Down past the last city wraps",
        FieldKind::kCityStateZip,
        {key::kDown, key::kDown, key::kDown, key::kEnter},

@@ -1,9 +1,11 @@
 // The matchup screen: database fields matched to the input file's fields.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/core/records.h"
+#include "engine/fields/header_suggest.h"
 #include "state/flow_result.h"
 
 namespace ac {
@@ -11,7 +13,13 @@ struct ProgramState;
 struct InputField;
 struct FieldMatchup;
 void buildMatchupList(ProgramState& st);
-FlowResult matchupScreen(ProgramState& st);  // kAccepted or kEscaped
+// How the matchup screen opens: with fresh targets, or, coming back to it,
+// with the matches it had and a status that says what was lost.
+struct MatchupEntry {
+  bool keepMatches = false;
+  std::string status;
+};
+FlowResult matchupScreen(ProgramState& st, const MatchupEntry& entry = {});  // kAccepted or kEscaped
 void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target);
 // The chosen code, 1 without choices, -1 ESC. `status` says in the status
 // field whose format is asked, when the user did not just pick the field.
@@ -21,10 +29,6 @@ int formatPopup(ProgramState& st, FieldKind kind, std::string_view status = {});
 // the file has no line that the conversion takes.
 bool previewWindow(ProgramState& st);
 
-struct SuggestResult {
-  int fieldsMatched = 0;
-  bool anyName = false;  // some header name named a free target
-};
 // F7: matches from the header names of the unmatched fields, asking for
 // formats as the screen does.
 SuggestResult suggestMatches(ProgramState& st);

@@ -6,12 +6,14 @@
 
 #include "browse/browse.h"
 #include "engine/convert/import_record.h"
+#include "engine/fields/layout_guess.h"
 #include "engine/fields/match_rules.h"
 #include "help/help.h"
 #include "matchup/matchup.h"
 #include "screen/menus.h"
 #include "screen/scroll_list.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "templates/store_session.h"
 #include "templates/template_screens.h"
 #include "util/text.h"
@@ -48,6 +50,7 @@ const ScreenText kMatchupTexts[] = {
     {kAttrLabel, 16, 23, " corresponding data fields, press"},
     {kAttrLabel, 17, 23, " CTRL+ENTER to begin conversion"},
     {kAttrLabel, 18, 23, "   of the file, ESC to exit."},
+    {kAttrLabel, 19, 23, " F6 to Preview, F7 to Suggest"},
     {kAttrLabel, 20, 23, " F1 for HELP"},
     {kAttrLabel, 21, 23, " F2 to View your data file"},
     {kAttrLabel, 22, 23, " F3 to Remove ALL matches"},
@@ -66,8 +69,8 @@ struct Column {
 
 class MatchupScreen {
  public:
-  explicit MatchupScreen(ProgramState& state)
-      : st(state), scr(state.screen), changedOnEntry(state.templates.setupChanged) {}
+  MatchupScreen(ProgramState& state, const MatchupEntry& entry)
+      : st(state), scr(state.screen), changedOnEntry(state.templates.setupChanged), entry_(entry) {}
 
   FlowResult run() {
     enter();
@@ -86,6 +89,7 @@ class MatchupScreen {
   ProgramState& st;
   Screen& scr;
   int16_t changedOnEntry;
+  const MatchupEntry& entry_;
   BarList bars;
   Column targets{kTargetFocus, kTargetLeft};
   Column fields{kFieldFocus, kFieldLeft};
@@ -110,7 +114,8 @@ class MatchupScreen {
   void enter() {
     scr.saveRegion(-1, 0, 0, 0);
     scr.drawMainFrame();
-    if (!st.templates.templateLoaded) buildMatchupList(st);
+    if (!st.templates.templateLoaded && !entry_.keepMatches) buildMatchupList(st);
+    status = entry_.status;
     for (int g : {kTargetFocus, kFieldFocus}) {
       for (int i = 0; i < kWindowRows; ++i) {
         SelectorBar bar;
@@ -283,7 +288,18 @@ class MatchupScreen {
     return FlowResult::kAccepted;
   }
 
+  // Asked first: one key would otherwise lose every match.
   void removeAllMatches() {
+    int matches = 0;
+    for (const FieldMatchup& m : st.setup.matchupList) matches += m.inputFieldNumber != 0;
+    if (matches > 0) {
+      scr.messageBox(matches == 1
+                         ? std::string("Remove the match? ENTER removes, ESC keeps")
+                         : "Remove all " + std::to_string(matches) + " matches? ENTER removes, ESC keeps");
+      int remove = scr.confirmKey();
+      scr.restoreRegion();
+      if (!remove) return;
+    }
     unmatchAll(st.setup);
     st.templates.setupChanged = 1;
     resetView();
@@ -292,6 +308,7 @@ class MatchupScreen {
   void resetToTemplate() {
     if (!st.templates.templateLoaded) {
       scr.beep(kToneMenu);
+      status = "No template is in use";
       return;
     }
     LoadTemplate(st, st.templates.selectedTemplate, 2);
@@ -312,7 +329,7 @@ class MatchupScreen {
     SuggestResult r = suggestMatches(st);
     if (!r.anyName) {
       scr.beep(kToneMenu);
-      status = "No header name matches a field";
+      status = "No header name matches a field" + separatorHint();
       return;
     }
     status = std::to_string(r.fieldsMatched) + (r.fieldsMatched == 1 ? " field" : " fields") +
@@ -320,6 +337,15 @@ class MatchupScreen {
     if (r.fieldsMatched == 0) return;
     st.templates.setupChanged = 1;
     redrawTargets = true;
+  }
+
+  // A header split by the wrong separator is one long name.
+  std::string separatorHint() {
+    if (st.setup.fileKind != FileKind::kDelimited) return {};
+    const std::string* line = readLineOrStop(st, st.setup.headerRecord);
+    const uint8_t likelier = line ? likelierSeparator(*line, st.setup.separatorChar) : 0;
+    if (!likelier) return {};
+    return "; the header looks separated by " + describeLayoutChar(likelier);
   }
 
   void chooseTarget() {
@@ -382,8 +408,8 @@ class MatchupScreen {
 
 }  // namespace
 
-FlowResult matchupScreen(ProgramState& st) {
-  MatchupScreen screen(st);
+FlowResult matchupScreen(ProgramState& st, const MatchupEntry& entry) {
+  MatchupScreen screen(st, entry);
   return screen.run();
 }
 

@@ -35,6 +35,11 @@ struct Shot {
   const Grid& attrs;
 };
 Shot shotOf(const ShotConsole& con, size_t i) { return {con.shots.at(i), con.attrs.at(i)}; }
+std::string joinedText(const Shot& s) {
+  std::string all;
+  for (const std::string& row : s.text) all += row + "\n";
+  return all;
+}
 
 class MatchupScreenTest : public ::testing::Test {
  protected:
@@ -124,7 +129,7 @@ TEST_F(MatchupScreenTest, FirstScreenWithFiveFields) {
                 " without selecting a match from     ",   " your file, press TAB key           ",
                 "When you have finished matching     ",   " corresponding data fields, press   ",
                 " CTRL+ENTER to begin conversion     ",   "   of the file, ESC to exit.        ",
-                "                                    ",   " F1 for HELP                        ",
+                " F6 to Preview, F7 to Suggest       ",   " F1 for HELP                        ",
                 " F2 to View your data file          ",   " F3 to Remove ALL matches           ",
                 " F4 to Remove only SELECTED match   ",   "                                    ",
             }));
@@ -245,9 +250,9 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
   EXPECT_EQ(field(1).kind, FieldKind::kTelephone);
   EXPECT_EQ(target(21).inputFieldNumber, 1);
   // No popup at AREA CODE: the keys after it reached the matchup screen.
-  EXPECT_EQ(region(shot(afterArea).text, 7, 23, 11, 34), region(shot(0).text, 7, 23, 11, 34));
+  EXPECT_EQ(region(shot(afterArea).text, 6, 23, 12, 34), region(shot(0).text, 6, 23, 12, 34));
 
-  EXPECT_EQ(region(shot(datePopup).text, 7, 23, 11, 34), (Grid{
+  EXPECT_EQ(region(shot(datePopup).text, 6, 23, 12, 34), (Grid{
                                                              "┌────────────────────────────────┐",
                                                              "│   SELECT A DATE FORMAT:        │",
                                                              "│ with or without delimiters     │",
@@ -257,6 +262,7 @@ TEST_F(MatchupScreenTest, TelephoneAsksNothingAndDateAsksAtOnce) {
                                                              "│ YYyy/DD/MM   w/or/wo delimiter │",
                                                              "│ MMMmmmmm DD, YYYY              │",
                                                              "│ DD MMMmmmm YYYY                │",
+                                                             "│ DD/MM/YYnn   w/or/wo delimiter │",
                                                              "│                                │",
                                                              "└─F1 = HELP──────────────────────┘",
                                                          }));
@@ -541,13 +547,15 @@ TEST_F(MatchupScreenTest, CtrlEnterAcceptsUnchanged) {
 // and the screen stays.
 TEST_F(MatchupScreenTest, CtrlEnterWithNothingMatchedIsRefused) {
   addFields(2);
-  keys({key::kF5, key::kCtrlEnter});  // F5 without a template only beeps
+  keys({key::kF5, 'q', key::kCtrlEnter});  // F5 without a template beeps and says why
   const size_t refused = here();
   match(1, 1);
-  keys({key::kF3, key::kCtrlEnter});  // every match removed again
+  keys({key::kF3, key::kEnter, key::kCtrlEnter});  // every match removed again
   const size_t removed = here();
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
+  EXPECT_NE(shot(1).text[2].find("No template is in use"), std::string::npos);
+  EXPECT_EQ(shot(2).text, shot(0).text) << "the message goes with the next key";
   EXPECT_EQ(countTone(testing::kErrorTone), 2);
   for (size_t at : {refused, removed}) {
     EXPECT_EQ(region(shot(at).text, 2, 19, 1, 19), (Grid{"No field is matched"})) << at;
@@ -562,9 +570,16 @@ TEST_F(MatchupScreenTest, F3RemovesEverythingAndStartsOver) {
   match(9, 2);
   press(key::kDown, 5);
   keys({key::kEnter, key::kF3});
+  size_t asked = here();
+  keys({key::kEsc});  // ESC keeps them
+  size_t kept = here();
+  keys({key::kF3, key::kEnter});
   size_t cleared = here();
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
+  EXPECT_NE(joinedText(shot(asked)).find("Remove all 3 matches? ENTER removes, ESC keeps"),
+            std::string::npos);
+  EXPECT_EQ(joinedText(shot(kept)).find("Remove all"), std::string::npos);
   EXPECT_EQ(shot(cleared).text, shot(0).text);
   EXPECT_EQ(shot(cleared).attrs, shot(0).attrs);
   for (const FieldMatchup& m : st.setup.matchupList) EXPECT_EQ(m.inputFieldNumber, 0) << m.targetName;

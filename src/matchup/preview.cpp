@@ -34,7 +34,12 @@ constexpr char kKeys[] = "Up/Dn line  ^PgUp/^PgDn first/last  ESC close";
 
 class Preview {
  public:
-  explicit Preview(ProgramState& state) : st(state), scr(state.screen) {
+  explicit Preview(ProgramState& state)
+      : st(state),
+        scr(state.screen),
+        junk(st.setup.fileKind == FileKind::kColumnar
+                 ? ReportJunk::ofFile(st.files.lineIndex, st.setup.headerRecord)
+                 : ReportJunk{}) {
     for (const FieldMatchup& m : st.setup.matchupList)
       if (m.inputFieldNumber != 0) matched.push_back(&m);
   }
@@ -61,6 +66,9 @@ class Preview {
  private:
   ProgramState& st;
   Screen& scr;
+  // A report's junk lines are shown, with no record, so that the user sees
+  // them left out.
+  const ReportJunk junk;
   std::vector<const FieldMatchup*> matched;
   int32_t line = 0;
   int listTop = 0;  // index into `matched` of the first row shown
@@ -69,9 +77,10 @@ class Preview {
   int32_t nextLine(int32_t from, int step) {
     ValueList values;
     for (int32_t n = from + step; n >= 1 && n <= st.files.lineIndex.lineCount; n += step) {
-      bool converted = lineValues(st.files.lineIndex, st.setup, n, values);
+      bool shown = lineValues(st.files.lineIndex, st.setup, n, values, &junk) ||
+                   isJunkLine(st.files.lineIndex, st.setup, junk, n);
       stopOnLineIndexFault(st, n);
-      if (converted) return n;
+      if (shown) return n;
     }
     return 0;
   }
@@ -97,17 +106,17 @@ class Preview {
       case key::kCtrlPgDn: moveTo(nextLine(st.files.lineIndex.lineCount + 1, -1)); break;
       case key::kPgUp: scroll(-1); break;
       case key::kPgDn: scroll(1); break;
-      case key::kF1: ShowHelp(st, 3); break;
+      case key::kF1: ShowHelp(st, kHelpPreview); break;
       default: scr.beep(kToneMenu); break;
     }
   }
 
   void draw() {
     ValueList values;
-    lineValues(st.files.lineIndex, st.setup, line, values);
+    lineValues(st.files.lineIndex, st.setup, line, values, &junk);
     stopOnLineIndexFault(st, line);
     const std::vector<std::string> targets =
-        targetValues(ParseContext{st.files.nameTables(), st.files.runYear}, st.setup, values);
+        targetValues(ParseContext{st.files.nameTables(), st.files.runDate}, st.setup, values);
     bool record =
         std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
 

@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/progress.h"
+#include "engine/fields/delimited_pass.h"
 #include "engine/fields/header_match.h"
+#include "engine/fields/input_fields.h"
+#include "engine/run/parameters.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
+#include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
 #include "testing/shot_console.h"
@@ -212,6 +217,100 @@ TEST(SuggestDocs, ReadmeListsTheHeaderNames) {
         "| " + names + " | " + describeTargets(std::span(row.targets.data(), count)) + " |";
     EXPECT_NE(readme.find(line), std::string::npos) << line;
   }
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+using testing::InputFixture;
+using testing::region;
+using testing::ShotConsole;
+
+// F7 over a scanned file, its header record 1 split by `separator`.
+class SuggestFileTest : public ::testing::Test {
+ protected:
+  void open(const std::string& content, uint8_t separator) {
+    fx = std::make_unique<InputFixture>(content, InputFixture::kScanned, std::make_unique<ShotConsole>());
+    ASSERT_EQ(fx->scanStatus, 0);
+    RunFiles& f = st().files;
+    ASSERT_EQ(loadNameTable(stderr, "SALUTAT.TBL",
+                            std::string(ASCIICONV_SOURCE_DIR) + "/examples/SALUTAT.TBL", f.salutations, "x"),
+              1);
+    ConversionSetup& s = st().setup;
+    s.fileKind = FileKind::kDelimited;
+    s.separatorChar = separator;
+    s.surroundChar = '"';
+    s.headerRecord = 1;
+    FILE* log = std::tmpfile();
+    checkHeaderLine(f.lineIndex, log, 1, separator, '"');
+    uint16_t count = 0;
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    ASSERT_TRUE(delimitedPass(f.lineIndex, log, separator, '"', 0, count, quiet, goOn).ok());
+    buildInputFieldList(f.lineIndex, log, s, 2, 1, count);
+    std::fclose(log);
+    st().templates.templateLoaded = 1;  // the lists as built here
+    buildFreshMatchups(s.matchupList);
+  }
+  // F7, `keys` for its popups, then ESC twice; the status row after F7.
+  std::string f7(std::vector<int> keys) {
+    con().pushKey(key::kF7);
+    for (int k : keys) con().pushKey(k);
+    con().pushKeys({key::kEsc, key::kEsc});
+    EXPECT_EQ(matchupScreen(st()), FlowResult::kEscaped);
+    return region(con().shots.at(keys.size() + 1), 2, 0, 1, 80).front();
+  }
+  ShotConsole& con() { return static_cast<ShotConsole&>(fx->con); }
+  ProgramState& st() { return fx->st; }
+  static std::string row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+  std::string fieldOf(int t) {
+    const int n = st().setup.matchupList.itemAt(t)->inputFieldNumber;
+    return n ? st().setup.inputFieldList.itemAt(n)->name : "";
+  }
+
+  std::unique_ptr<InputFixture> fx;
+};
+
+TEST_F(SuggestFileTest, NoMatchNamesTheSeparatorTheHeaderLooksSplitBy) {
+  struct Case {
+    const char* file;
+    uint8_t chosen;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"First Name;Last Name;Zip\r\nAnn;Lee;89501\r\n", ',',
+       row("  No header name matches a field; the header looks separated by ';'")},
+      {"First Name\tLast Name\r\nAnn\tLee\r\n", '|',
+       row("  No header name matches a field; the header looks separated by TAB")},
+      {"Shoe size,Colour\r\n9,red\r\n", ',', row("  Function Status: No header name matches a field")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    open(c.file, c.chosen);
+    EXPECT_EQ(f7({}), c.status);
+  }
+}
+
+// A spreadsheet's Title of salutations, and names cut to 20 characters
+// compared in full.
+TEST_F(SuggestFileTest, ExportsThroughTheScreen) {
+  open(
+      "Title,Job Title,First Name,Address 1 - Extended Address,Address 1 - Street,Address 1 - Postal "
+      "Code\r\n"
+      "Mr.,Chemist,John,Apt 2,1 Main St,89501\r\n"
+      "Ms,Buyer,Ann,,7 Oak Ave,89801\r\n"
+      "Dr,,Bob,,9 Elm St,\r\n",
+      ',');
+  EXPECT_EQ(f7({}), row("  Function Status: 6 fields matched from the header"));
+  EXPECT_EQ(fieldOf(4), "Title");
+  EXPECT_EQ(fieldOf(16), "Job Title");
+  EXPECT_EQ(fieldOf(3), "First Name");
+  EXPECT_EQ(fieldOf(6), "Address 1 - Street");
+  EXPECT_EQ(fieldOf(7), "Address 1 - Extended");
+  EXPECT_EQ(fieldOf(12), "Address 1 - Postal C");
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ constexpr const char* kHowToAccept = "CTRL+ENTER or Ctrl+J accepts the values";
 
 class ParamForm {
  public:
-  ParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys)
-      : st_(st), scr_(st.screen), items_(items), keys_(keys), group_(keys.firstGroup) {}
+  ParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys, std::string_view status)
+      : st_(st), scr_(st.screen), items_(items), keys_(keys), group_(keys.firstGroup), status_(status) {}
 
   FlowResult run() {
     for (FormItem& item : items_) loadField(scr_, &item, edit_);
@@ -69,7 +69,8 @@ class ParamForm {
     scr_.setCursorShape(1);
     placeCursor();
     focusGroup(scr_, items_, group_);
-    scr_.clearStatus();
+    if (status_.empty()) scr_.clearStatus();
+    else scr_.showStatus(status_);
     std::optional<FlowResult> result;
     while (!result) {
       int k = scr_.readKey();
@@ -220,23 +221,38 @@ class ParamForm {
   BarList& items_;
   const ParamFormKeys& keys_;
   int group_;
+  std::string_view status_;
   EditText edit_;
 };
 
 }  // namespace
 
-FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys) {
-  return ParamForm(st, items, keys).run();
+FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys,
+                        std::string_view status) {
+  return ParamForm(st, items, keys, status).run();
 }
 
-bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount) {
+std::string droppedMatchesText(int dropped) {
+  if (dropped <= 0) return std::string();
+  if (dropped == 1) return "1 match dropped: its field is gone";
+  return std::to_string(dropped) + " matches dropped: their fields are gone";
+}
+
+bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount,
+                      const FieldRenumbering* keep) {
   st.screen.clearStatus();
+  MatchupEntry entry;
   if (!st.templates.templateLoaded) {
+    const KeptMatches kept = keep ? keepMatches(st.setup) : KeptMatches{};
     buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord,
                         fieldCount);
     stopOnLineIndexFault(st, headerRecord);
+    if (keep && st.setup.matchupList.count() > 0) {
+      entry.keepMatches = true;
+      entry.status = droppedMatchesText(restoreMatches(st.setup, kept, *keep));
+    }
   }
-  return matchupScreen(st) == FlowResult::kAccepted;
+  return matchupScreen(st, entry) == FlowResult::kAccepted;
 }
 
 }  // namespace ac

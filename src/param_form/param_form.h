@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/fields/kept_matches.h"
 #include "screen/menus.h"
 #include "state/flow_result.h"
 
@@ -41,10 +42,18 @@ int validateForm(Screen& scr, BarList& list, int32_t lineCount);
 
 // Runs the form until a valid CTRL+ENTER (kAccepted) or ESC (kEscaped). Every
 // edit is stored into the item's value at once; the caller keeps or undoes them.
-FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys);
+// `status` is shown until the first key.
+FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys,
+                        std::string_view status = {});
 
 // The end of an accepted form: the input fields built (unless a template
 // supplied them), then the matchup screen. True when the matchup was accepted.
-bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount);
+// Coming back to the matchup screen, `keep` carries the earlier matches over
+// to the rebuilt fields; without it the screen starts with none.
+bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount,
+                      const FieldRenumbering* keep = nullptr);
+
+// The status that tells how many matches going back cost.
+std::string droppedMatchesText(int dropped);
 
 }  // namespace ac

@@ -1,5 +1,6 @@
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/interrupt.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr int kStatusRow = 2;
 constexpr int kStatusCol = 19;
 constexpr int kStatusWidth = 60;
+constexpr int kLabelCol = 2;
+constexpr char kStatusLabel[] = "Function Status:";
 const char kTitle[] = "Converting ASCII File For Import";
 }  // namespace
 
@@ -93,23 +96,55 @@ void Screen::messageBox(std::string_view text) {
   con_.setCursorShape(hiddenCursor_);
 }
 
+void Screen::messageBox(std::string_view first, std::string_view second) {
+  int width = static_cast<int>(std::max(first.size(), second.size())) + 4;
+  int top = (25 - 6) / 2;
+  int left = (columns_ - width) / 2;
+  openBox(15, 2, top, left, 6, width);
+  con_.writeChars(top + 2, left + 2, first);
+  con_.writeChars(top + 3, left + 2, second);
+  con_.setCursorShape(hiddenCursor_);
+}
+
 void Screen::drawMainFrame() {
   ScreenText title{kAttrTitle, 1, static_cast<int16_t>(centreColumn(kTitle)), kTitle};
   clearScreen(11, 1);
   putText(title);
-  putText({kAttrText, 2, 2, "Function Status:"});
+  putText({kAttrText, kStatusRow, kLabelCol, kStatusLabel});
   con_.writeNAttr(kStatusRow, kStatusCol, kAttrText, kStatusWidth);
   con_.writeNCell(0, 0, Cell{223, kAttrTitle}, columns_);
 }
 
 void Screen::showStatus(std::string_view text) {
-  if (text.size() > static_cast<size_t>(kStatusWidth)) text = text.substr(0, kStatusWidth);
+  if (text.size() > static_cast<size_t>(kStatusWidth)) {
+    constexpr int kWide = kStatusCol + kStatusWidth - kLabelCol;
+    if (text.size() > static_cast<size_t>(kWide)) text = text.substr(0, kWide);
+    // The field's colour over the label and the gap before the field too.
+    con_.writeNAttr(kStatusRow, kLabelCol, kAttrText, kStatusCol - kLabelCol);
+    con_.writeChars(kStatusRow, kLabelCol, text);
+    con_.writeNChar(kStatusRow, kLabelCol + static_cast<int>(text.size()), ' ',
+                    kWide - static_cast<int>(text.size()));
+    wideStatus_ = true;
+    return;
+  }
+  restoreStatusLabel();
   con_.writeChars(kStatusRow, kStatusCol, text);
   con_.writeNChar(kStatusRow, kStatusCol + static_cast<int>(text.size()), ' ',
                   kStatusWidth - static_cast<int>(text.size()));
 }
 
-void Screen::clearStatus() { con_.writeNChar(kStatusRow, kStatusCol, ' ', kStatusWidth); }
+void Screen::clearStatus() {
+  restoreStatusLabel();
+  con_.writeNChar(kStatusRow, kStatusCol, ' ', kStatusWidth);
+}
+
+void Screen::restoreStatusLabel() {
+  if (!wideStatus_) return;
+  wideStatus_ = false;
+  con_.writeChars(kStatusRow, kLabelCol, kStatusLabel);
+  const int end = kLabelCol + static_cast<int>(sizeof kStatusLabel - 1);
+  con_.writeNChar(kStatusRow, end, ' ', kStatusCol - end);
+}
 
 int Screen::centreColumn(std::string_view text) const {
   int len = static_cast<int>(text.size());

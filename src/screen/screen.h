@@ -30,7 +30,7 @@ inline constexpr int kCtrlEnter = 10;
 inline constexpr int kEnter = 13;
 inline constexpr int kEsc = 27;
 inline constexpr int kShiftTab = -15;
-inline constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, kF7 = -65;
+inline constexpr int kF1 = -59, kF2 = -60, kF3 = -61, kF4 = -62, kF5 = -63, kF6 = -64, kF7 = -65, kF8 = -66;
 inline constexpr int kHome = -71, kEnd = -79;
 inline constexpr int kUp = -72, kDown = -80;
 inline constexpr int kPgUp = -73, kPgDn = -81;
@@ -99,7 +99,11 @@ class Screen {
   void clearScreen(int fg, int bg);
   void openBox(int fg, int bg, int top, int left, int height, int width);
   void messageBox(std::string_view text);
+  // A box of two lines, as wide as the longer one.
+  void messageBox(std::string_view first, std::string_view second);
   void drawMainFrame();
+  // A text longer than the field's 60 cells takes the label's room as well,
+  // until the next status puts the label back.
   void showStatus(std::string_view text);
   void clearStatus();
   int centreColumn(std::string_view text) const;
@@ -134,6 +138,9 @@ class Screen {
   CursorShape normalCursor_{};
   CursorShape hiddenCursor_{};
   CursorShape insertCursor_{};
+  bool wideStatus_ = false;  // the label is covered
+
+  void restoreStatusLabel();
 };
 
 inline uint8_t makeAttr(int fg, int bg) { return static_cast<uint8_t>(bg * 16 + (fg % 16)); }

@@ -126,16 +126,13 @@ TEST_F(ScreenTest, ColoursBecomeTheirAttributes) {
   }
 }
 
-TEST_F(ScreenTest, StatusFieldShowsAtMostSixtyCharacters) {
+TEST_F(ScreenTest, StatusFieldShowsItsText) {
   struct Case {
     const char* what;
     std::string text;
     std::string field;  // the 60 cells after the call
   };
-  std::string letters75;
-  for (int i = 0; i < 75; ++i) letters75 += static_cast<char>('a' + i % 26);
   const Case cases[] = {
-      {"long text is cut", letters75, letters75.substr(0, 60)},
       {"short text blanks the rest", "0123456789", "0123456789" + std::string(50, ' ')},
       {"exactly sixty", std::string(60, 'Z'), std::string(60, 'Z')},
       {"empty text clears", "", std::string(60, ' ')},
@@ -152,6 +149,35 @@ TEST_F(ScreenTest, StatusFieldShowsAtMostSixtyCharacters) {
   }
   scr.clearStatus();
   EXPECT_EQ(textRows(con, 2, 18, 1, 62), (Grid{"<" + std::string(60, ' ') + ">"}));
+}
+
+// A longer text covers the label instead of being cut at the field's end;
+// the next status puts the label back.
+TEST_F(ScreenTest, LongerStatusTakesTheLabelsRoom) {
+  std::string letters;
+  for (int i = 0; i < 80; ++i) letters += static_cast<char>('a' + i % 26);
+  const std::string label = "  Function Status: ";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"sixty-one", letters.substr(0, 61), "  " + letters.substr(0, 61) + std::string(17, ' ')},
+      {"cut at the screen's last column but one", letters, "  " + letters.substr(0, 77) + " "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scr.drawMainFrame();
+    scr.showStatus(c.text);
+    EXPECT_EQ(textRows(con, 2, 0, 1, 80), (Grid{c.row}));
+    EXPECT_EQ(testing::attrRows(con, 2, 2, 1, 77), (Grid{std::string(77, 'W')}));
+    scr.showStatus("short");
+    EXPECT_EQ(textRows(con, 2, 0, 1, 80), (Grid{label + "short" + std::string(56, ' ')}));
+    scr.showStatus(c.text);
+    scr.clearStatus();
+    EXPECT_EQ(textRows(con, 2, 0, 1, 80), (Grid{label + std::string(61, ' ')}));
+  }
 }
 
 TEST_F(ScreenTest, MainFrame) {

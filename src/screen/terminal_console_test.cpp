@@ -597,7 +597,8 @@ TEST(TerminalConsole, SuspendAndResumeResetAndAskForModifiedKeysAgain) {
 // frames that are sent must still come while the work runs, not only at its
 // end. The pretend scan is long enough to span several send intervals.
 TEST(TerminalConsole, ProgressDuringLongWorkReachesTheScreen) {
-  constexpr long kLines = 8000000;
+  // Long enough for several frames at 50 ms even when the machine is busy.
+  constexpr long kLines = 40000000;
   Demo d({}, {"--progress", std::to_string(kLines)});
   std::set<long> shown;  // line numbers seen in the box while it was up
   ASSERT_TRUE(d.s.waitUntil(

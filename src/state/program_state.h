@@ -29,6 +29,10 @@ struct ProgramState {
   // The help viewer's remembered index selection.
   int helpIndexChoice = 1;
 
+  // The delimited form guesses the file's layout once a run, for the first
+  // new setup it shows.
+  bool layoutGuessed = false;
+
   // Where the log stood when the run's first delimited pass began, -1 before
   // it: a later pass cuts the log back there.
   long delimitedPassLog = -1;

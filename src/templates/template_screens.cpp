@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/run/template_apply.h"
 #include "help/help.h"
@@ -19,6 +20,12 @@
 namespace ac {
 
 namespace {
+
+// The first line of a confirmation, naming the template: on two lines even a
+// 40-character name fits the box on the 80-column screen.
+std::string namingLine(std::string_view lead, std::string_view name) {
+  return std::string(lead) + "\"" + std::string(name) + "\"?";
+}
 
 // ---- Template Selection ----
 
@@ -126,7 +133,8 @@ class SelectionScreen {
   }
 
   void remove() {
-    scr.messageBox("ENTER to confirm deletion, ESC to cancel");
+    scr.messageBox(namingLine("Delete the template ", chosenName()),
+                   "ENTER to confirm deletion, ESC to cancel");
     int confirmed = scr.confirmKey();
     scr.restoreRegion();
     if (!confirmed) return;
@@ -145,6 +153,11 @@ class SelectionScreen {
     if (chosen < firstShown) firstShown = chosen;
     if (chosen > firstShown + kListRows - 1) firstShown = chosen - (kListRows - 1);
     redraw();
+  }
+
+  const char* chosenName() const {
+    const TemplateEntry* e = st.templates.templateDirectory.itemAt(chosen);
+    return e ? e->name : "";
   }
 
   void writeName(int row, int n) {
@@ -296,7 +309,8 @@ class SaveDialog {
     TemplateEntry* e = dir.moveFirst();
     while (e && compareTemplateNames(e->name, entry.name) != 0) e = dir.moveNext();
     if (e) {
-      scr.messageBox("Press ENTER to replace, ESC to enter new name");
+      scr.messageBox(namingLine("Replace the template ", e->name),
+                     "Press ENTER to replace, ESC to enter new name");
       int replace = scr.confirmKey();
       scr.restoreRegion();
       if (!replace) return;

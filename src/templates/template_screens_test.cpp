@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/screen.h"
@@ -14,6 +15,7 @@ namespace ac {
 namespace {
 
 using namespace tmpltest;
+using testing::Grid;
 using testing::kMenuTone;
 using testing::kRefusedTone;
 using testing::region;
@@ -357,6 +359,63 @@ TEST(SaveTemplateDialog, ANameEqualButForCaseAsksBeforeReplacing) {
   EXPECT_EQ(b.con.shots.size(), 8u);  // ESC went back to editing, the second ENTER asked again
   EXPECT_EQ(b.st.templates.templateDirectory.cursorIndex(), 2);
   EXPECT_STREQ(e.name, "bETA");
+}
+
+// The box of a confirmation (two lines, centred on rows 9-14), as shown.
+Grid confirmationBox(const std::string& first, const std::string& second) {
+  const size_t inner = std::max(first.size(), second.size()) + 2;
+  auto line = [&](const std::string& t) {
+    return "\u2502 " + t + std::string(inner - 1 - t.size(), ' ') + "\u2502";
+  };
+  return {"\u250c" + repeat("\u2500", static_cast<int>(inner)) + "\u2510",
+          line(""),
+          line(first),
+          line(second),
+          line(""),
+          "\u2514" + repeat("\u2500", static_cast<int>(inner)) + "\u2518"};
+}
+// The first shot whose row 11 holds `text`, or -1.
+int shotShowing(const std::vector<Grid>& shots, const std::string& text) {
+  for (size_t i = 0; i < shots.size(); ++i)
+    if (shots[i][11].find(text) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(TemplateConfirmations, NameTheTemplateInTheBox) {
+  const std::string longest = "Quarterly customer export, all regions 4";  // 40 characters
+  ASSERT_EQ(longest.size(), 40u);
+  struct Case {
+    const char* what;
+    std::string first, second;
+  };
+  const Case cases[] = {
+      {"delete", "Delete the template \"Customers of 1998\"?", "ENTER to confirm deletion, ESC to cancel"},
+      {"replace", "Replace the template \"" + longest + "\"?",
+       "Press ENTER to replace, ESC to enter new name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Grid> shots;
+    if (std::string(c.what) == "delete") {
+      Selection s(std::vector<std::string>{"Alpha", "Customers of 1998"});
+      s.run(0, {key::kDown, key::kDel, key::kEsc, key::kEsc});
+      EXPECT_EQ(s.st.templates.templateDirectory.count(), 2);  // ESC kept it
+      shots = s.con.shots;
+    } else {
+      Bench b(currentTestName());
+      b.storeTemplates({delimited("Alpha", 1), delimited(longest, 2)});
+      TemplateEntry e;
+      b.con.pushText(longest);
+      b.con.pushKeys({key::kEnter, key::kEsc, key::kEsc});
+      EXPECT_EQ(SaveTemplateDialog(b.st, e), FlowResult::kEscaped);
+      shots = b.con.shots;
+    }
+    const int shot = shotShowing(shots, c.first);
+    ASSERT_GE(shot, 0);
+    const int width = static_cast<int>(std::max(c.first.size(), c.second.size())) + 4;
+    EXPECT_EQ(region(shots[static_cast<size_t>(shot)], 9, (80 - width) / 2, 6, width),
+              confirmationBox(c.first, c.second));
+  }
 }
 
 TEST(SaveTemplateDialog, EscapeGivesBackTheNameItOpenedWith) {

@@ -1,7 +1,7 @@
 // The engine's file access with one call made to fail: every call is
-// counted, and the one numbered `failAt` fails as a full disk or a bad
-// sector would (nothing moved, errno EIO). Tests sweep `failAt` over every
-// call of a small run.
+// counted, and the one numbered `failAt` fails as a bad sector, a file-size
+// limit or a reader gone would (nothing moved, errno `error`). Tests sweep
+// `failAt` over every call of a small run.
 #pragma once
 
 #include <fcntl.h>
@@ -21,6 +21,7 @@ class FailingIo final : public FileIo {
   // 0: no call fails.
   long failAt = 0;
   long calls = 0;
+  int error = EIO;
   // What the failed call was on: a stream or a descriptor (else null, -1).
   FILE* failedStream = nullptr;
   int failedFd = -1;
@@ -71,7 +72,7 @@ class FailingIo final : public FileIo {
     if (calls != failAt) return false;
     failedStream = f;
     failedFd = fd;
-    errno = EIO;
+    errno = error;
     return true;
   }
 };

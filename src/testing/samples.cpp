@@ -68,7 +68,8 @@ const std::string kBadLine = "\"Mr. Karl Ness\",\"1 Main St\",\"Ames, IA 50010";
 // Columns are marked over the header with F2, TAB, Right, End and F3.
 std::vector<int> sampleMarkingKeys() {
   using namespace key;
-  std::vector<int> k = {kF2, kTab, kF3,  // NAME 1-30
+  std::vector<int> k = {kUp,  // from the first data line onto the header, where TAB finds the fields
+                        kF2, kTab, kF3,  // NAME 1-30
                         kF2, kTab, kF3,  // ADDRESS 31-60
                         kF2};            // CITY STATE ZIP 61-90 (blanks inside: no TAB)
   for (int i = 0; i < 29; ++i) k.push_back(kRight);

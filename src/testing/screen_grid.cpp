@@ -9,6 +9,7 @@ char attrLetter(uint8_t attr) {
     case 0x07: return 'k';
     case 0x1B: return 'B';
     case 0x1E: return 'Y';
+    case 0x16: return 'o';  // the marks' other intensity
     case 0x1F: return 'W';
     case 0x70: return 'S';
     case 0x2F: return 'G';

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       foundAgain = ac::phonePart(ac::phoneElements(value), part, again);
       break;
     default:
-      found = ac::parseDate(value, format, 2026, result);
+      found = ac::parseDate(value, format, 20261231, result);
       foundAgain = found;
       again = result;
       // Year, month and day are single words run together.

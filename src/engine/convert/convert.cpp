@@ -3,6 +3,8 @@
 #include <tbb/enumerable_thread_specific.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +17,11 @@ namespace ac {
 
 namespace {
 
-Result outputDiskFull(FILE* log, int32_t lineNumber) {
+// `error`: the failed call's errno. A full disk keeps its own words; any
+// other reason (a file-size limit: "File too large") is the system's.
+Result outputDiskFull(FILE* log, int32_t lineNumber, int error) {
   std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
-  return {Outcome::kOutputFailed, kDiskFull};
+  return {Outcome::kOutputFailed, error == 0 || error == ENOSPC ? kDiskFull : std::strerror(error)};
 }
 
 // Where the conversion stopped before its last line, and why.
@@ -51,6 +55,9 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   FILE* const output = out.stream;
   FILE* const log = out.log;
   const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  // Read before the pipeline: it moves the index's window.
+  const ReportJunk junk =
+      setup.fileKind == FileKind::kColumnar ? ReportJunk::ofFile(lines, setup.headerRecord) : ReportJunk{};
   tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
   tbb::enumerable_thread_specific<std::string> joinedTexts;  // of records across lines
   const bool delimited = setup.fileKind != FileKind::kColumnar;
@@ -94,7 +101,7 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   // On any thread: each line's record and log text.
   auto work = [&](ConvertBatch& b) {
     std::unique_ptr<RecordMaker>& mine = makers.local();
-    if (!mine) mine = std::make_unique<RecordMaker>(context, setup, targets);
+    if (!mine) mine = std::make_unique<RecordMaker>(context, setup, targets, &junk);
     RecordMaker& maker = *mine;
     std::string& joined = joinedTexts.local();
     for (size_t i = 0, end = 0; i < b.lines.size(); i = end) {
@@ -124,7 +131,7 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   if (!writer.failed()) writer.flush();
   if (writer.failed()) {
     out.io.close(output);
-    status = outputDiskFull(log, writer.failedLine());
+    status = outputDiskFull(log, writer.failedLine(), writer.failedError());
   } else if (stop.line || cancelled) {
     if (stop.line) {
       // The lines before it are written, their log lines too: now its own.
@@ -136,7 +143,8 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
     out.io.close(output);
   } else {
     // A failure to close is the same full disk as a short write.
-    if (!out.io.close(output)) status = outputDiskFull(log, lastConverted);
+    errno = 0;
+    if (!out.io.close(output)) status = outputDiskFull(log, lastConverted, errno);
   }
   // The import file is whole; a log that lost lines is said all the same.
   if (status.ok() && log && (!out.io.flush(log) || std::ferror(log)))

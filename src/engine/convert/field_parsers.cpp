@@ -13,12 +13,25 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
       if (!place_.holds(v, key)) place_.keep(v, key, cityStateZipElements(v, f.formatCode, splitZip4));
       return cityStateZipPart(place_.elements, m.part, result);
     }
-    case FieldKind::kDate: return parseDate(v, f.formatCode, runYear_, result);
+    case FieldKind::kDate: return parseDate(v, f.formatCode, runDate_, result);
     case FieldKind::kTelephone:
       // A telephone value has no format to tell apart.
       if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));
       return phonePart(phone_.elements, m.part, result);
     default: return false;
+  }
+}
+
+bool FieldParsers::understood(const FieldMatchup& m, const InputField& f, bool found) const {
+  switch (m.kind) {
+    case FieldKind::kDate: return found;
+    case FieldKind::kTelephone: return !phone_.elements.number.empty();
+    case FieldKind::kCityStateZip: {
+      if (m.part != part::kZip) return true;
+      const CityStateZipFormat* format = findCityStateZipFormat(f.formatCode);
+      return !format || !format->zip || !place_.elements.zip.empty();
+    }
+    default: return true;
   }
 }
 

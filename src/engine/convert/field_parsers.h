@@ -19,7 +19,7 @@ namespace ac {
 // the input's character set, and the year two-digit years are read by.
 struct ParseContext {
   NameTables names;
-  int runYear;
+  int runDate;
 };
 
 // The compound-value parsers of one conversion. The targets of one input
@@ -29,7 +29,7 @@ struct ParseContext {
 class FieldParsers {
  public:
   FieldParsers(const ParseContext& context, const ConversionSetup& setup)
-      : names_(context.names), runYear_(context.runYear) {
+      : names_(context.names), runDate_(context.runDate) {
     // ZIP4EXT (the city/state/ZIP part 0) takes the +4 of the field it is matched to.
     for (const FieldMatchup& m : setup.matchupList)
       if (m.kind == FieldKind::kCityStateZip && m.part == 0) zip4Field_ = m.inputFieldNumber;
@@ -37,6 +37,9 @@ class FieldParsers {
 
   // The element of value `v` for target `m` of input field `f`, by the target's kind.
   bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result);
+  // Whether the last parse read what the target needs: a date, a phone's
+  // number, the ZIP code of a format that has one. Names always are.
+  bool understood(const FieldMatchup& m, const InputField& f, bool found) const;
 
  private:
   template <class Elements>
@@ -57,7 +60,7 @@ class FieldParsers {
   };
 
   NameParser names_;
-  int runYear_;
+  int runDate_;
   int zip4Field_ = 0;  // the input field ZIP4EXT is matched to, 0 for none
   LastValue<CityStateZip> place_;
   LastValue<PhoneNumber> phone_;

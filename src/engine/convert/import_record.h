@@ -2,6 +2,7 @@
 // field's format, joined with commas, quoted where needed, ended by CR LF.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/core/conversion_setup.h"
 #include "engine/core/log_text.h"
 #include "engine/fields/columnar_cut.h"
+#include "engine/fields/report_junk.h"
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
 
@@ -48,6 +50,8 @@ ValueViews viewsOf(const ValueList& values);
 
 // The log line of a value that lost text to the 100-character cut.
 inline constexpr char kValueCut[] = "Value cut to 100 characters in line: %li, field %i\n";
+// The log line of a value a parser could not read; the value follows on the next line.
+inline constexpr char kValueNotUnderstood[] = "Value not understood in line: %li, field %i\n";
 
 // Turns lines into import records, one thread's worth: the parsers keep what
 // they made of the last value, and the scratch space is reused from line to line.
@@ -55,8 +59,11 @@ class RecordMaker {
  public:
   // What it reads for every line is its own copy: shared with the serial
   // stages' counters, a cache line would go back and forth between the cores.
-  RecordMaker(const ParseContext& context, const ConversionSetup& setup, const std::vector<Target>& targets)
+  // `junk`, when given, names a columnar report's lines to pass over.
+  RecordMaker(const ParseContext& context, const ConversionSetup& setup, const std::vector<Target>& targets,
+              const ReportJunk* junk = nullptr)
       : parsers_(context, setup),
+        junk_(junk),
         targets_(targets),
         columns_(setup.columnList),
         fileKind_(setup.fileKind),
@@ -88,6 +95,7 @@ class RecordMaker {
   // Appends the record of `lineValues` with its CR LF to `out`; false
   // (nothing appended) when every field of it is empty.
   bool append(const ValueViews& lineValues, std::string& out) {
+    notUnderstood_.clear();
     const size_t start = out.size();
     bool nonEmpty = false;
     forEachValue(lineValues, [&](size_t j, std::string_view value) {
@@ -113,23 +121,36 @@ class RecordMaker {
         appendFormatted(log, kValueCut, {static_cast<long>(lineNumber), static_cast<long>(field)});
   }
 
+  // One entry per field of the record last made (`lineValues`) that a parser
+  // could not read, in field order, each with its value on the next line.
+  void appendNotUnderstood(const ValueViews& lineValues, int32_t lineNumber, std::string& log) {
+    std::sort(notUnderstood_.begin(), notUnderstood_.end());
+    notUnderstood_.erase(std::unique(notUnderstood_.begin(), notUnderstood_.end()), notUnderstood_.end());
+    for (int field : notUnderstood_) {
+      appendFormatted(log, kValueNotUnderstood, {static_cast<long>(lineNumber), static_cast<long>(field)});
+      log.append("  ").append(lineValues[static_cast<size_t>(field - 1)]).push_back('\n');
+    }
+    notUnderstood_.clear();
+  }
+
   // The record that begins at line `number` of the file (`text`; the line as
   // the file holds it is `asWritten`, for the log): its import record and
   // log text appended to those of the batch; false for a line the
-  // conversion passes over (a columnar file's comment line, a line with no
-  // columns).
+  // conversion passes over (a columnar file's comment line or report junk, a
+  // line with no columns).
   bool convert(std::string_view text, int32_t number, std::string& records, std::string& log,
                std::string_view asWritten = {}) {
     line_.assign(text);
     if (fileKind_ != FileKind::kColumnar) {
       splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_, asWritten);
     } else {
-      if (isColumnarComment(line_, comment_)) return false;
+      if (isColumnarComment(line_, comment_) || (junk_ && junk_->isJunk(line_))) return false;
       cutColumnarViews(line_, values_, columns_, charset_, &cut_);
       if (values_.empty()) return false;
     }
     appendCutLines(cut_, number, log);
     append(values_, records);
+    appendNotUnderstood(values_, number, log);
     return true;
   }
 
@@ -140,16 +161,21 @@ class RecordMaker {
     if (m.inputFieldNumber <= 0 || static_cast<size_t>(m.inputFieldNumber) > lineValues.size()) return {};
     std::string_view v = lineValues[static_cast<size_t>(m.inputFieldNumber - 1)];
     if (!t.hasField || t.field.formatChosen != 1 || v.empty()) return v;
-    return parsers_.parse(m, t.field, v, result_) ? std::string_view(result_) : std::string_view();
+    const bool found = parsers_.parse(m, t.field, v, result_);
+    if (!parsers_.understood(m, t.field, found) && v.find_first_not_of(' ') != std::string_view::npos)
+      notUnderstood_.push_back(m.inputFieldNumber);
+    return found ? std::string_view(result_) : std::string_view();
   }
 
   FieldParsers parsers_;
+  const ReportJunk* const junk_;
   const std::vector<Target> targets_;
   const ColumnList& columns_;  // its nodes are not written while lines convert
   const FileKind fileKind_;
   const uint8_t separator_, surround_, comment_;
   const Charset charset_;
-  std::vector<bool> matched_;  // by input field number
+  std::vector<bool> matched_;       // by input field number
+  std::vector<int> notUnderstood_;  // input fields of the record being made
   std::string result_;
   std::string line_;  // the line being converted, as the splitter leaves it
   ValueViews values_;

@@ -298,7 +298,7 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
       cutColumnarLine(line, values, setup.columnList, files.lineIndex.charset, &cut);
       if (values.empty()) continue;
     }
-    EXPECT_TRUE(writeOutputRecord(*files.io, ParseContext{files.nameTables(), files.runYear}, setup, out, log,
+    EXPECT_TRUE(writeOutputRecord(*files.io, ParseContext{files.nameTables(), files.runDate}, setup, out, log,
                                   record, values, fields, n, &cut)
                     .ok());
   }

@@ -16,7 +16,8 @@ std::vector<std::string> targetValues(const ParseContext& context, const Convers
   return out;
 }
 
-bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values) {
+bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values,
+                const ReportJunk* junk) {
   values.destroy();
   LineEntry* e = LineIndexGet(lines, lineNumber);
   if (lineNumber > lines.lineCount || !takesLine(setup, lineNumber, e)) return false;
@@ -29,9 +30,18 @@ bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumb
     return true;
   }
   ReadLineText(lines, *e, &line);
-  if (isColumnarComment(line, setup.commentChar)) return false;
+  if (isColumnarComment(line, setup.commentChar) || (junk && junk->isJunk(line))) return false;
   cutColumnarLine(line, values, setup.columnList, lines.charset);
   return true;
+}
+
+bool isJunkLine(LineIndex& lines, const ConversionSetup& setup, const ReportJunk& junk, int32_t lineNumber) {
+  if (setup.fileKind != FileKind::kColumnar) return false;
+  LineEntry* e = LineIndexGet(lines, lineNumber);
+  if (lineNumber > lines.lineCount || !takesLine(setup, lineNumber, e)) return false;
+  std::string line;
+  ReadLineText(lines, *e, &line);
+  return !isColumnarComment(line, setup.commentChar) && junk.isJunk(line);
 }
 
 }  // namespace ac

@@ -8,6 +8,7 @@
 
 #include "engine/convert/field_parsers.h"
 #include "engine/core/conversion_setup.h"
+#include "engine/fields/report_junk.h"
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
 
@@ -21,8 +22,12 @@ std::vector<std::string> targetValues(const ParseContext& context, const Convers
 // The values of the record that begins at line `lineNumber`, as the
 // conversion takes them. False, with `values` empty, for a line the
 // conversion passes over (the header record, lines marked skip, a delimited
-// file's lines that continue a record, a columnar file's comment lines).
-// Writes nothing to any log.
-bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values);
+// file's lines that continue a record, a columnar file's comment lines and
+// the report junk `junk` names). Writes nothing to any log.
+bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values,
+                const ReportJunk* junk = nullptr);
+// True for a line of a columnar file that the conversion would take but for
+// being report junk.
+bool isJunkLine(LineIndex& lines, const ConversionSetup& setup, const ReportJunk& junk, int32_t lineNumber);
 
 }  // namespace ac

@@ -45,6 +45,7 @@ void RecordWriter::take(std::string_view records, std::string_view logText,
 bool RecordWriter::flush() {
   if (failed_) return false;
   size_t written = 0;
+  errno = 0;
   if (writeAll(io_, output_, records_.data(), records_.size(), written)) {
     writeLog(logText_.size());
     records_.clear();
@@ -52,6 +53,7 @@ bool RecordWriter::flush() {
     marks_.clear();
     return true;
   }
+  failedError_ = errno;
   // As if written record by record: the write stopped in one record; the log
   // has the text of every line up to that one, none after.
   size_t recordStart = 0;

@@ -35,6 +35,8 @@ class RecordWriter {
   // The line whose record the failed write stopped in: the one that a
   // record-by-record writer would have seen fail, whatever the block size.
   int32_t failedLine() const { return failedLine_; }
+  // The errno of the failed write (0 when none is known).
+  int failedError() const { return failedError_; }
 
  private:
   void writeLog(size_t n);
@@ -48,6 +50,7 @@ class RecordWriter {
   std::vector<OutputMark> marks_;
   bool failed_ = false;
   int32_t failedLine_ = 0;
+  int failedError_ = 0;
 };
 
 }  // namespace ac

@@ -20,6 +20,7 @@
 #include "engine/run/job.h"
 #include "engine/run/parameters.h"
 #include "testing/engine_input.h"
+#include "testing/report_fixture.h"
 
 namespace ac {
 namespace {
@@ -72,9 +73,12 @@ void expectPreviewIsTheImport(EngineInput& fx, int fileKind, size_t minRecords) 
   std::string previewed;
   size_t records = 0;
   ValueList values;
+  const ReportJunk junk = setup.fileKind == FileKind::kColumnar
+                              ? ReportJunk::ofFile(files.lineIndex, setup.headerRecord)
+                              : ReportJunk{};
   for (int32_t n = 1; n <= files.lineIndex.lineCount; ++n) {
-    if (!lineValues(files.lineIndex, setup, n, values)) continue;
-    std::string record = joined(targetValues(ParseContext{files.nameTables(), files.runYear}, setup, values));
+    if (!lineValues(files.lineIndex, setup, n, values, &junk)) continue;
+    std::string record = joined(targetValues(ParseContext{files.nameTables(), files.runDate}, setup, values));
     records += !record.empty();
     previewed += record;
   }
@@ -150,6 +154,33 @@ TEST(PreviewValues, ColumnarSampleWithItsCommentLine) {
   matchTo(setup, 4, {25, 26}, format::kPhoneAny);
   matchTo(setup, 5, {27}, format::kDateMDY);
   expectPreviewIsTheImport(fx, 2, 9);
+}
+
+// Rule lines and the second page's title and header give no record, in the
+// preview as in the import file; the preview still stops on them.
+TEST(PreviewValues, ColumnarReportPassesOverItsJunkLines) {
+  EngineInput fx(testing::kReport);
+  ASSERT_EQ(fx.scanStatus, 0);
+  ConversionSetup& setup = fx.st.setup;
+  setup.fileKind = FileKind::kColumnar;
+  setup.commentChar = '*';
+  setup.headerRecord = testing::kReportHeader;
+  for (ColumnDef c : {ColumnDef{1, 15}, ColumnDef{16, 29}, ColumnDef{30, 35}, ColumnDef{36, 40}})
+    insertColumn(c, setup.columnList);
+  buildInputFieldList(fx.st.files.lineIndex, fx.st.files.logStream, setup, 4, 3, 4);
+  buildFreshMatchups(setup.matchupList);
+  matchTo(setup, 2, {19});  // CITY to COMPANY: the record is that one value
+  expectPreviewIsTheImport(fx, 2, 3);
+
+  const fs::path out = fx.dir / "IMPORT.TXT";
+  const std::string commas(18, ',');
+  EXPECT_EQ(readFile(out), commas + "Springfield\r\n" + commas + "Leeds\r\n" + commas + "York\r\n");
+
+  const ReportJunk junk = ReportJunk::ofFile(fx.st.files.lineIndex, setup.headerRecord);
+  std::vector<int32_t> shownEmpty;
+  for (int32_t n = 1; n <= fx.st.files.lineIndex.lineCount; ++n)
+    if (isJunkLine(fx.st.files.lineIndex, setup, junk, n)) shownEmpty.push_back(n);
+  EXPECT_EQ(shownEmpty, (std::vector<int32_t>{4, 8, 9, 10})) << "lines 1 to 3 are not taken at all";
 }
 
 // Lines of random pieces: quotes and commas inside values, blank and missing

@@ -165,5 +165,43 @@ TEST(ConvertLines, ColumnarValuesCutAreLogged) {
   EXPECT_EQ(convert(again, 2).log, cutLine(1, 1));
 }
 
+std::string notUnderstood(int line, int field, const std::string& value) {
+  return "Value not understood in line: " + std::to_string(line) + ", field " + std::to_string(field) +
+         "\n  " + value + "\n";
+}
+
+// A date, phone or ZIP code that a parser cannot read is logged with its
+// value, once per field and record, in field order and after the line's cuts.
+// Names and blank values are not; nor a ZIP code the format does not take.
+TEST(ConvertLines, ValuesNotUnderstoodAreLoggedWithTheirValue) {
+  const std::string z = kX100 + "Z";
+  EngineInput fx("Doe,n/a,Boston MA,2/30/85\n" +             // 1: phone, ZIP, date
+                 z + ",555-1212,Boston MA 02101,2/3/85\n" +  // 2: the cut only
+                 "Roe,(800),Reno NV 89501, \n" +             // 3: no number
+                 "Poe,+44 20 7946 0958,Ely,1/1/1\n");        // 4: ZIP, date
+  ASSERT_EQ(fx.scanStatus, 0);
+  ConversionSetup& setup = fx.st.setup;
+  setup.separatorChar = ',';
+  setup.surroundChar = '"';
+  constexpr int kCity = 9, kZip = 12, kArea = 21, kPhone = 22, kBirth = 27;
+  matchFields(setup, 4, {});
+  testing::matchTo(setup, 1, {kLastName}, 0);
+  testing::matchTo(setup, 2, {kArea, kPhone}, format::kPhoneAny);
+  testing::matchTo(setup, 3, {kCity, kZip}, format::kCityStZip);
+  testing::matchTo(setup, 4, {kBirth}, format::kDateMDY);
+  Converted got = convert(fx, 1);
+  EXPECT_EQ(got.log, notUnderstood(1, 2, "n/a") + notUnderstood(1, 3, "Boston MA") +
+                         notUnderstood(1, 4, "2/30/85") + cutLine(2, 1) + notUnderstood(3, 2, "(800)") +
+                         notUnderstood(4, 3, "Ely") + notUnderstood(4, 4, "1/1/1"));
+
+  // With City ST no ZIP code is asked for.
+  EngineInput again("Boston MA\n");
+  ASSERT_EQ(again.scanStatus, 0);
+  again.st.setup.separatorChar = ',';
+  matchFields(again.st.setup, 1, {});
+  testing::matchTo(again.st.setup, 1, {kCity, kZip}, format::kCitySt);
+  EXPECT_EQ(convert(again, 1).log, "");
+}
+
 }  // namespace
 }  // namespace ac

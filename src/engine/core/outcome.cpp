@@ -15,7 +15,7 @@ struct OutcomeRow {
 constexpr OutcomeRow kOutcomes[] = {
     {Outcome::kDone, 0, "the conversion is complete"},
     {Outcome::kBadParameters, 4,
-     "the parameter file is missing or not eight lines of at most 127 characters"},
+     "the parameter file cannot be used"},
     {Outcome::kInputUnusable, 8,
      "the input file cannot be used (missing, unreadable, empty, or a line of 4096 or more characters)"},
     {Outcome::kInputChanged, 8, "the input file changed while the program ran"},

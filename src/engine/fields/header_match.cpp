@@ -8,35 +8,55 @@ namespace ac {
 
 namespace {
 
-constexpr int16_t kAreaCode = 21, kPhone = 22, kWorkAreaCode = 23, kWorkPhone = 24, kFaxAreaCode = 25,
-                  kFaxPhone = 26;
+constexpr int16_t kSalutation = 4, kAddress1 = 6, kAddress2 = 7, kAddress3 = 8, kCity = 9, kState = 11,
+                  kZip = 12, kTitle = 16, kCountry = 18, kAreaCode = 21, kPhone = 22, kWorkAreaCode = 23,
+                  kWorkPhone = 24, kFaxAreaCode = 25, kFaxPhone = 26;
 
 using R = HeaderRule;
 // Kept short on purpose: a name not listed stays unmatched rather than guessed.
+// The names of real exports' columns are here as they normalise: Phone 1 -
+// Value is PHONE 1 VALUE.
 constexpr HeaderSynonyms kSynonyms[] = {
+    // An export often has several phones; the pair takes the best one present.
+    {R::kPreferred,
+     {kAreaCode, kPhone},
+     {"HOME PHONE", "TEL", "TELEPHONE", "PHONE NUMBER", "PRIMARY PHONE", "PHONE 1 VALUE", "MOBILE PHONE"}},
+    {R::kPreferred,
+     {kWorkAreaCode, kWorkPhone},
+     {"BUSINESS PHONE", "WORK", "OFFICE PHONE", "COMPANY MAIN PHONE"}},
+    {R::kPreferred, {kFaxAreaCode, kFaxPhone}, {"BUSINESS FAX", "FAX", "FAX NUMBER", "HOME FAX"}},
     {R::kSynonym, {1}, {"SURNAME", "LNAME", "FAMILY NAME", "LASTNAME", "LAST"}},
     {R::kSynonym, {2}, {"MIDDLE", "MNAME", "MIDDLE INITIAL", "MIDDLENAME", "MI"}},
     {R::kSynonym, {3}, {"FNAME", "FIRST", "GIVEN NAME", "FIRSTNAME", "FORENAME"}},
-    {R::kSynonym, {4}, {"PREFIX", "HONORIFIC"}},
+    {R::kSynonym, {kSalutation}, {"PREFIX", "HONORIFIC", "NAME PREFIX", "SAL"}},
     {R::kSynonym, {5}, {"SUFFIX"}},
-    {R::kSynonym, {6}, {"STREET", "ADDRESS", "ADDRESS LINE 1", "ADDRESS1", "ADDR1", "STREET ADDRESS"}},
-    {R::kSynonym, {7}, {"ADDRESS LINE 2", "ADDRESS2", "ADDR2"}},
-    {R::kSynonym, {8}, {"ADDRESS LINE 3", "ADDRESS3", "ADDR3"}},
-    {R::kSynonym, {9}, {"TOWN"}},
-    {R::kSynonym, {11}, {"ST", "PROVINCE"}},
-    {R::kSynonym, {12}, {"ZIPCODE", "ZIP CODE", "POSTAL CODE", "POSTCODE"}},
+    {R::kSynonym,
+     {kAddress1},
+     {"STREET", "ADDRESS", "ADDRESS LINE 1", "ADDRESS1", "ADDR1", "STREET ADDRESS", "STREET 1"}},
+    {R::kSynonym, {kAddress2}, {"ADDRESS LINE 2", "ADDRESS2", "ADDR2", "STREET 2", "EXTENDED ADDRESS"}},
+    {R::kSynonym, {kAddress3}, {"ADDRESS LINE 3", "ADDRESS3", "ADDR3", "STREET 3", "PO BOX"}},
+    {R::kSynonym, {kCity}, {"TOWN"}},
+    {R::kSynonym, {kState}, {"ST", "PROVINCE", "REGION", "STATE/PROVINCE"}},
+    {R::kSynonym, {kZip}, {"ZIPCODE", "ZIP CODE", "POSTAL CODE", "POSTCODE", "ZIP/POSTAL CODE"}},
     {R::kSynonym, {13}, {"ZIP4", "PLUS4"}},
-    {R::kSynonym, {16}, {"JOB TITLE", "POSITION"}},
-    {R::kSynonym, {19}, {"ORGANIZATION", "ORGANISATION", "EMPLOYER", "FIRM", "COMPANY NAME"}},
-    {R::kSynonym, {kAreaCode, kPhone}, {"TEL", "TELEPHONE", "HOME PHONE", "PHONE NUMBER"}},
-    {R::kSynonym, {kWorkAreaCode, kWorkPhone}, {"WORK", "OFFICE PHONE", "BUSINESS PHONE"}},
-    {R::kSynonym, {kFaxAreaCode, kFaxPhone}, {"FAX", "FAX NUMBER"}},
+    {R::kSynonym, {kTitle}, {"JOB TITLE", "POSITION", "ORGANIZATION TITLE"}},
+    {R::kSynonym, {kCountry}, {"COUNTRY/REGION", "COUNTRY OR REGION"}},
+    {R::kSynonym,
+     {19},
+     {"ORGANIZATION", "ORGANISATION", "EMPLOYER", "FIRM", "COMPANY NAME", "ORGANIZATION NAME",
+      "ACCOUNT NAME"}},
+    {R::kSynonym, {20}, {"CRRT"}},
     {R::kSynonym, {27}, {"DOB", "BIRTHDATE", "BIRTH DATE", "BIRTHDAY"}},
     {R::kSynonym, {28}, {"SEX"}},
     {R::kSynonym, {kFirstFreeComment}, {"NOTES", "NOTE", "REMARKS", "COMMENT", "COMMENTS"}},
     {R::kCompound, {1, 2, 3, 4, 5}, {"NAME", "FULL NAME", "CONTACT", "CONTACT NAME"}},
     {R::kCompound, {9, 11, 12}, {"CITY STATE ZIP", "CITYSTZIP", "CITY ST ZIP"}},
 };
+
+bool isAddressTarget(int t) {
+  return t == kAddress1 || t == kAddress2 || t == kAddress3 || t == kCity || t == kState || t == kZip ||
+         t == kCountry;
+}
 
 void pushTargets(std::vector<int>& out, const std::array<int16_t, 5>& targets) {
   for (int16_t t : targets)
@@ -86,6 +106,20 @@ std::vector<int> headerTargets(HeaderRule rule, std::string_view name) {
     }
   }
   return out;
+}
+
+AddressColumn addressColumn(std::string_view name) {
+  const std::string n = normaliseHeaderName(name);
+  for (size_t g = 0; g < kAddressGroups.size(); ++g) {
+    const std::string_view prefix = kAddressGroups[g];
+    if (n.size() <= prefix.size() + 1 || n.compare(0, prefix.size(), prefix) != 0 || n[prefix.size()] != ' ')
+      continue;
+    const std::string_view rest = std::string_view(n).substr(prefix.size() + 1);
+    std::vector<int> t = headerTargets(HeaderRule::kExact, rest);
+    if (t.empty()) t = headerTargets(HeaderRule::kSynonym, rest);
+    if (t.size() == 1 && isAddressTarget(t.front())) return {static_cast<int>(g), t.front()};
+  }
+  return {};
 }
 
 std::string describeTargets(std::span<const int16_t> targets) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/core/file_io.h"
@@ -62,8 +63,11 @@ bool flushPending(FileIo& io, LineIndex& ix) {
   if (ix.pending.empty()) return true;
   bool ok = ix.spillFd >= 0 &&
             writeAll(io, ix.spillFd, ix.pending.data(), ix.pending.size(), recordPos(ix.pendingFirst));
+  if (!ok) {
+    ix.spillFailed = true;
+    if (ix.spillError == 0) ix.spillError = errno;
+  }
   ix.pending.clear();
-  if (!ok) ix.spillFailed = true;
   return ok;
 }
 
@@ -73,9 +77,11 @@ bool flushPending(FileIo& io, LineIndex& ix) {
 bool loadWindow(FileIo& io, LineIndex& ix, int32_t f) {
   if (!flushPending(io, ix)) return false;
   std::vector<uint8_t> bytes(static_cast<size_t>(kLineWindowSize) * kSpillRecordSize, 0);
+  errno = 0;
   const bool whole = readAll(io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f)) == bytes.size();
   if (!whole) {
     ix.spillFailed = true;
+    if (ix.spillError == 0) ix.spillError = errno;
     bytes.assign(bytes.size(), 0);
   }
   for (size_t i = 0; i < ix.window.size(); ++i) decodeRecord(&bytes[i * kSpillRecordSize], ix.window[i]);
@@ -152,6 +158,7 @@ Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath) {
   ix.pending.clear();
   ix.pendingFirst = 1;
   ix.inputChanged = ix.spillFailed = false;
+  ix.spillError = 0;
   // Runs that share a work directory each take their own name; an existing
   // name, a planted link among them, is never opened.
   std::string dir = resolveExisting(workPath);
@@ -270,6 +277,7 @@ int LineIndexStore(LineIndex& ix, int32_t n) {
   encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
   if (writeAll(*ix.io, ix.spillFd, rec, sizeof rec, recordPos(n))) return 0;
   ix.spillFailed = true;
+  if (ix.spillError == 0) ix.spillError = errno;
   return 18;
 }
 
@@ -285,6 +293,7 @@ int LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark) {
   putU16(skip, mark);
   if (writeAll(*ix.io, ix.spillFd, skip, sizeof skip, recordPos(n) + 10)) return 0;
   ix.spillFailed = true;
+  if (ix.spillError == 0) ix.spillError = errno;
   return 18;
 }
 
@@ -367,8 +376,12 @@ void ReadRecordText(LineIndex& ix, int32_t n, std::string& out) {
 
 Result LineIndexFault(LineIndex& ix, FILE* log, int32_t line) {
   if (!ix.opened) return {};
-  if (ix.spillFailed)
-    return {Outcome::kLineIndexFailed, "The line index's temporary file cannot be read or written"};
+  if (ix.spillFailed) {
+    std::string reason = "The line index's temporary file cannot be read or written";
+    // A write's own reason, a file-size limit say, tells the user what to change.
+    if (ix.spillError != 0) reason += std::string(": ") + std::strerror(ix.spillError);
+    return {Outcome::kLineIndexFailed, reason};
+  }
   if (!ix.inputChanged) return {};
   if (log) std::fprintf(log, "Input file changed at line %li", static_cast<long>(line));
   return {Outcome::kInputChanged, "Input file has changed"};

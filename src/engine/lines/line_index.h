@@ -69,6 +69,7 @@ struct LineIndex {
   // Sticky: a read found the input file changed; the spill file failed.
   bool inputChanged = false;
   bool spillFailed = false;
+  int spillError = 0;  // errno of the spill file's failed write, when known
 };
 
 }  // namespace ac

@@ -1,6 +1,7 @@
 #include "engine/lines/scan.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -317,7 +318,7 @@ char probeLineEnd(FILE* input, int64_t textStart) {
 }  // namespace
 
 Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit,
-                 size_t blockBytes) {
+                 size_t blockBytes, FILE* log) {
   FILE* const input = ix.input;
   if (!input) return {Outcome::kInputUnusable, "I/O error reading input file"};
   // A UTF-8 file's byte-order mark is no text: line 1 starts after it.
@@ -328,6 +329,11 @@ Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_
   ix.lineEnd = probeLineEnd(input, textStart);
   // The file is read once from start to end.
   ::posix_fadvise(::fileno(input), textStart, 0, POSIX_FADV_SEQUENTIAL);
+  // A file that ends before this was cut while being read: its last line
+  // would be a made-up one. One that grows is read as far as it goes.
+  struct stat sb {};
+  const int64_t sizeAtStart = ::fstat(::fileno(input), &sb) == 0 ? static_cast<int64_t>(sb.st_size) : 0;
+  bool shrank = false;
 
   const char lineEnd = ix.lineEnd;
   const Charset charset = ix.charset;
@@ -358,6 +364,11 @@ Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_
     if (taker.going()) taker.takeRecords(b);
     carry.feed(b, b.tailStart, b.size, taker);
     // A block that came short holds the end of the file.
+    if (taker.going() && b.last && !b.failed && b.start + static_cast<int64_t>(b.size) < sizeAtStart) {
+      shrank = true;
+      taker.result() = {Outcome::kInputChanged, ""};
+      taker.end();
+    }
     if (taker.going() && b.last) {
       carry.finish(taker);
       // Asked once more where the next line would be read.
@@ -374,7 +385,7 @@ Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_
   ix.lineCount = taker.count();
   ix.longestLineLength = taker.longest();
   // The run ends with this outcome whatever came before.
-  if (taker.indexFailed()) return {Outcome::kLineIndexFailed, result.reason};
+  if (taker.indexFailed()) return {Outcome::kLineIndexFailed, LineIndexFault(ix, nullptr, 0).reason};
   if (ix.lineCount >= lineLimit && !result.ok()) {
     // The spill file of so many lines is huge and of no more use.
     LineIndexClose(ix);
@@ -382,7 +393,12 @@ Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_
     ix.lineCount = 0;
     return result;
   }
-  if (LineIndexFinish(ix) != Outcome::kDone) return {Outcome::kLineIndexFailed, result.reason};
+  if (LineIndexFinish(ix) != Outcome::kDone)
+    return {Outcome::kLineIndexFailed, LineIndexFault(ix, nullptr, 0).reason};
+  if (shrank) {
+    ix.inputChanged = true;
+    result = LineIndexFault(ix, log, ix.lineCount);
+  }
   if (result.ok() && ix.lineCount == 0) result = {Outcome::kInputUnusable, "Input File is Empty"};
   if (!result.ok()) {
     ix.longestLineLength = 0;

@@ -20,11 +20,13 @@ inline constexpr int32_t kScanReportLines = 1000;
 inline constexpr size_t kScanBlockBytes = 256 * 1024;
 
 // kDone, kInputUnusable (read error, a line of 4096 or more characters, no
-// lines, more than `lineLimit` lines; with the reason), kCancelled,
+// lines, more than `lineLimit` lines; with the reason), kInputChanged (the
+// file ended before the size it had when the scan began: it was cut while
+// being read; see LineIndexFault, whose log line goes to `log`), kCancelled,
 // kLineIndexFailed. The line count is 0 unless the scan is done. Sets the
 // index's charset, and its lineEnd: CR when the file's first 64 KiB hold a CR
 // and no LF, else LF. The index's input stream is read in blocks of
 // `blockBytes` through its io, cut into lines on every core.
 Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit = kMaxLineCount,
-                 size_t blockBytes = kScanBlockBytes);
+                 size_t blockBytes = kScanBlockBytes, FILE* log = nullptr);
 }  // namespace ac

@@ -71,7 +71,7 @@ int daysInMonth(int month, int year) {
 // YYYYMMDD from the parts as found, or false when they make no possible date:
 // a month outside 1-12, a day beyond its month's, a month or day of more than
 // two digits, a year of other than two or four, or anything not a digit.
-bool writeDate(const std::string& y, const std::string& m, const std::string& d, int runYear,
+bool writeDate(const std::string& y, const std::string& m, const std::string& d, int runDate,
                std::string& result) {
   if (!(digits(y, 2, 2) || digits(y, 4, 4)) || !digits(m, 1, 2) || !digits(d, 1, 2)) return false;
   auto number = [](const std::string& s) {
@@ -80,10 +80,10 @@ bool writeDate(const std::string& y, const std::string& m, const std::string& d,
     return n;
   };
   int year = number(y);
-  // A two-digit year is the latest that is not after the run's.
-  if (y.size() == 2) year += 2000 + year <= runYear ? 2000 : 1900;
   const int month = number(m);
   const int day = number(d);
+  // A two-digit year gives the latest date that is not after the run's.
+  if (y.size() == 2) year += (2000 + year) * 10000 + month * 100 + day <= runDate ? 2000 : 1900;
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
   result.resize(8);
   for (int i = 3; i >= 0; --i, year /= 10)
@@ -97,11 +97,11 @@ bool writeDate(const std::string& y, const std::string& m, const std::string& d,
 
 }  // namespace
 
-int currentYear() {
+int currentDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (!localtime_r(&now, &local)) return 1900;
-  return local.tm_year + 1900;
+  if (!localtime_r(&now, &local)) return 19000101;
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
 }
 
 const DateFormat* findDateFormat(int formatCode) {
@@ -110,7 +110,7 @@ const DateFormat* findDateFormat(int formatCode) {
   return nullptr;
 }
 
-bool parseDate(std::string_view value, int formatCode, int runYear, std::string& result) {
+bool parseDate(std::string_view value, int formatCode, int runDate, std::string& result) {
   result.clear();
   const DateFormat* format = findDateFormat(formatCode);
   if (!format) return false;
@@ -120,7 +120,7 @@ bool parseDate(std::string_view value, int formatCode, int runYear, std::string&
   };
   // A format that writes the year first has a reading of its own for it.
   if (format->order[0] != DatePart::kYear && isoDate(value, y, m, d))
-    return writeDate(y, m, d, runYear, result);
+    return writeDate(y, m, d, runDate, result);
 
   std::string w(value);
   commasToBlanks(w, true);
@@ -155,7 +155,7 @@ bool parseDate(std::string_view value, int formatCode, int runYear, std::string&
   } else {
     return false;
   }
-  return writeDate(y, m, d, runYear, result);
+  return writeDate(y, m, d, runDate, result);
 }
 
 }  // namespace ac

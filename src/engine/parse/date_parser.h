@@ -62,16 +62,23 @@ inline constexpr DateFormat kDateFormats[] = {
      true,
      {"2 Jan 1965"},
      {"2nd Jan 1965", "2-Jan-65"}},
+    {format::kDateDMY,
+     "DD/MM/YYnn   w/or/wo delimiter",
+     "DD/MM/YYnn",
+     {DatePart::kDay, DatePart::kMonth, DatePart::kYear},
+     false,
+     {"2/1/65", "02.01.1965", "020165"},
+     {}},
 };
 
 // The row of `formatCode`, or nullptr for a code no row has.
 const DateFormat* findDateFormat(int formatCode);
 
 // YYYYMMDD in `result`, or false when the value is no possible date in the
-// format. A two-digit year yy is 20yy unless that is later than `runYear`,
-// else 19yy.
-bool parseDate(std::string_view value, int formatCode, int runYear, std::string& result);
-// The year of the local clock now: the run reads it once.
-int currentYear();
+// format. A date with a two-digit year yy is in 20yy unless that makes it
+// later than `runDate` (YYYYMMDD), else in 19yy.
+bool parseDate(std::string_view value, int formatCode, int runDate, std::string& result);
+// The local date now as YYYYMMDD: the run reads it once.
+int currentDate();
 
 }  // namespace ac

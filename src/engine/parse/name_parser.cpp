@@ -15,6 +15,9 @@ enum NamePart { kLastPart = 1, kMiddlePart = 2, kFirstPart = 3, kSuffixPart = 4,
 
 using Match = NameTableIndex::Match;
 
+// The AND or & of a couple's salutations: a match of no entry.
+constexpr uint32_t kJoiningWord = UINT32_MAX;
+
 char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Tables are matched against a text in its search form: upper case, with
@@ -214,6 +217,8 @@ NameParser::NameParser(const NameTables& tables)
   distinct.appendAll(tables.suffixes);
   dropDuplicateEntries(distinct, tables.charset);
   distinctSuffixes_ = NameTableIndex(distinct, words_, tables.charset);
+  andWord_ = words_.add("AND");
+  ampersandWord_ = words_.add("&");
   suffixFound_.assign(distinctSuffixes_.size(), 0);
 }
 
@@ -224,19 +229,89 @@ void NameParser::workingCopy(std::string_view value) {
   value_.assign(value);
   // No fixed-size copy: values that gain blanks after their punctuation are
   // parsed whole (at most one blank per character).
-  copy_.resize(2 * value.size());
-  size_t out = 0;
+  // A comma is one blank, and none beside another blank: DOE,JOHN and
+  // Le, CPA leave no gap of two.
+  element_.clear();
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    copy_[out++] = c == ',' ? ' ' : c;
-    if ((c == '.' || c == ',') && i + 1 < value.size() && value[i + 1] != ' ') copy_[out++] = ' ';
+    if (c != ',') element_ += c;
+    else if (i + 1 < value.size() && value[i + 1] != ' ' && (element_.empty() || element_.back() != ' '))
+      element_ += ' ';
+  }
+  copy_.resize(2 * element_.size());
+  size_t out = 0;
+  for (size_t i = 0; i < element_.size(); ++i) {
+    copy_[out++] = element_[i];
+    if (element_[i] == '.' && i + 1 < element_.size() && element_[i + 1] != ' ') copy_[out++] = ' ';
   }
   copy_.resize(out);
+  removeNicknames();
   trimBlanks(copy_);
   copyWords_.find(copy_, words_);
   haveCopy_ = true;
   haveBare_ = false;
   haveBareSeparator_ = false;
+}
+
+// A part in double quotes or parentheses is a nickname, which no target
+// takes: it goes with the blanks after it. A suffix in parentheses, (Ret.),
+// is the suffix and only loses them.
+void NameParser::removeNicknames() {
+  for (size_t i = 0; i < copy_.size(); ++i) {
+    const char open = copy_[i];
+    if ((open != '"' && open != '(') || (i > 0 && copy_[i - 1] != ' ')) continue;
+    const size_t close = copy_.find(open == '"' ? '"' : ')', i + 1);
+    if (close == std::string::npos || (close + 1 < copy_.size() && copy_[close + 1] != ' ')) continue;
+    if (open == '(' && isWholeSuffix(std::string_view(copy_).substr(i + 1, close - i - 1))) {
+      copy_.erase(close, 1);
+      copy_.erase(i, 1);
+      i = close - 2;  // on to what follows it
+      continue;
+    }
+    size_t end = close + 1;
+    while (end < copy_.size() && copy_[end] == ' ') ++end;
+    copy_.erase(i, end - i);
+    --i;
+  }
+}
+
+bool NameParser::isWholeSuffix(std::string_view text) {
+  const std::vector<uint32_t>& words = scratch_.find(text, words_);
+  const Match m = suffixes_.find(words.data(), words.size(), text.size());
+  return m.position == 1 && wordsOf(suffixes_, m) == static_cast<int>(words.size());
+}
+
+// The first entry in table order that matches from word `p` (0-based) on.
+Match NameParser::salutationAt(const std::vector<uint32_t>& words, size_t p, size_t textSize) const {
+  if (p >= words.size()) return {};
+  const NameTableIndex::Candidates c = salutations_.candidates(words[p]);
+  for (const uint32_t* i = c.begin; i != c.end; ++i) {
+    const NameTableIndex::Entry& e = salutations_.entry(*i);
+    if (e.length <= textSize && salutations_.matches(e, words.data() + p, words.size() - p))
+      return Match{static_cast<int>(p + 1), *i};
+  }
+  return {};
+}
+
+// The salutations that open the name, one after another (Prof. Dr.) or joined
+// by AND or & (Mr and Mrs): how many words they take, 0 when the name opens
+// with none. Each entry goes to `pieces`, the AND or & between as a match of
+// no entry.
+int NameParser::leadingSalutations(std::vector<Match>* pieces) {
+  const std::vector<uint32_t>& words = copyWords_.words();
+  if (pieces) pieces->clear();
+  size_t p = 0;
+  for (;;) {
+    Match m = salutationAt(words, p, copy_.size());
+    if (m.position == 0 && p > 0 && p < words.size() &&
+        (words[p] == andWord_ || words[p] == ampersandWord_)) {
+      m = salutationAt(words, p + 1, copy_.size());
+      if (m.position > 0 && pieces) pieces->push_back(Match{static_cast<int>(p + 1), kJoiningWord});
+    }
+    if (m.position == 0) return static_cast<int>(p);
+    if (pieces) pieces->push_back(m);
+    p = static_cast<size_t>(m.position - 1) + static_cast<size_t>(wordsOf(salutations_, m));
+  }
 }
 
 // What the last, middle and first name are taken from. When the copy's words
@@ -247,6 +322,11 @@ void NameParser::removeSalutationsAndSuffixes() {
   bare_ = copy_;
   const bool agree = copyWords_.wordsAgree();
   if (agree) bareWords_ = copyWords_.words();
+  // The salutations that open the name go first, with any AND between them.
+  if (const int opening = leadingSalutations(nullptr); opening > 0) {
+    eraseWords(bare_, 1, opening);
+    if (agree) bareWords_.erase(bareWords_.begin(), bareWords_.begin() + opening);
+  }
   for (const NameTableIndex* table : {&salutations_, &suffixes_}) {
     for (;;) {
       const Match m = agree ? table->find(bareWords_.data(), bareWords_.size(), bare_.size())
@@ -297,10 +377,14 @@ std::string_view NameParser::leadingLastName(std::string& text) {
   return text;
 }
 
+// The words the last name takes, so that none of them is also a first or
+// middle name: at the start (position 1), what leadingLastName takes; at the
+// end, what fromSeparator takes.
 void NameParser::removeLastNameGroup(std::string& text, int position) {
   const Match m = findSeparator(text);
-  if (m.position > 0) eraseWords(text, m.position, wordsOf(separators_, m) + 1);
-  else eraseWords(text, position, 1);
+  if (m.position == 0) eraseWords(text, position, 1);
+  else if (position == 1) eraseWords(text, 1, wordsOf(separators_, m) + 1);
+  else eraseWords(text, m.position, wordCount(text));
 }
 
 // The element of a last, middle or first name part, by name format, from the
@@ -315,14 +399,14 @@ std::string_view NameParser::nameElement(int part, int formatCode) {
   return {};
 }
 
+// A name of one word, or one that opens with a separator (De La Hoya), is a
+// last name alone.
 std::string_view NameParser::firstMiddleLast(int part, std::string& c) {
   if (part == kLastPart) return fromSeparator(c);
-  if (part == kMiddlePart) {
-    removeLastNameGroup(c, wordCount(c));
-    eraseWords(c, 1, 1);
-    return c;
-  }
-  return wordView(c, 1);
+  removeLastNameGroup(c, wordCount(c));
+  if (part == kFirstPart) return wordView(c, 1);
+  eraseWords(c, 1, 1);
+  return c;
 }
 
 std::string_view NameParser::lastFirstMiddle(int part, std::string& c) {
@@ -372,6 +456,8 @@ std::string_view NameParser::middleLast(int part, std::string& c) {
 }
 
 std::string_view NameParser::middleLastFirst(int part, std::string& c) {
+  // One word is the last name.
+  if (wordCount(c) == 1) return part == kLastPart ? std::string_view(c) : std::string_view();
   if (part == kFirstPart) return lastWord(c);
   deleteLastWord(c);
   if (part == kLastPart) return fromSeparator(c);
@@ -441,7 +527,16 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   switch (part) {
     case kSalutationPart: {
       const std::vector<uint32_t>& words = copyWords_.words();
-      if (const Match m = salutations_.find(words.data(), words.size(), copy_.size()); m.position > 0) {
+      if (leadingSalutations(&salutationPieces_) > 0) {
+        element_.clear();
+        for (const Match& m : salutationPieces_) {
+          if (!element_.empty()) element_ += ' ';
+          if (m.entry == kJoiningWord) element_ += wordView(copy_, m.position);
+          else appendMatchedWords(copy_, salutations_, m);
+        }
+        element = element_;
+      } else if (const Match m = salutations_.find(words.data(), words.size(), copy_.size());
+                 m.position > 0) {
         element_.clear();
         appendMatchedWords(copy_, salutations_, m);
         element = element_;

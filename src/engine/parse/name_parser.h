@@ -168,6 +168,10 @@ class NameParser {
 
  private:
   void workingCopy(std::string_view value);
+  void removeNicknames();
+  bool isWholeSuffix(std::string_view text);
+  NameTableIndex::Match salutationAt(const std::vector<uint32_t>& words, size_t p, size_t textSize) const;
+  int leadingSalutations(std::vector<NameTableIndex::Match>* pieces);
   void removeSalutationsAndSuffixes();
   void appendMatchedWords(std::string_view text, const NameTableIndex& table, NameTableIndex::Match m);
   void suffixElement();
@@ -183,6 +187,8 @@ class NameParser {
   // The suffix target looks up each entry's words once (dropDuplicateEntries).
   NameTableIndex distinctSuffixes_;
   NameTableIndex salutations_;
+  uint32_t andWord_ = NameWords::kUnknown,
+           ampersandWord_ = NameWords::kUnknown;  // joining a couple's salutations
 
   bool haveCopy_ = false;  // value_, copy_ and its words are valid
   std::string value_;
@@ -197,6 +203,7 @@ class NameParser {
   std::string element_;  // the targets' own working copy, reused
   std::vector<uint8_t> suffixFound_;
   std::vector<NameTableIndex::Match> suffixMatches_;
+  std::vector<NameTableIndex::Match> salutationPieces_;
 };
 
 // A name format: the order the first, middle and last name stand in, and the

@@ -28,8 +28,10 @@ NameTable tableOfLines(const std::string& file) {
   return t;
 }
 
-const char* const kWords[] = {"JOHN", "Mary", "van", "Der", "de", "la", "Smith", "St",     "John",    "Jr",
-                              "MR",   "Rev",  "the", "PhD", "M",  "D",  "DR",    "O'Neil", "Lee-Ann", "x"};
+const char* const kWords[] = {"JOHN", "Mary",  "van",   "Der",    "de",      "la",  "Smith",
+                              "St",   "John",  "Jr",    "MR",     "Rev",     "the", "PhD",
+                              "M",    "D",     "DR",    "O'Neil", "Lee-Ann", "x",   "and",
+                              "&",    "\"Jim", "Big\"", "(Jo)",   "(Jr)",    "(",   ")"};
 const char* const kGlue[] = {" ", " ", " ", "  ", ",", ", ", ".", ". ", " ,", " .", "-", "'", ""};
 
 template <class T, size_t N>

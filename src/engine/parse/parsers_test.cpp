@@ -182,13 +182,13 @@ TEST_F(NameParserTest, TableEntriesThatCannotMatch) {
 }
 
 TEST_F(NameParserTest, ValueLengthenedPastTheLimitIsParsedWhole) {
-  // 25 words joined by commas: 99 characters, 123 once each comma has its blank.
+  // 25 words joined by commas: 99 characters, and each comma is one blank.
   std::string value;
   std::string lastName;
   for (int i = 1; i <= 25; ++i) {
     std::string word = (i < 10 ? "N0" : "N") + std::to_string(i);
     value += (i > 1 ? "," : "") + word;
-    lastName += (i > 1 ? "  " : "") + word;
+    lastName += (i > 1 ? " " : "") + word;
   }
   ASSERT_EQ(value.size(), 99u);
   EXPECT_EQ(nameOr(tables, value, 1, 1), "N25");
@@ -351,7 +351,10 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
       {"IL 62704-1234", 3, true, "62704", "1234"},
       {"Springfield, IL 62704-1234", 2, true, "", ""},  // format 2 gives no ZIP
       {"Springfield, IL 62704", 1, true, "62704", ""},
-      {"Springfield, IL 627041234", 1, true, "627041234", ""},
+      // Nine digits are a ZIP+4 code written without its hyphen.
+      {"Springfield, IL 627041234", 1, true, "62704", "1234"},
+      {"Springfield, IL 627041234", 1, false, "62704-1234", ""},
+      {"Springfield, IL 6270412345", 1, true, "6270412345", ""},
       {"Springfield, IL 62704-123", 1, true, "62704-123", ""},
       {"Springfield, IL 6270A-1234", 1, true, "6270A-1234", ""},
       {"Springfield, IL 62704-1234.", 1, true, "62704-1234.", ""},
@@ -406,7 +409,8 @@ TEST(PlaceParserTest, PhoneByDigitGroups) {
       {"123-4567", "", "1234567"},
       {"1234567", "", "1234567"},
       {"(800)", "800", ""},
-      {"800-123-4567 x 55", "800", "1234567"},
+      // The extension goes after the number, as written.
+      {"800-123-4567 x 55", "800", "1234567 x 55"},
       {"12345 555-1212", "345", "5551212"},
       {"555 12 12", "", ""},
       {"12 3456", "", ""},
@@ -421,11 +425,11 @@ TEST(PlaceParserTest, PhoneByDigitGroups) {
 }
 
 // The run year of the date tests.
-constexpr int kRunYear = 2026;
+constexpr int kRunDate = 20261231;
 
-std::string dateOr(const std::string& value, int format, int runYear = kRunYear) {
+std::string dateOr(const std::string& value, int format, int runDate = kRunDate) {
   std::string r = "junk";
-  bool found = parseDate(value, format, runYear, r);
+  bool found = parseDate(value, format, runDate, r);
   if (!found) return r.empty() ? "" : "!result left: " + r;
   return r;
 }
@@ -463,7 +467,15 @@ TEST(PlaceParserTest, DateByLayout) {
       {"Ja 2 1965", 4, ""},
       {"2 Jan 1965", 5, "19650102"},
       {"2 Sept 1965", 5, "19650902"},
-      {"1/2/65", 6, ""},
+      // Day first: as month first, with the two swapped; ISO stays ISO.
+      {"14.03.1962", 6, "19620314"},
+      {"02.11.1958", 6, "19581102"},
+      {"14031962", 6, "19620314"},
+      {"140362", 6, "19620314"},
+      {"2/1/65", 6, "19650102"},
+      {"1962-03-14", 6, "19620314"},
+      {"03/14/1962", 6, ""},
+      {"1/2/65", 7, ""},
       {"", 1, ""},
   });
 }
@@ -519,9 +531,14 @@ TEST(PlaceParserTest, TwoDigitYearsByTheRunYear) {
       {"1/2/99", 1, "19990102"},
   });
   // The same value in another run year.
-  EXPECT_EQ(dateOr("1/18/08", 1, 2005), "19080118");
-  EXPECT_EQ(dateOr("1/2/27", 1, 2027), "20270102");
-  EXPECT_EQ(dateOr("1/2/1927", 1, 2000), "19270102");  // four digits stay as written
+  EXPECT_EQ(dateOr("1/18/08", 1, 20051231), "19080118");
+  EXPECT_EQ(dateOr("1/2/27", 1, 20271231), "20270102");
+  EXPECT_EQ(dateOr("1/2/1927", 1, 20001231), "19270102");  // four digits stay as written
+  // The run's date, not only its year: a date after it is a century back.
+  EXPECT_EQ(dateOr("12/30/26", 1, 20261225), "19261230");
+  EXPECT_EQ(dateOr("12/25/26", 1, 20261225), "20261225");
+  EXPECT_EQ(dateOr("25.12.26", 6, 20261225), "20261225");
+  EXPECT_EQ(dateOr("26.12.26", 6, 20261225), "19261226");
 }
 
 TEST(PlaceParserTest, IsoDatesInTheFormatsThatCannotReadThem) {

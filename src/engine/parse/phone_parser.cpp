@@ -15,9 +15,8 @@ std::string_view areaFromWord(std::string_view groups, int w) {
   return g.substr(g.size() - 3);
 }
 
-}  // namespace
-
-PhoneNumber phoneElements(std::string_view value) {
+// The US reading: the area code and the seven digits among the digit groups.
+PhoneNumber usNumber(std::string_view value) {
   const std::string groups = digitsOnly(value);
   const int n = wordCount(groups);
   PhoneNumber e;
@@ -46,6 +45,59 @@ PhoneNumber phoneElements(std::string_view value) {
     }
   }
   e.area.assign(area);
+  return e;
+}
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Where an extension at the end of the value begins (x12, ext. 5,
+// extension 12), or npos.
+size_t extensionAt(std::string_view value) {
+  size_t at = value.size();
+  while (at > 0 && isDigit(value[at - 1])) --at;
+  if (at == value.size()) return std::string_view::npos;
+  while (at > 0 && value[at - 1] == ' ') --at;
+  if (at > 0 && value[at - 1] == '.') --at;
+  size_t word = at;
+  while (word > 0 && isLetter(value[word - 1])) --word;
+  if (word > 0 && !(value[word - 1] == ' ' || isDigit(value[word - 1]))) return std::string_view::npos;
+  std::string keyword = upperAscii(value.substr(word, at - word));
+  const bool dotted = at < value.size() && value[at] == '.';
+  if (keyword == "X" && !dotted) return word;
+  if (keyword == "EXT" || (keyword == "EXTENSION" && !dotted)) return word;
+  return std::string_view::npos;
+}
+
+// Blank runs as one blank.
+std::string singleBlanks(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+// An extension at the end is taken off first and goes after the number. The
+// rest is a foreign number, written as it stands, when it starts with + and a
+// country code other than 1, or with 0 or + and no US reading.
+PhoneNumber phoneElements(std::string_view value) {
+  value = trimView(value, 'B', ' ');
+  std::string_view extension;
+  if (const size_t at = extensionAt(value); at != std::string_view::npos) {
+    extension = value.substr(at);
+    value = trimView(value.substr(0, at), 'B', ' ');
+  }
+  PhoneNumber e;
+  const bool foreignCode = value.size() > 1 && value[0] == '+' && isDigit(value[1]) && value[1] != '1';
+  if (!foreignCode) e = usNumber(value);
+  if (foreignCode ||
+      (e.area.empty() && e.number.empty() && !value.empty() && (value[0] == '0' || value[0] == '+'))) {
+    e.area.clear();
+    e.number = singleBlanks(value);
+  }
+  if (!e.number.empty() && !extension.empty()) e.number.append(" ").append(extension);
   return e;
 }
 

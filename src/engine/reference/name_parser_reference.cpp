@@ -87,10 +87,14 @@ void removeEntries(std::string& text, const Table& table) {
   }
 }
 
+// The last name's words: from the start, the separator and the word after
+// it; from the end, the separator and all after it; else the one word.
 void removeGroup(std::string& text, int position, const Table& separators) {
   const Entry* e = nullptr;
-  if (int p = findEntry(text, separators, &e)) eraseWords(text, p, wordsOf(*e) + 1);
-  else eraseWords(text, position, 1);
+  const int p = findEntry(text, separators, &e);
+  if (p == 0) eraseWords(text, position, 1);
+  else if (position == 1) eraseWords(text, 1, wordsOf(*e) + 1);
+  else eraseWords(text, p, wordCount(text));
 }
 
 void deleteLastWord(std::string& text) { eraseWords(text, wordCount(text), 1); }
@@ -116,12 +120,10 @@ std::string nameElement(std::string c, int part, int formatCode, const Table& se
   switch (formatCode) {
     case 1:  // First Middle Last
       if (part == kLastPart) return fromSeparator(c, separators);
-      if (part == kMiddlePart) {
-        removeGroup(c, end, separators);
-        eraseWords(c, 1, 1);
-        return c;
-      }
-      return wordAt(c, 1);
+      removeGroup(c, end, separators);
+      if (part == kFirstPart) return wordAt(c, 1);
+      eraseWords(c, 1, 1);
+      return c;
     case 2:  // Last First Middle
       if (part == kLastPart) return leadingLastName(c, separators);
       removeGroup(c, 1, separators);
@@ -154,6 +156,7 @@ std::string nameElement(std::string c, int part, int formatCode, const Table& se
       }
       return {};
     case 12:  // Middle Last First
+      if (end == 1) return part == kLastPart ? c : std::string();
       if (part == kFirstPart) return lastWord(c);
       deleteLastWord(c);
       if (part == kLastPart) return fromSeparator(c, separators);
@@ -186,6 +189,80 @@ std::string matchedWords(std::string_view text, int p, const Entry& e) {
   return words;
 }
 
+// Whether the words of `text` from word `p` on are those of `e`.
+bool matchesAt(std::string_view text, int p, const Entry& e) {
+  if (e.words.empty() || e.length > text.size()) return false;
+  const std::string form = searchForm(text, e.charset);
+  for (size_t i = 0; i < e.words.size(); ++i)
+    if (wordAt(form, p + static_cast<int>(i)) != e.words[i].text) return false;
+  return true;
+}
+
+// The salutations that open the name, in a row or joined by AND or &: the
+// element as the entries had their words, and how many words it takes.
+int leadingSalutations(const std::string& copy, const Table& salutations, std::string* element) {
+  const std::string form = searchForm(copy, Charset::kPc);
+  int p = 1;
+  for (;;) {
+    const Entry* found = nullptr;
+    int at = p;
+    for (const Entry& e : salutations)
+      if (matchesAt(copy, at, e)) {
+        found = &e;
+        break;
+      }
+    std::string joining;
+    if (!found && p > 1) {
+      const std::string w = wordAt(form, p);
+      if (w == "AND" || w == "&") {
+        at = p + 1;
+        for (const Entry& e : salutations)
+          if (matchesAt(copy, at, e)) {
+            found = &e;
+            break;
+          }
+        if (found) joining = wordAt(copy, p);
+      }
+    }
+    if (!found) return p - 1;
+    if (element) {
+      for (const std::string& piece : {joining, matchedWords(copy, at, *found)}) {
+        if (piece.empty()) continue;
+        if (!element->empty()) *element += ' ';
+        *element += piece;
+      }
+    }
+    p = at + wordsOf(*found);
+  }
+}
+
+// Parts in double quotes or parentheses are nicknames and go, with the
+// blanks after them; a whole suffix entry in parentheses only loses them.
+std::string withoutNicknames(std::string text, const Table& suffixes) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char open = text[i];
+    const bool starts = (open == '"' || open == '(') && (i == 0 || text[i - 1] == ' ');
+    const size_t close = starts ? text.find(open == '"' ? '"' : ')', i + 1) : std::string::npos;
+    if (close == std::string::npos || (close + 1 < text.size() && text[close + 1] != ' ')) {
+      out += open;
+      continue;
+    }
+    const std::string inner = text.substr(i + 1, close - i - 1);
+    const Entry* e = nullptr;
+    if (open == '(' && findEntry(inner, suffixes, &e) == 1 &&
+        wordsOf(*e) == wordCount(searchForm(inner, e->charset))) {
+      text.erase(close, 1);
+      out += inner;
+      i = close - 1;
+      continue;
+    }
+    i = close;
+    while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+  }
+  return out;
+}
+
 // The entries whose words are not those of an earlier entry.
 NameTable distinctEntries(const NameTable& list, Charset charset) {
   NameTable out;
@@ -209,6 +286,16 @@ void commasToBlanks(std::string& text) {
     if (c == ',') c = ' ';
 }
 
+// A comma is one blank, and none beside another blank.
+std::string commasAsOneBlank(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ',') out += text[i];
+    else if (i + 1 < text.size() && text[i + 1] != ' ' && (out.empty() || out.back() != ' ')) out += ' ';
+  }
+  return out;
+}
+
 void dropCommasAndPeriods(std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -229,8 +316,7 @@ NameParser::NameParser(const NameTables& tables)
 
 bool NameParser::parse(std::string_view value, int part, int formatCode, std::string& result) const {
   result.clear();
-  std::string copy = spaceAfterPunctuation(value);
-  commasToBlanks(copy);
+  std::string copy = withoutNicknames(spaceAfterPunctuation(commasAsOneBlank(value)), suffixes_);
   trimBlanks(copy);
   if (copy.empty()) return false;
 
@@ -238,6 +324,7 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   switch (part) {
     case kSalutationPart: {
       const Entry* e = nullptr;
+      if (leadingSalutations(copy, salutations_, &element) > 0) break;
       if (int p = findEntry(copy, salutations_, &e)) element = matchedWords(copy, p, *e);
       break;
     }
@@ -254,6 +341,7 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
     case kMiddlePart:
     case kFirstPart: {
       std::string bare = copy;
+      eraseWords(bare, 1, leadingSalutations(copy, salutations_, nullptr));
       removeEntries(bare, salutations_);
       removeEntries(bare, suffixes_);
       element = nameElement(bare, part, formatCode, separators_);

@@ -12,13 +12,16 @@ Result writeOutputRecord(FileIo& io, const ParseContext& context, const Conversi
                          int32_t lineNumber, const CutValues* cut) {
   const std::vector<Target> targets = recordTargets(setup, fieldCount);
   RecordMaker maker(context, setup, targets);
-  if (cut && log) {
-    std::string text;
-    maker.appendCutLines(*cut, lineNumber, text);
+  std::string text;
+  if (cut && log) maker.appendCutLines(*cut, lineNumber, text);
+  record.clear();
+  const ValueViews views = viewsOf(values);
+  const bool any = maker.append(views, record);
+  if (log) {
+    maker.appendNotUnderstood(views, lineNumber, text);
     std::fwrite(text.data(), 1, text.size(), log);
   }
-  record.clear();
-  if (!maker.append(viewsOf(values), record)) return {};
+  if (!any) return {};
   if (io.write(output, record.data(), record.size()) < record.size()) {
     io.close(output);
     std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));

@@ -2,10 +2,13 @@
 // the spill file, the log; the line limit; and every read and write of a
 // conversion made to fail in turn.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -223,9 +226,11 @@ std::string sweepInput() {
   return s + "LAST,Y";
 }
 
-// Every read and write of a conversion made to fail in turn: the import
-// file is complete with kDone, complete with kLogFailed when a log write
-// failed, or absent with the code of the file that failed.
+// Every read and write of a conversion made to fail in turn, as a bad sector,
+// a file-size limit and a reader gone fail it: the import file is complete
+// with kDone, complete with kLogFailed when a log write failed, or absent
+// with the code of the file that failed (and the system's reason for the
+// output, but for a full disk's own words).
 TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
   // The run with nothing failing: what to expect, and how many calls.
   std::string expected;
@@ -249,43 +254,172 @@ TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
   }
   EngineInput fx(sweepInput());
   ASSERT_EQ(fx.scanStatus, 0);
-  for (long n = 1; n <= total; ++n) {
-    SCOPED_TRACE("call " + std::to_string(n));
-    // The same scanned index, with the skip marks as the scan left them.
-    Conversion conv(fx);
+  for (int error : {EIO, EFBIG, EPIPE})
+    for (long n = 1; n <= total; ++n) {
+      SCOPED_TRACE(std::string(std::strerror(error)) + ", call " + std::to_string(n));
+      // The same scanned index, with the skip marks as the scan left them.
+      Conversion conv(fx);
+      FailingIo io;
+      io.failAt = n;
+      io.error = error;
+      fx.st.files.setIo(io);
+      LineIndex& ix = fx.st.files.lineIndex;
+      ix.inputChanged = ix.spillFailed = false;
+      int logFd = -1;
+      FILE* log = testing::openCountedStream(io, (fx.dir / "log.txt").string(), logFd);
+      ASSERT_NE(log, nullptr);
+      FILE* input = fx.st.files.lineIndex.input;
+      const int spillFd = ix.spillFd;
+      Result r = conv.run(log);
+      std::fclose(log);
+      fx.st.files.setIo(systemFileIo());
+      ASSERT_TRUE(io.failed());
+      if (r.ok()) {
+        EXPECT_EQ(conv.output(), expected);
+        EXPECT_EQ(io.failedStream, input) << "only a read that is tried again may fail unseen";
+        continue;
+      }
+      Outcome want = Outcome::kDone;
+      if (io.failedStream == input || io.failedFd == ::fileno(input)) want = Outcome::kInputChanged;
+      else if (io.failedFd == spillFd) want = Outcome::kLineIndexFailed;
+      else if (io.failedFd == logFd || io.failedStream == log) want = Outcome::kLogFailed;
+      else want = Outcome::kOutputFailed;
+      EXPECT_EQ(r.outcome, want);
+      if (want == Outcome::kLogFailed) {
+        EXPECT_EQ(exitCode(r.outcome), 13);
+        EXPECT_EQ(conv.output(), expected);
+      } else {
+        EXPECT_FALSE(conv.outputLeft());
+      }
+      if (want == Outcome::kOutputFailed) {
+        EXPECT_EQ(r.reason, std::strerror(error));
+      }
+      if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// Every read and write of a scan made to fail in turn: a read is the input's
+// failure (8), a write the temporary file's (18, with the system's reason).
+TEST(FaultSweep, EveryCallOfAScanFailedInTurn) {
+  // One thread: the calls come in the same order every time.
+  tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+  constexpr size_t kBlock = 1024;
+  long total = 0;
+  {
+    EngineInput fx(sweepInput(), EngineInput::kIndexOpen);
     FailingIo io;
-    io.failAt = n;
     fx.st.files.setIo(io);
-    LineIndex& ix = fx.st.files.lineIndex;
-    ix.inputChanged = ix.spillFailed = false;
-    int logFd = -1;
-    FILE* log = testing::openCountedStream(io, (fx.dir / "log.txt").string(), logFd);
-    ASSERT_NE(log, nullptr);
-    FILE* input = fx.st.files.lineIndex.input;
-    const int spillFd = ix.spillFd;
-    Result r = conv.run(log);
-    std::fclose(log);
-    fx.st.files.setIo(systemFileIo());
-    ASSERT_TRUE(io.failed());
-    if (r.ok()) {
-      EXPECT_EQ(conv.output(), expected);
-      EXPECT_EQ(io.failedStream, input) << "only a read that is tried again may fail unseen";
-      continue;
-    }
-    Outcome want = Outcome::kDone;
-    if (io.failedStream == input || io.failedFd == ::fileno(input)) want = Outcome::kInputChanged;
-    else if (io.failedFd == spillFd) want = Outcome::kLineIndexFailed;
-    else if (io.failedFd == logFd || io.failedStream == log) want = Outcome::kLogFailed;
-    else want = Outcome::kOutputFailed;
-    EXPECT_EQ(r.outcome, want);
-    if (want == Outcome::kLogFailed) {
-      EXPECT_EQ(exitCode(r.outcome), 13);
-      EXPECT_EQ(conv.output(), expected);
-    } else {
-      EXPECT_FALSE(conv.outputLeft());
-    }
-    if (::testing::Test::HasFailure()) break;
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    ASSERT_TRUE(scanLines(fx.st.files.lineIndex, quiet, goOn, kMaxLineCount, kBlock).ok());
+    total = io.calls;
+    ASSERT_GT(total, 5);
   }
+  for (int error : {EIO, EFBIG, EPIPE})
+    for (long n = 1; n <= total; ++n) {
+      SCOPED_TRACE(std::string(std::strerror(error)) + ", call " + std::to_string(n));
+      EngineInput fx(sweepInput(), EngineInput::kIndexOpen);
+      LineIndex& ix = fx.st.files.lineIndex;
+      FailingIo io;
+      io.failAt = n;
+      io.error = error;
+      fx.st.files.setIo(io);
+      QuietProgress quiet;
+      NeverCancelled goOn;
+      const int spillFd = ix.spillFd;
+      Result r = scanLines(ix, quiet, goOn, kMaxLineCount, kBlock);
+      ASSERT_TRUE(io.failed());
+      if (io.failedFd == spillFd) {
+        EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
+        EXPECT_NE(r.reason.find(std::strerror(error)), std::string::npos) << r.reason;
+      } else {
+        EXPECT_EQ(io.failedFd, ::fileno(ix.input));
+        EXPECT_EQ(r.outcome, Outcome::kInputUnusable);
+        EXPECT_EQ(r.reason, "I/O error reading input file");
+        EXPECT_EQ(ix.lineCount, 0);
+      }
+      if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// The input cut or grown while the scan reads it, at each of its reads in
+// turn: a file that ends short of the size it had at the start is found
+// changed (no made-up last line is counted), one that grows is read as far
+// as it goes.
+TEST(FaultSweep, TheInputCutOrGrownAtEachReadOfTheScan) {
+  tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+  constexpr size_t kBlock = 512;
+  const std::string content = fixedLines();  // 5000 bytes
+  long total = 0;
+  {
+    EngineInput fx(content, EngineInput::kIndexOpen);
+    FailingIo io;
+    io.only = "pread";
+    fx.st.files.setIo(io);
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    ASSERT_TRUE(scanLines(fx.st.files.lineIndex, quiet, goOn, kMaxLineCount, kBlock).ok());
+    total = io.calls;
+    ASSERT_GE(total, 10);
+  }
+  for (bool cut : {true, false}) {
+    for (long n = 1; n <= total; ++n) {
+      SCOPED_TRACE(std::string(cut ? "cut" : "grown") + " before read " + std::to_string(n));
+      EngineInput fx(content, EngineInput::kIndexOpen);
+      LineIndex& ix = fx.st.files.lineIndex;
+      LogFile log(fx.dir);
+      FailingIo io;
+      io.only = "pread";
+      io.onCall = [&](long call) {
+        if (call != n) return;
+        // Inside line 251; or ten more lines.
+        if (cut) ASSERT_EQ(::truncate(fx.inputFile.c_str(), 2505), 0);
+        else writeFile(fx.inputFile, content + fixedLines(510).substr(5000));
+      };
+      fx.st.files.setIo(io);
+      QuietProgress quiet;
+      NeverCancelled goOn;
+      Result r = scanLines(ix, quiet, goOn, kMaxLineCount, kBlock, log.f);
+      if (!cut) {
+        EXPECT_TRUE(r.ok()) << r.reason;
+        EXPECT_GE(ix.lineCount, 500);
+        continue;
+      }
+      if (r.ok()) {
+        // Every byte was read before the cut: the conversion will find it.
+        EXPECT_EQ(ix.lineCount, 500);
+        continue;
+      }
+      EXPECT_EQ(r.outcome, Outcome::kInputChanged);
+      EXPECT_EQ(exitCode(r.outcome), 8);
+      EXPECT_EQ(r.reason, "Input file has changed");
+      EXPECT_EQ(ix.lineCount, 0);
+      // The last line counted: whole lines only, from line 250 on.
+      const std::string text = log.text();
+      const std::string prefix = "Input file changed at line ";
+      ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+      const long line = std::stol(text.substr(prefix.size()));
+      EXPECT_GE(line, 250);
+      EXPECT_LT(line, 500);
+    }
+  }
+}
+
+// The run's own scan writes the cut input's log line to the run's log.
+TEST(InputChanged, ACutDuringTheScanIsLoggedAsTheRunEnds) {
+  EngineInput fx(fixedLines(), EngineInput::kIndexOpen);
+  LogFile log(fx.dir);
+  fx.st.files.logStream = log.f;
+  FailingIo io;
+  io.only = "pread";
+  io.onCall = [&](long) { ASSERT_EQ(::truncate(fx.inputFile.c_str(), 2505), 0); };
+  fx.st.files.setIo(io);
+  QuietProgress quiet;
+  NeverCancelled goOn;
+  Result r = scanInput(fx.st.files, quiet, goOn);
+  fx.st.files.logStream = nullptr;
+  EXPECT_EQ(r.outcome, Outcome::kInputChanged);
+  EXPECT_EQ(log.text(), "Input file changed at line 250");
 }
 
 }  // namespace

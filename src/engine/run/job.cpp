@@ -22,7 +22,11 @@ Result openRunFiles(RunFiles& files) {
 Result openLineIndex(RunFiles& files) { return {LineIndexOpen(files.lineIndex, files.workPath), ""}; }
 
 Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel) {
-  Result r = scanLines(files.lineIndex, progress, cancel);
+  return scanInput(files, files.logStream, progress, cancel);
+}
+
+Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& cancel) {
+  Result r = scanLines(files.lineIndex, progress, cancel, kMaxLineCount, kScanBlockBytes, log);
   if (files.lineIndex.charset == Charset::kUtf8)
     for (ItemList<std::string>* table : {&files.separators, &files.suffixes, &files.salutations})
       dropByteOrderMark(*table);
@@ -33,7 +37,7 @@ Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
                     Cancellation& cancel) {
   const bool ownOutput = output == files.outputStream;
   if (ownOutput) files.outputStream = nullptr;  // the conversion closes it
-  const ParseContext context{files.nameTables(), files.runYear};
+  const ParseContext context{files.nameTables(), files.runDate};
   Result r =
       convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io}, progress, cancel);
   if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
@@ -54,7 +58,9 @@ Result closeRun(RunFiles& files) {
 Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   RunFiles files;
   Result r = readParameterFile(files, job.paramFile.c_str());
-  if (!r.ok()) return {r.outcome, job.paramFile};
+  if (!r.ok())
+    return {r.outcome,
+            r.reason.find(job.paramFile) != std::string::npos ? r.reason : job.paramFile + ": " + r.reason};
   r = openInputFile(files);
   if (!r.ok()) return {r.outcome, files.inputPath};
 
@@ -73,7 +79,9 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   FILE* log = job.messages;
   if (!preview) {
     r = createOutputAndLog(files);
-    if (!r.ok()) return {r.outcome, r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath};
+    if (!r.ok() && r.reason.empty())
+      r.reason = r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath;
+    if (!r.ok()) return r;
     log = files.logStream;
   }
   r = loadNameTables(files, log);
@@ -82,7 +90,7 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   if (!r.ok()) return {r.outcome, files.workPath};
 
   progress.step("scanning");
-  r = scanInput(files, progress, progress);
+  r = scanInput(files, log, progress, progress);
   if (r.ok()) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);

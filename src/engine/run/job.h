@@ -25,9 +25,11 @@ Result openRunFiles(RunFiles& files);
 // The line index's spill file in the work directory: kDone or
 // kLineIndexFailed.
 Result openLineIndex(RunFiles& files);
-// The input scanned into the line index (see scanLines); the name tables of a
+// The input scanned into the line index (see scanLines), a cut input's log
+// line going to `log` (the run's log when not given); the name tables of a
 // UTF-8 file lose their byte-order marks.
 Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel);
+Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& cancel);
 // The setup's lines converted to `output` (see convertLines), which is
 // closed. When it is the run's own output stream and the import file is
 // incomplete (any outcome but kDone and kLogFailed), the file is removed: the

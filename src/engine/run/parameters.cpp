@@ -1,9 +1,11 @@
 #include "engine/run/parameters.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -37,7 +39,6 @@ FILE* openForRead(const std::string& path) {
 struct Guarded {
   std::optional<FileId> id;
   const char* what;
-  Outcome outcome;  // when the file being opened is this one; kDone: the opener's own
 };
 
 const Guarded* clashWith(const std::optional<FileId>& id, const std::vector<Guarded>& guarded) {
@@ -47,34 +48,38 @@ const Guarded* clashWith(const std::optional<FileId>& id, const std::vector<Guar
   return nullptr;
 }
 
-// Opens the output or the log for writing, emptied only once it is known not
-// to be one of `guarded`: the same file under another name or through a link
-// would otherwise be lost before anything could be said.
-FILE* openGuarded(const std::string& path, const char* what, const char* mode, Outcome failure,
-                  const std::vector<Guarded>& guarded, Result& status) {
-  auto refuse = [&](const Guarded& g) -> FILE* {
-    status = {g.outcome != Outcome::kDone ? g.outcome : failure, std::string(what) + " is " + g.what};
-    return nullptr;
+// Whether two names of files to be written reach one file: the same regular
+// file when both exist, the same name in the same folder when neither does
+// yet (two names for /dev/null are no clash).
+bool sameFileToBe(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+  if (hasA || hasB) {
+    return hasA && hasB && S_ISREG(sa.st_mode) && S_ISREG(sb.st_mode) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+  }
+  const std::filesystem::path pa(a), pb(b);
+  if (pa.filename() != pb.filename()) return false;
+  auto folder = [](const std::filesystem::path& p) {
+    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
   };
-  // An existing file is compared before the open, so that a read-only input
-  // named as the output gets its reason too.
-  if (const Guarded* g = clashWith(fileIdOf(path), guarded)) return refuse(*g);
-  int fd = openForWritingUntruncated(path);
-  if (fd < 0) {
-    status = {failure, ""};
-    return nullptr;
-  }
-  if (const Guarded* g = clashWith(fileIdOf(fd), guarded)) {
-    ::close(fd);
-    return refuse(*g);
-  }
+  struct stat da {
+  }, db{};
+  return ::stat(folder(pa).c_str(), &da) == 0 && ::stat(folder(pb).c_str(), &db) == 0 &&
+         da.st_dev == db.st_dev && da.st_ino == db.st_ino;
+}
+
+Result refusal(Outcome outcome, const char* file, const char* what, const std::string& path) {
+  return {outcome, std::string(file) + " is " + what + ": " + path};
+}
+
+// The stream of a descriptor opened untouched, emptied now (only a regular
+// file has a length to empty: /dev/null will do as a log); null on failure,
+// the descriptor closed.
+FILE* emptied(int fd, const char* mode) {
   FILE* f = nullptr;
-  // Only a regular file has a length to empty (/dev/null will do as a log).
-  bool regular = fileIdOf(fd).has_value();
-  if ((regular && ::ftruncate(fd, 0) != 0) || !(f = ::fdopen(fd, mode))) {
-    ::close(fd);
-    status = {failure, ""};
-  }
+  if ((fileIdOf(fd).has_value() && ::ftruncate(fd, 0) != 0) || !(f = ::fdopen(fd, mode))) ::close(fd);
   return f;
 }
 
@@ -90,36 +95,46 @@ Result readParameterFile(RunFiles& files, const char* path) {
   for (std::string* s : display) s->clear();
   files.lineIndex.input = files.outputStream = files.logStream = nullptr;
 
-  const Result bad{Outcome::kBadParameters, ""};
+  auto bad = [](std::string why) { return Result{Outcome::kBadParameters, std::move(why)}; };
   FILE* params = openForRead(path);
-  if (!params) return bad;
+  if (!params)
+    return bad(std::string("the parameter file ") + path + " cannot be opened: " + std::strerror(errno));
 
-  bool ok = true;
+  Result status;
   int lines = 0;
   std::string line;
-  while (ok && readRecord(params, line)) {
+  while (status.ok() && readRecord(params, line)) {
     stripLineEnd(line);
     if (!line.empty() && line[0] == kCtrlZ) break;
     ++lines;
     std::string upper = upperAscii(line);
-    if (upper.size() > static_cast<size_t>(kParamLineMax) || lines > kParamLines) {
-      ok = false;
-      break;
+    if (lines > kParamLines) {
+      status = bad("The parameter file has more than " + std::to_string(kParamLines) + " lines");
+    } else if (upper.size() > static_cast<size_t>(kParamLineMax)) {
+      status = bad("Line " + std::to_string(lines) + " of the parameter file is " +
+                   std::to_string(upper.size()) + " characters; at most " + std::to_string(kParamLineMax));
+    } else {
+      *display[lines - 1] = upper;
+      *written[lines - 1] = line;
     }
-    *display[lines - 1] = upper;
-    *written[lines - 1] = line;
   }
   std::fclose(params);
-  if (!ok || lines != kParamLines) return bad;
-  return {};
+  if (status.ok() && lines != kParamLines)
+    status = bad("The parameter file has " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+                 "; it must have " + std::to_string(kParamLines));
+  return status;
 }
 
 Result openInputFile(RunFiles& files) {
   // The input is read twice and by position: only a regular file will do.
   OpenedForReading input = openForReading(resolveExisting(files.inputPath), ReadableKind::RegularFile);
   if (input.interrupted) return {Outcome::kCancelled, ""};
-  if (!(files.lineIndex.input = input.stream))
-    return {Outcome::kInputUnusable, "the input file " + input.reason};
+  if (!(files.lineIndex.input = input.stream)) {
+    // The file named, as the user may have mistyped it.
+    const bool unopened = input.reason.rfind("cannot be opened", 0) == 0;
+    return {Outcome::kInputUnusable,
+            "the input file " + (unopened ? files.inputPath + " " : "") + input.reason};
+  }
   return {};
 }
 
@@ -127,23 +142,48 @@ Result createOutputAndLog(RunFiles& files) {
   const std::string outputPath = resolveForCreate(files.outputPath);
   const std::string logPath = resolveForCreate(files.logPath);
   std::vector<Guarded> guarded = {
-      {files.lineIndex.input ? fileIdOf(::fileno(files.lineIndex.input)) : std::nullopt, "the input file",
-       Outcome::kDone},
-      {fileIdOf(resolveExisting(files.tablePaths[0])), "the Salutations table", Outcome::kDone},
-      {fileIdOf(resolveExisting(files.tablePaths[1])), "the Separators table", Outcome::kDone},
-      {fileIdOf(resolveExisting(files.tablePaths[2])), "the Suffixes table", Outcome::kDone},
-      {fileIdOf(TemplateFilePath(files.programPath, kStoreFileName)), "the template store", Outcome::kDone},
+      {files.lineIndex.input ? fileIdOf(::fileno(files.lineIndex.input)) : std::nullopt, "the input file"},
+      {fileIdOf(resolveExisting(files.tablePaths[0])), "the Salutations table"},
+      {fileIdOf(resolveExisting(files.tablePaths[1])), "the Separators table"},
+      {fileIdOf(resolveExisting(files.tablePaths[2])), "the Suffixes table"},
+      {fileIdOf(TemplateFilePath(files.programPath, kStoreFileName)), "the template store"},
   };
-  // The output's clash with the log is the log's fault (13), as the log is
-  // the file that would overwrite the records.
-  guarded.push_back({fileIdOf(logPath), "the log file", Outcome::kLogFailed});
-  Result status;
-  if (!(files.outputStream =
-            openGuarded(outputPath, "the output file", "wb", Outcome::kOutputFailed, guarded, status)))
-    return status;
-  guarded.back() = {fileIdOf(::fileno(files.outputStream)), "the output file", Outcome::kDone};
-  if (!(files.logStream = openGuarded(logPath, "the log file", "w", Outcome::kLogFailed, guarded, status)))
-    return status;
+  // Every check is made before either file is created or emptied, so that a
+  // refusal leaves both as they were: the output's first (12), then the
+  // log's (13); the two being one file is the log's fault, as the log is
+  // what would overwrite the records. An existing file is compared before
+  // the open, so that a read-only input named as the output gets its reason.
+  if (const Guarded* g = clashWith(fileIdOf(outputPath), guarded))
+    return refusal(Outcome::kOutputFailed, "the output file", g->what, files.outputPath);
+  if (const Guarded* g = clashWith(fileIdOf(logPath), guarded))
+    return refusal(Outcome::kLogFailed, "the log file", g->what, files.logPath);
+  if (sameFileToBe(outputPath, logPath))
+    return refusal(Outcome::kLogFailed, "the log file", "the output file", files.logPath);
+
+  // Compared again as opened, which a link made meanwhile or a dangling one
+  // could have changed; emptied only then.
+  const int outputFd = openForWritingUntruncated(outputPath);
+  if (outputFd < 0) return {Outcome::kOutputFailed, ""};
+  if (const Guarded* g = clashWith(fileIdOf(outputFd), guarded)) {
+    ::close(outputFd);
+    return refusal(Outcome::kOutputFailed, "the output file", g->what, files.outputPath);
+  }
+  const int logFd = openForWritingUntruncated(logPath);
+  if (logFd < 0) {
+    ::close(outputFd);
+    return {Outcome::kLogFailed, ""};
+  }
+  guarded.push_back({fileIdOf(outputFd), "the output file"});
+  if (const Guarded* g = clashWith(fileIdOf(logFd), guarded)) {
+    ::close(outputFd);
+    ::close(logFd);
+    return refusal(Outcome::kLogFailed, "the log file", g->what, files.logPath);
+  }
+  if (!(files.outputStream = emptied(outputFd, "wb"))) {
+    ::close(logFd);
+    return {Outcome::kOutputFailed, ""};
+  }
+  if (!(files.logStream = emptied(logFd, "w"))) return {Outcome::kLogFailed, ""};
   return {};
 }
 

@@ -37,7 +37,7 @@ struct RunFiles {
   LineIndex lineIndex;
 
   // Two-digit years of birth dates are read by the year the run started in.
-  int runYear = currentYear();
+  int runDate = currentDate();
 
   // Every read and write of the output and log files; the line index has its
   // own (setIo sets both).

@@ -1,0 +1,38 @@
+// Columns proposed from a columnar file's lines: the positions that are blank
+// on nearly every data line separate the columns.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/charset.h"
+#include "engine/core/column_def.h"
+#include "engine/fields/report_junk.h"
+#include "engine/lines/line_index.h"
+
+namespace ac {
+
+// True for a line that holds no data: blank, a comment (its first character
+// is `comment`) or report junk.
+bool isNonDataLine(std::string_view line, uint8_t comment, const ReportJunk& junk);
+
+// The first data line after the header record, 0 for none.
+int32_t firstDataLine(LineIndex& lines, int32_t headerRecord, uint8_t comment, const ReportJunk& junk);
+
+struct ColumnProposal {
+  std::vector<ColumnDef> columns;
+  int32_t linesUsed = 0;
+};
+
+inline constexpr int32_t kProposalLines = 1000;
+
+// Over the first kProposalLines data lines after the header record: runs of
+// positions blank on at least 95% of them (positions past a line's end are
+// blank) separate the columns; a column runs from its first non-blank
+// position to the position before the next column's start, the last to the
+// longest of those lines' end.
+ColumnProposal proposeColumns(LineIndex& lines, int32_t headerRecord, uint8_t comment,
+                              const ReportJunk& junk);
+
+}  // namespace ac

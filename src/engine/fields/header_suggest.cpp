@@ -1,0 +1,223 @@
+#include "engine/fields/header_suggest.h"
+
+#include <utility>
+
+#include "engine/core/records.h"
+#include "engine/fields/columnar_cut.h"
+#include "engine/fields/header_match.h"
+#include "engine/fields/match_rules.h"
+#include "engine/fields/splitter.h"
+
+namespace ac {
+
+namespace {
+
+constexpr int kSalutation = 4, kTitle = 16;
+
+bool blank(std::string_view v) { return v.find_first_not_of(' ') == std::string_view::npos; }
+
+class Suggestions {
+ public:
+  Suggestions(ConversionSetup& setup, const HeaderSample& sample, SuggestQuestions& ask)
+      : setup_(setup), sample_(sample), ask_(ask) {}
+
+  SuggestResult run() {
+    exactNames();
+    preferredNames();
+    for (InputField& f : setup_.inputFieldList)
+      if (f.matchCount == 0)
+        offer(f, HeaderRule::kSynonym, freeTargets(headerTargets(HeaderRule::kSynonym, name(f))));
+    addressGroup();
+    for (InputField& f : setup_.inputFieldList)
+      if (f.matchCount == 0)
+        offer(f, HeaderRule::kCompound, freeTargets(headerTargets(HeaderRule::kCompound, name(f))));
+    return result_;
+  }
+
+ private:
+  ConversionSetup& setup_;
+  const HeaderSample& sample_;
+  SuggestQuestions& ask_;
+  SuggestResult result_;
+
+  FieldMatchup* target(int n) { return setup_.matchupList.itemAt(n); }
+
+  std::string_view name(const InputField& f) const {
+    const size_t i = static_cast<size_t>(f.number - 1);
+    if (f.name[0] != '\0' && i < sample_.names.size() &&
+        std::string_view(sample_.names[i]).starts_with(f.name))
+      return sample_.names[i];
+    return f.name;
+  }
+
+  std::vector<int> freeTargets(const std::vector<int>& wanted) {
+    std::vector<int> out;
+    for (int t : wanted) {
+      if (t == kFirstFreeComment) {
+        for (int c = target::kFirstComment; c <= target::kLastComment; ++c) {
+          if (target(c) && target(c)->inputFieldNumber == 0) {
+            out.push_back(c);
+            break;
+          }
+        }
+      } else if (target(t) && target(t)->inputFieldNumber == 0) {
+        out.push_back(t);
+      }
+    }
+    return out;
+  }
+
+  // Field `f`'s values in the sample, as many as its records hold.
+  template <typename Fn>
+  void eachValue(const InputField& f, Fn&& fn) const {
+    const size_t i = static_cast<size_t>(f.number - 1);
+    for (const std::vector<std::string>& record : sample_.records)
+      if (i < record.size()) fn(std::string_view(record[i]));
+  }
+
+  int nonBlankCells(const InputField& f) const {
+    int n = 0;
+    eachValue(f, [&](std::string_view v) { n += !blank(v); });
+    return n;
+  }
+
+  // Mailing lists put Mr. and Dr. under Title as often as job titles.
+  bool holdsSalutations(const InputField& f) {
+    int values = 0, salutations = 0;
+    eachValue(f, [&](std::string_view v) {
+      if (blank(v)) return;
+      ++values;
+      salutations += ask_.isSalutation(v);
+    });
+    return 2 * salutations > values;
+  }
+
+  // The named target first for every field, then the area codes that phone
+  // targets pull along: a field named AREA CODE anywhere in the header keeps its own.
+  void exactNames() {
+    std::vector<std::pair<InputField*, int>> pulls;
+    for (InputField& f : setup_.inputFieldList) {
+      if (f.matchCount != 0) continue;
+      std::vector<int> named = headerTargets(HeaderRule::kExact, name(f));
+      if (named.empty()) continue;
+      if (named.back() == kTitle && holdsSalutations(f)) named = {kSalutation};
+      if (offer(f, HeaderRule::kExact, freeTargets({named.back()})) && named.size() == 2)
+        pulls.emplace_back(&f, named.front());
+    }
+    for (auto [f, areaCode] : pulls) {
+      FieldMatchup* t = target(areaCode);
+      if (!t || t->inputFieldNumber != 0) continue;
+      matchField(setup_.inputFieldList, *t, *f);
+    }
+  }
+
+  // Each phone pair from the first of its names that the header holds.
+  void preferredNames() {
+    for (const HeaderSynonyms& row : headerSynonymTable()) {
+      if (row.rule != HeaderRule::kPreferred) continue;
+      bool matched = false;
+      for (const char* wanted : row.names) {
+        if (!wanted || matched) break;
+        for (InputField& f : setup_.inputFieldList) {
+          if (f.matchCount != 0 || normaliseHeaderName(name(f)) != wanted) continue;
+          if ((matched = offer(f, HeaderRule::kPreferred,
+                               freeTargets(headerTargets(HeaderRule::kPreferred, name(f))))))
+            break;
+        }
+      }
+    }
+  }
+
+  // An export may carry a home, a work and a mailing address: the group that
+  // the records fill most is taken, the others stay unmatched.
+  void addressGroup() {
+    struct Group {
+      std::vector<std::pair<InputField*, int>> columns;
+      int cells = 0;
+      int firstColumn = 0;
+    };
+    std::vector<Group> groups(kAddressGroups.size());
+    int column = 0;
+    for (InputField& f : setup_.inputFieldList) {
+      ++column;
+      if (f.matchCount != 0) continue;
+      const AddressColumn c = addressColumn(name(f));
+      if (c.group < 0) continue;
+      Group& g = groups[static_cast<size_t>(c.group)];
+      if (g.columns.empty()) g.firstColumn = column;
+      g.columns.emplace_back(&f, c.target);
+      g.cells += nonBlankCells(f);
+    }
+    // On a tie Home, then Mailing, then the group that comes first in the header.
+    auto rank = [](size_t group) { return group == 0 ? 0 : group == 3 ? 1 : 2; };
+    const Group* best = nullptr;
+    size_t bestGroup = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      const Group& g = groups[i];
+      if (g.columns.empty()) continue;
+      const bool better =
+          !best || g.cells > best->cells ||
+          (g.cells == best->cells &&
+           (rank(i) < rank(bestGroup) || (rank(i) == rank(bestGroup) && g.firstColumn < best->firstColumn)));
+      if (better) {
+        best = &g;
+        bestGroup = i;
+      }
+    }
+    if (!best) return;
+    for (auto [f, t] : best->columns) offer(*f, HeaderRule::kSynonym, freeTargets({t}));
+  }
+
+  // Matches `f` to `targets` (all free, of one kind), asking for the field's
+  // format where the matchup screen would. False when nothing was matched.
+  bool offer(InputField& f, HeaderRule rule, const std::vector<int>& targets) {
+    if (targets.empty()) return false;
+    // A compound left with one free target would copy the whole value unparsed.
+    if (rule == HeaderRule::kCompound && targets.size() < 2) return false;
+    result_.anyName = true;
+    const FieldMatchup& first = *target(targets.front());
+    const bool askFormat = targets.size() >= 2 || first.alwaysAsk == 1;
+    int code = 0;
+    if (askFormat) {
+      code = ask_.format(f, first.kind);
+      if (code == -1) return false;  // this field's suggestion is dropped, the others stay
+    }
+    f.kind = first.kind;
+    f.formatChosen = askFormat ? 1 : 0;
+    f.formatCode = static_cast<int16_t>(code);
+    for (int t : targets) matchField(setup_.inputFieldList, *target(t), f);
+    ++result_.fieldsMatched;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> headerRecordValues(LineIndex& lines, const ConversionSetup& setup) {
+  std::vector<std::string> out;
+  LineEntry* e = LineIndexGet(lines, setup.headerRecord);
+  if (!e) return out;
+  std::string line = ReadLineText(lines, *e);
+  if (setup.fileKind == FileKind::kColumnar) {
+    ValueViews views;
+    cutColumnarViews(line, views, setup.columnList, lines.charset);
+    out.assign(views.begin(), views.end());
+  } else {
+    ValueViews views;
+    if (splitDelimitedViews(line, nullptr, views, setup.headerRecord, setup.separatorChar, setup.surroundChar,
+                            lines.charset) != 0)
+      return out;
+    out.assign(views.begin(), views.end());
+  }
+  if (!out.empty() && setup.commentChar != 0 && !out.front().empty() &&
+      static_cast<uint8_t>(out.front()[0]) == setup.commentChar)
+    out.front().erase(0, 1);
+  return out;
+}
+
+SuggestResult suggestFromHeader(ConversionSetup& setup, const HeaderSample& sample, SuggestQuestions& ask) {
+  Suggestions s(setup, sample, ask);
+  return s.run();
+}
+
+}  // namespace ac
