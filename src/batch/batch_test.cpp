@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/store/store.h"
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
 #include "testing/pty_session.h"
@@ -219,6 +220,27 @@ TEST_F(BatchTest, HundredThousandLinesAreTheFullScreenRunByteForByte) {
   expectSameAsFullScreen("fixed WIDTH", 1, true);
 }
 
+// Records across lines (an address of two or three lines now and then)
+// convert as the screens convert them.
+TEST_F(BatchTest, RecordsAcrossLinesAreTheFullScreenRunByteForByte) {
+  saveDelimitedTemplate();
+  std::string input = generated(exampleFile("mailing_list.csv"), 20000, true);
+  size_t records = 0;
+  for (size_t at = input.find("\n\"") + 1; at != 0; at = input.find("\n\"", at) + 1) {
+    if (++records % 7 != 0) continue;
+    // The address, the record's second value, across lines.
+    const size_t street = input.find("\",\"", at) + 3;
+    const size_t blank = input.find(' ', street);
+    if (blank < input.find('"', street)) input.replace(blank, 1, records % 2 ? "\n" : "  \n\n");
+  }
+  writeFile(scratch.dir / "input.csv", input);
+  expectSameAsFullScreen("Monthly list", 1, false);
+  const std::string import = readFile(scratch.dir / "out.txt");
+  // Each line end a blank; the blank line and the trailing blanks kept.
+  EXPECT_NE(import.find(",12 Oak Street,"), std::string::npos);
+  EXPECT_NE(import.find(",12    Oak Street,"), std::string::npos);
+}
+
 TEST_F(BatchTest, EightRunsAtOnceShareTheWorkDirectoryAndTheStore) {
   saveDelimitedTemplate();
   const std::string input = generated(exampleFile("mailing_list.csv"), 20000, true);
@@ -412,6 +434,28 @@ TEST_F(BatchTest, ATemplateThatDoesNotFitTheFileIs8) {
   saveColumnarTemplate();
   writeFile(scratch.dir / "input.csv", "");
   EXPECT_EQ(runBatch(scratch.dir, {params(), "Fixed width"}).code, 8);
+}
+
+// A template with nothing matched (one saved before the matchup screen
+// refused that) would give an empty import file: 8, and no file is touched.
+TEST_F(BatchTest, ATemplateThatMatchesNoFieldIs8) {
+  saveDelimitedTemplate();
+  TemplateSession ts;
+  ConversionSetup setup;
+  ASSERT_TRUE(loadTemplateByName(ts, setup, scratch.path(""), "Monthly list").ok());
+  TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+  std::snprintf(entry.name, sizeof entry.name, "Nothing matched");
+  for (FieldMatchup& m : setup.matchupList) m.inputFieldNumber = 0;
+  ASSERT_TRUE(AddTemplate(ts, setup, scratch.path(""), entry, 0));
+
+  writeFile(scratch.dir / "out.txt", "an earlier import\r\n");
+  testing::fs::remove(scratch.dir / "log.txt");
+  Ran b = runBatch(scratch.dir, {params(), "Nothing matched"});
+  EXPECT_EQ(b.code, 8);
+  EXPECT_NE(b.err.find("the template matches no field"), std::string::npos) << b.err;
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), "an earlier import\r\n");
+  EXPECT_FALSE(testing::fs::exists(scratch.dir / "log.txt"));
+  EXPECT_EQ(runBatch(scratch.dir, {params(), "Monthly list"}).code, 0);
 }
 
 // Standard output that cannot take the text: a full disk is said (12, or 1

@@ -262,12 +262,13 @@ TEST_F(ColumnarFlowTest, RunColumnarFileReportsTheOutcome) {
   EXPECT_EQ(runColumnarFile(st()), FlowResult::kEscaped);
   EXPECT_EQ(st().setup.fileKind, FileKind::kColumnar);
 
-  // No columns marked and nothing matched: the matchup screen accepts without
-  // offering a template save.
+  // No columns marked, so nothing can be matched: the matchup screen does not
+  // go on to an empty import file.
   open(kNames);
   for (int k : {key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}) con().pushKey(k);
-  EXPECT_EQ(runColumnarFile(st()), FlowResult::kAccepted);
+  EXPECT_THROW(runColumnarFile(st()), KeyScriptExhausted);
   EXPECT_EQ(st().setup.inputFieldCount, 0);
+  EXPECT_EQ(status(), "No field is matched");
 }
 
 }  // namespace

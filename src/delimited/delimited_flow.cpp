@@ -1,6 +1,8 @@
 #include "delimited/delimited_flow.h"
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -79,6 +81,19 @@ void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
   }
 }
 
+// What the pass depends on: the delimiters and the header record.
+bool sameDelimiters(const DelimitedParameters& a, const DelimitedParameters& b) {
+  return a.separator == b.separator && a.surround == b.surround && a.comment == b.comment &&
+         a.headerRecord == b.headerRecord;
+}
+
+// The log as it was `size` bytes into it: the lines an earlier pass wrote go.
+void cutLogBack(RunFiles& files, long size) {
+  FILE* log = files.logStream;
+  if (!log || !files.io->flush(log)) return;
+  if (::ftruncate(::fileno(log), size) == 0) files.io->seek(log, size);
+}
+
 void startRecord(ProgramState& st, DelimitedParameters& rec) {
   rec = DelimitedParameters{};
   const TemplateEntry* t = loadedTemplate(st);
@@ -123,10 +138,24 @@ Outcome scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec)
   ScreenSteps steps(scr);
   NeverCancelled goOn;
   Result r = delimitedPass(st.files.lineIndex, log, slotChar(rec.separator), slotChar(rec.surround),
-                           slotChar(rec.comment), rec.fieldCount, steps, goOn);
+                           slotChar(rec.comment), rec.fieldCount, steps, goOn, rec.headerRecord);
   scr.restoreRegion();
   if (r.outcome == Outcome::kInputChanged || r.outcome == Outcome::kLineIndexFailed) stopRun(st, r);
   return r.ok() ? Outcome::kDone : Outcome::kInputUnusable;
+}
+
+Outcome runDelimitedPass(ProgramState& st, DelimitedParameters& rec) {
+  RunFiles& files = st.files;
+  if (st.delimitedPassLog < 0) {
+    st.delimitedPassLog = files.logStream ? std::ftell(files.logStream) : 0;
+  } else {
+    cutLogBack(files, st.delimitedPassLog);
+    LineIndexClearMarks(files.lineIndex);
+    stopOnLineIndexFault(st, 1);
+  }
+  rec.firstDataRecord = static_cast<int32_t>(static_cast<uint32_t>(rec.headerRecord) + 1);
+  if (rec.headerRecord != 0) checkHeaderRecord(st, rec);
+  return scanDelimitedFile(st, files.logStream, rec);
 }
 
 FlowResult delimitedFileFlow(ProgramState& st) {
@@ -143,7 +172,9 @@ FlowResult delimitedFileFlow(ProgramState& st) {
   BarList items;
   buildForm(items, rec);
 
-  bool scanned = false, matched = false;
+  // The values the pass last ran with in this run of the flow.
+  std::optional<DelimitedParameters> passed;
+  bool matched = false;
   FlowResult result = FlowResult::kEscaped;
   while (delimitedForm(st, rec, items, std::exchange(status, std::string())) == FlowResult::kAccepted) {
     if (rec.surround == " ") rec.surround.clear();
@@ -152,14 +183,11 @@ FlowResult delimitedFileFlow(ProgramState& st) {
     st.setup.surroundChar = slotChar(rec.surround);
     st.setup.commentChar = slotChar(rec.comment);
     st.setup.headerRecord = rec.headerRecord;
-    // Lines before a header once chosen stay out, even if a lower one is chosen later.
-    rec.firstDataRecord = static_cast<int32_t>(
-        std::max(static_cast<uint32_t>(rec.firstDataRecord), static_cast<uint32_t>(rec.headerRecord) + 1));
-    if (rec.headerRecord != 0) checkHeaderRecord(st, rec);
-    // One scan per run of the flow: its field count and skip marks stay.
-    if (!scanned) {
-      scanned = true;
-      if (scanDelimitedFile(st, st.files.logStream, rec) != Outcome::kDone) continue;
+    // Accepted again unchanged, the form keeps the pass's field count and skip marks.
+    if (!passed || !sameDelimiters(*passed, rec)) {
+      const Outcome pass = runDelimitedPass(st, rec);
+      passed = rec;
+      if (pass != Outcome::kDone) continue;
     }
     const TemplateEntry* t = loadedTemplate(st);
     if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;

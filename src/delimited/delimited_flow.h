@@ -26,7 +26,15 @@ struct DelimitedParameters {
 // be converted, kEscaped to come back to the menu.
 FlowResult runDelimitedFile(ProgramState& st);
 FlowResult delimitedFileFlow(ProgramState& st);
-// Splits every line not yet marked skip; marks comment lines and lines that
-// cannot be split. kDone when some line gave a value, else kInputUnusable.
+// Splits every record that begins at a line not yet marked skip; marks
+// comment records, the lines after a record's first and lines that cannot be
+// split. kDone when some record gave a value, else kInputUnusable.
 Outcome scanDelimitedFile(ProgramState& st, FILE* log, DelimitedParameters& rec);
+// The delimited pass by the form's values (stored in the setup), from
+// scratch: after an earlier pass of the run its skip marks are taken back and
+// the log is cut back to where the first pass began, so that a refused line
+// is logged once. The first data record follows the header record, which is
+// checked (see the form's header handling), then scanDelimitedFile runs.
+// Its outcome.
+Outcome runDelimitedPass(ProgramState& st, DelimitedParameters& rec);
 }  // namespace ac

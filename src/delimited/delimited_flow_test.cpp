@@ -26,8 +26,9 @@ using testing::placeRow;
 using testing::rowText;
 using testing::times;
 
-// Ctrl+ENTER on the matchup screen accepts it as it stands; ESC, ESC leaves it.
-const std::vector<int> kAcceptMatchup = {key::kCtrlEnter};
+// LAST NAME matched to the first field and the matchup screen accepted, no
+// template saved; ESC, ESC leaves it.
+const std::vector<int> kAcceptMatchup = {key::kEnter, key::kEnter, key::kCtrlEnter, key::kEsc};
 const std::vector<int> kLeaveMatchup = {key::kEsc, key::kEsc};
 
 class DelimitedFlowTest : public testing::KeyScriptTest {
@@ -375,15 +376,59 @@ TEST_F(DelimitedFlowTest, NoCommentIndicatorKeepsAsteriskLines) {
   EXPECT_EQ(skippedLines(), std::vector<int32_t>{});
 }
 
-TEST_F(DelimitedFlowTest, FirstDataRecordNeverDecreases) {
+// A header record chosen again runs the pass again: the lines before the
+// first one chosen take part again.
+TEST_F(DelimitedFlowTest, FirstDataRecordFollowsTheHeaderRecord) {
   open(testing::makeLines(8, [](int32_t n) { return "H" + std::to_string(n) + ",V" + std::to_string(n); }));
   const std::vector<int> toHeader = times(3, key::kDown);
   EXPECT_EQ(run(toHeader + std::vector<int>{'5', key::kCtrlEnter} + kLeaveMatchup + toHeader +
                 std::vector<int>{'2', key::kCtrlEnter} + kAcceptMatchup),
             FlowResult::kAccepted);
   EXPECT_EQ(st().setup.headerRecord, 2);
-  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"H2", "V2"}));
+}
+
+// Accepted again with another separator, the pass runs from scratch: its
+// skip marks and field count follow, and the log holds only its own lines.
+TEST_F(DelimitedFlowTest, ChangedDelimitersRunThePassAgain) {
+  const char file[] =
+      "1;\"two\r\n"
+      "lines\";3\r\n"
+      "*;x\r\n"
+      "4;5;6\r\n";
+  // The form starts from the defaults, not from a guess of the layout.
+  auto openUnguessed = [&](const std::string& content) {
+    open(content);
+    st().layoutGuessed = true;
+  };
+  openUnguessed(file);
+  runDry({key::kCtrlEnter});
+  EXPECT_EQ(st().setup.inputFieldCount, 1);
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(log(),
+            "Unmatched delimiters in line: 1 - line follows:\n  1;\"two\n  (Line ignored)\n"
+            "Unmatched delimiters in line: 2 - line follows:\n  lines\";3\n  (Line ignored)\n");
+
+  // With ';' lines 1 and 2 are one record, of three values.
+  openUnguessed(file);
+  EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kLeaveMatchup + std::vector<int>{';', key::kCtrlEnter} +
+                kAcceptMatchup),
+            FlowResult::kAccepted);
+  EXPECT_EQ(st().setup.separatorChar, ';');
+  EXPECT_EQ(st().setup.inputFieldCount, 3);
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"FIELD_1", "FIELD_2", "FIELD_3"}));
+  EXPECT_EQ(log(), "");
+
+  // A line refused either way is logged once; unchanged values keep the pass.
+  openUnguessed("\"open\r\na,b\r\n");
+  EXPECT_EQ(
+      run(std::vector<int>{key::kCtrlEnter} + kLeaveMatchup + std::vector<int>{key::kCtrlEnter} +
+          kLeaveMatchup + times(2, key::kDown) + std::vector<int>{'#', key::kCtrlEnter} + kAcceptMatchup),
+      FlowResult::kAccepted);
+  EXPECT_EQ(st().setup.commentChar, '#');
+  EXPECT_EQ(log(), "Unmatched delimiters in line: 1 - line follows:\n  \"open\n  (Line ignored)\n");
 }
 
 TEST_F(DelimitedFlowTest, HeaderThatCannotBeSplit) {
@@ -411,9 +456,11 @@ TEST_F(DelimitedFlowTest, NothingToSplitShowsTheFormAgainAndScansOnce) {
   EXPECT_EQ(rowText(con(), 4, 0, 80), "   Delimited File Parameters:");
   EXPECT_EQ(con().cursorRow(), 5);
 
-  // The second acceptance goes on with no fields and no further log entries.
+  // The second acceptance goes on with no fields and no further log entries,
+  // to a matchup screen that has nothing to match.
   open("\"a\r\n\"b\r\n");
-  EXPECT_EQ(run({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter}), FlowResult::kAccepted);
+  runDry({key::kCtrlEnter, key::kCtrlEnter, key::kCtrlEnter});
+  EXPECT_EQ(status(), "No field is matched");
   EXPECT_EQ(st().setup.inputFieldCount, 0);
   std::string entries = log();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), '\n'), 6);

@@ -44,6 +44,30 @@ TEST_F(EndToEndTest, DelimitedSampleWithHeaderAndCompoundFields) {
   EXPECT_EQ(readFile(scratch.dir / "log.txt"), kSampleLog);
 }
 
+// The sample with two addresses written across lines, as a spreadsheet
+// writes a value that holds line ends: each line end becomes a blank, so the
+// import file is the sample's; the log names the refused line by its place.
+TEST_F(EndToEndTest, RecordsAcrossLinesConvertAsTheSample) {
+  std::string sample = exampleFile("mailing_list.csv");
+  for (const char* street : {"12 Oak Street", "480 Lakeview Dr. Apt 3"}) {
+    const size_t at = sample.find(street);
+    ASSERT_NE(at, std::string::npos);
+    sample[sample.find(' ', at + 3)] = '\n';
+  }
+  writeFile(scratch.dir / "input.csv", sample + "* a comment line\r\n" + kBadLine + "\r\n");
+  scratch.writeParams();
+  using namespace key;
+  con.pushKeys({kEnter, kUp, '1', kCtrlEnter});
+  for (int k : testing::sampleMatchupKeys()) con.pushKey(k);
+  con.pushKeys({kCtrlEnter, kEsc});
+  ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  EXPECT_EQ(con.keysLeft(), 0u);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), kSampleImport);
+  std::string log = kSampleLog;
+  log.replace(log.find("line: 13"), 8, "line: 15");
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), log);
+}
+
 // A list as a European or mixed export writes it, through every screen: a
 // couple, nicknames, a nine-digit ZIP code, a dotted state, a Canadian postal
 // code, day-first dates, extensions and a foreign number.

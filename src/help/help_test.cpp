@@ -191,18 +191,16 @@ TEST_F(HelpTest, LastPageSelectsPrevScreen) {
 }
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
-  // Topic 2 has three pages; PgUp on the first and PgDn on the last do nothing.
-  show(2, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgDn, key::kPgUp, key::kPgUp, key::kEsc});
-  ASSERT_EQ(con.shots.size(), 7u);
-  EXPECT_EQ(con.shots[0].heading(), "Delimited Files");
+  // Topic 1 has two pages; PgUp on the first and PgDn on the last do nothing.
+  show(1, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});
+  ASSERT_EQ(con.shots.size(), 5u);
+  EXPECT_EQ(con.shots[0].heading(), "Main Menu");
   EXPECT_EQ(con.shots[1].cells, con.shots[0].cells);
-  EXPECT_EQ(con.shots[2].heading(), "Delimited Files (continued)");
-  EXPECT_EQ(con.shots[3].heading(), "Delimited Files (continued)");
-  EXPECT_EQ(con.shots[3].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[4].cells, con.shots[3].cells);
-  EXPECT_EQ(con.shots[5].heading(), "Delimited Files (continued)");
-  EXPECT_EQ(con.shots[6].heading(), "Delimited Files");
-  EXPECT_EQ(con.shots[6].text[kKeyRow], kKeysFirstPage);
+  EXPECT_EQ(con.shots[2].heading(), "Main Menu (continued)");
+  EXPECT_EQ(con.shots[2].text[kKeyRow], kKeysLastPage);
+  EXPECT_EQ(con.shots[3].cells, con.shots[2].cells);
+  EXPECT_EQ(con.shots[4].heading(), "Main Menu");
+  EXPECT_EQ(con.shots[4].text[kKeyRow], kKeysFirstPage);
   EXPECT_TRUE(con.tones().empty());
 }
 
@@ -424,12 +422,15 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
   };
   const Topic topics[] = {
       {1, {"Main Menu", "Main Menu (continued)"}, {19, 19}},
-      {2, {"Delimited Files", "Delimited Files (continued)", "Delimited Files (continued)"}, {19, 18, 19}},
+      {2,
+       {"Delimited Files", "Delimited Files (continued)", "Delimited Files (continued)",
+        "Delimited Files (continued)"},
+       {19, 18, 19, 19}},
       {3,
        {"Mapping Fields", "Parsing Names", "Parsing Names (continued)", "City/State/ZIP", "Phone Numbers",
         "Birth Dates", "Preview and Suggested Matches", "Suggested Matches (continued)", "Header Names",
         "Header Names (continued)", "Fixing Errors and Completing Mapping"},
-       {19, 18, 19, 17, 15, 12, 19, 19, 19, 19, 18}},
+       {19, 18, 19, 17, 15, 12, 19, 19, 19, 19, 19}},
       {4, {"Columnar Files"}, {15}},
       {5, {"Name Field Formats", "Name Field Formats (continued)"}, {16, 10}},
       {6, {"City/State/ZIP"}, {17}},
@@ -437,7 +438,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
       {8, {"ASCII File Conversion Overview"}, {19}},
       {9, {"Field Format Selection Overview", "Parsed Fields"}, {16, 13}},
       {10, {"Marking Columns", "Marking Columns (continued)", "Marking Columns (continued)"}, {19, 18, 19}},
-      {11, {"Fixing Errors and Completing Mapping"}, {18}},
+      {11, {"Fixing Errors and Completing Mapping"}, {19}},
       {12, {"Templates Overview"}, {18}},
       {13, {"Selecting a Template", "Templates Overview"}, {11, 18}},
       {14, {"Saving a Template", "Templates Overview"}, {13, 18}},

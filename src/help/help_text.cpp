@@ -109,6 +109,26 @@ constexpr HelpBlock kDelimited3Text[] = {
     "never replaced, and the screen does not guess again in the same run.\0",
 };
 
+constexpr HelpBlock kDelimited4Text[] = {
+    "                         Delimited Files (continued)\0",
+    "\nRecords across lines  A field in surround characters may hold line ends, as\0"
+    "                      address books write an address of several lines.\0"
+    "                      When the last field of a line opens with the\0"
+    "                      surround character and is still open where the line\0"
+    "                      ends, the record goes on to the line where the field\0"
+    "                      closes; each line end in it becomes one blank.  Such\0"
+    "                      a record takes at most 20 lines and 4,096 characters,\0"
+    "                      splits cleanly and has no more fields than the header\0"
+    "                      record, or else its first line alone is refused.\0"
+    "                      Line numbers count the lines of the file: a record\0"
+    "                      goes by the number of its first line.\0"
+    "Quotes in a field     In  Smith \"Jr\"  the quotation marks stay in the field\0"
+    "                      as written, and a separator between them divides\0"
+    "                      nothing.\0",
+    "\nA refused line goes to the log as the file holds it.  Changing a value and\0"
+    "accepting again scans the file anew, so each refused line is logged once.\0",
+};
+
 // Topic 3: matchup screen; its last page is also topic 11.
 constexpr HelpBlock kMatchup1Text[] = {
     "                               Mapping Fields\0",
@@ -224,8 +244,9 @@ constexpr HelpBlock kMatchup7Text[] = {
     "of one kind (names, city/state/ZIP or phone); otherwise the message INVALID\0"
     "MATCHUP appears.  F2 lets you browse your file to check a field.\0",
     "\nWhen all fields are matched, press CTRL+ENTER (Ctrl+J on a terminal) to\0"
-    "start the conversion.  ESC twice returns to the screen before.  The\0"
-    "Kelvanmoore tutorial on importing ASCII files works through an example.\0",
+    "start the conversion; with no field matched it says No field is matched.\0"
+    "ESC twice returns to the screen before.  The Kelvanmoore tutorial on\0"
+    "importing ASCII files works through an example.\0",
 };
 
 constexpr HelpBlock kPreviewText[] = {
@@ -237,7 +258,8 @@ constexpr HelpBlock kPreviewText[] = {
     "and lines that cannot be split are passed over), CTRL+PgUp and CTRL+PgDn\0"
     "to the first or last one; PgUp and PgDn scroll a long list; ESC or F6\0"
     "closes the window.  A value too wide for it ends in \xAF.  \"No record for\0"
-    "this line\" means that all of the line's matched values are empty.\0",
+    "this line\" means that all of the line's matched values are empty.  A\0"
+    "record across lines is shown whole, under the number of its first line.\0",
     "\nWith a header record, F7 matches your fields by their names.  A name that\0"
     "is a Kelvanmoore field (case, _ - . and extra blanks do not matter) goes\0"
     "to it first, PHONE taking AREA CODE along; then the other names listed on\0"
@@ -614,7 +636,8 @@ constexpr HelpBlock kHeaderRecordText[] = {
 constexpr HelpPage kMainMenu2{kMainMenu2Text};
 constexpr HelpPage kMainMenu1{kMainMenu1Text, &kMainMenu2};
 
-constexpr HelpPage kDelimited3{kDelimited3Text};
+constexpr HelpPage kDelimited4{kDelimited4Text};
+constexpr HelpPage kDelimited3{kDelimited3Text, &kDelimited4};
 constexpr HelpPage kDelimited2{kDelimited2Text, &kDelimited3};
 constexpr HelpPage kDelimited1{kDelimited1Text, &kDelimited2};
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browse/browse.h"
+#include "engine/convert/import_record.h"
 #include "engine/fields/layout_guess.h"
 #include "engine/fields/match_rules.h"
 #include "help/help.h"
@@ -274,7 +275,13 @@ class MatchupScreen {
     return FlowResult::kEscaped;
   }
 
-  FlowResult accept() {
+  std::optional<FlowResult> accept() {
+    // A conversion with nothing matched would give an empty import file.
+    if (lastMatchedTarget(st.setup) == 0) {
+      scr.beep(kToneError);
+      status = "No field is matched";
+      return std::nullopt;
+    }
     bars.destroy();
     if (st.templates.setupChanged == 1) SaveTemplate(st);
     scr.restoreRegion();

@@ -528,14 +528,39 @@ TEST_F(MatchupScreenTest, EscAsksFirst) {
 }
 
 TEST_F(MatchupScreenTest, CtrlEnterAcceptsUnchanged) {
+  // A template's match, kept as it is.
   addFields(2);
-  keys({key::kF5, 'q', key::kCtrlEnter});  // F5 without a template beeps and says why
+  buildMatchupList(st);
+  st.setup.matchupList.itemAt(1)->inputFieldNumber = 1;
+  st.setup.inputFieldList.itemAt(1)->matchCount = 1;
+  st.setup.inputFieldList.itemAt(1)->kind = FieldKind::kName;
+  st.templates.templateLoaded = 1;
+  keys({'q', key::kCtrlEnter});
   EXPECT_EQ(matchupScreen(st), FlowResult::kAccepted);
-  EXPECT_EQ(countTone(kMenuTone), 2);
+  EXPECT_EQ(countTone(kMenuTone), 1);
   EXPECT_EQ(st.templates.setupChanged, 0);
   EXPECT_EQ(st.screen.saveStack().count(), 1);
+  EXPECT_EQ(shot(1).text, shot(0).text);
+}
+
+// With nothing matched the import file would be empty: CTRL+ENTER says so
+// and the screen stays.
+TEST_F(MatchupScreenTest, CtrlEnterWithNothingMatchedIsRefused) {
+  addFields(2);
+  keys({key::kF5, 'q', key::kCtrlEnter});  // F5 without a template beeps and says why
+  const size_t refused = here();
+  match(1, 1);
+  keys({key::kF3, key::kEnter, key::kCtrlEnter});  // every match removed again
+  const size_t removed = here();
+  leave();
+  EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
   EXPECT_NE(shot(1).text[2].find("No template is in use"), std::string::npos);
   EXPECT_EQ(shot(2).text, shot(0).text) << "the message goes with the next key";
+  EXPECT_EQ(countTone(testing::kErrorTone), 2);
+  for (size_t at : {refused, removed}) {
+    EXPECT_EQ(region(shot(at).text, 2, 19, 1, 19), (Grid{"No field is matched"})) << at;
+    EXPECT_EQ(region(shot(at).text, 5, 0, 20, 80), region(shot(0).text, 5, 0, 20, 80)) << at;
+  }
 }
 
 TEST_F(MatchupScreenTest, F3RemovesEverythingAndStartsOver) {

@@ -192,6 +192,31 @@ TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
   EXPECT_EQ(menuTones(), 3);  // two line keys without a line, ESC's prompt
 }
 
+// A record across lines is shown whole under its first line's number; the
+// lines it takes in are passed over.
+TEST_F(PreviewTest, ARecordAcrossLinesUnderItsFirstLine) {
+  open(
+      "NAME,CITY,NOTE\r\n"
+      "\"Ann Lee\",\"Reno, NV 89501\",\"call\r\n"
+      "after 5\"\r\n"
+      "Bob Ray,Elko NV 89801,x\r\n");
+  delimited();
+  matchTo(st().setup, 1, {1, 3}, format::kFirstMiddleLast);
+  matchTo(st().setup, 2, {9, 11, 12}, format::kCityStZip);
+  matchTo(st().setup, 3, {29});
+  run({key::kF6, key::kDown, key::kUp, key::kEsc});
+  EXPECT_EQ(text(1), window(titleRow("Line 2 of 4"), {
+                                                         row("LAST NAME", "Lee"),
+                                                         row("FIRST NAME", "Ann"),
+                                                         row("CITY", "Reno"),
+                                                         row("STATE", "NV"),
+                                                         row("ZIP", "89501"),
+                                                         row("COMMENT 1", "call after 5"),
+                                                     }));
+  EXPECT_EQ(text(2, kTop + 1, kLeft, 1, kWidth), Grid{titleRow("Line 4 of 4")});
+  EXPECT_EQ(text(3, kTop + 1, kLeft, 1, kWidth), Grid{titleRow("Line 2 of 4")});
+}
+
 // A UTF-8 file's values are shown as its characters, and a long one is cut
 // by characters, not bytes.
 TEST_F(PreviewTest, Utf8ValuesShowTheirCharacters) {

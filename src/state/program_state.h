@@ -32,6 +32,10 @@ struct ProgramState {
   // The delimited form guesses the file's layout once a run, for the first
   // new setup it shows.
   bool layoutGuessed = false;
+
+  // Where the log stood when the run's first delimited pass began, -1 before
+  // it: a later pass cuts the log back there.
+  long delimitedPassLog = -1;
 };
 
 }  // namespace ac

@@ -33,11 +33,16 @@ char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 }  // namespace
 
 size_t stripLineEnd(std::string& s) {
-  if (!s.empty() && isLineEnd(s.back())) {
-    s.pop_back();
-    if (!s.empty() && isLineEnd(s.back())) s.pop_back();
-  }
+  s.resize(withoutLineEnd(s).size());
   return s.size();
+}
+
+std::string_view withoutLineEnd(std::string_view s) {
+  if (!s.empty() && isLineEnd(s.back())) {
+    s.remove_suffix(1);
+    if (!s.empty() && isLineEnd(s.back())) s.remove_suffix(1);
+  }
+  return s;
 }
 
 size_t trimRight(std::string& s) {

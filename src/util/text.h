@@ -14,6 +14,8 @@ inline bool isWordBreak(char c) { return c == ' ' || c == '\0'; }
 
 // Cuts one trailing CR or LF, then one more CR or LF before it. Returns the new length.
 size_t stripLineEnd(std::string& s);
+// stripLineEnd as a view: the line as the file holds it without its line end.
+std::string_view withoutLineEnd(std::string_view s);
 // Cuts trailing blanks. Returns the new length.
 size_t trimRight(std::string& s);
 // Cuts leading and trailing blanks in place.

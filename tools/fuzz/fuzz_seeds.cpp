@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   write(root / "split", {",\"\"A\",\"B\",\"C\"", ",\"  \"Smith, John\" , \"x\"\"y\"", "\t\"1\t2\t\t\"3\"",
-                         ",\"\"open", ",\"\"a\" b,\"c\"", "|'a|'b'|''", ",'a,,,"});
+                         ",\"\"open", ",\"\"a\" b,\"c\"", "|'a|'b'|''", ",'a,,,",
+                         // Records across lines.
+                         ",\"Ann,Lee,\"1 Elm St\nReno, NV 89501\nUS\"", ",\"a,\"x  \n\n  y\",b  ",
+                         ",\"a,\"say \"\"hi\nthere\"\"\",b", ",\"a,\"x\ny\",\"z\nw\"", ",\"a,\"x\ny\" z"});
   write(root / "cut", {bytes({2, 0, 4, 6, 3}) + "JOHN  SMITH 12",
                        bytes({3, 0, 9, 10, 9, 20, 9}) + "Columns   of a line  that is long",
                        bytes({1, 200, 10}) + "short", bytes({0}) + "no columns"});

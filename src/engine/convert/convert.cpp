@@ -59,6 +59,8 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   const ReportJunk junk =
       setup.fileKind == FileKind::kColumnar ? ReportJunk::ofFile(lines, setup.headerRecord) : ReportJunk{};
   tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
+  tbb::enumerable_thread_specific<std::string> joinedTexts;  // of records across lines
+  const bool delimited = setup.fileKind != FileKind::kColumnar;
   RecordWriter writer(out.io, output, log);
   std::atomic<bool> stopped{false};  // the last stage wants no more lines
   bool cancelled = false;
@@ -86,7 +88,10 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
         b.stop = {i, Outcome::kLineIndexFailed};  // the window could not be read
         break;
       }
-      if (take) b.add(*e, i);
+      if (!take) continue;
+      // A record across lines comes whole: a batch never ends inside one.
+      if (!delimited) b.add(*e, i);
+      else if (!b.addRecord(ahead, *e, i)) break;
     }
     if (int32_t changed = b.read(lines)) b.stop = {changed, Outcome::kInputChanged};
     if (b.stop.line) stop = b.stop;
@@ -98,11 +103,14 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
     std::unique_ptr<RecordMaker>& mine = makers.local();
     if (!mine) mine = std::make_unique<RecordMaker>(context, setup, targets, &junk);
     RecordMaker& maker = *mine;
-    for (const LineBatch::Line& l : b.lines) {
-      if (b.stop.line && l.number >= b.stop.line) break;
+    std::string& joined = joinedTexts.local();
+    for (size_t i = 0, end = 0; i < b.lines.size(); i = end) {
+      const LineBatch::Line& l = b.lines[i];
+      const std::string_view text = b.recordAt(i, joined, end);
+      if (b.stop.line && b.lines[end - 1].number >= b.stop.line) break;
       const size_t recordsBefore = b.records.size();
       const size_t logBefore = b.log.size();
-      if (!maker.convert(b.textOf(l), l.number, b.records, b.log)) continue;
+      if (!maker.convert(text, l.number, b.records, b.log, b.asWrittenOf(l))) continue;
       b.lastReached = l.number;
       if (b.records.size() > recordsBefore || b.log.size() > logBefore)
         b.marks.push_back({l.number, b.records.size(), b.log.size()});

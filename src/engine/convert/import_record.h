@@ -133,13 +133,16 @@ class RecordMaker {
     notUnderstood_.clear();
   }
 
-  // Line `number` of the file: its record and log text appended to those of
-  // the batch; false for a line the conversion passes over (a columnar
-  // file's comment line or report junk, a line with no columns).
-  bool convert(std::string_view text, int32_t number, std::string& records, std::string& log) {
+  // The record that begins at line `number` of the file (`text`; the line as
+  // the file holds it is `asWritten`, for the log): its import record and
+  // log text appended to those of the batch; false for a line the
+  // conversion passes over (a columnar file's comment line or report junk, a
+  // line with no columns).
+  bool convert(std::string_view text, int32_t number, std::string& records, std::string& log,
+               std::string_view asWritten = {}) {
     line_.assign(text);
     if (fileKind_ != FileKind::kColumnar) {
-      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_);
+      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_, asWritten);
     } else {
       if (isColumnarComment(line_, comment_) || (junk_ && junk_->isJunk(line_))) return false;
       cutColumnarViews(line_, values_, columns_, charset_, &cut_);

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/convert/convert.h"
@@ -37,11 +39,22 @@ using testing::readFile;
 
 using testing::EngineInput;
 
+// A record of the list whose address goes on over `extra` more lines (some
+// blank, some with trailing blanks), as a spreadsheet writes one.
+std::string recordAcrossLines(std::mt19937& rng, int extra) {
+  std::string out = "\"Mrs. Ann Lee\", \"" + std::to_string(rng() % 9999) + " Elm St  ";
+  for (int k = 0; k < extra; ++k)
+    out += "\r\n" + std::string(k % 3 == 1 ? "" : "Apt " + std::to_string(k) + (k % 2 ? "  " : ""));
+  return out + "\r\n Back door\",\"Reno, NV 89501\",,,\"VIP\"\"s\",ID" + std::to_string(rng() % 99) + "\r\n";
+}
+
 // Lines of a mailing list with everything the conversion treats apart: a
 // header, comment lines, lines the splitter refuses (both kinds), empty
 // lines and lines of empty values, doubled quotes, values past 100
-// characters, names with salutations, separators and suffixes.
-std::string delimitedInput(unsigned seed, int lines, bool utf8 = false) {
+// characters, names with salutations, separators and suffixes; and, with
+// `acrossLines`, records across lines, those of too many lines or values or
+// that do not split cleanly refused.
+std::string delimitedInput(unsigned seed, int lines, bool utf8 = false, bool acrossLines = false) {
   std::mt19937 rng(seed);
   auto pick = [&](std::initializer_list<const char*> xs) {
     return std::string(xs.begin()[rng() % xs.size()]);
@@ -56,6 +69,22 @@ std::string delimitedInput(unsigned seed, int lines, bool utf8 = false) {
       case 3: out += "\r\n"; continue;
       case 4: out += " , ,  ,\r\n"; continue;
       case 5: out += std::string(150, 'L') + ",\"" + std::string(120, 'q') + "\"\r\n"; continue;
+      case 7:
+      case 9:
+        if (!acrossLines) break;
+        out += recordAcrossLines(rng, static_cast<int>(rng() % 4));
+        continue;
+      case 10:
+        if (!acrossLines) break;
+        switch (rng() % 4) {
+          case 0: out += recordAcrossLines(rng, 19); continue;  // 21 lines
+          case 1: out += "\"Open, \"two\r\nlines\" x,y\r\n"; continue;
+          case 2: out += "a,b,c,d,e,\"f\r\ng\",h,i\r\n"; continue;  // 8 values
+          default:
+            out +=
+                "Smith \"Jr, Sr\",\"" + std::string(2500, 'z') + "\r\n" + std::string(2500, 'z') + "\"\r\n";
+            continue;
+        }
       // 99 characters and a blank, then more: in UTF-8 the cut counts characters, not bytes.
       case 6:
         if (utf8) {
@@ -178,7 +207,7 @@ Outputs runPipeline(const std::string& content, bool delimited, int threads) {
   if (delimited) {
     checkHeaderLine(files.lineIndex, log, setup.headerRecord, setup.separatorChar, setup.surroundChar);
     Result pass = delimitedPass(files.lineIndex, log, setup.separatorChar, setup.surroundChar,
-                                setup.commentChar, o.fieldCount, quiet, goOn);
+                                setup.commentChar, o.fieldCount, quiet, goOn, setup.headerRecord);
     EXPECT_TRUE(pass.ok()) << pass.reason;
   }
   o.code = exitCode(convertInput(files, setup, files.outputStream, log, quiet, goOn).outcome);
@@ -201,31 +230,66 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
   Outputs o;
   std::string line, record;
   ValueList values;
+  LineIndex& ix = files.lineIndex;
+  auto mark = [&](int32_t n, uint16_t skip) {
+    LineIndexGet(ix, n)->skip = skip;
+    LineIndexStore(ix, n);
+  };
   if (delimited) {
-    checkHeaderLine(files.lineIndex, log, setup.headerRecord, setup.separatorChar, setup.surroundChar);
-    int most = 0;
-    for (int32_t n = 1; n <= files.lineIndex.lineCount; ++n) {
-      LineEntry* e = LineIndexGet(files.lineIndex, n);
+    checkHeaderLine(ix, log, setup.headerRecord, setup.separatorChar, setup.surroundChar);
+    std::string header;
+    ReadLineText(ix, *LineIndexGet(ix, setup.headerRecord), &header);
+    EXPECT_EQ(splitDelimitedLine(header, nullptr, values, 1, ',', '"'), 0);
+    const size_t headerValues = static_cast<size_t>(values.count());
+    size_t most = 0;
+    std::string asWritten, next, refusal;
+    ValueViews views;
+    for (int32_t n = 1; n <= ix.lineCount; ++n) {
+      LineEntry* e = LineIndexGet(ix, n);
       if (e->skip) continue;
-      ReadLineText(files.lineIndex, *e, &line);
-      int status = splitDelimitedLine(line, log, values, n, setup.separatorChar, setup.surroundChar);
-      const std::string* first = values.peekFirst();
-      if (status != 0 || (first && !first->empty() && (*first)[0] == static_cast<char>(setup.commentChar))) {
-        e = LineIndexGet(files.lineIndex, n);
-        e->skip = 1;
-        LineIndexStore(files.lineIndex, n);
-      } else {
-        most = std::max(most, values.count());
+      ReadLineAsWritten(ix, *e, asWritten);
+      line = asWritten.substr(0, e->length);
+      refusal.clear();
+      bool open = false;
+      int status = splitDelimitedViews(line, &refusal, views, n, setup.separatorChar, setup.surroundChar,
+                                       Charset::kPc, nullptr, asWritten, &open);
+      // A record across lines: joined a line at a time until it ends.
+      int32_t last = n;
+      std::optional<RecordJoin> join;
+      if (open) {
+        join.emplace(asWritten, setup.separatorChar, setup.surroundChar, headerValues);
+        for (int32_t m = n + 1; m <= ix.lineCount; ++m) {
+          ReadLineAsWritten(ix, *LineIndexGet(ix, m), next);
+          const RecordJoin::State state = join->add(next);
+          if (state == RecordJoin::State::kOpen) continue;
+          if (state == RecordJoin::State::kTaken) {
+            status = 0;
+            last = m;
+            views = join->values();
+          }
+          break;
+        }
       }
+      if (status != 0) {
+        std::fwrite(refusal.data(), 1, refusal.size(), log);
+        mark(n, 1);
+        continue;
+      }
+      if (!views.empty() && !views[0].empty() && views[0][0] == static_cast<char>(setup.commentChar))
+        mark(n, 1);
+      else most = std::max(most, views.size());
+      for (int32_t k = n + 1; k <= last; ++k) mark(k, kJoinedLine);
+      n = last;
     }
     o.fieldCount = static_cast<uint16_t>(most);
   }
   const int fields = lastMatchedTarget(setup);
   CutValues cut;
-  for (int32_t n = 1; n <= files.lineIndex.lineCount; ++n) {
-    LineEntry* e = LineIndexGet(files.lineIndex, n);
+  for (int32_t n = 1; n <= ix.lineCount; ++n) {
+    LineEntry* e = LineIndexGet(ix, n);
     if (n == setup.headerRecord || e->skip) continue;
-    ReadLineText(files.lineIndex, *e, &line);
+    if (delimited) ReadRecordText(ix, n, line);
+    else ReadLineText(ix, *e, &line);
     if (delimited) {
       splitDelimitedLine(line, log, values, n, setup.separatorChar, setup.surroundChar,
                          files.lineIndex.charset, &cut);
@@ -261,7 +325,7 @@ TEST(ParallelConversion, EveryThreadCountGivesTheLineByLineBytes) {
     SCOPED_TRACE(c.name);
     const bool utf8 = std::string(c.name).find("UTF-8") != std::string::npos;
     const std::string content =
-        c.delimited ? delimitedInput(c.seed, c.lines, utf8) : columnarInput(c.seed, c.lines);
+        c.delimited ? delimitedInput(c.seed, c.lines, utf8, true) : columnarInput(c.seed, c.lines);
     const Outputs expected = runLineByLine(content, c.delimited);
     ASSERT_FALSE(expected.import.empty());
     if (c.delimited) {
@@ -280,6 +344,31 @@ TEST(ParallelConversion, EveryThreadCountGivesTheLineByLineBytes) {
       EXPECT_TRUE(got.import == expected.import) << "import files differ";
       EXPECT_EQ(got.log, expected.log);
     }
+  }
+}
+
+// Records across lines only, long enough that the batches of the pass and of
+// the conversion end inside them, on every thread count up to the machine's
+// cores.
+TEST(ParallelConversion, RecordsAcrossBatchEdgesOnEveryThreadCount) {
+  std::mt19937 rng(7);
+  std::string content = "\"NAME\",\"ADDRESS\",\"CSZ\",\"PHONE\",\"DOB\",\"NOTE\",\"ID\"\r\n";
+  for (int i = 0; i < 3000; ++i) {
+    std::string r = recordAcrossLines(rng, 1 + i % 3);
+    // Long lines: the span fills before a batch has its most lines.
+    content += r.insert(1, std::string(60 + i % 50, 'x'));
+  }
+  const Outputs expected = runLineByLine(content, true);
+  ASSERT_EQ(std::count(expected.import.begin(), expected.import.end(), '\n'), 3000);
+  EXPECT_EQ(expected.log.find("(Line ignored)"), std::string::npos);  // only the names' cuts
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int threads = 1; threads <= cores; ++threads) {
+    SCOPED_TRACE(threads);
+    const Outputs got = runPipeline(content, true, threads);
+    EXPECT_EQ(got.code, 0);
+    EXPECT_EQ(got.fieldCount, expected.fieldCount);
+    EXPECT_TRUE(got.import == expected.import) << "import files differ";
+    EXPECT_EQ(got.log, expected.log);
   }
 }
 

@@ -22,13 +22,14 @@ bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumb
   LineEntry* e = LineIndexGet(lines, lineNumber);
   if (lineNumber > lines.lineCount || !takesLine(setup, lineNumber, e)) return false;
   std::string line;
-  ReadLineText(lines, *e, &line);
   if (setup.fileKind != FileKind::kColumnar) {
     // Lines that do not split were marked skip by the delimited pass and logged there.
+    ReadRecordText(lines, lineNumber, line);
     splitDelimitedLine(line, nullptr, values, lineNumber, setup.separatorChar, setup.surroundChar,
                        lines.charset);
     return true;
   }
+  ReadLineText(lines, *e, &line);
   if (isColumnarComment(line, setup.commentChar) || (junk && junk->isJunk(line))) return false;
   cutColumnarLine(line, values, setup.columnList, lines.charset);
   return true;

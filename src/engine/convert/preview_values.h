@@ -19,10 +19,11 @@ namespace ac {
 // blanks removed, empty for an unmatched target. The writer joins the same.
 std::vector<std::string> targetValues(const ParseContext& context, const ConversionSetup& setup,
                                       const ValueList& values);
-// Line `lineNumber`'s values as the conversion takes them. False, with `values`
-// empty, for a line the conversion passes over (the header record, lines marked
-// skip, a columnar file's comment lines and the report junk `junk` names).
-// Writes nothing to any log.
+// The values of the record that begins at line `lineNumber`, as the
+// conversion takes them. False, with `values` empty, for a line the
+// conversion passes over (the header record, lines marked skip, a delimited
+// file's lines that continue a record, a columnar file's comment lines and
+// the report junk `junk` names). Writes nothing to any log.
 bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values,
                 const ReportJunk* junk = nullptr);
 // True for a line of a columnar file that the conversion would take but for

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/fields/splitter.h"
@@ -23,18 +24,33 @@ void markSkip(LineIndex& lines, int32_t n) {
   }
 }
 
+// What splitting one line found; the last stage takes it in line order,
+// passing over the lines that a record across lines took in.
+enum class Found : uint8_t {
+  kValues,
+  kComment,
+  kRefused,
+  kOpen,  // refused on its own, but its last value may go on on the next lines
+};
+
+struct LineFound {
+  int32_t number;
+  Found kind;
+  uint32_t values;
+  uint32_t index;  // in the batch's lines
+  size_t logEnd;   // the batch's log text up to the end of this line's
+};
+
 // One batch of the pass: its lines, then what splitting them found.
 struct PassBatch : LineBatch {
   std::string log;
-  std::vector<int32_t> skips;  // comment lines and lines that cannot be split
-  size_t most = 0;
+  std::vector<LineFound> found;
   int32_t stopLine = 0;  // the batch's lines end before this one, which ends the pass
 
   void reset() {
     clearLines();
     log.clear();
-    skips.clear();
-    most = 0;
+    found.clear();
     stopLine = 0;
   }
 };
@@ -44,20 +60,40 @@ struct SplitScratch {
   ValueViews values;
 };
 
+bool isComment(const ValueViews& values, uint8_t comment) {
+  return comment != 0 && !values.empty() && !values[0].empty() &&
+         static_cast<uint8_t>(values[0][0]) == comment;
+}
+
+// The number of values of the header record, 0 when there is none or it
+// does not split.
+size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround) {
+  LineEntry* e = headerRecord > 0 ? LineIndexGet(lines, headerRecord) : nullptr;
+  if (!e) return 0;
+  std::string text;
+  ReadLineText(lines, *e, &text);
+  ValueViews values;
+  return splitDelimitedViews(text, nullptr, values, headerRecord, separator, surround) == 0 ? values.size()
+                                                                                            : 0;
+}
+
 }  // namespace
 
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
-                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel) {
+                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel, int32_t headerRecord) {
   // The first stage reads the index while the last marks lines in it.
   std::mutex indexLock;
   tbb::enumerable_thread_specific<SplitScratch> scratch;
-  std::atomic<bool> stopped{false};  // a skip mark could not be stored
+  // A skip mark could not be stored, or a record across lines could not be read.
+  std::atomic<bool> stopped{false};
   bool cancelled = false;
   int32_t stopLine = 0;  // a changed input file or a failed spill file
   bool inputChanged = false;
   // 64 bits: the count may be the largest 32-bit number.
   int64_t next = 1;
   size_t most = 0;
+  int32_t joinedThrough = 0;  // the last line of the last record across lines
+  const size_t valuesMax = surround != 0 ? headerValues(lines, headerRecord, separator, surround) : 0;
 
   // A read that failed before the pass (the header record's) is its first line's.
   if (lines.lineCount > 0)
@@ -95,32 +131,74 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
 
   auto work = [&](PassBatch& b) {
     SplitScratch& s = scratch.local();
-    for (const LineBatch::Line& l : b.lines) {
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+      const LineBatch::Line& l = b.lines[i];
       if (b.stopLine && l.number >= b.stopLine) break;
       s.line.assign(b.textOf(l));
-      int status =
-          splitDelimitedViews(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround);
-      if (status != 0) {
-        b.skips.push_back(l.number);  // the splitter has logged it
-      } else if (comment && !s.values.empty() && !s.values[0].empty() &&
-                 static_cast<uint8_t>(s.values[0][0]) == comment) {
-        b.skips.push_back(l.number);
-      } else {
-        b.most = std::max(b.most, s.values.size());
-      }
+      bool open = false;
+      const int status = splitDelimitedViews(s.line, log ? &b.log : nullptr, s.values, l.number, separator,
+                                             surround, Charset::kPc, nullptr, b.asWrittenOf(l), &open);
+      const Found kind = status != 0                    ? (open ? Found::kOpen : Found::kRefused)
+                         : isComment(s.values, comment) ? Found::kComment
+                                                        : Found::kValues;
+      b.found.push_back(
+          {l.number, kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size()});
     }
+  };
+
+  // The record across lines that begins at line n, whose text on its own is
+  // `first`: true when it is one, with its lines marked. Serial: records
+  // across lines are few, and they may reach into the batches that follow.
+  std::string nextLine;
+  auto joinRecord = [&](int32_t n, std::string_view first) {
+    RecordJoin join(first, separator, surround, valuesMax);
+    for (int32_t m = n + 1; m <= lines.lineCount && m != headerRecord; ++m) {
+      LineEntry* e = LineIndexGet(lines, m);
+      if (!e) {
+        stopped = true;  // the spill file failed: the index says so
+        return false;
+      }
+      ReadLineAsWritten(lines, *e, nextLine);
+      if (lines.inputChanged) {
+        stopLine = m;
+        stopped = true;
+        return false;
+      }
+      const RecordJoin::State state = join.add(nextLine);
+      if (state == RecordJoin::State::kOpen) continue;
+      if (state == RecordJoin::State::kRefused) return false;
+      const bool commentRecord = isComment(join.values(), comment);
+      if (commentRecord) {
+        if (LineIndexMarkSkip(lines, n) != 0) stopped = true;
+      } else {
+        most = std::max(most, join.values().size());
+      }
+      for (int32_t k = n + 1; k <= m && !stopped; ++k)
+        if (LineIndexMarkSkip(lines, k, kJoinedLine) != 0) stopped = true;
+      joinedThrough = m;
+      return true;
+    }
+    return false;
   };
 
   auto finish = [&](PassBatch& b) {
     if (stopped.load(std::memory_order_relaxed)) return;
-    if (log && !b.log.empty()) std::fwrite(b.log.data(), 1, b.log.size(), log);
-    most = std::max(most, b.most);
-    if (b.skips.empty()) return;
     std::lock_guard<std::mutex> hold(indexLock);
-    for (int32_t n : b.skips) {
-      if (LineIndexMarkSkip(lines, n) != 0) {
+    size_t logAt = 0;
+    for (const LineFound& f : b.found) {
+      const size_t logFrom = std::exchange(logAt, f.logEnd);
+      if (f.number <= joinedThrough) continue;  // a line of the record before
+      if (f.kind == Found::kValues) {
+        most = std::max(most, static_cast<size_t>(f.values));
+        continue;
+      }
+      if (f.kind == Found::kOpen && joinRecord(f.number, b.asWrittenOf(b.lines[f.index]))) continue;
+      if (stopped) return;
+      // The splitter has logged a line that cannot be split (a comment line has no log text).
+      if (log) std::fwrite(b.log.data() + logFrom, 1, f.logEnd - logFrom, log);
+      if (LineIndexMarkSkip(lines, f.number) != 0) {
         stopped = true;  // the index says so from now on
-        break;
+        return;
       }
     }
   };
@@ -141,10 +219,12 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
 bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, uint8_t surround) {
   LineEntry* e = LineIndexGet(lines, n);
   if (!e) return true;
-  std::string line;
-  ReadLineText(lines, *e, &line);
+  std::string asWritten;
+  ReadLineAsWritten(lines, *e, asWritten);
+  std::string line = asWritten.substr(0, e->length);
   ValueList values;
-  bool split = splitDelimitedLine(line, log, values, n, separator, surround) == 0;
+  bool split =
+      splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten) == 0;
   markSkip(lines, n);
   return split;
 }

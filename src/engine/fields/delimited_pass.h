@@ -11,13 +11,17 @@
 
 namespace ac {
 
-// Splits every line not yet marked skip; marks comment lines (first value
+// Splits every record that begins at a line not yet marked skip: a line, or
+// a record across lines (see RecordJoin; it cannot take in the header record
+// `headerRecord`, and has no more values than that line, when given). Marks
+// the lines after a record's first kJoinedLine, comment records (first value
 // starting with `comment`, 0 for none) and lines that cannot be split (the
-// splitter logs them). `fieldCount` becomes the most values one line gave;
-// kInputUnusable when no line gave one; kInputChanged or kLineIndexFailed
-// (see LineIndexFault) end the run.
+// splitter logs them, as the file holds them). `fieldCount` becomes the most
+// values one record gave; kInputUnusable when no record gave one;
+// kInputChanged or kLineIndexFailed (see LineIndexFault) end the run.
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
-                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel);
+                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel,
+                     int32_t headerRecord = 0);
 
 // The header line must split by the chosen rules (a line that does not is
 // logged); its values are taken again when the input fields are named. It is

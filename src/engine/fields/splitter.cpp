@@ -1,6 +1,7 @@
 #include "engine/fields/splitter.h"
 
 #include "engine/core/log_text.h"
+#include "engine/lines/line_index.h"
 #include "util/text.h"
 
 namespace ac {
@@ -16,8 +17,8 @@ void appendValue(ValueViews& out, std::string_view raw, Charset charset, CutValu
 }
 
 int refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
-           const std::string& line, CutValues* cut) {
-  if (log) appendIgnoredLine(*log, messageFormat, lineNumber, line);
+           std::string_view shown, CutValues* cut) {
+  if (log) appendIgnoredLine(*log, messageFormat, lineNumber, shown);
   out.clear();
   if (cut) cut->clear();
   return 8;
@@ -49,21 +50,23 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
 }
 
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
-                       uint8_t surround, Charset charset, CutValues* cut) {
+                       uint8_t surround, Charset charset, CutValues* cut, std::string_view asWritten) {
   out.destroy();
   ValueViews views;
   std::string text;
-  int status =
-      splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator, surround, charset, cut);
+  int status = splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator, surround,
+                                   charset, cut, asWritten);
   if (log && !text.empty()) std::fwrite(text.data(), 1, text.size(), log);
   for (std::string_view v : views) out.append(std::string(v));
   return status;
 }
 
 int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
-                        uint8_t separator, uint8_t surround, Charset charset, CutValues* cut) {
+                        uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
+                        std::string_view asWritten, bool* open) {
   out.clear();
   if (cut) cut->clear();
+  if (open) *open = false;
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
   if (line.empty()) return 0;
@@ -75,27 +78,49 @@ int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, in
     return 0;
   }
 
+  // A refused line is logged as the file holds it (`asWritten`), else as it
+  // was given: reducing a pair changes `line`, so a copy is kept first.
+  std::string given;
+  auto shown = [&]() -> std::string_view {
+    if (!asWritten.empty()) return asWritten;
+    return given.empty() ? std::string_view(line) : std::string_view(given);
+  };
+
   // Reducing a doubled surround moves only what follows it, so the views
   // already taken stay valid.
   size_t p = 0;
   while (p < line.size()) {
-    size_t q = p;
-    while (q < line.size() && line[q] != sep && !(surround != 0 && line[q] == sur)) ++q;
-
-    if (surround == 0 || q == line.size() || line[q] != sur) {
+    // A value that starts with the surround character (blanks before it
+    // dropped) is surrounded; one standing further in opens a quoted part
+    // that the value keeps as written.
+    size_t first = p;
+    if (sep != ' ')  // a blank separator ends the value instead
+      while (first < line.size() && line[first] == ' ') ++first;
+    if (surround == 0 || first == line.size() || line[first] != sur) {
+      size_t q = p;
+      bool quoted = false;
+      for (; q < line.size(); ++q) {
+        if (surround != 0 && line[q] == sur) quoted = !quoted;
+        else if (line[q] == sep && !quoted) break;
+      }
+      if (quoted) return refuse(out, log, kUnmatchedDelimiters, lineNumber, shown(), cut);
       appendValue(out, std::string_view(line).substr(p, q - p), charset, cut);
       if (q == line.size()) break;
       p = q + 1;
       continue;
     }
 
-    const size_t start = q + 1;
+    const size_t start = first + 1;
     size_t close = start;
     for (;;) {
       close = line.find(sur, close);
-      if (close == std::string::npos) return refuse(out, log, kUnmatchedDelimiters, lineNumber, line, cut);
+      if (close == std::string::npos) {
+        if (open) *open = true;
+        return refuse(out, log, kUnmatchedDelimiters, lineNumber, shown(), cut);
+      }
       if (close + 1 < line.size() && line[close + 1] == sur) {
         // A doubled surround stands for one; the line is scratch, so reduce it in place.
+        if (log && asWritten.empty() && given.empty()) given = line;
         line.erase(close + 1, 1);
         ++close;
         continue;
@@ -106,13 +131,33 @@ int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, in
     size_t r = close + 1;
     while (r < line.size() && line[r] == ' ') ++r;
     if (r < line.size() && line[r] != sep && line[r] != sur)
-      return refuse(out, log, kNonBlankFound, lineNumber, line, cut);
+      return refuse(out, log, kNonBlankFound, lineNumber, shown(), cut);
     appendValue(out, std::string_view(line).substr(start, close - start), charset, cut);
     if (r == line.size()) break;
     // A surround right after the blanks opens the next value itself.
     p = line[r] == sep ? r + 1 : r;
   }
   return 0;
+}
+
+RecordJoin::RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax)
+    : text_(firstAsWritten), separator_(separator), surround_(surround), valuesMax_(valuesMax) {}
+
+RecordJoin::State RecordJoin::add(std::string_view asWritten) {
+  ++lines_;
+  appendJoinedLine(text_, asWritten);
+  const size_t size = trimView(text_, 'T', ' ').size();
+  if (size > kRecordBytesMax) return State::kRefused;
+  // A value left open is closed only by a surround character.
+  if (asWritten.find(static_cast<char>(surround_)) == std::string_view::npos)
+    return lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
+  split_.assign(text_, 0, size);
+  bool open = false;
+  if (splitDelimitedViews(split_, nullptr, values_, 0, separator_, surround_, Charset::kPc, nullptr, {},
+                          &open) != 0)
+    return open && lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
+  if (valuesMax_ != 0 && values_.size() > valuesMax_) return State::kRefused;
+  return State::kTaken;
 }
 
 }  // namespace ac

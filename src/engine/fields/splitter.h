@@ -28,15 +28,55 @@ inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter e
 // 0 when split (the list holds the values), 8 when the line breaks the rules
 // (the list is empty and the log has the line). `line` is scratch. Values
 // are cut to 100 characters of `charset`; `cut`, when given, receives the
-// values that lost text to the cut.
+// values that lost text to the cut. A refused line is logged as `asWritten`
+// (its bytes in the file without the line end), or as `line` was given when
+// that is empty. `open`, when given, says whether a refused line's last
+// value starts with the surround character and is still open at its end:
+// such a line may continue on the next lines (see RecordJoin).
 int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
-                       uint8_t surround, Charset charset = Charset::kPc, CutValues* cut = nullptr);
+                       uint8_t surround, Charset charset = Charset::kPc, CutValues* cut = nullptr,
+                       std::string_view asWritten = {});
 // The same split with the values as views into `line` (valid while it is
 // unchanged) and a refused line's log text appended to `log` (none kept when
 // null), so a line can be split on any thread and logged later.
 int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
                         uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
-                        CutValues* cut = nullptr);
+                        CutValues* cut = nullptr, std::string_view asWritten = {}, bool* open = nullptr);
+// A record across lines: a line whose last value starts with the surround
+// character and is still open at the line's end continues on the next
+// physical lines, up to the one where the value closes. The record's text is
+// its lines as the file holds them, each line end between them one blank
+// (see appendJoinedLine), and it is split as one line. It is taken when it
+// closes within kRecordLinesMax lines and kRecordBytesMax bytes of text,
+// splits cleanly, and has no more values than the header record (when there
+// is one); otherwise its first line is refused on its own.
+inline constexpr int kRecordLinesMax = 20;
+inline constexpr size_t kRecordBytesMax = 4096;
+
+// A record read from its first line on, one physical line at a time.
+class RecordJoin {
+ public:
+  enum class State { kOpen, kTaken, kRefused };
+  // `firstAsWritten`: the first line's bytes without the line end, a line
+  // the splitter refused as open (see splitDelimitedViews); `valuesMax`: the
+  // header record's values, 0 for no limit.
+  RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax);
+  // The next physical line as the file holds it, without its line end:
+  // kTaken when the record now ends there (values() holds its values),
+  // kRefused when it cannot, kOpen when it would go on.
+  State add(std::string_view asWritten);
+  int lines() const { return lines_; }
+  const ValueViews& values() const { return values_; }
+
+ private:
+  std::string text_;   // the lines joined
+  std::string split_;  // the splitter's scratch copy
+  ValueViews values_;
+  const uint8_t separator_, surround_;
+  const size_t valuesMax_;
+  int lines_ = 1;
+};
+
 // Whether cutting `raw` to kValueMax characters of `charset` drops anything but blanks.
 bool cutDropsText(std::string_view raw, Charset charset = Charset::kPc);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,

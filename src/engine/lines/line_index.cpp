@@ -14,6 +14,7 @@
 #include "util/bytes.h"
 #include "util/crash_files.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace ac {
 
@@ -118,7 +119,7 @@ bool positionAt(FileIo& io, FILE* in, int64_t offset) {
 // Reads the line's text into `out`, checking that the file still holds the
 // line where the scan found it: the bytes are all there, the last of them
 // is the one the scan saw, and a line that ended the file still does.
-bool readLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out) {
+bool readLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out, bool asWritten = false) {
   const size_t want = e.extent != 0 ? e.extent : e.length;
   if (want == 0) {
     out.clear();
@@ -130,7 +131,7 @@ bool readLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out)
   const size_t got = io.read(in, out.data(), out.size());
   if (got != want || std::ferror(in)) return false;
   if (e.extent != 0 && static_cast<uint8_t>(out[want - 1]) != e.endByte) return false;
-  out.resize(e.length);
+  out.resize(asWritten ? withoutLineEnd(std::string_view(out).substr(0, want)).size() : e.length);
   return true;
 }
 
@@ -243,9 +244,7 @@ LineEntry* LineIndexGet(LineIndex& ix, int32_t n) {
   return &ix.window[static_cast<size_t>(n - f)];
 }
 
-const LineEntry* LineEntryCursor::get(int32_t n) {
-  if (n >= first_ && n < first_ + static_cast<int32_t>(entries_.size()))
-    return &entries_[static_cast<size_t>(n - first_)];
+const LineEntry* LineEntryCursor::load(int32_t n) {
   entries_.clear();
   if (!ix_.opened) return nullptr;
   LineIndex& ix = ix_;
@@ -282,20 +281,45 @@ int LineIndexStore(LineIndex& ix, int32_t n) {
   return 18;
 }
 
-int LineIndexMarkSkip(LineIndex& ix, int32_t n) {
+int LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark) {
   if (!ix.opened) return 0;
   if (n < 1 || n > servedLines(ix)) return 0;
   if (n >= ix.first && n <= ix.last) {
-    ix.window[static_cast<size_t>(n - ix.first)].skip = 1;
+    ix.window[static_cast<size_t>(n - ix.first)].skip = mark;
     return LineIndexStore(ix, n);
   }
   if (ix.spillFd < 0) return 0;
   uint8_t skip[2];
-  putU16(skip, 1);
+  putU16(skip, mark);
   if (writeAll(*ix.io, ix.spillFd, skip, sizeof skip, recordPos(n) + 10)) return 0;
   ix.spillFailed = true;
   if (ix.spillError == 0) ix.spillError = errno;
   return 18;
+}
+
+int LineIndexClearMarks(LineIndex& ix) {
+  if (!ix.opened) return 0;
+  for (LineEntry& e : ix.window) e.skip = e.length == 0 ? 1 : 0;
+  if (ix.spillFd < 0) return 0;
+  if (!flushPending(*ix.io, ix)) return 18;
+  // The spill file's records a block at a time, each skip mark put back.
+  const int32_t total = servedLines(ix);
+  constexpr int32_t kBlockLines = static_cast<int32_t>(kSpillBlock / kSpillRecordSize);
+  std::vector<uint8_t> bytes;
+  for (int32_t f = 1; f <= total; f += kBlockLines) {
+    bytes.resize(static_cast<size_t>(std::min(kBlockLines, total - f + 1)) * kSpillRecordSize);
+    if (readAll(*ix.io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f)) != bytes.size()) {
+      ix.spillFailed = true;
+      return 18;
+    }
+    for (size_t at = 0; at < bytes.size(); at += kSpillRecordSize)
+      putU16(&bytes[at + 10], getU16(&bytes[at + 8]) == 0 ? 1 : 0);
+    if (!writeAll(*ix.io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f))) {
+      ix.spillFailed = true;
+      return 18;
+    }
+  }
+  return 0;
 }
 
 void LineIndexReleaseTexts(LineIndex& ix) {
@@ -323,6 +347,31 @@ const std::string& ReadLineText(LineIndex& ix, LineEntry& e, std::string* buffer
     if (ix.input && ix.opened) ix.inputChanged = true;
   }
   return *out;
+}
+
+void ReadLineAsWritten(LineIndex& ix, LineEntry& e, std::string& out) {
+  if (!ix.input || !readLineChecked(*ix.io, ix.input, e, out, true)) {
+    out.assign(e.length, ' ');
+    if (ix.input && ix.opened) ix.inputChanged = true;
+  }
+}
+
+void ReadRecordText(LineIndex& ix, int32_t n, std::string& out) {
+  out.clear();
+  LineEntry* e = LineIndexGet(ix, n);
+  if (!e) return;
+  ReadLineAsWritten(ix, *e, out);
+  // Where the last line's text ends: its trailing blanks are no part of the record.
+  size_t end = std::min<size_t>(e->length, out.size());
+  std::string next;
+  for (int32_t m = n + 1;; ++m) {
+    LineEntry* c = LineIndexGet(ix, m);
+    if (!c || c->skip != kJoinedLine) break;
+    ReadLineAsWritten(ix, *c, next);
+    end = out.size() + 1 + std::min<size_t>(c->length, next.size());
+    appendJoinedLine(out, next);
+  }
+  out.resize(end);
 }
 
 Result LineIndexFault(LineIndex& ix, FILE* log, int32_t line) {

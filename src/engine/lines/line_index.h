@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/charset.h"
@@ -17,6 +18,8 @@ namespace ac {
 struct LineEntry {
   int64_t offset = 0;  // 64-bit so input files of 2 GiB and more work
   uint16_t length = 0;
+  // 0: the line takes part; 1: it is passed over; kJoinedLine: it is passed
+  // over on its own, being part of the record of the line before it.
   uint16_t skip = 0;
   // Where the scan found the line to end: the bytes it takes with its line
   // end, the last of them, and whether the file ended right after it. A
@@ -74,6 +77,17 @@ struct LineIndex {
 namespace ac {
 
 inline constexpr int kLineWindowSize = 200;
+// The skip mark of a line that continues the record of the line before it,
+// as the delimited pass found it (see RecordJoin).
+inline constexpr uint16_t kJoinedLine = 2;
+
+// A record across lines is its lines as the file holds them, each line end
+// between two of them one blank: the next line appended to `record`.
+inline void appendJoinedLine(std::string& record, std::string_view asWritten) {
+  record.push_back(' ');
+  record.append(asWritten);
+}
+
 // The spill file's record: offset (8 bytes), length (2), skip (2), extent (2),
 // end byte (1), flags (1).
 inline constexpr int kSpillRecordSize = 16;
@@ -108,9 +122,16 @@ class LineEntryCursor {
   explicit LineEntryCursor(LineIndex& ix) : ix_(ix) {}
   // Line n's entry, or null as LineIndexGet gives it (the spill file failed:
   // LineIndexFault says so). Valid until the next get.
-  const LineEntry* get(int32_t n);
+  const LineEntry* get(int32_t n) {
+    // Most gets find the entry read ahead: that test stays in the caller's loop.
+    if (n >= first_ && n - first_ < static_cast<int32_t>(entries_.size()))
+      return &entries_[static_cast<size_t>(n - first_)];
+    return load(n);
+  }
 
  private:
+  const LineEntry* load(int32_t n);
+
   static constexpr int32_t kAhead = 1024;
   LineIndex& ix_;
   std::vector<LineEntry> entries_;
@@ -121,9 +142,12 @@ class LineEntryCursor {
 // 0, or 18 when the spill file could not be written (LineIndexFault says so
 // from then on).
 int LineIndexStore(LineIndex& ix, int32_t n);
-// Marks line n skip, in the window and the spill file alike, without moving
-// the window; 0 or 18 as LineIndexStore.
-int LineIndexMarkSkip(LineIndex& ix, int32_t n);
+// Marks line n skip (or `mark`), in the window and the spill file alike,
+// without moving the window; 0 or 18 as LineIndexStore.
+int LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark = 1);
+// Every line's skip mark as the scan left it (empty lines marked, no other),
+// for a delimited pass from scratch; 0 or 18 as LineIndexStore.
+int LineIndexClearMarks(LineIndex& ix);
 void LineIndexReleaseTexts(LineIndex& ix);
 void LineIndexClose(LineIndex& ix);
 // The line's text as the scan kept it. With a buffer the text goes there,
@@ -132,6 +156,15 @@ void LineIndexClose(LineIndex& ix);
 // short, moved, a read error), the text is `length` blanks and LineIndexFault
 // says so from then on.
 const std::string& ReadLineText(LineIndex& ix, LineEntry& e, std::string* buffer = nullptr);
+// The line's bytes as the file holds them, without the line end (trailing
+// blanks kept), into `out`; `length` blanks as ReadLineText when the file no
+// longer holds the line.
+void ReadLineAsWritten(LineIndex& ix, LineEntry& e, std::string& out);
+// The text of the record that begins at line n, as the splitter takes it:
+// the line's text, or, when the lines after it are marked kJoinedLine, all
+// of them joined (appendJoinedLine) without trailing blanks. Empty outside
+// 1..lineCount; reads as ReadLineText.
+void ReadRecordText(LineIndex& ix, int32_t n, std::string& out);
 // kDone while every read and write of the index went well; else
 // kInputChanged ("Input file has changed", with the log line "Input file
 // changed at line `line`" written to `log`) or kLineIndexFailed with the

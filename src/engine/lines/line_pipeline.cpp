@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/text.h"
+
 namespace ac {
 
 namespace {
@@ -22,8 +24,39 @@ bool LineBatch::fits(const LineEntry& e) const {
 void LineBatch::add(const LineEntry& e, int32_t number) {
   if (lines.empty()) start_ = e.offset;
   const size_t begin = static_cast<size_t>(e.offset - start_);
-  lines.push_back({number, static_cast<uint32_t>(begin), e.length, e.extent, e.endByte, e.endsFile});
+  lines.push_back({number, static_cast<uint32_t>(begin), e.length, e.extent, e.endByte, e.endsFile,
+                   e.skip == kJoinedLine});
   used_ = std::max(used_, begin + readExtent(e));
+}
+
+bool LineBatch::addJoinedLines(LineEntryCursor& entries, int32_t number, size_t linesBefore,
+                               size_t usedBefore) {
+  for (const LineEntry* next = entries.get(number); next && next->skip == kJoinedLine;
+       next = entries.get(++number)) {
+    if (linesBefore != 0 && !fits(*next)) {
+      // The record goes whole into the next batch.
+      lines.resize(linesBefore);
+      used_ = usedBefore;
+      return false;
+    }
+    add(*next, number);
+  }
+  return true;
+}
+
+std::string_view LineBatch::asWrittenOf(const Line& l) const {
+  return withoutLineEnd({span_.data() + l.begin, l.extent != 0 ? l.extent : l.length});
+}
+
+std::string_view LineBatch::recordAt(size_t i, std::string& scratch, size_t& end) const {
+  end = i + 1;
+  while (end < lines.size() && lines[end].joined) ++end;
+  if (end == i + 1) return textOf(lines[i]);
+  scratch.assign(asWrittenOf(lines[i]));
+  // The last line's trailing blanks are no part of the record.
+  for (size_t k = i + 1; k < end; ++k)
+    appendJoinedLine(scratch, k + 1 < end ? asWrittenOf(lines[k]) : textOf(lines[k]));
+  return scratch;
 }
 
 int32_t LineBatch::read(LineIndex& ix) {

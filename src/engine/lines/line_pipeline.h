@@ -31,6 +31,7 @@ struct LineBatch {
     uint16_t extent;
     uint8_t endByte;
     bool endsFile;
+    bool joined;  // it continues the record of the line before it (kJoinedLine)
   };
   static constexpr size_t kSpanBytes = 128 * 1024;
   static constexpr size_t kMaxLines = 1024;
@@ -41,6 +42,16 @@ struct LineBatch {
   bool fits(const LineEntry& e) const;
   // Adds line `number` at entry `e` (which fits).
   void add(const LineEntry& e, int32_t number);
+  // Adds the record that begins at line `number` (entry `e`, which fits):
+  // the line and those after it marked kJoinedLine, all or none, so that a
+  // batch never ends inside a record. False (nothing added) when they do not
+  // all fit.
+  bool addRecord(LineEntryCursor& entries, const LineEntry& e, int32_t number) {
+    const size_t linesBefore = lines.size(), usedBefore = used_;
+    add(e, number);  // `e` lasts only until the cursor's next get
+    const LineEntry* next = entries.get(number + 1);
+    return !next || next->skip != kJoinedLine || addJoinedLines(entries, number + 1, linesBefore, usedBefore);
+  }
   bool full() const { return lines.size() >= kMaxLines; }
   // Reads the span from the input stream in one read, through the index's io:
   // every line gets its text, `length` characters. 0, or the first line that
@@ -48,12 +59,22 @@ struct LineBatch {
   // it and the lines after it have blanks.
   int32_t read(LineIndex& ix);
   std::string_view textOf(const Line& l) const { return {span_.data() + l.begin, l.length}; }
+  // The line's bytes as the file holds them, without the line end.
+  std::string_view asWrittenOf(const Line& l) const;
+  // The text of the record that begins at lines[i] into `scratch`, and the
+  // index past its last line: a line on its own is its text, and a record
+  // across lines its lines joined (appendJoinedLine) without trailing blanks.
+  std::string_view recordAt(size_t i, std::string& scratch, size_t& end) const;
   void clearLines() {
     lines.clear();
     used_ = 0;
   }
 
  private:
+  // The lines from `number` on that addRecord takes along, or none (the
+  // batch as it was before the record) when they do not fit.
+  bool addJoinedLines(LineEntryCursor& entries, int32_t number, size_t linesBefore, size_t usedBefore);
+
   PageAlignedBytes span_;
   int64_t start_ = 0;
   size_t used_ = 0;

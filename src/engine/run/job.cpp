@@ -1,6 +1,7 @@
 #include "engine/run/job.h"
 
 #include "engine/convert/convert.h"
+#include "engine/convert/import_record.h"
 #include "engine/core/charset.h"
 #include "engine/lines/scan.h"
 #include "engine/run/parameters.h"
@@ -71,6 +72,8 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   r = loadTemplateByName(ts, setup, files.programPath, job.templateName->c_str());
   if (!r.ok()) return r;
   const TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+  // As the matchup screen refuses to go on: the import file would be empty.
+  if (lastMatchedTarget(setup) == 0) return {Outcome::kInputUnusable, "the template matches no field"};
 
   const bool preview = static_cast<bool>(job.openPreview);
   FILE* log = job.messages;

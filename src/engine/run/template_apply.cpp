@@ -33,7 +33,7 @@ Result delimitedSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEn
     checkHeaderLine(lines, log, e.headerRecord, setup.separatorChar, setup.surroundChar);
   uint16_t fieldCount = 0;
   return delimitedPass(lines, log, setup.separatorChar, setup.surroundChar, setup.commentChar, fieldCount,
-                       progress, cancel);
+                       progress, cancel, setup.headerRecord);
 }
 
 Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
