@@ -1,6 +1,8 @@
 #include "frame/startup.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/run/job.h"
 #include "engine/run/parameters.h"
@@ -9,7 +11,11 @@
 namespace ac {
 
 int readParameters(ProgramState& st, int argc, char** argv) {
-  if (argc != 2) return 4;
+  if (argc != 2) {
+    st.exitReason =
+        "one argument, the parameter file, is needed; " + std::to_string(std::max(argc - 1, 0)) + " given";
+    return 4;
+  }
   Result r = readParameterFile(st.files, argv[1]);
   if (r.ok()) r = openRunFiles(st.files);
   st.exitReason = r.reason;

@@ -53,6 +53,14 @@ TEST_F(StartupTest, ArgumentCount) {
   EXPECT_EQ(run({"asciiconv"}), 4);
   EXPECT_EQ(run({"asciiconv", p("PARAMS.TXT"), "extra"}), 4);
   EXPECT_EQ(run({"asciiconv", p("NO-SUCH-FILE")}), 4);
+  // The reason says what is wrong with the command line.
+  std::string param = p("PARAMS.TXT"), extra = "extra", reason;
+  char* none[] = {const_cast<char*>("asciiconv"), nullptr};
+  EXPECT_EQ(runProgram(1, none, con, &reason), 4);
+  EXPECT_EQ(reason, "one argument, the parameter file, is needed; 0 given");
+  char* two[] = {const_cast<char*>("asciiconv"), param.data(), extra.data(), nullptr};
+  EXPECT_EQ(runProgram(3, two, con, &reason), 4);
+  EXPECT_EQ(reason, "one argument, the parameter file, is needed; 2 given");
 }
 
 TEST_F(StartupTest, ParameterFileShape) {
