@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/outcome.h"
+#include "engine/run/job.h"
 #include "engine/store/store.h"
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
@@ -239,6 +241,107 @@ TEST_F(BatchTest, RecordsAcrossLinesAreTheFullScreenRunByteForByte) {
   // Each line end a blank; the blank line and the trailing blanks kept.
   EXPECT_NE(import.find(",12 Oak Street,"), std::string::npos);
   EXPECT_NE(import.find(",12    Oak Street,"), std::string::npos);
+}
+
+// The batch run does the delimited pass in the conversion's one read; the
+// pass run on its own first, as the screens run it, is what it must give.
+struct SilentJob : JobProgress {
+  std::function<void(const std::string&)> onStep;
+  void step(const char* name) override {
+    if (onStep) onStep(name);
+  }
+  void advance(int32_t, int32_t) override {}
+  bool cancelled() override { return false; }
+};
+
+TEST_F(BatchTest, OneReadIsTheSeparatePassByteForByte) {
+  saveDelimitedTemplate();
+  const std::string sample = exampleFile("mailing_list.csv");
+  const std::string row =
+      sample.substr(sample.find('\n') + 1, sample.find('\n', sample.find('\n') + 1) - sample.find('\n'));
+  const std::string head = sample.substr(0, sample.find('\n') + 1);
+  // Records across lines all over a long file, some of them reaching into
+  // the next batch's lines, with refused lines among them.
+  std::string across = generated(sample, 30000, true);
+  size_t records = 0;
+  for (size_t at = across.find("\n\"") + 1; at != 0; at = across.find("\n\"", at) + 1) {
+    if (++records % 5 != 0) continue;
+    const size_t street = across.find("\",\"", at) + 3;
+    const size_t blank = across.find(' ', street);
+    if (blank < across.find('"', street)) across.replace(blank, 1, records % 3 ? "\n" : "  \n\n");
+  }
+  const std::string longName(140, 'X');
+  const struct {
+    const char* what;
+    std::string input;
+  } cases[] = {
+      {"the sample", sample + "* a comment line\r\n" + testing::kBadLine + "\r\n"},
+      {"records across lines", across},
+      {"refused, cut and not understood",
+       head + row + "\"Unpaired,x\r\n" + "\"" + longName +
+           "\",\"1 Elm\",\"Troy, NY 12180\",\"x\",\"99/99/99\"\r\n" +
+           "\"A B\",\"2 Elm\",\"Troy, NY 12180\",\"518-555-0100\",\"13/45/2000\",\"" + longName + "\"\r\n" +
+           row},
+      {"a comment record across lines", head + "\"* note\r\nstill the note\",\"x\"\r\n" + row},
+      {"an open value that never closes", head + row + "\"Open,\"never\r\nclosed\r\n"},
+      {"more values than the header across lines",
+       head + "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\r\nh\"\r\n" + row},
+      {"a template that does not fit", head + "* only\r\n\"Unpaired,x\r\n* comments\r\n"},
+  };
+  std::string logs;
+  int unfit = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(scratch.dir / "input.csv", c.input);
+    Ran one = runBatch(scratch.dir, {params(), "Monthly list"});
+    const std::string import = readFile(scratch.dir / "out.txt"), log = readFile(scratch.dir / "log.txt");
+    const bool imported = testing::fs::exists(scratch.dir / "out.txt");
+
+    TemplateJob job;
+    job.paramFile = params();
+    job.templateName = "Monthly list";
+    job.separatePass = true;
+    SilentJob progress;
+    const int twoPasses = exitCode(runTemplateJob(job, progress).outcome);
+    EXPECT_EQ(one.code, twoPasses) << one.err;
+    EXPECT_EQ(imported, testing::fs::exists(scratch.dir / "out.txt"));
+    EXPECT_EQ(import, readFile(scratch.dir / "out.txt"));
+    EXPECT_EQ(log, readFile(scratch.dir / "log.txt"));
+    EXPECT_FALSE(scratch.spillFileLeft());
+    logs += log;
+    unfit += one.code == 8;
+  }
+
+  // The file cut short once the scan is through: the pass stops there, its
+  // entries logged and the import file left as the start made it.
+  for (size_t keep : {across.size() / 3, across.size() * 2 / 3}) {
+    SCOPED_TRACE("cut to " + std::to_string(keep));
+    auto run = [&](bool separatePass) {
+      writeFile(scratch.dir / "input.csv", across);
+      TemplateJob job;
+      job.paramFile = params();
+      job.templateName = "Monthly list";
+      job.separatePass = separatePass;
+      SilentJob progress;
+      progress.onStep = [&](const std::string& name) {
+        if (name == "checking") testing::fs::resize_file(scratch.dir / "input.csv", keep);
+      };
+      const Result r = runTemplateJob(job, progress);
+      return Outputs{exitCode(r.outcome), readFile(scratch.dir / "out.txt"),
+                     readFile(scratch.dir / "log.txt")};
+    };
+    const Outputs one = run(false), two = run(true);
+    EXPECT_EQ(one.code, 8);
+    EXPECT_EQ(one.code, two.code);
+    EXPECT_EQ(one.import, two.import);
+    EXPECT_EQ(one.log, two.log);
+    EXPECT_NE(one.log.find("Input file changed at line"), std::string::npos);
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+  // The fixtures reach what they are here for.
+  for (const char* entry : {"Unmatched delimiters", "Value cut to 100", "Value not understood"})
+    EXPECT_NE(logs.find(entry), std::string::npos) << entry;
+  EXPECT_EQ(unfit, 1);
 }
 
 TEST_F(BatchTest, EightRunsAtOnceShareTheWorkDirectoryAndTheStore) {

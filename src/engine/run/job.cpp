@@ -2,6 +2,7 @@
 
 #include "engine/convert/convert.h"
 #include "engine/convert/import_record.h"
+#include "engine/convert/pass_convert.h"
 #include "engine/core/charset.h"
 #include "engine/lines/scan.h"
 #include "engine/run/parameters.h"
@@ -44,6 +45,25 @@ Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
     std::remove(resolveForCreate(files.outputPath).c_str());
   return r;
 }
+
+namespace {
+
+// The delimited pass's work done in the conversion's read of the file; the
+// import file is left as convertInput leaves it, or as a failed pass does.
+Result passAndConvertInput(RunFiles& files, ConversionSetup& setup, Progress& progress,
+                           Cancellation& cancel) {
+  FILE* output = files.outputStream;
+  files.outputStream = nullptr;  // closed either way
+  const ParseContext context{files.nameTables(), files.runDate};
+  bool passDone = false;
+  Result r = passAndConvert(files.lineIndex, context, setup, ImportOutput{output, files.logStream, *files.io},
+                            files.workPath, progress, cancel, passDone);
+  if (passDone && !r.ok() && r.outcome != Outcome::kLogFailed)
+    std::remove(resolveForCreate(files.outputPath).c_str());
+  return r;
+}
+
+}  // namespace
 
 Result closeRun(RunFiles& files) {
   Result r;
@@ -89,15 +109,21 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   r = openLineIndex(files);
   if (!r.ok()) return {r.outcome, files.workPath};
 
+  bool onePass = false;
   progress.step("scanning");
   r = scanInput(files, log, progress, progress);
   if (r.ok()) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);
     progress.step("checking");
-    r = prepareTemplateSetup(files.lineIndex, setup, entry, log, progress, progress);
+    onePass = !preview && !job.separatePass && fileKindOfEntry(entry) == FileKind::kDelimited;
+    r = onePass ? prepareTemplateForm(files.lineIndex, setup, entry, log)
+                : prepareTemplateSetup(files.lineIndex, setup, entry, log, progress, progress);
   }
-  if (r.ok()) {
+  if (r.ok() && onePass) {
+    progress.step("converting");
+    r = passAndConvertInput(files, setup, progress, progress);
+  } else if (r.ok()) {
     FILE* output = files.outputStream;
     if (preview && !(output = job.openPreview())) r = {Outcome::kOutputFailed, "standard output"};
     if (r.ok()) {

@@ -56,6 +56,9 @@ struct TemplateJob {
   // and the log's lines to `messages`; no file is created, emptied or written.
   std::function<FILE*()> openPreview;
   FILE* messages = nullptr;
+  // A delimited file's pass on its own before the conversion, as the screens
+  // run it, rather than in the conversion's read: what the one read is held to.
+  bool separatePass = false;
 };
 
 // A saved template over the parameter file's input, as the full-screen

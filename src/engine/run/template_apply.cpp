@@ -17,8 +17,7 @@ namespace {
 // A form's one-character item: a blank means none.
 uint8_t blankIsNone(uint8_t c) { return c == ' ' ? 0 : c; }
 
-Result delimitedSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
-                      Progress& progress, Cancellation& cancel) {
+Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log) {
   if (e.separatorChar == 0) return {Outcome::kInputUnusable, kSeparatorRequired};
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
@@ -31,9 +30,7 @@ Result delimitedSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEn
   // only say so.
   if (e.headerRecord != 0)
     checkHeaderLine(lines, log, e.headerRecord, setup.separatorChar, setup.surroundChar);
-  uint16_t fieldCount = 0;
-  return delimitedPass(lines, log, setup.separatorChar, setup.surroundChar, setup.commentChar, fieldCount,
-                       progress, cancel, setup.headerRecord);
+  return {};
 }
 
 Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
@@ -51,11 +48,18 @@ Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const Templ
 
 }  // namespace
 
+Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log) {
+  if (fileKindOfEntry(e) == FileKind::kDelimited) return delimitedForm(lines, setup, e, log);
+  return columnarSetup(lines, setup, e);
+}
+
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
                             Progress& progress, Cancellation& cancel) {
-  if (fileKindOfEntry(e) == FileKind::kDelimited)
-    return delimitedSetup(lines, setup, e, log, progress, cancel);
-  return columnarSetup(lines, setup, e);
+  Result r = prepareTemplateForm(lines, setup, e, log);
+  if (!r.ok() || setup.fileKind != FileKind::kDelimited) return r;
+  uint16_t fieldCount = 0;
+  return delimitedPass(lines, log, setup.separatorChar, setup.surroundChar, setup.commentChar, fieldCount,
+                       progress, cancel, setup.headerRecord);
 }
 
 }  // namespace ac

@@ -32,5 +32,8 @@ inline bool headerRecordValid(int32_t headerRecord, int32_t lineCount) {
 // The setup's file kind becomes the template's.
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
                             Progress& progress, Cancellation& cancel);
+// The same without a delimited file's pass, for a run that does the pass's
+// work in the conversion (see passAndConvert).
+Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log);
 
 }  // namespace ac

@@ -1,0 +1,26 @@
+// The delimited pass and the conversion of a saved template in one read of
+// the file: each line is split for the pass and converted on the same core,
+// and the results taken in line order as the two runs one after the other
+// would leave them.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "engine/convert/convert.h"
+
+namespace ac {
+
+// What the two steps would do, delimitedPass over the lines (its log text to
+// `passLog`) and then, when it found a record, convertLines (its log text
+// held back in a temporary file in `workPath` and appended to `passLog` once
+// the pass's part is written). When the pass fails or finds no record, its
+// outcome is returned and the import file is left empty, as it was created;
+// the output stream is closed either way. A failure of the
+// temporary file is kLineIndexFailed. `passDone` says whether the pass got
+// through, so the caller knows whose outcome it holds.
+Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionSetup& setup,
+                      const ImportOutput& out, const std::string& workPath, Progress& progress,
+                      Cancellation& cancel, bool& passDone);
+
+}  // namespace ac
