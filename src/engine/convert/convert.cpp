@@ -15,14 +15,12 @@
 
 namespace ac {
 
-namespace {
-
-// `error`: the failed call's errno. A full disk keeps its own words; any
-// other reason (a file-size limit: "File too large") is the system's.
 Result outputDiskFull(FILE* log, int32_t lineNumber, int error) {
   std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
   return {Outcome::kOutputFailed, error == 0 || error == ENOSPC ? kDiskFull : std::strerror(error)};
 }
+
+namespace {
 
 // Where the conversion stopped before its last line, and why.
 struct Stop {

@@ -1,6 +1,7 @@
 // The conversion: every line that takes part becomes one import record.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/convert/field_parsers.h"
@@ -13,6 +14,12 @@
 namespace ac {
 
 inline constexpr char kDiskFull[] = "Output disk is full";
+
+// The log line of a failed import write at record `lineNumber`, and the
+// outcome: `error` is the failed call's errno; a full disk keeps its own
+// words, any other reason (a file-size limit: "File too large") is the
+// system's.
+Result outputDiskFull(FILE* log, int32_t lineNumber, int error);
 
 // Where the import records and the log lines go.
 struct ImportOutput {

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/convert/convert.h"
 #include "engine/convert/import_record.h"
 #include "engine/convert/record_writer.h"
+#include "engine/fields/delimited_pass.h"
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_pipeline.h"
 #include "util/paths.h"
@@ -28,21 +30,13 @@ inline constexpr char kHeldLogFailed[] = "The log's temporary file cannot be rea
 // The conversion's log text, held back until the pass's is written: a
 // private file in the work directory, gone as soon as it is open.
 FILE* openHeldLog(const std::string& workPath) {
-  const std::string dir = resolveExisting(workPath);
-  for (int number = 1; number <= 99999; ++number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "@TF%05d.@PG", number);
-    const std::string path = joinPath(dir, name);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::unlink(path.c_str());
-      FILE* f = ::fdopen(fd, "w+b");
-      if (!f) ::close(fd);
-      return f;
-    }
-    if (errno != EEXIST) break;
-  }
-  return nullptr;
+  std::string path;
+  const int fd = createWorkFile(workPath, path);
+  if (fd < 0) return nullptr;
+  ::unlink(path.c_str());
+  FILE* f = ::fdopen(fd, "w+b");
+  if (!f) ::close(fd);
+  return f;
 }
 
 // The held text appended to `log`: false when the temporary file failed.
@@ -53,9 +47,6 @@ bool appendHeldLog(FILE* held, FILE* log) {
   while ((got = std::fread(block, 1, sizeof block, held)) > 0) std::fwrite(block, 1, got, log);
   return !std::ferror(held);
 }
-
-// What splitting one line found (see delimitedPass).
-enum class Found : uint8_t { kValues, kComment, kRefused, kOpen };
 
 struct LineDone {
   int32_t number;
@@ -89,27 +80,6 @@ struct Scratch {
   ValueViews values;
   std::unique_ptr<RecordMaker> maker;
 };
-
-bool isComment(const ValueViews& values, uint8_t comment) {
-  return comment != 0 && !values.empty() && !values[0].empty() &&
-         static_cast<uint8_t>(values[0][0]) == comment;
-}
-
-size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround) {
-  LineEntry* e = headerRecord > 0 ? LineIndexGet(lines, headerRecord) : nullptr;
-  if (!e) return 0;
-  std::string text;
-  ReadLineText(lines, *e, &text);
-  ValueViews values;
-  return splitDelimitedViews(text, nullptr, values, headerRecord, separator, surround) == 0 ? values.size()
-                                                                                            : 0;
-}
-
-// `error`: the failed call's errno, as the conversion says it.
-Result outputDiskFull(FILE* log, int32_t lineNumber, int error) {
-  std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
-  return {Outcome::kOutputFailed, error == 0 || error == ENOSPC ? kDiskFull : std::strerror(error)};
-}
 
 }  // namespace
 

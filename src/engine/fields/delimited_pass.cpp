@@ -24,15 +24,6 @@ void markSkip(LineIndex& lines, int32_t n) {
   }
 }
 
-// What splitting one line found; the last stage takes it in line order,
-// passing over the lines that a record across lines took in.
-enum class Found : uint8_t {
-  kValues,
-  kComment,
-  kRefused,
-  kOpen,  // refused on its own, but its last value may go on on the next lines
-};
-
 struct LineFound {
   int32_t number;
   Found kind;
@@ -60,13 +51,13 @@ struct SplitScratch {
   ValueViews values;
 };
 
+}  // namespace
+
 bool isComment(const ValueViews& values, uint8_t comment) {
   return comment != 0 && !values.empty() && !values[0].empty() &&
          static_cast<uint8_t>(values[0][0]) == comment;
 }
 
-// The number of values of the header record, 0 when there is none or it
-// does not split.
 size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround) {
   LineEntry* e = headerRecord > 0 ? LineIndexGet(lines, headerRecord) : nullptr;
   if (!e) return 0;
@@ -76,8 +67,6 @@ size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, u
   return splitDelimitedViews(text, nullptr, values, headerRecord, separator, surround) == 0 ? values.size()
                                                                                             : 0;
 }
-
-}  // namespace
 
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
                      uint16_t& fieldCount, Progress& progress, Cancellation& cancel, int32_t headerRecord) {

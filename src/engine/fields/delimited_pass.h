@@ -7,9 +7,25 @@
 
 #include "engine/core/outcome.h"
 #include "engine/core/progress.h"
+#include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
 
 namespace ac {
+
+// What splitting one line found; the pass's last stage takes it in line
+// order, passing over the lines that a record across lines took in.
+enum class Found : uint8_t {
+  kValues,
+  kComment,
+  kRefused,
+  kOpen,  // refused on its own, but its last value may go on on the next lines
+};
+
+// Whether a record's first value starts with the comment indicator (0: none).
+bool isComment(const ValueViews& values, uint8_t comment);
+// The number of values of the header record, 0 when there is none or it
+// does not split.
+size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround);
 
 // Splits every record that begins at a line not yet marked skip: a line, or
 // a record across lines (see RecordJoin; it cannot take in the header record

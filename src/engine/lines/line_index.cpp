@@ -159,25 +159,33 @@ Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath) {
   ix.pendingFirst = 1;
   ix.inputChanged = ix.spillFailed = false;
   ix.spillError = 0;
+  std::string path;
+  const int fd = createWorkFile(workPath, path);
+  if (fd < 0) {
+    ix.window.clear();
+    return Outcome::kLineIndexFailed;
+  }
+  ix.spillFd = fd;
+  ix.spillPath = path;
+  ix.opened = true;
+  rememberCrashFile(path.c_str());
+  return Outcome::kDone;
+}
+
+int createWorkFile(const std::string& workPath, std::string& path) {
   // Runs that share a work directory each take their own name; an existing
   // name, a planted link among them, is never opened.
-  std::string dir = resolveExisting(workPath);
+  const std::string dir = resolveExisting(workPath);
   for (int number = 1; number <= 99999; ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "@TF%05d.@PG", number);
-    std::string path = joinPath(dir, name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ix.spillFd = fd;
-      ix.spillPath = path;
-      ix.opened = true;
-      rememberCrashFile(path.c_str());
-      return Outcome::kDone;
-    }
+    path = joinPath(dir, name);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
-  ix.window.clear();
-  return Outcome::kLineIndexFailed;
+  path.clear();
+  return -1;
 }
 
 void LineRecords::add(const LineEntry& e) {
