@@ -13,10 +13,12 @@
 // holds a header and N lines of: a quoted whole name with salutation and
 // suffix, an address, a quoted "City, ST ZIP", a phone, a date of birth and a
 // quoted note. Thirteen targets are matched, all four parsers in use, with the
-// bundled name tables. The job (scan, delimited pass, conversion) runs
-// headless on the virtual console in a child process of its own, so its peak
-// memory is its own; each figure is the best of the runs, the one least
-// disturbed by the machine's other work.
+// bundled name tables. That setup is saved as a template and converted by
+// `asciiconv-batch`, the host's way (one read of the file). The screens' job
+// (scan, delimited pass, conversion: two reads) runs through the engine in a
+// child process of its own, so its peak memory is its own, and gives the
+// phase times. Each figure is the best of the runs, the one least disturbed
+// by the machine's other work; both import files must be the same bytes.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -42,6 +44,8 @@
 #include "engine/run/job.h"
 #include "engine/run/parameters.h"
 #include "engine/run/run_files.h"
+#include "engine/store/store.h"
+#include "engine/store/template_session.h"
 
 namespace {
 
@@ -243,8 +247,9 @@ void match(ConversionSetup& setup, int field, int formatCode, std::initializer_l
 
 // The job as the delimited flow and the matchup screen leave it to the
 // conversion, through the engine as the programs call it. Exits with 0 when
-// every step did its part; the phase times go back through `report`.
-int job(const fs::path& input, const fs::path& work, int report) {
+// every step did its part; the phase times go back through `report`. With
+// `saveAs` it saves the setup as a template of that name and converts nothing.
+int job(const fs::path& input, const fs::path& work, int report, const char* saveAs = nullptr) {
   RunFiles files;
   ConversionSetup setup;
   QuietProgress quiet;
@@ -286,6 +291,21 @@ int job(const fs::path& input, const fs::path& work, int report) {
   match(setup, 5, format::kDateMDY, {27});
   match(setup, 6, 0, {29});  // COMMENT 1
   const auto t3 = Clock::now();
+  if (saveAs) {
+    // The setup as the screens would save it, for the batch program's runs.
+    TemplateSession ts;
+    TemplateEntry e;
+    e.kind = entryKindOf(setup.fileKind);
+    e.headerRecord = setup.headerRecord;
+    e.separatorChar = static_cast<uint8_t>(setup.separatorChar);
+    e.surroundChar = static_cast<uint8_t>(setup.surroundChar);
+    e.fieldCount = fieldCount;
+    e.inputFieldCount = static_cast<uint16_t>(setup.inputFieldList.count());
+    e.recordSize = static_cast<uint16_t>(templateRecordSize(e));
+    std::snprintf(e.name, sizeof e.name, "%s", saveAs);
+    LoadTemplateDirectory(ts, work.string());
+    return AddTemplate(ts, setup, work.string(), e, 0) ? 0 : 8;
+  }
   files.outputStream = std::fopen(files.outputPath.c_str(), "wb");
   if (!files.outputStream || !convertInput(files, setup, files.outputStream, log, quiet, goOn).ok()) return 6;
   const auto t4 = Clock::now();
@@ -321,6 +341,24 @@ Run runJob(const fs::path& input, const fs::path& work, Cores cores) {
   r.convert = phases.convert;
   r.threads = phases.threads;
   return r;
+}
+
+// The batch program on the job's setup saved as a template, as a host runs
+// it: one read of the file. Saves the template in a child of its own first.
+std::vector<std::string> batchCommand(const fs::path& input, const fs::path& dir) {
+  const fs::path tables = fs::path(ASCIICONV_SOURCE_DIR) / "examples";
+  const fs::path params = dir / "PARAMS.TXT";
+  std::FILE* p = std::fopen(params.c_str(), "wb");
+  if (!p) usage(("cannot write " + params.string()).c_str());
+  for (const fs::path& line : {input, dir, dir / "BATCH.TXT", dir / "BATCH.LOG", tables / "SALUTAT.TBL",
+                               tables / "SEPARAT.TBL", tables / "SUFFIXES.TBL", dir})
+    std::fprintf(p, "%s\r\n", line.c_str());
+  if (std::fclose(p) != 0) usage(("cannot write " + params.string()).c_str());
+  const auto start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) _exit(job(input, dir, -1, "Bench"));
+  waitFor(pid, start, "saving the template");
+  return {(fs::path(ASCIICONV_BENCH_DIR) / "asciiconv-batch").string(), "--quiet", params.string(), "Bench"};
 }
 
 uint64_t checksum(const fs::path& path) {
@@ -391,10 +429,11 @@ int main(int argc, char** argv) {
       input.string()};
   runCommand(wcArgs, Cores::kAll);  // warms the page cache
   const std::vector<std::string> duckArgs = duckdbCommand(input, dir / "DUCKDB.TXT");
+  const std::vector<std::string> batchArgs = batchCommand(input, dir);
 
   // Every peer on every core, then on one, each figure the best of the runs.
   struct Figures {
-    Run wc, mlr, duck, job;
+    Run wc, mlr, duck, job, batch;
   };
   auto figures = [&](Cores cores) {
     Figures f;
@@ -402,6 +441,7 @@ int main(int argc, char** argv) {
     f.mlr = measure(o.runs, [&] { return runCommand(mlrArgs, cores); });
     if (!duckArgs.empty()) f.duck = measure(o.runs, [&] { return runCommand(duckArgs, cores); });
     f.job = measure(o.runs, [&] { return runJob(input, dir, cores); });
+    f.batch = measure(o.runs, [&] { return runCommand(batchArgs, cores); });
     return f;
   };
   const Figures all = figures(Cores::kAll);
@@ -412,33 +452,44 @@ int main(int argc, char** argv) {
   row("wc -l", all.wc.seconds, bytes, &all.wc);
   row("mlr cut -o -f (plain reorder)", all.mlr.seconds, bytes, &all.mlr);
   if (!duckArgs.empty()) row("DuckDB COPY (plain reorder)", all.duck.seconds, bytes, &all.duck);
+  row("asciiconv-batch (one read)", all.batch.seconds, bytes, &all.batch);
   row("asciiconv scan", job.scan, bytes, nullptr);
   row("asciiconv delimited pass", job.pass, bytes, nullptr);
   row("asciiconv conversion", job.convert, bytes, nullptr);
-  row("asciiconv whole job", job.scan + job.pass + job.convert, bytes, nullptr);
-  row("asciiconv process (with start-up)", job.seconds, bytes, &job);
+  row("asciiconv screens' job (two reads)", job.seconds, bytes, &job);
   std::printf("\nOn one core (core 0, as taskset -c 0):\n");
   row("mlr cut -o -f (plain reorder)", one.mlr.seconds, bytes, &one.mlr);
   if (!duckArgs.empty()) row("DuckDB COPY (plain reorder)", one.duck.seconds, bytes, &one.duck);
+  row("asciiconv-batch (one read)", one.batch.seconds, bytes, &one.batch);
   row("asciiconv scan", one.job.scan, bytes, nullptr);
   row("asciiconv delimited pass", one.job.pass, bytes, nullptr);
   row("asciiconv conversion", one.job.convert, bytes, nullptr);
-  row("asciiconv process (with start-up)", one.job.seconds, bytes, &one.job);
+  row("asciiconv screens' job (two reads)", one.job.seconds, bytes, &one.job);
 
-  const double whole = job.scan + job.pass + job.convert;
   std::printf("\n  asciiconv threads: %ld on every core, %ld on one\n", job.threads, one.job.threads);
   std::printf("  ratios, peer time / asciiconv time (above 1: asciiconv is faster)\n");
   std::printf("  %-34s %14s %14s\n", "", "every core", "one core");
-  std::printf("  %-34s %13.2fx %13.2fx\n", "process vs Miller's reorder", all.mlr.seconds / job.seconds,
-              one.mlr.seconds / one.job.seconds);
+  auto ratio = [](const char* what, double allPeer, double allOurs, double onePeer, double oneOurs) {
+    std::printf("  %-34s %13.2fx %13.2fx\n", what, allPeer / allOurs, onePeer / oneOurs);
+  };
+  ratio("batch vs Miller's reorder", all.mlr.seconds, all.batch.seconds, one.mlr.seconds, one.batch.seconds);
   if (!duckArgs.empty())
-    std::printf("  %-34s %13.2fx %13.2fx\n", "process vs DuckDB's reorder", all.duck.seconds / job.seconds,
-                one.duck.seconds / one.job.seconds);
-  std::printf("  %-34s %13.2fx\n", "process vs wc -l", all.wc.seconds / job.seconds);
-  std::printf("  %-34s %13.2fx\n", "whole job vs Miller's reorder", all.mlr.seconds / whole);
+    ratio("batch vs DuckDB's reorder", all.duck.seconds, all.batch.seconds, one.duck.seconds,
+          one.batch.seconds);
+  ratio("screens' job vs Miller's reorder", all.mlr.seconds, job.seconds, one.mlr.seconds, one.job.seconds);
+  if (!duckArgs.empty())
+    ratio("screens' job vs DuckDB's reorder", all.duck.seconds, job.seconds, one.duck.seconds,
+          one.job.seconds);
+  std::printf("  %-34s %13.2fx\n", "batch vs wc -l", all.wc.seconds / all.batch.seconds);
   std::printf("  %-34s %13.2fx  (wc time / scan time)\n", "scan vs wc -l", all.wc.seconds / job.scan);
+  const uint64_t screens = checksum(dir / "IMPORT.TXT"), batch = checksum(dir / "BATCH.TXT");
   std::printf("  output %.1f MB, FNV-1a %016llx (the same for every build that converts alike)\n",
               static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6,
-              static_cast<unsigned long long>(checksum(dir / "IMPORT.TXT")));
+              static_cast<unsigned long long>(screens));
+  if (batch != screens) {
+    std::printf("  the batch program's import file differs: FNV-1a %016llx\n",
+                static_cast<unsigned long long>(batch));
+    return 1;
+  }
   return 0;
 }
