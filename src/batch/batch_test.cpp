@@ -271,6 +271,8 @@ TEST_F(BatchTest, OneReadIsTheSeparatePassByteForByte) {
     if (blank < across.find('"', street)) across.replace(blank, 1, records % 3 ? "\n" : "  \n\n");
   }
   const std::string longName(140, 'X');
+  std::string longAccents;  // 110 characters of 220 bytes: the cut differs by character set
+  for (int i = 0; i < 110; ++i) longAccents += "\u00E9";
   const struct {
     const char* what;
     std::string input;
@@ -282,6 +284,8 @@ TEST_F(BatchTest, OneReadIsTheSeparatePassByteForByte) {
            "\",\"1 Elm\",\"Troy, NY 12180\",\"x\",\"99/99/99\"\r\n" +
            "\"A B\",\"2 Elm\",\"Troy, NY 12180\",\"518-555-0100\",\"13/45/2000\",\"" + longName + "\"\r\n" +
            row},
+      {"a UTF-8 file with long values", "\xEF\xBB\xBF" + head + "\"" + longAccents +
+                                            "\",\"1 Elm\",\"Troy, NY 12180\",\"x\",\"01/02/99\"\r\n" + row},
       {"a comment record across lines", head + "\"* note\r\nstill the note\",\"x\"\r\n" + row},
       {"an open value that never closes", head + row + "\"Open,\"never\r\nclosed\r\n"},
       {"more values than the header across lines",

@@ -148,10 +148,17 @@ class RecordMaker {
       cutColumnarViews(line_, values_, columns_, charset_, &cut_);
       if (values_.empty()) return false;
     }
-    appendCutLines(cut_, number, log);
-    append(values_, records);
-    appendNotUnderstood(values_, number, log);
+    appendSplit(values_, cut_, number, records, log);
     return true;
+  }
+
+  // The same for a line already split in the input's character set (its
+  // values and cut values as the splitter gave them).
+  void appendSplit(const ValueViews& values, const CutValues& cut, int32_t number, std::string& records,
+                   std::string& log) {
+    appendCutLines(cut, number, log);
+    append(values, records);
+    appendNotUnderstood(values, number, log);
   }
 
  private:

@@ -78,6 +78,7 @@ struct OneBatch : LineBatch {
 struct Scratch {
   std::string line;
   ValueViews values;
+  CutValues cut;
   std::unique_ptr<RecordMaker> maker;
 };
 
@@ -91,6 +92,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   FILE* const passLog = out.log;
   const uint8_t separator = setup.separatorChar, surround = setup.surroundChar, comment = setup.commentChar;
   const int32_t headerRecord = setup.headerRecord;
+  const Charset charset = context.names.charset;
   // As the pass leaves the file: empty, and the import file as it was created.
   auto passFailed = [&](Result r) {
     if (output) {
@@ -164,13 +166,16 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
       if (b.stopLine && l.number >= b.stopLine) break;
       s.line.assign(b.textOf(l));
       bool open = false;
+      // One split serves both: the pass splits in the PC set, but the set
+      // changes only where a long value is cut, never whether a line splits,
+      // into how many values, or whether its first value opens a comment.
       const int status = splitDelimitedViews(s.line, &b.passLog, s.values, l.number, separator, surround,
-                                             Charset::kPc, nullptr, b.asWrittenOf(l), &open);
+                                             charset, &s.cut, b.asWrittenOf(l), &open);
       const Found kind = status != 0                    ? (open ? Found::kOpen : Found::kRefused)
                          : isComment(s.values, comment) ? Found::kComment
                                                         : Found::kValues;
       const uint32_t values = static_cast<uint32_t>(s.values.size());
-      if (kind == Found::kValues) s.maker->convert(b.textOf(l), l.number, b.records, b.log, b.asWrittenOf(l));
+      if (kind == Found::kValues) s.maker->appendSplit(s.values, s.cut, l.number, b.records, b.log);
       b.done.push_back({l.number, kind, values, static_cast<uint32_t>(i), b.passLog.size(), b.records.size(),
                         b.log.size()});
     }
