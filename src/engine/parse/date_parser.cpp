@@ -12,9 +12,9 @@ namespace ac {
 namespace {
 
 // Characters `first` (1-based) to `last` of `s`; `last` 0 means to the end.
-std::string chars(const std::string& s, size_t first, size_t last = 0) {
+std::string_view chars(std::string_view s, size_t first, size_t last = 0) {
   if (s.size() < first) return {};
-  size_t n = last == 0 ? std::string::npos : last - first + 1;
+  size_t n = last == 0 ? std::string_view::npos : last - first + 1;
   return s.substr(first - 1, n);
 }
 
@@ -47,7 +47,7 @@ void dropOrdinal(std::string& day) {
 
 // The whole value is four digits, a hyphen, one or two digits, a hyphen, one
 // or two digits (1985-03-07), blanks around it allowed.
-bool isoDate(std::string_view value, std::string& y, std::string& m, std::string& d) {
+bool isoDate(std::string_view value, std::string_view& y, std::string_view& m, std::string_view& d) {
   const std::string_view v = trimView(value, 'B', ' ');
   const size_t first = v.find('-');
   const size_t second = first == std::string_view::npos ? first : v.find('-', first + 1);
@@ -71,10 +71,9 @@ int daysInMonth(int month, int year) {
 // YYYYMMDD from the parts as found, or false when they make no possible date:
 // a month outside 1-12, a day beyond its month's, a month or day of more than
 // two digits, a year of other than two or four, or anything not a digit.
-bool writeDate(const std::string& y, const std::string& m, const std::string& d, int runDate,
-               std::string& result) {
+bool writeDate(std::string_view y, std::string_view m, std::string_view d, int runDate, std::string& result) {
   if (!(digits(y, 2, 2) || digits(y, 4, 4)) || !digits(m, 1, 2) || !digits(d, 1, 2)) return false;
-  auto number = [](const std::string& s) {
+  auto number = [](std::string_view s) {
     int n = 0;
     for (char c : s) n = n * 10 + (c - '0');
     return n;
@@ -110,37 +109,50 @@ const DateFormat* findDateFormat(int formatCode) {
   return nullptr;
 }
 
+namespace {
+
+// 7-Mar-85 and 07/MAR/1985, as spreadsheets write dates.
+bool monthByName(std::string_view value, const DateFormat& format, int runDate, std::string& result) {
+  std::string w(value);
+  commasToBlanks(w, true);
+  std::replace_if(
+      w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
+  trimBlanks(w);
+  std::string y, m, d;
+  for (int i = 0; i < 3; ++i) {
+    const DatePart p = format.order[static_cast<size_t>(i)];
+    (p == DatePart::kYear ? y : p == DatePart::kMonth ? m : d) = wordAt(w, i + 1);
+  }
+  if (!lookUpMonth(m)) return false;
+  dropOrdinal(d);
+  return writeDate(y, m, d, runDate, result);
+}
+
+}  // namespace
+
 bool parseDate(std::string_view value, int formatCode, int runDate, std::string& result) {
   result.clear();
   const DateFormat* format = findDateFormat(formatCode);
   if (!format) return false;
-  std::string y, m, d;
-  auto element = [&](DatePart p) -> std::string& {
+  std::string_view y, m, d;
+  auto element = [&](DatePart p) -> std::string_view& {
     return p == DatePart::kYear ? y : p == DatePart::kMonth ? m : d;
   };
   // A format that writes the year first has a reading of its own for it.
   if (format->order[0] != DatePart::kYear && isoDate(value, y, m, d))
     return writeDate(y, m, d, runDate, result);
+  if (format->monthByName) return monthByName(value, *format, runDate, result);
 
-  std::string w(value);
-  commasToBlanks(w, true);
-  if (format->monthByName) {
-    // 7-Mar-85 and 07/MAR/1985 are written as spreadsheets write dates.
-    std::replace_if(
-        w.begin(), w.end(), [](char c) { return c == '-' || c == '/'; }, ' ');
-  } else {
-    toDigitsOnly(w);
-  }
-  trimBlanks(w);
-  const int n = wordCount(w);
-
-  if (format->monthByName) {
-    for (int i = 0; i < 3; ++i) element(format->order[static_cast<size_t>(i)]) = wordAt(w, i + 1);
-    if (!lookUpMonth(m)) return false;
-    dropOrdinal(d);
-  } else if (n == 1) {
+  // Everything but the digits separates: one run of them, or three.
+  std::string_view runs[3];
+  int n = 0;
+  DigitRuns digitRuns(value);
+  for (std::string_view g; n <= 3 && !(g = digitRuns.next()).empty(); ++n)
+    if (n < 3) runs[n] = g;
+  if (n == 1) {
     // All digits: two for the month and the day, the year's when it is first
     // two unless there are 8 digits or more; the last element takes the rest.
+    const std::string_view w = runs[0];
     if (w.size() < 6) return false;
     const size_t yearDigits = w.size() < 8 ? 2 : 4;
     size_t first = 1;
@@ -151,7 +163,7 @@ bool parseDate(std::string_view value, int formatCode, int runDate, std::string&
       first += width;
     }
   } else if (n == 3) {
-    for (int i = 0; i < 3; ++i) element(format->order[static_cast<size_t>(i)]) = wordAt(w, i + 1);
+    for (size_t i = 0; i < 3; ++i) element(format->order[i]) = runs[i];
   } else {
     return false;
   }

@@ -14,4 +14,22 @@ void toDigitsOnly(std::string& text);
 // `text` with toDigitsOnly done.
 std::string digitsOnly(std::string_view text);
 
+// The runs of digits in a text, one after another: the words that
+// toDigitsOnly would leave, without the copy.
+class DigitRuns {
+ public:
+  explicit DigitRuns(std::string_view text) : text_(text) {}
+  // The next run, or an empty view when there is none left.
+  std::string_view next() {
+    while (at_ < text_.size() && !isDigit(text_[at_])) ++at_;
+    const size_t begin = at_;
+    while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
+    return text_.substr(begin, at_ - begin);
+  }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+};
+
 }  // namespace ac

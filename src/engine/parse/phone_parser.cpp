@@ -7,42 +7,43 @@ namespace ac {
 
 namespace {
 
-// The area code that word `w` of the digit groups gives: itself when it has
-// three digits, its last three when it has more, none when fewer.
-std::string_view areaFromWord(std::string_view groups, int w) {
-  std::string_view g = wordView(groups, w);
-  if (g.size() < 3) return {};
-  return g.substr(g.size() - 3);
+// The area code that a digit run gives: itself when it has three digits,
+// its last three when it has more, none when fewer.
+std::string_view areaOf(std::string_view run) {
+  return run.size() < 3 ? std::string_view() : run.substr(run.size() - 3);
 }
 
-// The US reading: the area code and the seven digits among the digit groups.
+// The US reading: the area code and the seven digits among the value's digit
+// runs, taken in order, each looked at with the two before it.
 PhoneNumber usNumber(std::string_view value) {
-  const std::string groups = digitsOnly(value);
-  const int n = wordCount(groups);
+  int n = 0;
+  for (DigitRuns count(value); !count.next().empty();) ++n;
   PhoneNumber e;
-  std::string_view area;
+  std::string_view area, twoBefore, before;
   std::string& number = e.number;
+  DigitRuns runs(value);
   for (int i = 1; i <= n && area.empty() && number.empty(); ++i) {
-    const std::string_view g = wordView(groups, i);
+    const std::string_view g = runs.next();
     if (n == 1 && g.size() == 3) {
       area = g;
       break;
     }
     const size_t len = g.size();
     if (len == 4) {
-      const std::string_view before = wordView(groups, i - 1);
       if (before.size() == 3) {
         number.assign(before).append(g);
-        area = areaFromWord(groups, i - 2);
+        area = areaOf(twoBefore);
       }
     } else if (len == 7) {
       number.assign(g);
-      area = areaFromWord(groups, i - 1);
+      area = areaOf(before);
     } else if (len >= 10) {
       const std::string_view ten = g.substr(len - 10);
       area = ten.substr(0, 3);
       number.assign(ten.substr(3));
     }
+    twoBefore = before;
+    before = g;
   }
   e.area.assign(area);
   return e;
