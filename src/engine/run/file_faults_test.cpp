@@ -14,8 +14,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "engine/convert/convert.h"
+#include "engine/convert/pass_convert.h"
 #include "engine/core/records.h"
 #include "engine/fields/delimited_pass.h"
 #include "engine/lines/line_index.h"
@@ -293,6 +295,84 @@ TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
       }
       if (want == Outcome::kOutputFailed) {
         EXPECT_EQ(r.reason, std::strerror(error));
+      }
+      if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// The same sweep over the batch program's one read, the pass's work done in
+// the conversion's: a failure is never reported as a success, the log keeps
+// the pass's entries before the conversion's, and a failed pass leaves the
+// import file empty, as the start made it.
+TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
+  struct Run {
+    Result result;
+    bool passDone = false;
+    std::string output, log;
+    FILE* input = nullptr;
+    int inputFd = -1, spillFd = -1, logFd = -1;
+    FILE* logStream = nullptr;
+  };
+  auto oneRead = [](FailingIo& io) {
+    EngineInput fx(sweepInput());
+    EXPECT_EQ(fx.scanStatus, 0);
+    Conversion conv(fx);
+    fx.st.setup.headerRecord = 0;
+    fx.st.files.setIo(io);
+    Run run;
+    run.input = fx.st.files.lineIndex.input;
+    run.inputFd = ::fileno(run.input);
+    run.spillFd = fx.st.files.lineIndex.spillFd;
+    FILE* log = run.logStream = testing::openCountedStream(io, (fx.dir / "log.txt").string(), run.logFd);
+    EXPECT_NE(log, nullptr);
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    RunFiles& files = fx.st.files;
+    const ParseContext context{files.nameTables(), files.runDate};
+    FILE* output = std::exchange(files.outputStream, nullptr);
+    run.result = passAndConvert(files.lineIndex, context, fx.st.setup, ImportOutput{output, log, *files.io},
+                                files.workPath, quiet, goOn, run.passDone);
+    std::fclose(log);
+    fx.st.files.setIo(systemFileIo());
+    run.output = conv.output();
+    run.log = readFile(fx.dir / "log.txt");
+    return run;
+  };
+  FailingIo counting;
+  const Run clean = oneRead(counting);
+  ASSERT_TRUE(clean.result.ok());
+  ASSERT_EQ(std::count(clean.output.begin(), clean.output.end(), '\n'), 448);
+  ASSERT_NE(clean.log.find("line: 4"), std::string::npos);
+  const long total = counting.calls;
+  ASSERT_GT(total, 5);
+
+  for (int error : {EIO, EFBIG, EPIPE})
+    for (long n = 1; n <= total; ++n) {
+      SCOPED_TRACE(std::string(std::strerror(error)) + ", call " + std::to_string(n));
+      FailingIo io;
+      io.failAt = n;
+      io.error = error;
+      const Run r = oneRead(io);
+      ASSERT_TRUE(io.failed());
+      if (r.result.ok()) {
+        EXPECT_EQ(r.output, clean.output);
+        EXPECT_EQ(r.log, clean.log);
+        EXPECT_EQ(io.failedStream, r.input) << "only a read that is tried again may fail unseen";
+        continue;
+      }
+      Outcome want = Outcome::kOutputFailed;
+      if (io.failedStream == r.input || io.failedFd == r.inputFd) want = Outcome::kInputChanged;
+      else if (io.failedFd == r.spillFd) want = Outcome::kLineIndexFailed;
+      else if (io.failedFd == r.logFd || io.failedStream == r.logStream) want = Outcome::kLogFailed;
+      EXPECT_EQ(r.result.outcome, want);
+      if (!r.passDone) {
+        EXPECT_EQ(r.output, "") << "a failed pass leaves the import file as the start made it";
+      }
+      if (want == Outcome::kLogFailed) {
+        EXPECT_EQ(r.output, clean.output);
+      }
+      if (want == Outcome::kOutputFailed) {
+        EXPECT_EQ(r.result.reason, std::strerror(error));
       }
       if (::testing::Test::HasFailure()) break;
     }
