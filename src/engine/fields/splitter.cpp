@@ -13,7 +13,10 @@ void appendValue(ValueViews& out, std::string_view raw, Charset charset, CutValu
   const size_t keep = charBytes(raw, kValueMax, charset);
   if (cut && raw.find_first_not_of(' ', keep) != std::string_view::npos)
     cut->push_back(static_cast<int>(out.size()) + 1);
-  out.push_back(trimView(raw.substr(0, keep), 'B', ' '));
+  size_t begin = 0, end = keep;
+  while (begin < end && raw[begin] == ' ') ++begin;
+  while (end > begin && raw[end - 1] == ' ') --end;
+  out.push_back(raw.substr(begin, end - begin));
 }
 
 int refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
