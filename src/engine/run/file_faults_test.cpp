@@ -378,6 +378,31 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     }
 }
 
+// The conversion's log entries wait in a temporary file of the work folder:
+// one that cannot be made ends the run as the line index does, before a
+// record is written.
+TEST(OneRead, NoTemporaryFileForTheLogIs18) {
+  EngineInput fx(sweepInput());
+  ASSERT_EQ(fx.scanStatus, 0);
+  Conversion conv(fx);
+  fx.st.setup.headerRecord = 0;
+  RunFiles& files = fx.st.files;
+  LogFile log(fx.dir);
+  QuietProgress quiet;
+  NeverCancelled goOn;
+  bool passDone = true;
+  const ParseContext context{files.nameTables(), files.runDate};
+  FILE* output = std::exchange(files.outputStream, nullptr);
+  Result r = passAndConvert(files.lineIndex, context, fx.st.setup, ImportOutput{output, log.f, *files.io},
+                            (fx.dir / "no such folder").string(), quiet, goOn, passDone);
+  EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
+  EXPECT_EQ(exitCode(r.outcome), 18);
+  EXPECT_EQ(r.reason, "The log's temporary file cannot be read or written");
+  EXPECT_FALSE(passDone);
+  EXPECT_EQ(conv.output(), "");
+  EXPECT_EQ(log.text(), "");
+}
+
 // Every read and write of a scan made to fail in turn: a read is the input's
 // failure (8), a write the temporary file's (18, with the system's reason).
 TEST(FaultSweep, EveryCallOfAScanFailedInTurn) {
