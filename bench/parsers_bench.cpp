@@ -162,6 +162,23 @@ void BM_ParseCityStateZip(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCityStateZip)->DenseRange(1, 3);
 
+// The split a conversion makes: all the elements at once, into the elements
+// and scratch space it keeps from value to value.
+void BM_CityStateZipKept(benchmark::State& state) {
+  const std::string values[] = {"Los Angeles, CA 90210", "St. Louis, MO 12345-1234", "Reno NV 89501"};
+  CityStateZipScratch scratch;
+  CityStateZip elements;
+  size_t i = 0;
+  const long before = allocations.load();
+  for (auto _ : state) {
+    cityStateZipElements(values[i++ % std::size(values)], 1, true, scratch, elements);
+    benchmark::DoNotOptimize(elements);
+  }
+  countAllocations(state, before);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CityStateZipKept);
+
 // Arg: the part (1 area code, 2 number).
 void BM_ParsePhone(benchmark::State& state) {
   const std::string value = "1-(800) 123-4567 x 55";

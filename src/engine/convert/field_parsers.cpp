@@ -10,7 +10,11 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
       const bool splitZip4 = zip4Field_ != 0 && m.inputFieldNumber == zip4Field_;
       // The split is part of what is kept: another field may give the same value.
       const int key = f.formatCode * 2 + splitZip4;
-      if (!place_.holds(v, key)) place_.keep(v, key, cityStateZipElements(v, f.formatCode, splitZip4));
+      if (!place_.holds(v, key)) {
+        place_.valid = false;  // until the elements are whole again
+        cityStateZipElements(v, f.formatCode, splitZip4, placeScratch_, place_.elements);
+        place_.keep(v, key);
+      }
       return cityStateZipPart(place_.elements, m.part, result);
     }
     case FieldKind::kDate: return parseDate(v, f.formatCode, runDate_, result);

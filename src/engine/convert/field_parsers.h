@@ -48,10 +48,14 @@ class FieldParsers {
       return valid && formatCode == format && v == value;
     }
     void keep(std::string_view v, int formatCode, Elements e) {
+      keep(v, formatCode);
+      elements = std::move(e);
+    }
+    // For elements already made in place.
+    void keep(std::string_view v, int formatCode) {
       valid = true;
       value = v;
       format = formatCode;
-      elements = std::move(e);
     }
     bool valid = false;
     std::string value;
@@ -63,6 +67,7 @@ class FieldParsers {
   int runDate_;
   int zip4Field_ = 0;  // the input field ZIP4EXT is matched to, 0 for none
   LastValue<CityStateZip> place_;
+  CityStateZipScratch placeScratch_;
   LastValue<PhoneNumber> phone_;
 };
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/parse/digits.h"
-#include "engine/parse/name_parser.h"
 #include "util/text.h"
 #include "util/utf8.h"
 
@@ -106,125 +108,243 @@ constexpr std::string_view kStateNames[] = {"ALABAMA",
                                             "NUNAVUT",
                                             "YUKON"};
 
-// Each state name's word count and where its last word begins, worked out
-// once: most names fail on their last word, and the text is searched for many.
-struct StateNameShape {
-  int words = 1;
-  size_t lastWord = 0;
+// Each state name's words, its last first: a value is compared from its end.
+constexpr size_t kMostNameWords = 4;
+struct StateNameWords {
+  int count = 0;
+  std::array<std::string_view, kMostNameWords> fromLast{};
 };
-constexpr auto kStateNameShapes = [] {
-  std::array<StateNameShape, std::size(kStateNames)> shapes{};
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    const std::string_view name = kStateNames[i];
-    for (size_t c = 0; c < name.size(); ++c) {
-      if (name[c] != ' ') continue;
-      ++shapes[i].words;
-      shapes[i].lastWord = c + 1;
+constexpr auto kStateNameWords = [] {
+  std::array<StateNameWords, std::size(kStateNames)> all{};
+  for (size_t i = 0; i < all.size(); ++i) {
+    std::string_view name = kStateNames[i];
+    for (;;) {
+      const size_t blank = name.rfind(' ');
+      all[i].fromLast[static_cast<size_t>(all[i].count++)] = name.substr(blank + 1);
+      if (blank == std::string_view::npos) break;
+      name = name.substr(0, blank);
     }
   }
-  return shapes;
+  return all;
+}();
+
+constexpr size_t kLongestNameWord = [] {
+  size_t longest = 0;
+  for (const StateNameWords& n : kStateNameWords)
+    for (int w = 0; w < n.count; ++w) longest = std::max(longest, n.fromLast[static_cast<size_t>(w)].size());
+  return longest;
+}();
+
+// The state names by the length of their last word, in table order within
+// one length: most values end in a word of a length few names or none have.
+struct NamesByLastWord {
+  std::array<uint8_t, std::size(kStateNames)> order{};
+  std::array<uint8_t, kLongestNameWord + 2> start{};  // names of length L: order[start[L] .. start[L + 1])
+};
+constexpr NamesByLastWord kNamesByLastWord = [] {
+  NamesByLastWord by{};
+  std::array<size_t, kLongestNameWord + 2> count{};
+  for (const StateNameWords& n : kStateNameWords) ++count[n.fromLast[0].size() + 1];
+  for (size_t l = 1; l < count.size(); ++l) count[l] += count[l - 1];
+  for (size_t l = 0; l < count.size(); ++l) by.start[l] = static_cast<uint8_t>(count[l]);
+  for (size_t i = 0; i < kStateNameWords.size(); ++i)
+    by.order[count[kStateNameWords[i].fromLast[0].size()]++] = static_cast<uint8_t>(i);
+  return by;
 }();
 
 // The countries a list may write after the ZIP code, their words joined.
-constexpr const char* kCountries[] = {"USA", "US", "UNITEDSTATES", "CANADA"};
+constexpr std::string_view kCountries[] = {"USA", "US", "UNITEDSTATES", "CANADA"};
+constexpr size_t kLongestCountry = 12;
 
-std::string compareForm(std::string_view text) {
-  std::string t(text);
-  for (char& c : t) {
-    if (c == ',' || c == '.') c = ' ';
-    else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+bool isPunctuation(char c) { return c == ',' || c == '.'; }
+bool hasDigit(std::string_view w) { return std::any_of(w.begin(), w.end(), isDigit); }
+
+using Word = CityStateZipScratch::Word;
+
+// The value with a blank after each period or comma that has none, and its
+// words: every period or comma of it ends a word, and one of them alone is a
+// word that the compare form (periods and commas as blanks) does not have.
+void workingCopy(std::string_view value, CityStateZipScratch& s) {
+  std::string& copy = s.copy;
+  copy.resize(value.size() * 2);
+  size_t o = 0;
+  for (size_t i = 0; i < value.size(); ++i) {
+    copy[o++] = value[i];
+    if (isPunctuation(value[i]) && i + 1 < value.size() && value[i + 1] != ' ') copy[o++] = ' ';
   }
-  upperLatinUtf8(t);
-  return t;
+  copy.resize(o);
+  s.words.clear();
+  for (size_t i = 0; i < o;) {
+    while (i < o && isWordBreak(copy[i])) ++i;
+    if (i == o) break;
+    const size_t begin = i;
+    while (i < o && !isWordBreak(copy[i])) ++i;
+    s.words.push_back({begin, i});
+  }
 }
 
-// Where the text's last `k` words begin, as a byte offset.
-size_t startOfLastWords(std::string_view text, int k) {
-  const int n = wordCount(text);
-  return static_cast<size_t>(wordView(text, n - k + 1).data() - text.data());
+std::string_view wordOf(const CityStateZipScratch& s, const Word& w) {
+  return std::string_view(s.copy).substr(w.begin, w.end - w.begin);
+}
+
+// A word without the period or comma that ends it; empty for one alone.
+std::string_view coreOf(const CityStateZipScratch& s, const Word& w) {
+  const std::string_view word = wordOf(s, w);
+  return isPunctuation(word.back()) ? word.substr(0, word.size() - 1) : word;
+}
+
+bool inCompareForm(const CityStateZipScratch& s, const Word& w) {
+  return w.end - w.begin > 1 || !isPunctuation(s.copy[w.begin]);
+}
+
+// Up to `most` of the words of the compare form, the last first, as indexes
+// into the copy's words; returns how many the form has in all.
+size_t lastFormWords(const CityStateZipScratch& s, size_t* last, size_t most) {
+  size_t n = 0, found = 0;
+  for (size_t i = s.words.size(); i-- > 0;) {
+    if (!inCompareForm(s, s.words[i])) continue;
+    if (found < most) last[found++] = i;
+    ++n;
+  }
+  return n;
+}
+
+// A word's core as it compares: upper case, the Latin letters of UTF-8 too.
+// A word longer than any name's or country's is left as it is: it matches none.
+using FormBuffer = std::array<char, 16>;
+static_assert(kLongestNameWord <= std::tuple_size_v<FormBuffer> &&
+              kLongestCountry <= std::tuple_size_v<FormBuffer>);
+std::string_view compareForm(std::string_view core, FormBuffer& buffer) {
+  if (core.size() > buffer.size()) return core;
+  bool wide = false;
+  for (size_t i = 0; i < core.size(); ++i) {
+    const char c = core[i];
+    buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    wide |= static_cast<unsigned char>(c) >= 0x80;
+  }
+  if (wide) upperLatinUtf8(buffer.data(), core.size());
+  return {buffer.data(), core.size()};
+}
+
+// The copy cut to `size`, less the blanks and commas that then end it, and
+// its words with it.
+void cutTo(CityStateZipScratch& s, size_t size) {
+  while (size > 0 && (s.copy[size - 1] == ' ' || s.copy[size - 1] == ',')) --size;
+  s.copy.resize(size);
+  while (!s.words.empty() && s.words.back().begin >= size) s.words.pop_back();
+  if (!s.words.empty()) s.words.back().end = std::min(s.words.back().end, size);
 }
 
 // A country after the ZIP code is no part of the compound: USA, U.S.A.,
-// United States, Canada.
-void dropTrailingCountry(std::string& copy) {
-  const std::string form = compareForm(copy);
-  std::vector<std::string_view> words;
-  wordViews(form, words);
-  const int n = static_cast<int>(words.size());
-  std::string joined;  // the last k words run together
-  for (int k = 1; k <= 3 && k < n; ++k) {
-    joined.insert(0, words[static_cast<size_t>(n - k)]);
-    if (std::find(std::begin(kCountries), std::end(kCountries), joined) == std::end(kCountries)) continue;
-    const std::string_view before = wordView(copy, n - k);
-    if (std::none_of(before.begin(), before.end(), isDigit)) return;
-    copy.resize(startOfLastWords(copy, k));
-    while (!copy.empty() && (copy.back() == ' ' || copy.back() == ',')) copy.pop_back();
+// United States, Canada. The word before it must hold a digit; that word is
+// counted among all the copy's words, a lone period or comma too.
+void dropTrailingCountry(CityStateZipScratch& s) {
+  size_t last[3];
+  const size_t n = lastFormWords(s, last, 3);
+  // No country has a digit: the usual value ends in its ZIP code.
+  if (n < 2 || hasDigit(coreOf(s, s.words[last[0]]))) return;
+  std::array<char, kLongestCountry> joined;  // the last k words run together, at its end
+  size_t length = 0;
+  for (size_t k = 1; k <= 3 && k < n; ++k) {
+    FormBuffer buffer;
+    const std::string_view form = compareForm(coreOf(s, s.words[last[k - 1]]), buffer);
+    if (length + form.size() > joined.size()) return;
+    length += form.size();
+    std::copy(form.begin(), form.end(), joined.end() - static_cast<std::ptrdiff_t>(length));
+    const std::string_view words(joined.end() - static_cast<std::ptrdiff_t>(length), length);
+    if (std::find(std::begin(kCountries), std::end(kCountries), words) == std::end(kCountries)) continue;
+    if (hasDigit(wordOf(s, s.words[n - k - 1]))) cutTo(s, s.words[s.words.size() - k].begin);
     return;
   }
 }
 
-// Takes the ZIP code off the end: a Canadian postal code (A9A 9A9, written
-// with one blank), else a last word with a digit, nine digits as ZIP+4.
-std::string takeZip(std::string& copy) {
-  const int n = wordCount(copy);
-  const std::string_view last = wordView(copy, n);
-  if (n >= 2 && isPostalHalf(wordView(copy, n - 1), true) && isPostalHalf(last, false)) {
-    std::string zip = std::string(wordView(copy, n - 1)) + ' ' + std::string(last);
-    eraseWords(copy, n - 1, 2);
-    return zip;
+// Takes the ZIP code off the end into `zip`: a Canadian postal code (A9A
+// 9A9, written with one blank), else a last word with a digit, nine digits as
+// ZIP+4. The copy loses it and the blanks and commas before it.
+void takeZip(CityStateZipScratch& s, std::string& zip) {
+  zip.clear();
+  const size_t m = s.words.size();
+  if (m == 0) return cutTo(s, s.copy.size());
+  const std::string_view last = wordOf(s, s.words[m - 1]);
+  if (m >= 2 && isPostalHalf(wordOf(s, s.words[m - 2]), true) && isPostalHalf(last, false)) {
+    zip.append(wordOf(s, s.words[m - 2])).append(1, ' ').append(last);
+    cutTo(s, s.words[m - 2].begin);
+    return;
   }
-  if (std::none_of(last.begin(), last.end(), isDigit)) return {};
-  std::string zip(last);
-  eraseWords(copy, n, 1);
+  if (!hasDigit(last)) return cutTo(s, s.copy.size());
+  zip.assign(last);
+  cutTo(s, s.words[m - 1].begin);
   if (zip.size() == 6 && isPostalHalf(std::string_view(zip).substr(0, 3), true) &&
       isPostalHalf(std::string_view(zip).substr(3), false))
     zip.insert(3, 1, ' ');
   else if (digits(zip, 9, 9)) zip.insert(5, 1, '-');
-  return zip;
 }
 
-// Whether `words` end with the words of `name` (one blank between them), as
-// many as it has: compared word by word, from the last.
-bool endsWithName(const std::vector<std::string_view>& words, std::string_view name) {
-  size_t w = words.size(), end = name.size();
-  for (;;) {
-    const size_t blank = name.rfind(' ', end - 1);
-    const size_t begin = blank == std::string_view::npos ? 0 : blank + 1;
-    if (w == 0 || words[--w] != name.substr(begin, end - begin)) return false;
-    if (blank == std::string_view::npos) return true;
-    end = blank;
-  }
-}
-
-// The words of the state where they end `copy` (a state name, the longest
-// that fits, or a dotted D.C.), when they stand before a ZIP code or after a
-// comma: their byte offset, or npos.
-size_t stateNameAt(const std::string& copy, bool afterZip) {
-  const std::string form = compareForm(copy);
-  std::vector<std::string_view> words;
-  wordViews(form, words);
-  const int n = static_cast<int>(words.size());
+// Where the words of the state begin at the end of the copy (a state name,
+// the longest that fits, or a dotted D.C.), when they stand before a ZIP code
+// or after a comma; npos for none. D.C. is found among all the copy's words.
+size_t stateNameAt(const CityStateZipScratch& s, bool afterZip) {
+  size_t last[kMostNameWords];
+  const size_t n = lastFormWords(s, last, kMostNameWords);
   size_t at = std::string::npos;
-  int longest = 0;
-  for (size_t i = 0; i < std::size(kStateNames); ++i) {
-    const std::string_view name = kStateNames[i];
-    const StateNameShape& shape = kStateNameShapes[i];
-    const int k = shape.words;
-    if (k <= longest || k > n || words.back() != name.substr(shape.lastWord) || !endsWithName(words, name))
-      continue;
-    longest = k;
-    at = static_cast<size_t>(words[static_cast<size_t>(n - k)].data() - form.data());
+  if (n > 0) {
+    std::array<FormBuffer, kMostNameWords> buffers;
+    std::array<std::string_view, kMostNameWords> forms;
+    forms[0] = compareForm(coreOf(s, s.words[last[0]]), buffers[0]);
+    size_t formed = 1;
+    if (forms[0].size() <= kLongestNameWord) {
+      int longest = 0;
+      for (size_t o = kNamesByLastWord.start[forms[0].size()];
+           o < kNamesByLastWord.start[forms[0].size() + 1]; ++o) {
+        const StateNameWords& name = kStateNameWords[kNamesByLastWord.order[o]];
+        const size_t k = static_cast<size_t>(name.count);
+        if (name.count <= longest || k > n || name.fromLast[0] != forms[0]) continue;
+        for (; formed < k; ++formed)
+          forms[formed] = compareForm(coreOf(s, s.words[last[formed]]), buffers[formed]);
+        size_t w = 1;
+        while (w < k && name.fromLast[w] == forms[w]) ++w;
+        if (w < k) continue;
+        longest = name.count;
+        at = s.words[last[k - 1]].begin;
+      }
+    }
   }
   // D.C. and N.C. are two words of a letter and a period here.
   if (at == std::string::npos && n >= 2) {
-    const std::string_view a = wordView(copy, n - 1), b = wordView(copy, n);
+    const std::string_view a = wordOf(s, s.words[n - 2]), b = wordOf(s, s.words[n - 1]);
     if (a.size() == 2 && isLetter(a[0]) && a[1] == '.' && isLetter(b[0]) &&
         (b.size() == 1 || (b.size() == 2 && b[1] == '.')))
-      at = startOfLastWords(copy, 2);
+      at = s.words[s.words.size() - 2].begin;
   }
   if (at == std::string::npos || afterZip) return at;
-  const size_t comma = copy.find_last_not_of(' ', at == 0 ? 0 : at - 1);
-  return at > 0 && comma != std::string::npos && copy[comma] == ',' ? at : std::string::npos;
+  size_t before = at;
+  while (before > 0 && s.copy[before - 1] == ' ') --before;
+  return before > 0 && s.copy[before - 1] == ',' ? at : std::string::npos;
+}
+
+// A period or comma that ends a word goes, any other becomes a blank; then
+// the blanks at either end go. In place in `text[0, size)`.
+std::string_view dropCommasAndPeriods(char* text, size_t size) {
+  size_t out = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (!isPunctuation(c)) text[out++] = c;
+    else if (i + 1 < size && text[i + 1] != ' ') text[out++] = ' ';
+  }
+  size_t begin = 0;
+  while (out > 0 && text[out - 1] == ' ') --out;
+  while (begin < out && text[begin] == ' ') ++begin;
+  return {text + begin, out - begin};
+}
+void dropCommasAndPeriods(std::string& text) {
+  const std::string_view kept = dropCommasAndPeriods(text.data(), text.size());
+  text.assign(kept);
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
 }
 
 }  // namespace
@@ -236,54 +356,71 @@ const CityStateZipFormat* findCityStateZipFormat(int formatCode) {
 }
 
 CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool splitZip4) {
-  // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
-  std::string copy = spaceAfterPunctuation(value);
+  CityStateZipScratch scratch;
   CityStateZip e;
-  dropTrailingCountry(copy);
-  std::string zip = takeZip(copy);
-  while (!copy.empty() && (copy.back() == ' ' || copy.back() == ',')) copy.pop_back();
-  // A state written out, or dotted, as the user's list has it.
-  std::string stateName;
-  if (const size_t at = stateNameAt(copy, !zip.empty()); at != std::string::npos) {
-    stateName = copy.substr(at);
-    copy.resize(at);
-    if (stateName.find('.') != std::string::npos && wordCount(stateName) == 2) {
-      stateName.erase(std::remove(stateName.begin(), stateName.end(), ' '), stateName.end());
-    }
-  }
-  dropCommasAndPeriods(copy);
-  trimBlanks(copy);
-  const int n = wordCount(copy);
+  cityStateZipElements(value, formatCode, splitZip4, scratch, e);
+  return e;
+}
+
+void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4, CityStateZipScratch& s,
+                          CityStateZip& e) {
+  e.city.clear();
+  e.state.clear();
+  e.zip.clear();
+  e.zip4.clear();
   const CityStateZipFormat* format = findCityStateZipFormat(formatCode);
-  if (!format) return e;
+  if (!format) return;
+  // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
+  workingCopy(value, s);
+  dropTrailingCountry(s);
+  takeZip(s, e.zip);
+  // A state written out, or dotted, as the user's list has it: straight into
+  // the state, two dotted words run together.
+  size_t cityEnd = s.copy.size();
+  bool stateName = false;
+  if (const size_t at = stateNameAt(s, !e.zip.empty()); at != std::string::npos) {
+    const std::string_view name = std::string_view(s.copy).substr(at);
+    const auto words =
+        std::count_if(s.words.begin(), s.words.end(), [&](const Word& w) { return w.begin >= at; });
+    if (words == 2 && name.find('.') != std::string_view::npos)
+      std::copy_if(name.begin(), name.end(), std::back_inserter(e.state), [](char c) { return c != ' '; });
+    else e.state.assign(name);
+    stateName = true;
+    cityEnd = at;
+  }
+  const std::string_view rest = dropCommasAndPeriods(s.copy.data(), cityEnd);
+  // The last word of the rest, and whether it has more than that one.
+  size_t lastEnd = rest.size();
+  while (lastEnd > 0 && isWordBreak(rest[lastEnd - 1])) --lastEnd;
+  size_t lastBegin = lastEnd;
+  while (lastBegin > 0 && !isWordBreak(rest[lastBegin - 1])) --lastBegin;
+  const bool none = lastEnd == 0;
+  const bool more = std::any_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(lastBegin),
+                                [](char c) { return !isWordBreak(c); });
   // Only the formats that give a ZIP code give ZIP4EXT one.
-  if (splitZip4 && format->zip && isZipPlus4(zip)) {
-    e.zip4 = zip.substr(6);
-    zip.resize(5);
+  if (!format->zip) e.zip.clear();
+  else if (splitZip4 && isZipPlus4(e.zip)) {
+    e.zip4.assign(e.zip, 6);
+    e.zip.resize(5);
   }
 
-  if (!stateName.empty() && (format->city || n == 0)) {
-    e.state = std::move(stateName);
-    if (format->city) e.city = std::move(copy);
-  } else if (!stateName.empty()) {
+  if (stateName && (format->city || none)) {
+    if (format->city) e.city.assign(rest);
+  } else if (stateName) {
     // Without a city the state is all that the value holds before its ZIP code.
-    copy += ' ' + stateName;
-    dropCommasAndPeriods(copy);
-    trimBlanks(copy);
-    e.state = std::move(copy);
+    e.state.insert(0, 1, ' ').insert(0, rest);
+    dropCommasAndPeriods(e.state);
   } else if (format->city) {
-    if (n > 1) {
-      e.state = wordView(copy, n);
-      eraseWords(copy, n, 1);
+    if (more) {
+      e.state.assign(rest.substr(lastBegin, lastEnd - lastBegin));
+      // The city keeps the blanks between its words; only its ends are stripped.
+      e.city.assign(trimmed(rest.substr(0, lastBegin)));
+    } else {
+      e.city.assign(rest);
     }
-    e.city = std::move(copy);
   } else {
-    e.state = std::move(copy);
+    e.state.assign(rest);
   }
-  if (format->zip) e.zip = std::move(zip);
-  // The city keeps the blanks between its words; only its ends are stripped.
-  trimBlanks(e.city);
-  return e;
 }
 
 bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/records.h"
 
@@ -39,6 +40,18 @@ struct CityStateZip {
   std::string city, state, zip, zip4;
 };
 CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool splitZip4 = false);
+// The working copy of a value and its words, kept by a caller that splits
+// many values so that each one reuses the space of the last.
+struct CityStateZipScratch {
+  struct Word {
+    size_t begin, end;
+  };
+  std::string copy;
+  std::vector<Word> words;
+};
+// As above, into `elements` (whose strings keep their space) with `scratch`.
+void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4,
+                          CityStateZipScratch& scratch, CityStateZip& elements);
 // True when `elements` hold the element of `part`, which goes to `result`.
 bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result);
 // The element of `part` in `value`, stripped, in `result`; false when there is

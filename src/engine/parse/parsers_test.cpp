@@ -327,6 +327,16 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
       {"New York NY", 3, "", "New York NY", ""},
       {"Boston MA 02101", 4, "", "", ""},
       {"", 1, "", "", ""},
+      // A state name matches in any case, its Latin letters in UTF-8 too, and on all its words.
+      {"qu\xC3\xA9"
+       "bec G1R 4P5",
+       1, "",
+       "qu\xC3\xA9"
+       "bec",
+       "G1R 4P5"},
+      {"Albany, New Carolina 12207", 1, "Albany New", "Carolina", "12207"},
+      // Without a city the words before a state name are part of the state.
+      {"Raleigh, North Carolina 27601", 3, "", "Raleigh North Carolina", "27601"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
@@ -371,6 +381,34 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
               placeOr(parseCityStateZip(c.value, 1, c.format, plain), plain));
     EXPECT_EQ(placeOr(parseCityStateZip(c.value, 2, c.format, r, c.splitZip4), r),
               placeOr(parseCityStateZip(c.value, 2, c.format, plain), plain));
+  }
+}
+
+// The conversion keeps its elements and scratch space from value to value:
+// nothing of one value may show in the next.
+TEST(PlaceParserTest, KeptElementsGiveWhatAFreshSplitGives) {
+  const std::vector<std::pair<std::string, int>> values = {
+      {"Springfield, IL 62704-1234", 1},
+      {"Norfolk, Virginia", 2},
+      {"North Carolina 27601", 3},
+      {"Washington, D.C. 20001", 1},
+      {"PARIS", 1},
+      {"Toronto, Ontario M5V 2T6 Canada", 1},
+      {"", 1},
+      {"Boston MA 02101", 4},
+      {"CA 99141-1234", 3},
+      {"Springfield, IL 62704-1234", 2},
+  };
+  CityStateZipScratch scratch;
+  CityStateZip kept;
+  for (const auto& [value, format] : values) {
+    SCOPED_TRACE("'" + value + "' format " + std::to_string(format));
+    const CityStateZip fresh = cityStateZipElements(value, format, true);
+    cityStateZipElements(value, format, true, scratch, kept);
+    EXPECT_EQ(kept.city, fresh.city);
+    EXPECT_EQ(kept.state, fresh.state);
+    EXPECT_EQ(kept.zip, fresh.zip);
+    EXPECT_EQ(kept.zip4, fresh.zip4);
   }
 }
 
