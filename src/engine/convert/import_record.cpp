@@ -52,20 +52,6 @@ std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount) 
   return targets;
 }
 
-void appendImportField(std::string& record, std::string_view value) {
-  // One pass over the value: find_first_of would search the set once per character.
-  if (std::none_of(value.begin(), value.end(), [](char c) { return c == '"' || c == ','; })) {
-    record.append(value);
-    return;
-  }
-  record.push_back('"');
-  for (char c : value) {
-    if (c == '"') record.push_back('"');
-    record.push_back(c);
-  }
-  record.push_back('"');
-}
-
 ValueViews viewsOf(const ValueList& values) {
   ValueViews views;
   for (const std::string& v : values) views.push_back(v);

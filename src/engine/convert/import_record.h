@@ -42,9 +42,27 @@ struct Target {
 // The targets of the first `fieldCount` import fields, with their matchups.
 std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount);
 
-// Appends `value` as one field of an import record, in double quotes (and
-// its quotes doubled) when it holds a quote or a comma.
-void appendImportField(std::string& record, std::string_view value);
+// Writes `value` at `p` as one field of an import record, in double quotes
+// (and its quotes doubled) when it holds a quote or a comma; returns the end.
+// `p` needs room for 2 * value.size() + 2 characters.
+inline char* writeImportField(char* p, std::string_view value) {
+  // Copied as it is looked at: most values need no quotes.
+  char* const start = p;
+  for (const char c : value) {
+    if (c == '"' || c == ',') {
+      p = start;
+      *p++ = '"';
+      for (const char q : value) {
+        if (q == '"') *p++ = '"';
+        *p++ = q;
+      }
+      *p++ = '"';
+      return p;
+    }
+    *p++ = c;
+  }
+  return p;
+}
 
 ValueViews viewsOf(const ValueList& values);
 
@@ -96,20 +114,24 @@ class RecordMaker {
   // (nothing appended) when every field of it is empty.
   bool append(const ValueViews& lineValues, std::string& out) {
     notUnderstood_.clear();
-    const size_t start = out.size();
+    // Built in scratch space of its own and appended whole: a parsed value
+    // lives only until the next target's parse.
+    size_t at = 0;
     bool nonEmpty = false;
     forEachValue(lineValues, [&](size_t j, std::string_view value) {
+      char* p = room(at, 2 * value.size() + 3);
       if (!value.empty()) {
         nonEmpty = true;
-        appendImportField(out, value);
+        p = writeImportField(p, value);
       }
-      if (j + 1 < targets_.size()) out.push_back(',');
+      if (j + 1 < targets_.size()) *p++ = ',';
+      at = static_cast<size_t>(p - record_.data());
     });
-    if (!nonEmpty) {
-      out.resize(start);
-      return false;
-    }
-    out.append("\r\n");
+    if (!nonEmpty) return false;
+    char* p = room(at, 2);
+    p[0] = '\r';
+    p[1] = '\n';
+    out.append(record_.data(), at + 2);
     return true;
   }
 
@@ -162,6 +184,12 @@ class RecordMaker {
   }
 
  private:
+  // `n` characters of the record's scratch space from `at` on.
+  char* room(size_t at, size_t n) {
+    if (record_.size() < at + n) record_.resize(std::max(at + n, 2 * record_.size()));
+    return record_.data() + at;
+  }
+
   // The value that the target takes from the line, before its leading blanks go.
   std::string_view targetValue(const Target& t, const ValueViews& lineValues) {
     const FieldMatchup& m = t.matchup;
@@ -184,7 +212,8 @@ class RecordMaker {
   std::vector<bool> matched_;       // by input field number
   std::vector<int> notUnderstood_;  // input fields of the record being made
   std::string result_;
-  std::string line_;  // the line being converted, as the splitter leaves it
+  std::string record_;  // the record being made; its size only grows
+  std::string line_;    // the line being converted, as the splitter leaves it
   ValueViews values_;
   CutValues cut_;
 };
