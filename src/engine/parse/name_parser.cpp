@@ -110,7 +110,7 @@ uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
 uint32_t NameWords::add(std::string_view word) {
   const uint64_t h = hash(word);
   if (uint32_t known = lookup(word, h); known != kUnknown) return known;
-  if (2 * (spans_.size() + 1) > slots_.size()) grow();
+  if (4 * (spans_.size() + 1) > slots_.size()) grow();
   const uint32_t number = static_cast<uint32_t>(spans_.size());
   spans_.push_back(Span{static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(word.size())});
   chars_.append(word);
@@ -323,7 +323,7 @@ void NameParser::workingCopy(std::string_view value) {
     }
     if (last == '.' && c != ' ') out[n++] = ' ';
     out[n++] = last = c;
-    nicknames = nicknames || c == '"' || c == '(';
+    nicknames |= (c == '"') | (c == '(');
   }
   copy_.resize(n);
   if (nicknames) removeNicknames();
@@ -340,38 +340,59 @@ void NameParser::workingCopy(std::string_view value) {
 // word of the text holds whole search words.
 void NameParser::findCopyWords() {
   const size_t n = copy_.size();
-  const char* const text = copy_.data();
   copyForm_.resize(n);
-  char* const form = copyForm_.data();
-  for (size_t i = 0; i < n; ++i) form[i] = kSearchChars[static_cast<unsigned char>(text[i])];
-  if (charset_ == Charset::kUtf8) upperLatinUtf8(form, n);
   copyNumbers_.clear();
   copySpans_.clear();
   copyAgree_ = true;
   copyHasNul_ = false;
+  if (charset_ == Charset::kUtf8) {
+    char* const form = copyForm_.data();
+    for (size_t i = 0; i < n; ++i) form[i] = searchChar(copy_[i]);
+    upperLatinUtf8(form, n);
+    scanCopyWords<true>();
+  } else {
+    scanCopyWords<false>();
+  }
+}
+
+// With `formDone` the search form is in copyForm_ already; else each
+// character's is put there as it is read.
+template <bool formDone>
+void NameParser::scanCopyWords() {
+  const size_t n = copy_.size();
+  const char* const text = copy_.data();
+  char* const form = copyForm_.data();
+  auto formAt = [&](size_t i) {
+    if constexpr (formDone) return form[i];
+    else return form[i] = kSearchChars[static_cast<unsigned char>(text[i])];
+  };
   for (size_t i = 0; i < n;) {
     if (isWordBreak(text[i])) {
       copyHasNul_ = copyHasNul_ || text[i] == '\0';
       ++i;
       continue;
     }
-    size_t end = i;
-    while (end < n && !isWordBreak(text[end])) ++end;
+    // A word of the text: its search words are the runs between its commas
+    // and periods.
+    const size_t begin = i;
     int found = 0;
-    for (size_t j = i; j < end;) {
-      if (isWordBreak(form[j])) {
-        ++j;
+    do {
+      char f = formAt(i);
+      if (f == ' ') {
+        ++i;
         continue;
       }
-      const size_t start = j;
+      const size_t start = i;
       uint64_t h = kHashBasis;
-      for (; j < end && !isWordBreak(form[j]); ++j) h = hashStep(h, form[j]);
-      copyNumbers_.push_back(words_.lookup(std::string_view(form + start, j - start), h));
+      do {
+        h = hashStep(h, f);
+        ++i;
+      } while (i < n && !isWordBreak(f = formAt(i)));
+      copyNumbers_.push_back(words_.lookup(std::string_view(form + start, i - start), h));
       ++found;
-    }
+    } while (i < n && !isWordBreak(text[i]));
     if (found != 1) copyAgree_ = false;
-    copySpans_.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end)});
-    i = end;
+    copySpans_.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(i)});
   }
 }
 

@@ -56,7 +56,9 @@ class NameWords {
 
   std::string chars_;
   std::vector<Span> spans_;
-  std::vector<Slot> slots_;  // a power of two of them, at most half full
+  // A power of two of them, at most a quarter full: most words looked up
+  // are in no table.
+  std::vector<Slot> slots_;
 };
 
 // A name table as it is searched, built once: every entry cut into its words
@@ -212,6 +214,8 @@ class NameParser {
  private:
   void workingCopy(std::string_view value);
   void findCopyWords();
+  template <bool formDone>
+  void scanCopyWords();
   std::string_view copyWord(int n) const;
   void removeNicknames();
   bool isWholeSuffix(std::string_view text);
