@@ -1,6 +1,7 @@
 #include "engine/parse/name_parser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <set>
 
@@ -18,11 +19,17 @@ using Match = NameTableIndex::Match;
 // The AND or & of a couple's salutations: a match of no entry.
 constexpr uint32_t kJoiningWord = UINT32_MAX;
 
-char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Tables are matched against a text in its search form: upper case, with
 // every comma and period a blank.
-char searchChar(char c) { return (c == ',' || c == '.') ? ' ' : upperChar(c); }
+constexpr char searchChar(char c) { return (c == ',' || c == '.') ? ' ' : upperChar(c); }
+
+constexpr std::array<char, 256> kSearchChars = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = searchChar(static_cast<char>(c));
+  return t;
+}();
 
 // UTF-8 upper-casing keeps every character's length, so a position in the
 // search form is the same in the text.
@@ -42,6 +49,22 @@ inline uint64_t hashStep(uint64_t h, char c) { return (h ^ static_cast<unsigned 
 // comes from the high bits of a multiply.
 inline size_t slotOf(uint64_t hash, size_t capacity) {
   return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> 40) & (capacity - 1);
+}
+
+std::string_view withoutBlanksAtEnds(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+// dropCommasAndPeriods of `text`, onto `out`.
+void appendWithoutCommasAndPeriods(std::string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != ',' && c != '.') out += c;
+    else if (i + 1 < text.size() && text[i + 1] != ' ') out += ' ';
+  }
 }
 
 void deleteLastWord(NameText& text) { text.erase(text.count(), 1); }
@@ -87,7 +110,7 @@ uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
 uint32_t NameWords::add(std::string_view word) {
   const uint64_t h = hash(word);
   if (uint32_t known = lookup(word, h); known != kUnknown) return known;
-  if (2 * (spans_.size() + 1) > slots_.size()) grow();
+  if (4 * (spans_.size() + 1) > slots_.size()) grow();
   const uint32_t number = static_cast<uint32_t>(spans_.size());
   spans_.push_back(Span{static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(word.size())});
   chars_.append(word);
@@ -266,7 +289,7 @@ NameParser::NameParser(const NameTables& tables)
     : separators_(tables.separators, words_, tables.charset),
       suffixes_(tables.suffixes, words_, tables.charset),
       salutations_(tables.salutations, words_, tables.charset),
-      copyWords_(tables.charset),
+      charset_(tables.charset),
       scratch_(tables.charset) {
   NameTable distinct;
   distinct.appendAll(tables.suffixes);
@@ -286,30 +309,98 @@ void NameParser::workingCopy(std::string_view value) {
   // parsed whole (at most one blank per character). One pass: a comma is one
   // blank, and none beside another blank (DOE,JOHN and Le, CPA leave no gap
   // of two); a period before anything but a blank gets one after it. `last`
-  // is what the comma rule left last, the period's blank not counted.
+  // is what was put last (0 before anything), a period's blank not counted.
   copy_.resize(2 * value.size());
   char* const out = copy_.data();
   size_t n = 0;
   char last = '\0';
-  bool any = false;
-  auto put = [&](char c) {
-    if (any && last == '.' && c != ' ') out[n++] = ' ';
-    out[n++] = c;
-    last = c;
-    any = true;
-  };
+  bool nicknames = false;
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    if (c != ',') put(c);
-    else if (i + 1 < value.size() && value[i + 1] != ' ' && (!any || last != ' ')) put(' ');
+    if (c == ',') {
+      if (i + 1 < value.size() && value[i + 1] != ' ' && last != ' ') out[n++] = last = ' ';
+      continue;
+    }
+    if (last == '.' && c != ' ') out[n++] = ' ';
+    out[n++] = last = c;
+    nicknames |= (c == '"') | (c == '(');
   }
   copy_.resize(n);
-  removeNicknames();
+  if (nicknames) removeNicknames();
   trimBlanks(copy_);
-  copyWords_.find(copy_, words_);
+  findCopyWords();
+  opening_ = -1;
   haveCopy_ = true;
   haveBare_ = false;
   haveBareSeparator_ = false;
+}
+
+// The copy's search words, as WordFinder finds them, and its words' spans in
+// the same pass: every blank of the text is one of its search form, so each
+// word of the text holds whole search words.
+void NameParser::findCopyWords() {
+  const size_t n = copy_.size();
+  copyForm_.resize(n);
+  copyNumbers_.clear();
+  copySpans_.clear();
+  copyAgree_ = true;
+  copyHasNul_ = false;
+  if (charset_ == Charset::kUtf8) {
+    char* const form = copyForm_.data();
+    for (size_t i = 0; i < n; ++i) form[i] = searchChar(copy_[i]);
+    upperLatinUtf8(form, n);
+    scanCopyWords<true>();
+  } else {
+    scanCopyWords<false>();
+  }
+}
+
+// With `formDone` the search form is in copyForm_ already; else each
+// character's is put there as it is read.
+template <bool formDone>
+void NameParser::scanCopyWords() {
+  const size_t n = copy_.size();
+  const char* const text = copy_.data();
+  char* const form = copyForm_.data();
+  auto formAt = [&](size_t i) {
+    if constexpr (formDone) return form[i];
+    else return form[i] = kSearchChars[static_cast<unsigned char>(text[i])];
+  };
+  for (size_t i = 0; i < n;) {
+    if (isWordBreak(text[i])) {
+      copyHasNul_ = copyHasNul_ || text[i] == '\0';
+      ++i;
+      continue;
+    }
+    // A word of the text: its search words are the runs between its commas
+    // and periods.
+    const size_t begin = i;
+    int found = 0;
+    do {
+      char f = formAt(i);
+      if (f == ' ') {
+        ++i;
+        continue;
+      }
+      const size_t start = i;
+      uint64_t h = kHashBasis;
+      do {
+        h = hashStep(h, f);
+        ++i;
+      } while (i < n && !isWordBreak(f = formAt(i)));
+      copyNumbers_.push_back(words_.lookup(std::string_view(form + start, i - start), h));
+      ++found;
+    } while (i < n && !isWordBreak(text[i]));
+    if (found != 1) copyAgree_ = false;
+    copySpans_.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(i)});
+  }
+}
+
+// Word n (1-based) of the copy, as wordView counts them.
+std::string_view NameParser::copyWord(int n) const {
+  if (n < 1 || static_cast<size_t>(n) > copySpans_.size()) return {};
+  const NameText::Span& w = copySpans_[static_cast<size_t>(n) - 1];
+  return std::string_view(copy_).substr(w.begin, w.end - w.begin);
 }
 
 // A part in double quotes or parentheses is a nickname, which no target
@@ -357,7 +448,7 @@ Match NameParser::salutationAt(const std::vector<uint32_t>& words, size_t p, siz
 // with none. Each entry goes to `pieces`, the AND or & between as a match of
 // no entry.
 int NameParser::leadingSalutations(std::vector<Match>* pieces) {
-  const std::vector<uint32_t>& words = copyWords_.words();
+  const std::vector<uint32_t>& words = copyNumbers_;
   if (pieces) pieces->clear();
   size_t p = 0;
   for (;;) {
@@ -373,26 +464,72 @@ int NameParser::leadingSalutations(std::vector<Match>* pieces) {
   }
 }
 
+// leadingSalutations into salutationPieces_, once a value.
+int NameParser::openingSalutations() {
+  if (opening_ < 0) opening_ = leadingSalutations(&salutationPieces_);
+  return opening_;
+}
+
 // What the last, middle and first name are taken from. When the copy's words
-// agree with its search words, the copy's words stay valid as whole words are
-// deleted, so they are never found again.
+// agree with its search words, salutations and suffixes at the ends of the
+// name only narrow the run of its words; the first one in the middle makes
+// bare_ a copy, whose search words stay valid as whole words are deleted.
 void NameParser::removeSalutationsAndSuffixes() {
   if (haveBare_) return;
-  bare_ = copy_;
-  const bool agree = copyWords_.wordsAgree();
-  if (agree) bareWords_ = copyWords_.words();
-  // The salutations that open the name go first, with any AND between them.
-  if (const int opening = leadingSalutations(nullptr); opening > 0) {
-    eraseWords(bare_, 1, opening);
-    if (agree) bareWords_.erase(bareWords_.begin(), bareWords_.begin() + opening);
+  haveBare_ = true;
+  bareRun_ = false;
+  const int opening = openingSalutations();
+  // A NUL breaks a word but is no blank that trimming takes, so such a text
+  // keeps its copy.
+  if (copyAgree_ && !copyHasNul_) {
+    NameText run(copy_, copySpans_, bare_);
+    run.erase(1, opening);
+    const NameTableIndex* const tables[] = {&salutations_, &suffixes_};
+    for (size_t t = 0; t < std::size(tables); ++t) {
+      for (;;) {
+        const size_t first = run.first(), count = run.last() - first;
+        const Match m = tables[t]->find(copyNumbers_.data() + first, count, run.size());
+        if (m.position == 0) break;
+        const int k = wordsOf(*tables[t], m);
+        if (m.position > 1 && static_cast<size_t>(m.position - 1 + k) < count) {
+          const auto words = copyNumbers_.begin() + static_cast<std::ptrdiff_t>(first);
+          bareWords_.assign(words, words + static_cast<std::ptrdiff_t>(count));
+          run.erase(m.position, k);  // into bare_
+          const auto from = bareWords_.begin() + (m.position - 1);
+          bareWords_.erase(from, from + k);
+          removeFromBareCopy(t);
+          return;
+        }
+        run.erase(m.position, k);
+      }
+    }
+    bareRun_ = true;
+    bareFirst_ = run.first();
+    bareLast_ = run.last();
+    return;
   }
-  for (const NameTableIndex* table : {&salutations_, &suffixes_}) {
+  bare_ = copy_;
+  if (copyAgree_) bareWords_ = copyNumbers_;
+  if (opening > 0) {
+    eraseWords(bare_, 1, opening);
+    if (copyAgree_) bareWords_.erase(bareWords_.begin(), bareWords_.begin() + opening);
+  }
+  removeFromBareCopy(0);
+}
+
+// The rest of removeSalutationsAndSuffixes on bare_, from table `firstTable`
+// (salutations, then suffixes) on.
+void NameParser::removeFromBareCopy(size_t firstTable) {
+  const bool agree = copyAgree_;
+  const NameTableIndex* const tables[] = {&salutations_, &suffixes_};
+  for (size_t t = firstTable; t < std::size(tables); ++t) {
+    const NameTableIndex& table = *tables[t];
     for (;;) {
-      const Match m = agree ? table->find(bareWords_.data(), bareWords_.size(), bare_.size())
-                            : findIn(bare_, *table, words_, scratch_);
+      const Match m = agree ? table.find(bareWords_.data(), bareWords_.size(), bare_.size())
+                            : findIn(bare_, table, words_, scratch_);
       if (m.position == 0) break;
       const size_t before = bare_.size();
-      const int k = wordsOf(*table, m);
+      const int k = wordsOf(table, m);
       eraseWords(bare_, m.position, k);
       // A match found only through punctuation inside a word ("X,A") names a
       // word the text does not have; removing nothing there would repeat for ever.
@@ -403,8 +540,7 @@ void NameParser::removeSalutationsAndSuffixes() {
       }
     }
   }
-  // The formats then take words from bare_ by their spans. A NUL breaks a
-  // word but is no blank that trimming takes, so such a text keeps its copy.
+  // The formats then take words from bare_ by their spans.
   bareSpans_.clear();
   bareSpanned_ = false;
   if (agree && bare_.find('\0') == std::string::npos) {
@@ -420,23 +556,30 @@ void NameParser::removeSalutationsAndSuffixes() {
     }
     bareSpanned_ = bareSpans_.size() == bareWords_.size();
   }
-  haveBare_ = true;
+  bareFirst_ = 0;
+  bareLast_ = bareSpans_.size();
 }
 
 // The first separator entry in `text`. The first lookup of every name format
 // is on the value without salutations and suffixes, so that one is kept.
 Match NameParser::findSeparator(const NameText& text) {
-  if (text.isCopy() ? text.copy() != bare_ : !text.isWhole()) {
-    if (text.isCopy()) return findIn(text.copy(), separators_, words_, scratch_);
-    return separators_.find(bareWords_.data() + text.first(), text.last() - text.first(), text.size());
+  const bool bare = text.isCopy() ? !bareRun_ && text.copy() == bare_
+                                  : text.first() == bareFirst_ && text.last() == bareLast_;
+  if (bare && haveBareSeparator_) return bareSeparator_;
+  Match m;
+  if (!text.isCopy()) {
+    const uint32_t* const words = bareRun_ ? copyNumbers_.data() : bareWords_.data();
+    m = separators_.find(words + text.first(), text.last() - text.first(), text.size());
+  } else if (bare && copyAgree_) {
+    m = separators_.find(bareWords_.data(), bareWords_.size(), bare_.size());
+  } else {
+    m = findIn(text.copy(), separators_, words_, scratch_);
   }
-  if (!haveBareSeparator_) {
-    bareSeparator_ = copyWords_.wordsAgree()
-                         ? separators_.find(bareWords_.data(), bareWords_.size(), bare_.size())
-                         : findIn(bare_, separators_, words_, scratch_);
+  if (bare) {
+    bareSeparator_ = m;
     haveBareSeparator_ = true;
   }
-  return bareSeparator_;
+  return m;
 }
 
 // The words from the first separator entry to the end, else the last word.
@@ -472,6 +615,10 @@ void NameParser::removeLastNameGroup(NameText& text, int position) {
 std::string_view NameParser::nameElement(int part, int formatCode) {
   for (const NameFormat& f : kNameFormats) {
     if (f.code != formatCode) continue;
+    if (bareRun_) {
+      NameText words(copy_, copySpans_, element_, bareFirst_, bareLast_);
+      return (this->*f.element)(part, words);
+    }
     if (bareSpanned_) {
       NameText words(bare_, bareSpans_, element_);
       return (this->*f.element)(part, words);
@@ -568,11 +715,11 @@ std::string_view NameParser::middleFirstLast(int part, NameText& c) {
 
 // The words of `text` that entry `m` matched, joined as the entry had them:
 // M.D. gives M.D., THE REV gives The Rev.
-void NameParser::appendMatchedWords(std::string_view text, const NameTableIndex& table, Match m) {
+void NameParser::appendMatchedWords(const NameTableIndex& table, Match m) {
   const NameTableIndex::Entry& e = table.entry(m.entry);
   for (uint32_t i = 0; i < e.wordCount; ++i) {
     if (i > 0 && !table.joined(e, i)) element_ += ' ';
-    element_ += wordView(text, m.position + static_cast<int>(i));
+    element_ += copyWord(m.position + static_cast<int>(i));
   }
 }
 
@@ -581,7 +728,7 @@ void NameParser::appendMatchedWords(std::string_view text, const NameTableIndex&
 void NameParser::suffixElement() {
   element_.clear();
   suffixMatches_.clear();
-  const std::vector<uint32_t>& words = copyWords_.words();
+  const std::vector<uint32_t>& words = copyNumbers_;
   for (size_t p = 0; p < words.size(); ++p) {
     const NameTableIndex::Candidates c = distinctSuffixes_.candidates(words[p]);
     for (const uint32_t* i = c.begin; i != c.end; ++i) {
@@ -598,7 +745,7 @@ void NameParser::suffixElement() {
   for (const Match& m : suffixMatches_) {
     suffixFound_[m.entry] = 0;
     if (!element_.empty()) element_ += ' ';
-    appendMatchedWords(copy_, distinctSuffixes_, m);
+    appendMatchedWords(distinctSuffixes_, m);
   }
 }
 
@@ -610,19 +757,19 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   std::string_view element;  // a view of the copy or of element_
   switch (part) {
     case kSalutationPart: {
-      const std::vector<uint32_t>& words = copyWords_.words();
-      if (leadingSalutations(&salutationPieces_) > 0) {
+      const std::vector<uint32_t>& words = copyNumbers_;
+      if (openingSalutations() > 0) {
         element_.clear();
         for (const Match& m : salutationPieces_) {
           if (!element_.empty()) element_ += ' ';
-          if (m.entry == kJoiningWord) element_ += wordView(copy_, m.position);
-          else appendMatchedWords(copy_, salutations_, m);
+          if (m.entry == kJoiningWord) element_ += copyWord(m.position);
+          else appendMatchedWords(salutations_, m);
         }
         element = element_;
       } else if (const Match m = salutations_.find(words.data(), words.size(), copy_.size());
                  m.position > 0) {
         element_.clear();
-        appendMatchedWords(copy_, salutations_, m);
+        appendMatchedWords(salutations_, m);
         element = element_;
       }
       break;
@@ -639,12 +786,20 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
       break;
     default: break;
   }
-  element = trimView(element, 'B', ' ');
+  element = withoutBlanksAtEnds(element);
   if (element.empty()) return false;
-  result.assign(element);
-  if (part == kLastPart) dropCommasAndPeriods(result);
-  else if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result, false);
-  trimBlanks(result);
+  if (part == kLastPart) {
+    appendWithoutCommasAndPeriods(element, result);
+  } else {
+    result.assign(element);
+    if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result, false);
+  }
+  const std::string_view kept = withoutBlanksAtEnds(result);
+  if (kept.size() != result.size()) {
+    const size_t from = static_cast<size_t>(kept.data() - result.data()), size = kept.size();
+    result.erase(0, from);
+    result.resize(size);
+  }
   return !result.empty();
 }
 

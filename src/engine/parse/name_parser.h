@@ -56,7 +56,9 @@ class NameWords {
 
   std::string chars_;
   std::vector<Span> spans_;
-  std::vector<Slot> slots_;  // a power of two of them, at most half full
+  // A power of two of them, at most a quarter full: most words looked up
+  // are in no table.
+  std::vector<Slot> slots_;
 };
 
 // A name table as it is searched, built once: every entry cut into its words
@@ -155,7 +157,11 @@ class NameText {
   // All the words of `text`, `words` its spans; `spill` receives the copy
   // when the run can no longer stand for it.
   NameText(const std::string& text, const std::vector<Span>& words, std::string& spill)
-      : text_(&text), words_(&words), copy_(nullptr), spill_(&spill), last_(words.size()) {}
+      : NameText(text, words, spill, 0, words.size()) {}
+  // Words [first, last) of `text`: what erasing the others from it leaves.
+  NameText(const std::string& text, const std::vector<Span>& words, std::string& spill, size_t first,
+           size_t last)
+      : text_(&text), words_(&words), copy_(nullptr), spill_(&spill), first_(first), last_(last) {}
 
   int count() const;
   std::string_view word(int n) const;  // 1-based; empty when there is none
@@ -207,12 +213,18 @@ class NameParser {
 
  private:
   void workingCopy(std::string_view value);
+  void findCopyWords();
+  template <bool formDone>
+  void scanCopyWords();
+  std::string_view copyWord(int n) const;
   void removeNicknames();
   bool isWholeSuffix(std::string_view text);
   NameTableIndex::Match salutationAt(const std::vector<uint32_t>& words, size_t p, size_t textSize) const;
   int leadingSalutations(std::vector<NameTableIndex::Match>* pieces);
+  int openingSalutations();
   void removeSalutationsAndSuffixes();
-  void appendMatchedWords(std::string_view text, const NameTableIndex& table, NameTableIndex::Match m);
+  void removeFromBareCopy(size_t firstTable);
+  void appendMatchedWords(const NameTableIndex& table, NameTableIndex::Match m);
   void suffixElement();
   std::string_view nameElement(int part, int formatCode);
   NameTableIndex::Match findSeparator(const NameText& text);
@@ -229,11 +241,24 @@ class NameParser {
   uint32_t andWord_ = NameWords::kUnknown,
            ampersandWord_ = NameWords::kUnknown;  // joining a couple's salutations
 
+  Charset charset_;
   bool haveCopy_ = false;  // value_, copy_ and its words are valid
   std::string value_;
   std::string copy_;
-  WordFinder copyWords_;
-  bool haveBare_ = false;  // bare_ is copy_ without salutations and suffixes
+  // The copy's words: the numbers of its search words, the spans of its words
+  // (runs of non-blanks, what wordView counts), and whether they agree as
+  // WordFinder::wordsAgree has it.
+  std::string copyForm_;
+  std::vector<uint32_t> copyNumbers_;
+  std::vector<NameText::Span> copySpans_;
+  bool copyAgree_ = true;
+  bool copyHasNul_ = false;
+  int opening_ = -1;       // openingSalutations, once known
+  bool haveBare_ = false;  // the copy without salutations and suffixes is known
+  // It is words [bareFirst_, bareLast_) of the copy, while only words at its
+  // ends went; else the text bare_.
+  bool bareRun_ = false;
+  size_t bareFirst_ = 0, bareLast_ = 0;
   std::string bare_;
   std::vector<uint32_t> bareWords_;  // when the copy's words agree: bare_'s, in the copy's search form
   bool bareSpanned_ = false;         // bareSpans_ and bareWords_ are bare_'s words, one for one

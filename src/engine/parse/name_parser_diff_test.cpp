@@ -202,8 +202,9 @@ TEST(NameParserDiff, RandomTables) {
 }
 
 // The formats take words from a run of the value's words instead of a copy
-// that eraseWords changes: after any erases, in any order (a gap in the
-// middle too), the run shows what the copy holds, and is as long.
+// that eraseWords changes: from any run of its words, after any erases, in
+// any order (a gap in the middle too), the run shows what the copy holds, and
+// is as long.
 TEST(NameParserDiff, AWordRunIsTheCopyItStandsFor) {
   static const char* const kTexts[] = {"", "   ", "A", "  JOHN Q  PUBLIC ", "De La Cruz  Maria   Jr", "x y"};
   std::mt19937 rng(26);
@@ -220,8 +221,13 @@ TEST(NameParserDiff, AWordRunIsTheCopyItStandsFor) {
       spans.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(end)});
       at = end;
     }
+    // A run of some of its words, as the parser starts from once the words
+    // at a name's ends are gone.
+    const size_t runEnd = rng() % (spans.size() + 1), runBegin = rng() % (runEnd + 1);
     std::string spill, copy = text;
-    NameText run(text, spans, spill);
+    eraseWords(copy, static_cast<int>(runEnd) + 1, static_cast<int>(spans.size()));
+    eraseWords(copy, 1, static_cast<int>(runBegin));
+    NameText run(text, spans, spill, runBegin, runEnd);
     for (int step = 0; step < 3; ++step) {
       const int first = static_cast<int>(rng() % 6), n = static_cast<int>(rng() % 4);
       run.erase(first, n);
