@@ -2,10 +2,37 @@
 
 namespace ac {
 
+namespace {
+
+// The element of `part`, as the parsers' *Part functions give it, without a copy.
+std::string_view placePart(const CityStateZip& e, int part) {
+  switch (part) {
+    case 1: return e.city;
+    case 2: return e.state;
+    case 3: return e.zip;
+    case 0: return e.zip4;
+    default: return {};
+  }
+}
+
+std::string_view phoneNumberPart(const PhoneNumber& e, int part) {
+  switch (part) {
+    case 1: return e.area;
+    case 2: return e.number;
+    default: return {};
+  }
+}
+
+}  // namespace
+
 bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string_view v,
-                         std::string& result) {
+                         std::string_view& result) {
   switch (m.kind) {
-    case FieldKind::kName: return names_.parse(v, m.part, f.formatCode, result);
+    case FieldKind::kName: {
+      const bool found = names_.parse(v, m.part, f.formatCode, text_);
+      result = text_;
+      return found;
+    }
     case FieldKind::kCityStateZip: {
       const bool splitZip4 = zip4Field_ != 0 && m.inputFieldNumber == zip4Field_;
       // The split is part of what is kept: another field may give the same value.
@@ -15,14 +42,20 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
         cityStateZipElements(v, f.formatCode, splitZip4, placeScratch_, place_.elements);
         place_.keep(v, key);
       }
-      return cityStateZipPart(place_.elements, m.part, result);
+      result = placePart(place_.elements, m.part);
+      return !result.empty();
     }
-    case FieldKind::kDate: return parseDate(v, f.formatCode, runDate_, result);
+    case FieldKind::kDate: {
+      const bool found = parseDate(v, f.formatCode, runDate_, text_);
+      result = text_;
+      return found;
+    }
     case FieldKind::kTelephone:
       // A telephone value has no format to tell apart.
       if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));
-      return phonePart(phone_.elements, m.part, result);
-    default: return false;
+      result = phoneNumberPart(phone_.elements, m.part);
+      return !result.empty();
+    default: result = {}; return false;
   }
 }
 

@@ -35,8 +35,9 @@ class FieldParsers {
       if (m.kind == FieldKind::kCityStateZip && m.part == 0) zip4Field_ = m.inputFieldNumber;
   }
 
-  // The element of value `v` for target `m` of input field `f`, by the target's kind.
-  bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string& result);
+  // The element of value `v` for target `m` of input field `f`, by the target's
+  // kind; `result` stays valid until the next parse.
+  bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string_view& result);
   // Whether the last parse read what the target needs: a date, a phone's
   // number, the ZIP code of a format that has one. Names always are.
   bool understood(const FieldMatchup& m, const InputField& f, bool found) const;
@@ -69,6 +70,7 @@ class FieldParsers {
   LastValue<CityStateZip> place_;
   CityStateZipScratch placeScratch_;
   LastValue<PhoneNumber> phone_;
+  std::string text_;  // the last name part or date
 };
 
 }  // namespace ac

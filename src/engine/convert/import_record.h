@@ -196,10 +196,11 @@ class RecordMaker {
     if (m.inputFieldNumber <= 0 || static_cast<size_t>(m.inputFieldNumber) > lineValues.size()) return {};
     std::string_view v = lineValues[static_cast<size_t>(m.inputFieldNumber - 1)];
     if (!t.hasField || t.field.formatChosen != 1 || v.empty()) return v;
-    const bool found = parsers_.parse(m, t.field, v, result_);
+    std::string_view result;
+    const bool found = parsers_.parse(m, t.field, v, result);
     if (!parsers_.understood(m, t.field, found) && v.find_first_not_of(' ') != std::string_view::npos)
       notUnderstood_.push_back(m.inputFieldNumber);
-    return found ? std::string_view(result_) : std::string_view();
+    return found ? result : std::string_view();
   }
 
   FieldParsers parsers_;
@@ -211,9 +212,8 @@ class RecordMaker {
   const Charset charset_;
   std::vector<bool> matched_;       // by input field number
   std::vector<int> notUnderstood_;  // input fields of the record being made
-  std::string result_;
-  std::string record_;  // the record being made; its size only grows
-  std::string line_;    // the line being converted, as the splitter leaves it
+  std::string record_;              // the record being made; its size only grows
+  std::string line_;                // the line being converted, as the splitter leaves it
   ValueViews values_;
   CutValues cut_;
 };

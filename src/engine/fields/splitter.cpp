@@ -10,8 +10,10 @@ namespace {
 
 // Leading blanks count toward the limit, so the cut comes before the strip.
 void appendValue(ValueViews& out, std::string_view raw, Charset charset, CutValues* cut) {
-  const size_t keep = charBytes(raw, kValueMax, charset);
-  if (cut && raw.find_first_not_of(' ', keep) != std::string_view::npos)
+  // No more bytes than the limit's characters: nothing to cut in any set.
+  const size_t keep =
+      raw.size() <= static_cast<size_t>(kValueMax) ? raw.size() : charBytes(raw, kValueMax, charset);
+  if (cut && keep < raw.size() && raw.find_first_not_of(' ', keep) != std::string_view::npos)
     cut->push_back(static_cast<int>(out.size()) + 1);
   size_t begin = 0, end = keep;
   while (begin < end && raw[begin] == ' ') ++begin;
