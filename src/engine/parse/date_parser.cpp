@@ -84,13 +84,13 @@ bool writeDate(std::string_view y, std::string_view m, std::string_view d, int r
   // A two-digit year gives the latest date that is not after the run's.
   if (y.size() == 2) year += (2000 + year) * 10000 + month * 100 + day <= runDate ? 2000 : 1900;
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(month, year)) return false;
-  result.resize(8);
-  for (int i = 3; i >= 0; --i, year /= 10)
-    result[static_cast<size_t>(i)] = static_cast<char>('0' + year % 10);
-  result[4] = static_cast<char>('0' + month / 10);
-  result[5] = static_cast<char>('0' + month % 10);
-  result[6] = static_cast<char>('0' + day / 10);
-  result[7] = static_cast<char>('0' + day % 10);
+  char date[8];
+  for (int i = 3; i >= 0; --i, year /= 10) date[i] = static_cast<char>('0' + year % 10);
+  date[4] = static_cast<char>('0' + month / 10);
+  date[5] = static_cast<char>('0' + month % 10);
+  date[6] = static_cast<char>('0' + day / 10);
+  date[7] = static_cast<char>('0' + day % 10);
+  result.assign(date, sizeof date);
   return true;
 }
 

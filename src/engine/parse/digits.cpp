@@ -4,10 +4,6 @@
 
 namespace ac {
 
-bool digits(std::string_view s, size_t least, size_t most) {
-  return s.size() >= least && s.size() <= most && std::all_of(s.begin(), s.end(), isDigit);
-}
-
 void toDigitsOnly(std::string& text) {
   for (char& c : text)
     if (!isDigit(c)) c = ' ';

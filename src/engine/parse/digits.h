@@ -8,7 +8,12 @@ namespace ac {
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // True when `s` is only digits, at least `least` and at most `most` of them.
-bool digits(std::string_view s, size_t least, size_t most);
+inline bool digits(std::string_view s, size_t least, size_t most) {
+  if (s.size() < least || s.size() > most) return false;
+  for (const char c : s)
+    if (!isDigit(c)) return false;
+  return true;
+}
 // Every character that is not a digit 0-9 becomes a blank, so digit groups become words.
 void toDigitsOnly(std::string& text);
 // `text` with toDigitsOnly done.
