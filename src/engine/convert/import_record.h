@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,21 +47,35 @@ std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount);
 // (and its quotes doubled) when it holds a quote or a comma; returns the end.
 // `p` needs room for 2 * value.size() + 2 characters.
 inline char* writeImportField(char* p, std::string_view value) {
-  // Copied as it is looked at: most values need no quotes.
+  // Copied as it is looked at, eight characters at a time where it can be:
+  // most values need no quotes.
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  auto holds = [](uint64_t w, char c) {
+    const uint64_t x = w ^ (kOnes * static_cast<uint8_t>(c));
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
   char* const start = p;
+  const char* from = value.data();
+  const char* const end = from + value.size();
+  for (; end - from >= 8; from += 8, p += 8) {
+    uint64_t w;
+    std::memcpy(&w, from, 8);
+    if (holds(w, '"') || holds(w, ',')) goto quoted;
+    std::memcpy(p, &w, 8);
+  }
+  for (; from != end; ++from) {
+    if (*from == '"' || *from == ',') goto quoted;
+    *p++ = *from;
+  }
+  return p;
+quoted:
+  p = start;
+  *p++ = '"';
   for (const char c : value) {
-    if (c == '"' || c == ',') {
-      p = start;
-      *p++ = '"';
-      for (const char q : value) {
-        if (q == '"') *p++ = '"';
-        *p++ = q;
-      }
-      *p++ = '"';
-      return p;
-    }
+    if (c == '"') *p++ = '"';
     *p++ = c;
   }
+  *p++ = '"';
   return p;
 }
 
@@ -105,8 +120,8 @@ class RecordMaker {
   void forEachValue(const ValueViews& lineValues, Sink&& sink) {
     for (size_t j = 0; j < targets_.size(); ++j) {
       std::string_view value = targetValue(targets_[j], lineValues);
-      size_t first = value.find_first_not_of(' ');
-      sink(j, first == std::string_view::npos ? std::string_view() : value.substr(first));
+      while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+      sink(j, value);
     }
   }
 
@@ -116,21 +131,22 @@ class RecordMaker {
     notUnderstood_.clear();
     // Built in scratch space of its own and appended whole: a parsed value
     // lives only until the next target's parse.
+    // There is always room for the commas still to come and the CR LF.
+    const size_t n = targets_.size();
     size_t at = 0;
+    room(at, n + 2);
     bool nonEmpty = false;
     forEachValue(lineValues, [&](size_t j, std::string_view value) {
-      char* p = room(at, 2 * value.size() + 3);
       if (!value.empty()) {
         nonEmpty = true;
-        p = writeImportField(p, value);
+        at = static_cast<size_t>(writeImportField(room(at, 2 * value.size() + 2 + (n - j) + 2), value) -
+                                 record_.data());
       }
-      if (j + 1 < targets_.size()) *p++ = ',';
-      at = static_cast<size_t>(p - record_.data());
+      if (j + 1 < n) record_[at++] = ',';
     });
     if (!nonEmpty) return false;
-    char* p = room(at, 2);
-    p[0] = '\r';
-    p[1] = '\n';
+    record_[at] = '\r';
+    record_[at + 1] = '\n';
     out.append(record_.data(), at + 2);
     return true;
   }
