@@ -118,8 +118,10 @@ class RecordMaker {
   // the two cannot disagree.
   template <class Sink>
   void forEachValue(const ValueViews& lineValues, Sink&& sink) {
-    for (size_t j = 0; j < targets_.size(); ++j) {
-      std::string_view value = targetValue(targets_[j], lineValues);
+    const Target* const targets = targets_.data();
+    const size_t n = targets_.size();
+    for (size_t j = 0; j < n; ++j) {
+      std::string_view value = targetValue(targets[j], lineValues);
       while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
       sink(j, value);
     }
@@ -133,21 +135,20 @@ class RecordMaker {
     // lives only until the next target's parse.
     // There is always room for the commas still to come and the CR LF.
     const size_t n = targets_.size();
-    size_t at = 0;
-    room(at, n + 2);
+    char* p = room(0, n + 2);
     bool nonEmpty = false;
     forEachValue(lineValues, [&](size_t j, std::string_view value) {
       if (!value.empty()) {
         nonEmpty = true;
-        at = static_cast<size_t>(writeImportField(room(at, 2 * value.size() + 2 + (n - j) + 2), value) -
-                                 record_.data());
+        const size_t at = static_cast<size_t>(p - record_.data());
+        p = writeImportField(room(at, 2 * value.size() + 2 + (n - j) + 2), value);
       }
-      if (j + 1 < n) record_[at++] = ',';
+      if (j + 1 < n) *p++ = ',';
     });
     if (!nonEmpty) return false;
-    record_[at] = '\r';
-    record_[at + 1] = '\n';
-    out.append(record_.data(), at + 2);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.append(record_.data(), static_cast<size_t>(p - record_.data()));
     return true;
   }
 
