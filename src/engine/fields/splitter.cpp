@@ -1,5 +1,7 @@
 #include "engine/fields/splitter.h"
 
+#include <cstring>
+
 #include "engine/core/log_text.h"
 #include "engine/lines/line_index.h"
 #include "util/text.h"
@@ -102,12 +104,17 @@ int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, in
     if (sep != ' ')  // a blank separator ends the value instead
       while (first < line.size() && line[first] == ' ') ++first;
     if (surround == 0 || first == line.size() || line[first] != sur) {
-      size_t q = p;
+      // The value ends at the next separator unless a surround comes first;
+      // only then is it walked a character at a time.
+      const char* const base = line.data();
+      const void* sepAt = std::memchr(base + p, sep, line.size() - p);
+      size_t q = sepAt ? static_cast<size_t>(static_cast<const char*>(sepAt) - base) : line.size();
       bool quoted = false;
-      for (; q < line.size(); ++q) {
-        if (surround != 0 && line[q] == sur) quoted = !quoted;
-        else if (line[q] == sep && !quoted) break;
-      }
+      if (surround != 0 && (sep == sur || std::memchr(base + p, sur, q - p)))
+        for (q = p; q < line.size(); ++q) {
+          if (line[q] == sur) quoted = !quoted;
+          else if (line[q] == sep && !quoted) break;
+        }
       if (quoted) return refuse(out, log, kUnmatchedDelimiters, lineNumber, shown(), cut);
       appendValue(out, std::string_view(line).substr(p, q - p), charset, cut);
       if (q == line.size()) break;
