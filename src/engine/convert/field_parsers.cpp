@@ -26,7 +26,8 @@ std::string_view phoneNumberPart(const PhoneNumber& e, int part) {
 }  // namespace
 
 bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string_view v,
-                         std::string_view& result) {
+                         std::string_view& result, bool& understood) {
+  understood = true;
   switch (m.kind) {
     case FieldKind::kName: {
       const bool found = names_.parse(v, m.part, f.formatCode, text_);
@@ -43,32 +44,25 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
         place_.keep(v, key);
       }
       result = placePart(place_.elements, m.part);
+      if (m.part == part::kZip) {
+        const CityStateZipFormat* format = findCityStateZipFormat(f.formatCode);
+        understood = !format || !format->zip || !place_.elements.zip.empty();
+      }
       return !result.empty();
     }
     case FieldKind::kDate: {
       const bool found = parseDate(v, f.formatCode, runDate_, text_);
       result = text_;
+      understood = found;
       return found;
     }
     case FieldKind::kTelephone:
       // A telephone value has no format to tell apart.
       if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));
       result = phoneNumberPart(phone_.elements, m.part);
+      understood = !phone_.elements.number.empty();
       return !result.empty();
     default: result = {}; return false;
-  }
-}
-
-bool FieldParsers::understood(const FieldMatchup& m, const InputField& f, bool found) const {
-  switch (m.kind) {
-    case FieldKind::kDate: return found;
-    case FieldKind::kTelephone: return !phone_.elements.number.empty();
-    case FieldKind::kCityStateZip: {
-      if (m.part != part::kZip) return true;
-      const CityStateZipFormat* format = findCityStateZipFormat(f.formatCode);
-      return !format || !format->zip || !place_.elements.zip.empty();
-    }
-    default: return true;
   }
 }
 

@@ -36,11 +36,11 @@ class FieldParsers {
   }
 
   // The element of value `v` for target `m` of input field `f`, by the target's
-  // kind; `result` stays valid until the next parse.
-  bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string_view& result);
-  // Whether the last parse read what the target needs: a date, a phone's
-  // number, the ZIP code of a format that has one. Names always are.
-  bool understood(const FieldMatchup& m, const InputField& f, bool found) const;
+  // kind; `result` stays valid until the next parse. `understood` says whether
+  // the parse read what the target needs: a date, a phone's number, the ZIP
+  // code of a format that has one. Names always are.
+  bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string_view& result,
+             bool& understood);
 
  private:
   template <class Elements>

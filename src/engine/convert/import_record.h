@@ -214,8 +214,9 @@ class RecordMaker {
     std::string_view v = lineValues[static_cast<size_t>(m.inputFieldNumber - 1)];
     if (!t.hasField || t.field.formatChosen != 1 || v.empty()) return v;
     std::string_view result;
-    const bool found = parsers_.parse(m, t.field, v, result);
-    if (!parsers_.understood(m, t.field, found) && v.find_first_not_of(' ') != std::string_view::npos)
+    bool understood = true;
+    const bool found = parsers_.parse(m, t.field, v, result, understood);
+    if (!understood && v.find_first_not_of(' ') != std::string_view::npos)
       notUnderstood_.push_back(m.inputFieldNumber);
     return found ? result : std::string_view();
   }

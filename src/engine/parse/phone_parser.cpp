@@ -16,15 +16,13 @@ std::string_view areaOf(std::string_view run) {
 // The US reading: the area code and the seven digits among the value's digit
 // runs, taken in order, each looked at with the two before it.
 PhoneNumber usNumber(std::string_view value) {
-  int n = 0;
-  for (DigitRuns count(value); !count.next().empty();) ++n;
   PhoneNumber e;
   std::string_view area, twoBefore, before;
   std::string& number = e.number;
   DigitRuns runs(value);
-  for (int i = 1; i <= n && area.empty() && number.empty(); ++i) {
-    const std::string_view g = runs.next();
-    if (n == 1 && g.size() == 3) {
+  for (std::string_view g = runs.next(); !g.empty() && area.empty() && number.empty(); g = runs.next()) {
+    // Three digits and nothing more: the area code alone.
+    if (before.empty() && g.size() == 3 && DigitRuns(runs).next().empty()) {
       area = g;
       break;
     }
