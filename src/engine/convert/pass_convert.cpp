@@ -233,11 +233,28 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   std::vector<OutputMark> marks;
   auto finish = [&](OneBatch& b) {
     if (stopped.load(std::memory_order_relaxed)) return;
-    {
+    records.clear();
+    log.clear();
+    marks.clear();
+    // Most batches are lines with values and nothing else: their text goes
+    // to the writer as the batch made it.
+    std::string_view outRecords, outLog;
+    if (!writer.failed() && std::all_of(b.done.begin(), b.done.end(), [&](const LineDone& d) {
+          return d.kind == Found::kValues && d.number > joinedThrough;
+        })) {
+      size_t recordsAt = 0, logAt = 0;
+      for (const LineDone& d : b.done) {
+        most = std::max(most, static_cast<size_t>(d.values));
+        lastConverted = d.number;
+        if (d.recordsEnd == std::exchange(recordsAt, d.recordsEnd) &&
+            d.logEnd == std::exchange(logAt, d.logEnd))
+          continue;
+        marks.push_back({d.number, d.recordsEnd, d.logEnd});
+      }
+      outRecords = b.records;
+      outLog = b.log;
+    } else {
       std::lock_guard<std::mutex> hold(indexLock);
-      records.clear();
-      log.clear();
-      marks.clear();
       size_t passAt = 0, recordsAt = 0, logAt = 0;
       for (const LineDone& d : b.done) {
         const size_t passFrom = std::exchange(passAt, d.passLogEnd);
@@ -264,9 +281,11 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
           return;
         }
       }
+      outRecords = records;
+      outLog = log;
     }
     // Written without the index's lock: the first stage goes on meanwhile.
-    if (!writer.failed()) writer.take(records, log, marks);
+    if (!writer.failed()) writer.take(outRecords, outLog, marks);
   };
 
   runOrderedPipeline<OneBatch>(fill, work, finish);
