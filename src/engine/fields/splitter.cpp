@@ -11,7 +11,8 @@ namespace ac {
 namespace {
 
 // Leading blanks count toward the limit, so the cut comes before the strip.
-void appendValue(ValueViews& out, std::string_view raw, Charset charset, CutValues* cut) {
+[[gnu::always_inline]] inline void appendValue(ValueViews& out, std::string_view raw, Charset charset,
+                                               CutValues* cut) {
   // No more bytes than the limit's characters: nothing to cut in any set.
   const size_t keep =
       raw.size() <= static_cast<size_t>(kValueMax) ? raw.size() : charBytes(raw, kValueMax, charset);
