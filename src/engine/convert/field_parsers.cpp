@@ -58,7 +58,11 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
     }
     case FieldKind::kTelephone:
       // A telephone value has no format to tell apart.
-      if (!phone_.holds(v, 0)) phone_.keep(v, 0, phoneElements(v));
+      if (!phone_.holds(v, 0)) {
+        phone_.valid = false;
+        phoneElements(v, phone_.elements);
+        phone_.keep(v, 0);
+      }
       result = phoneNumberPart(phone_.elements, m.part);
       understood = !phone_.elements.number.empty();
       return !result.empty();

@@ -48,6 +48,7 @@ void dropOrdinal(std::string& day) {
 // The whole value is four digits, a hyphen, one or two digits, a hyphen, one
 // or two digits (1985-03-07), blanks around it allowed.
 bool isoDate(std::string_view value, std::string_view& y, std::string_view& m, std::string_view& d) {
+  if (value.find('-') == std::string_view::npos) return false;
   const std::string_view v = trimView(value, 'B', ' ');
   const size_t first = v.find('-');
   const size_t second = first == std::string_view::npos ? first : v.find('-', first + 1);

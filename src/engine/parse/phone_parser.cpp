@@ -14,11 +14,11 @@ std::string_view areaOf(std::string_view run) {
 }
 
 // The US reading: the area code and the seven digits among the value's digit
-// runs, taken in order, each looked at with the two before it.
-PhoneNumber usNumber(std::string_view value) {
-  PhoneNumber e;
+// runs, taken in order, each looked at with the two before it, into `e`.
+void usNumber(std::string_view value, PhoneNumber& e) {
   std::string_view area, twoBefore, before;
   std::string& number = e.number;
+  number.clear();
   DigitRuns runs(value);
   for (std::string_view g = runs.next(); !g.empty() && area.empty() && number.empty(); g = runs.next()) {
     // Three digits and nothing more: the area code alone.
@@ -44,7 +44,12 @@ PhoneNumber usNumber(std::string_view value) {
     before = g;
   }
   e.area.assign(area);
-  return e;
+}
+
+std::string_view trimmed(std::string_view v) {
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
 }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -81,22 +86,31 @@ std::string singleBlanks(std::string_view text) {
 // An extension at the end is taken off first and goes after the number. The
 // rest is a foreign number, written as it stands, when it starts with + and a
 // country code other than 1, or with 0 or + and no US reading.
-PhoneNumber phoneElements(std::string_view value) {
-  value = trimView(value, 'B', ' ');
+void phoneElements(std::string_view value, PhoneNumber& e) {
+  value = trimmed(value);
   std::string_view extension;
   if (const size_t at = extensionAt(value); at != std::string_view::npos) {
     extension = value.substr(at);
-    value = trimView(value.substr(0, at), 'B', ' ');
+    value = trimmed(value.substr(0, at));
   }
-  PhoneNumber e;
   const bool foreignCode = value.size() > 1 && value[0] == '+' && isDigit(value[1]) && value[1] != '1';
-  if (!foreignCode) e = usNumber(value);
+  if (foreignCode) {
+    e.area.clear();
+    e.number.clear();
+  } else {
+    usNumber(value, e);
+  }
   if (foreignCode ||
       (e.area.empty() && e.number.empty() && !value.empty() && (value[0] == '0' || value[0] == '+'))) {
     e.area.clear();
     e.number = singleBlanks(value);
   }
   if (!e.number.empty() && !extension.empty()) e.number.append(" ").append(extension);
+}
+
+PhoneNumber phoneElements(std::string_view value) {
+  PhoneNumber e;
+  phoneElements(value, e);
   return e;
 }
 

@@ -13,6 +13,8 @@ struct PhoneNumber {
   std::string area, number;
 };
 PhoneNumber phoneElements(std::string_view value);
+// The same into `e`, whose strings keep their room from value to value.
+void phoneElements(std::string_view value, PhoneNumber& e);
 // True when `elements` hold the element of `part`, which goes to `result`.
 bool phonePart(const PhoneNumber& elements, int part, std::string& result);
 // The element of `part` in `value` in `result`; false when there is none.
