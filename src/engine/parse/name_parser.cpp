@@ -58,13 +58,17 @@ std::string_view withoutBlanksAtEnds(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-// dropCommasAndPeriods of `text`, onto `out`.
-void appendWithoutCommasAndPeriods(std::string_view text, std::string& out) {
+// dropCommasAndPeriods of `text`, as `out`.
+void assignWithoutCommasAndPeriods(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  char* const o = out.data();
+  size_t n = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != ',' && c != '.') out += c;
-    else if (i + 1 < text.size() && text[i + 1] != ' ') out += ' ';
+    if (c != ',' && c != '.') o[n++] = c;
+    else if (i + 1 < text.size() && text[i + 1] != ' ') o[n++] = ' ';
   }
+  out.resize(n);
 }
 
 void deleteLastWord(NameText& text) { text.erase(text.count(), 1); }
@@ -951,7 +955,7 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   element = withoutBlanksAtEnds(element);
   if (element.empty()) return false;
   if (part == kLastPart) {
-    appendWithoutCommasAndPeriods(element, result);
+    assignWithoutCommasAndPeriods(element, result);
   } else {
     result.assign(element);
     if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result, false);
