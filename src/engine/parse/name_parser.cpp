@@ -58,13 +58,17 @@ std::string_view withoutBlanksAtEnds(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-// dropCommasAndPeriods of `text`, onto `out`.
-void appendWithoutCommasAndPeriods(std::string_view text, std::string& out) {
+// dropCommasAndPeriods of `text`, as `out`.
+void assignWithoutCommasAndPeriods(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  char* const o = out.data();
+  size_t n = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c != ',' && c != '.') out += c;
-    else if (i + 1 < text.size() && text[i + 1] != ' ') out += ' ';
+    if (c != ',' && c != '.') o[n++] = c;
+    else if (i + 1 < text.size() && text[i + 1] != ' ') o[n++] = ' ';
   }
+  out.resize(n);
 }
 
 void deleteLastWord(NameText& text) { text.erase(text.count(), 1); }
@@ -305,11 +309,23 @@ NameParser::NameParser(const NameTables& tables)
 void NameParser::workingCopy(std::string_view value) {
   if (haveCopy_ && value == value_) return;
   value_.assign(value);
-  // No fixed-size copy: values that gain blanks after their punctuation are
-  // parsed whole (at most one blank per character). One pass: a comma is one
-  // blank, and none beside another blank (DOE,JOHN and Le, CPA leave no gap
-  // of two); a period before anything but a blank gets one after it. `last`
-  // is what was put last (0 before anything), a period's blank not counted.
+  if (charset_ == Charset::kUtf8 || !copyWithWords(value)) {
+    copyOf(value);
+    findCopyWords();
+  }
+  opening_ = -1;
+  haveCopy_ = true;
+  haveBare_ = false;
+  haveBareSeparator_ = false;
+}
+
+// The copy alone, nicknames removed. No fixed-size copy: values that gain
+// blanks after their punctuation are parsed whole (at most one blank per
+// character). One pass: a comma is one blank, and none beside another blank
+// (DOE,JOHN and Le, CPA leave no gap of two); a period before anything but a
+// blank gets one after it. `last` is what was put last (0 before anything),
+// a period's blank not counted.
+void NameParser::copyOf(std::string_view value) {
   copy_.resize(2 * value.size());
   char* const out = copy_.data();
   size_t n = 0;
@@ -328,11 +344,138 @@ void NameParser::workingCopy(std::string_view value) {
   copy_.resize(n);
   if (nicknames) removeNicknames();
   trimBlanks(copy_);
-  findCopyWords();
-  opening_ = -1;
-  haveCopy_ = true;
-  haveBare_ = false;
-  haveBareSeparator_ = false;
+}
+
+namespace {
+
+// How the one-pass copy treats a byte: kPlain ones go on a search word.
+enum : uint8_t { kPlain = 0, kSpecial = 1, kOpener = 2 };
+constexpr std::array<uint8_t, 256> kCopyKinds = [] {
+  std::array<uint8_t, 256> t{};
+  for (char c : {',', '.', ' ', '\0'}) t[static_cast<unsigned char>(c)] = kSpecial;
+  for (char c : {'"', '('}) t[static_cast<unsigned char>(c)] = kOpener;
+  return t;
+}();
+
+}  // namespace
+
+// copyOf and findCopyWords in one pass, for a single-byte charset: as each
+// character is put, its search form is too, and the words are closed as
+// their blanks come. False (nothing valid) when the value may hold a
+// nickname, which changes the copy after the fact.
+bool NameParser::copyWithWords(std::string_view value) {
+  const size_t size = value.size();
+  copy_.resize(2 * size);
+  copyForm_.resize(2 * size);
+  copyNumbers_.clear();
+  copySpans_.clear();
+  const unsigned char* const in = reinterpret_cast<const unsigned char*>(value.data());
+  char* const out = copy_.data();
+  char* const form = copyForm_.data();
+  size_t n = 0;
+  char last = '\0';
+  uint8_t kinds = 0;
+  bool agree = true, nul = false;
+  // The word of the text (a run of non-blanks) being put, and how many
+  // search words it holds: it starts at wordBegin when inWord.
+  bool inWord = false;
+  uint32_t wordBegin = 0;
+  int found = 0;
+  for (size_t i = 0; i < size;) {
+    unsigned char c = in[i];
+    if (kCopyKinds[c] != kSpecial) {
+      if (last == '.') {  // a blank first, which ends the text's word
+        if (inWord) {
+          agree &= found == 1;
+          copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
+          inWord = false;
+        }
+        out[n] = form[n] = ' ';
+        ++n;
+      }
+      if (!inWord) {
+        inWord = true;
+        wordBegin = static_cast<uint32_t>(n);
+        found = 0;
+      }
+      ++found;
+      const size_t start = n;
+      uint64_t h = kHashBasis;
+      do {
+        kinds |= kCopyKinds[c];
+        out[n] = static_cast<char>(c);
+        const char f = kSearchChars[c];
+        form[n] = f;
+        ++n;
+        h = hashStep(h, f);
+        c = ++i < size ? in[i] : ' ';
+      } while (kCopyKinds[c] != kSpecial);
+      copyNumbers_.push_back(words_.lookup(std::string_view(form + start, n - start), h));
+      last = static_cast<char>(in[i - 1]);
+      continue;
+    }
+    // A blank (one a comma gives too) or NUL ends the text's word; a period
+    // ends only the search word, with a blank before it after a period.
+    bool put = true;
+    char f = ' ';
+    if (c == ',') {
+      put = i + 1 < size && in[i + 1] != ' ' && last != ' ';
+      c = ' ';
+    } else if (c != ' ' && last == '.') {
+      if (inWord) {
+        agree &= found == 1;
+        copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
+        inWord = false;
+      }
+      out[n] = form[n] = ' ';
+      ++n;
+    }
+    if (put) {
+      if (c == '.') {
+        if (!inWord) {
+          inWord = true;
+          wordBegin = static_cast<uint32_t>(n);
+          found = 0;
+        }
+      } else {
+        if (inWord) {
+          agree &= found == 1;
+          copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
+          inWord = false;
+        }
+        f = static_cast<char>(c);
+        nul |= c == '\0';
+      }
+      out[n] = static_cast<char>(c);
+      form[n] = f;
+      ++n;
+      last = static_cast<char>(c);
+    }
+    ++i;
+  }
+  if (kinds & kOpener) return false;
+  if (inWord) {
+    agree &= found == 1;
+    copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
+  }
+  copyAgree_ = agree;
+  copyHasNul_ = nul;
+  // Trimmed: words keep their spans, moved with the text.
+  while (n > 0 && out[n - 1] == ' ') --n;
+  size_t lead = 0;
+  while (lead < n && out[lead] == ' ') ++lead;
+  if (lead > 0) {
+    std::memmove(out, out + lead, n - lead);
+    std::memmove(form, form + lead, n - lead);
+    n -= lead;
+    for (NameText::Span& w : copySpans_) {
+      w.begin -= static_cast<uint32_t>(lead);
+      w.end -= static_cast<uint32_t>(lead);
+    }
+  }
+  copy_.resize(n);
+  copyForm_.resize(n);
+  return true;
 }
 
 // The copy's search words, as WordFinder finds them, and its words' spans in
@@ -613,6 +756,7 @@ void NameParser::removeLastNameGroup(NameText& text, int position) {
 // value without salutations and suffixes: a view into element_ once the
 // format's words are removed.
 std::string_view NameParser::nameElement(int part, int formatCode) {
+  if (bareRun_ && formatCode == format::kFirstMiddleLast) return firstMiddleLastOfRun(part);
   for (const NameFormat& f : kNameFormats) {
     if (f.code != formatCode) continue;
     if (bareRun_) {
@@ -628,6 +772,28 @@ std::string_view NameParser::nameElement(int part, int formatCode) {
     return (this->*f.element)(part, copy);
   }
   return {};
+}
+
+// firstMiddleLast on the bare run, by word numbers alone: what its erasing
+// leaves is always a run.
+std::string_view NameParser::firstMiddleLastOfRun(int part) {
+  const size_t first = bareFirst_, last = bareLast_;
+  auto words = [&](size_t a, size_t b) -> std::string_view {
+    if (a >= b) return {};
+    const uint32_t begin = copySpans_[a].begin;
+    return std::string_view(copy_).substr(begin, copySpans_[b - 1].end - begin);
+  };
+  if (!haveBareSeparator_) {
+    NameText run(copy_, copySpans_, element_, first, last);
+    bareSeparator_ = separators_.find(copyNumbers_.data() + first, last - first, run.size());
+    haveBareSeparator_ = true;
+  }
+  const size_t at = static_cast<size_t>(bareSeparator_.position);  // 1-based in the run
+  if (part == kLastPart) return at == 0 ? words(last - (last > first), last) : words(first + at - 1, last);
+  // Without the last name: the words before the separator, else all but the last.
+  const size_t end = at == 0 ? last - (last > first) : first + at - 1;
+  if (part == kFirstPart) return words(first, std::min(end, first + 1));
+  return words(first + 1, end);
 }
 
 // A name of one word, or one that opens with a separator (De La Hoya), is a
@@ -789,7 +955,7 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   element = withoutBlanksAtEnds(element);
   if (element.empty()) return false;
   if (part == kLastPart) {
-    appendWithoutCommasAndPeriods(element, result);
+    assignWithoutCommasAndPeriods(element, result);
   } else {
     result.assign(element);
     if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result, false);

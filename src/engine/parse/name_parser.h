@@ -213,6 +213,8 @@ class NameParser {
 
  private:
   void workingCopy(std::string_view value);
+  void copyOf(std::string_view value);
+  bool copyWithWords(std::string_view value);
   void findCopyWords();
   template <bool formDone>
   void scanCopyWords();
@@ -227,6 +229,7 @@ class NameParser {
   void appendMatchedWords(const NameTableIndex& table, NameTableIndex::Match m);
   void suffixElement();
   std::string_view nameElement(int part, int formatCode);
+  std::string_view firstMiddleLastOfRun(int part);
   NameTableIndex::Match findSeparator(const NameText& text);
   std::string_view fromSeparator(NameText& text);
   std::string_view leadingLastName(NameText& text);
