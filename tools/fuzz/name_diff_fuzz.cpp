@@ -54,14 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ac::reference::NameParser plain(view);
   static const int kFormats[] = {1, 2, 5, 6, 7, 8, 10, 11, 12, 13, 14, 3};
   std::string got, want;
-  for (const std::string& value : values) {
-    for (int format : kFormats) {
-      for (int part = 0; part <= 6; ++part) {
-        const bool gotFound = fast.parse(value, part, format, got);
-        const bool wantFound = plain.parse(value, part, format, want);
-        if (gotFound != wantFound || got != want) differ(value, part, format, got, want);
-      }
+  auto compare = [&](const std::string& value, int part, int format, bool asView) {
+    bool gotFound;
+    if (asView) {
+      std::string_view view;
+      gotFound = fast.parse(value, part, format, view);
+      got.assign(view);
+    } else {
+      gotFound = fast.parse(value, part, format, got);
     }
+    const bool wantFound = plain.parse(value, part, format, want);
+    if (gotFound != wantFound || got != want) differ(value, part, format, got, want);
+  };
+  // The parser keeps a value's First Middle Last parts: asked first, again,
+  // out of order, with another format between, and a fresh value after.
+  static const int kMixed[][2] = {{4, 1}, {2, 1}, {2, 1}, {1, 2}, {5, 1},
+                                  {3, 1}, {3, 5}, {1, 1}, {6, 1}, {0, 1}};
+  for (const std::string& value : values) {
+    for (size_t i = 0; i < std::size(kMixed); ++i) compare(value, kMixed[i][0], kMixed[i][1], i % 2 == 0);
+    for (int format : kFormats)
+      for (int part = 0; part <= 6; ++part) compare(value, part, format, false);
   }
   return 0;
 }

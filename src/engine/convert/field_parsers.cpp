@@ -30,9 +30,7 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
   understood = true;
   switch (m.kind) {
     case FieldKind::kName: {
-      const bool found = names_.parse(v, m.part, f.formatCode, text_);
-      result = text_;
-      return found;
+      return names_.parse(v, m.part, f.formatCode, result);
     }
     case FieldKind::kCityStateZip: {
       const bool splitZip4 = zip4Field_ != 0 && m.inputFieldNumber == zip4Field_;

@@ -70,7 +70,7 @@ class FieldParsers {
   LastValue<CityStateZip> place_;
   CityStateZipScratch placeScratch_;
   LastValue<PhoneNumber> phone_;
-  std::string text_;  // the last name part or date
+  std::string text_;  // the last date
 };
 
 }  // namespace ac

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "util/text.h"
@@ -314,6 +315,7 @@ void NameParser::workingCopy(std::string_view value) {
     findCopyWords();
   }
   opening_ = -1;
+  keptFormat_ = 0;
   haveCopy_ = true;
   haveBare_ = false;
   haveBareSeparator_ = false;
@@ -916,30 +918,76 @@ void NameParser::suffixElement() {
 }
 
 bool NameParser::parse(std::string_view value, int part, int formatCode, std::string& result) {
-  result.clear();
+  if (keepsParts(part, formatCode)) {
+    std::string_view kept;
+    const bool found = parse(value, part, formatCode, kept);
+    result.assign(kept);
+    return found;
+  }
   workingCopy(value);
+  return parsePart(part, formatCode, result);
+}
+
+// First Middle Last, the format nearly every file uses: a value's five parts
+// are worked out together, for the targets that follow.
+bool NameParser::keepsParts(int part, int formatCode) {
+  return formatCode == format::kFirstMiddleLast && part >= kLastPart && part <= kSalutationPart;
+}
+
+bool NameParser::parse(std::string_view value, int part, int formatCode, std::string_view& result) {
+  if (!keepsParts(part, formatCode)) {
+    const bool found = parse(value, part, formatCode, single_);
+    result = single_;
+    return found;
+  }
+  workingCopy(value);
+  if (keptFormat_ != formatCode) keepParts(formatCode);
+  result = keptViews_[static_cast<size_t>(part - kLastPart)];
+  return !result.empty();
+}
+
+// Each part as parsePart gives it, a view of the copy where that is what
+// parsePart would put in its result, else of kept_.
+void NameParser::keepParts(int formatCode) {
+  keptFormat_ = formatCode;
+  for (std::string_view& v : keptViews_) v = {};
+  if (copy_.empty()) return;
+  auto keepBuilt = [&](int part) {
+    const size_t i = static_cast<size_t>(part - kLastPart);
+    kept_[i].swap(element_);  // what element_ holds is the part's own
+    keptViews_[i] = withoutBlanksAtEnds(kept_[i]);
+  };
+  salutationElement();
+  keepBuilt(kSalutationPart);
+  suffixElement();
+  keepBuilt(kSuffixPart);
+  removeSalutationsAndSuffixes();
+  for (int part = kLastPart; part <= kFirstPart; ++part) {
+    const size_t i = static_cast<size_t>(part - kLastPart);
+    const std::string_view element = withoutBlanksAtEnds(nameElement(part, formatCode));
+    const char* const built = element_.data();
+    const bool inCopy = !(std::less_equal<const char*>()(built, element.data()) &&
+                          std::less<const char*>()(element.data(), built + element_.size()));
+    bool plain = inCopy;
+    for (size_t k = 0; plain && k < element.size(); ++k)
+      plain = element[k] != ',' && (part != kLastPart || element[k] != '.');
+    if (plain) {
+      keptViews_[i] = element;
+    } else {
+      finishPart(part, element, kept_[i]);
+      keptViews_[i] = kept_[i];
+    }
+  }
+}
+
+// parse's part, on the working copy of the value.
+bool NameParser::parsePart(int part, int formatCode, std::string& result) {
+  result.clear();
   if (copy_.empty()) return false;
 
   std::string_view element;  // a view of the copy or of element_
   switch (part) {
-    case kSalutationPart: {
-      const std::vector<uint32_t>& words = copyNumbers_;
-      if (openingSalutations() > 0) {
-        element_.clear();
-        for (const Match& m : salutationPieces_) {
-          if (!element_.empty()) element_ += ' ';
-          if (m.entry == kJoiningWord) element_ += copyWord(m.position);
-          else appendMatchedWords(salutations_, m);
-        }
-        element = element_;
-      } else if (const Match m = salutations_.find(words.data(), words.size(), copy_.size());
-                 m.position > 0) {
-        element_.clear();
-        appendMatchedWords(salutations_, m);
-        element = element_;
-      }
-      break;
-    }
+    case kSalutationPart: element = salutationElement(); break;
     case kSuffixPart:
       suffixElement();
       element = element_;
@@ -952,7 +1000,29 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
       break;
     default: break;
   }
-  element = withoutBlanksAtEnds(element);
+  return finishPart(part, withoutBlanksAtEnds(element), result);
+}
+
+// The salutations that open the name, else the first one found, in element_.
+std::string_view NameParser::salutationElement() {
+  element_.clear();
+  if (openingSalutations() > 0) {
+    for (const Match& m : salutationPieces_) {
+      if (!element_.empty()) element_ += ' ';
+      if (m.entry == kJoiningWord) element_ += copyWord(m.position);
+      else appendMatchedWords(salutations_, m);
+    }
+  } else if (const Match m = salutations_.find(copyNumbers_.data(), copyNumbers_.size(), copy_.size());
+             m.position > 0) {
+    appendMatchedWords(salutations_, m);
+  }
+  return element_;
+}
+
+// The result of a part from its element, stripped: a last name loses its
+// commas and periods, a first or middle name its commas.
+bool NameParser::finishPart(int part, std::string_view element, std::string& result) {
+  result.clear();
   if (element.empty()) return false;
   if (part == kLastPart) {
     assignWithoutCommasAndPeriods(element, result);

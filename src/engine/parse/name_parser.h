@@ -195,6 +195,8 @@ class NameParser {
   explicit NameParser(const NameTables& tables);
 
   bool parse(std::string_view value, int part, int formatCode, std::string& result);
+  // The same, as a view that stays valid until the next parse.
+  bool parse(std::string_view value, int part, int formatCode, std::string_view& result);
 
   // The element `part` of a name in one format, from `name` (the value without
   // salutations and suffixes, which it may change): what kNameFormats' rows
@@ -212,6 +214,11 @@ class NameParser {
   std::string_view middleFirstLast(int part, NameText& name);
 
  private:
+  static bool keepsParts(int part, int formatCode);
+  bool parsePart(int part, int formatCode, std::string& result);
+  void keepParts(int formatCode);
+  std::string_view salutationElement();
+  static bool finishPart(int part, std::string_view element, std::string& result);
   void workingCopy(std::string_view value);
   void copyOf(std::string_view value);
   bool copyWithWords(std::string_view value);
@@ -273,6 +280,13 @@ class NameParser {
   std::vector<uint8_t> suffixFound_;
   std::vector<NameTableIndex::Match> suffixMatches_;
   std::vector<NameTableIndex::Match> salutationPieces_;
+  // The value's last, middle, first name, suffix and salutation in format
+  // keptFormat_ (0: none kept), as parsePart gives them (empty: not found):
+  // views of the copy, or of kept_ where a part is built.
+  int keptFormat_ = 0;
+  std::string_view keptViews_[5];
+  std::string kept_[5];
+  std::string single_;  // a view's part outside those kept
 };
 
 // A name format: the order the first, middle and last name stand in, and the

@@ -145,23 +145,42 @@ void expectEveryPartFound(const DiffCount& count) {
 
 // Every part (and two that are none) in every format, the parts of one value
 // in a random order, as the conversion meets them: one parser for all values.
+// Then parts of the value at random, First Middle Last most often, some asked
+// twice and other formats between, through both of the parser's results:
+// what it keeps of a value's parts must be what a fresh parse gives.
 void compareOn(const NameTables& tables, std::mt19937& rng, int values, DiffCount& count) {
   static const int kFormats[] = {1, 2, 5, 6, 7, 8, 10, 11, 12, 13, 14, 3};
   NameParser fast(tables);
   const reference::NameParser plain(tables);
   std::string got, want;
+  auto compare = [&](const std::string& value, int part, int format, bool asView) {
+    bool gotFound;
+    if (asView) {
+      std::string_view view;
+      gotFound = fast.parse(value, part, format, view);
+      got.assign(view);
+    } else {
+      gotFound = fast.parse(value, part, format, got);
+    }
+    const bool wantFound = plain.parse(value, part, format, want);
+    ASSERT_EQ(gotFound, wantFound) << "'" << value << "' part " << part << " format " << format;
+    ASSERT_EQ(got, want) << "'" << value << "' part " << part << " format " << format;
+    count.found[part] += gotFound;
+  };
   for (int v = 0; v < values; ++v) {
     const std::string value = randomName(rng, tables);
     for (int format : kFormats) {
       int parts[] = {0, 1, 2, 3, 4, 5, 6};
       std::shuffle(std::begin(parts), std::end(parts), rng);
       for (int part : parts) {
-        const bool gotFound = fast.parse(value, part, format, got);
-        const bool wantFound = plain.parse(value, part, format, want);
-        ASSERT_EQ(gotFound, wantFound) << "'" << value << "' part " << part << " format " << format;
-        ASSERT_EQ(got, want) << "'" << value << "' part " << part << " format " << format;
-        count.found[part] += gotFound;
+        compare(value, part, format, false);
+        if (::testing::Test::HasFatalFailure()) return;
       }
+    }
+    for (int step = 0; step < 10; ++step) {
+      const int format = rng() % 2 ? 1 : kFormats[rng() % std::size(kFormats)];
+      compare(value, static_cast<int>(rng() % 7), format, rng() % 2 == 0);
+      if (::testing::Test::HasFatalFailure()) return;
     }
     ++count.values;
   }
