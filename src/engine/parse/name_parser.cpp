@@ -89,6 +89,15 @@ Match findIn(std::string_view text, const NameTableIndex& table, const NameWords
   return table.find(words.data(), words.size(), text.size());
 }
 
+// Whether `form(text[i])` is `known[i]` for all of `size`: the words looked
+// up are a few letters, shorter than a call to memcmp.
+template <class Form>
+inline bool sameChars(const char* known, const char* text, size_t size, Form form) {
+  for (size_t i = 0; i < size; ++i)
+    if (known[i] != form(text[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- The index ----------------------------------------------------------
@@ -107,7 +116,22 @@ uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
     if (s.number == kUnknown) return kUnknown;
     if (s.hash != h) continue;
     const Span& w = spans_[s.number];
-    if (w.size == word.size() && std::memcmp(chars_.data() + w.begin, word.data(), w.size) == 0)
+    if (w.size == word.size() &&
+        sameChars(chars_.data() + w.begin, word.data(), w.size, [](char c) { return c; }))
+      return s.number;
+  }
+}
+
+uint32_t NameWords::lookupSearchForm(const char* text, size_t size, uint64_t h) const {
+  if (slots_.empty()) return kUnknown;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = slotOf(h, slots_.size());; at = (at + 1) & mask) {
+    const Slot& s = slots_[at];
+    if (s.number == kUnknown) return kUnknown;
+    if (s.hash != h) continue;
+    const Span& w = spans_[s.number];
+    if (w.size == size && sameChars(chars_.data() + w.begin, text, size,
+                                    [](char c) { return kSearchChars[static_cast<unsigned char>(c)]; }))
       return s.number;
   }
 }
@@ -361,19 +385,19 @@ constexpr std::array<uint8_t, 256> kCopyKinds = [] {
 
 }  // namespace
 
-// copyOf and findCopyWords in one pass, for a single-byte charset: as each
-// character is put, its search form is too, and the words are closed as
+// copyOf and findCopyWords in one pass, for a single-byte charset: each word
+// is looked up in its search form as it is put, and the words are closed as
 // their blanks come. False (nothing valid) when the value may hold a
 // nickname, which changes the copy after the fact.
 bool NameParser::copyWithWords(std::string_view value) {
   const size_t size = value.size();
   copy_.resize(2 * size);
-  copyForm_.resize(2 * size);
   copyNumbers_.clear();
   copySpans_.clear();
-  const unsigned char* const in = reinterpret_cast<const unsigned char*>(value.data());
+  // value_ holds the value with a NUL after it, which ends a search word as
+  // the end does.
+  const unsigned char* const in = reinterpret_cast<const unsigned char*>(value_.data());
   char* const out = copy_.data();
-  char* const form = copyForm_.data();
   size_t n = 0;
   char last = '\0';
   uint8_t kinds = 0;
@@ -392,7 +416,7 @@ bool NameParser::copyWithWords(std::string_view value) {
           copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
           inWord = false;
         }
-        out[n] = form[n] = ' ';
+        out[n] = ' ';
         ++n;
       }
       if (!inWord) {
@@ -403,23 +427,21 @@ bool NameParser::copyWithWords(std::string_view value) {
       ++found;
       const size_t start = n;
       uint64_t h = kHashBasis;
+      uint8_t kind = kCopyKinds[c];
       do {
-        kinds |= kCopyKinds[c];
-        out[n] = static_cast<char>(c);
-        const char f = kSearchChars[c];
-        form[n] = f;
-        ++n;
-        h = hashStep(h, f);
-        c = ++i < size ? in[i] : ' ';
-      } while (kCopyKinds[c] != kSpecial);
-      copyNumbers_.push_back(words_.lookup(std::string_view(form + start, n - start), h));
+        kinds |= kind;
+        out[n++] = static_cast<char>(c);
+        h = hashStep(h, kSearchChars[c]);
+        c = in[++i];
+        kind = kCopyKinds[c];
+      } while (kind != kSpecial);
+      copyNumbers_.push_back(words_.lookupSearchForm(out + start, n - start, h));
       last = static_cast<char>(in[i - 1]);
       continue;
     }
     // A blank (one a comma gives too) or NUL ends the text's word; a period
     // ends only the search word, with a blank before it after a period.
     bool put = true;
-    char f = ' ';
     if (c == ',') {
       put = i + 1 < size && in[i + 1] != ' ' && last != ' ';
       c = ' ';
@@ -429,7 +451,7 @@ bool NameParser::copyWithWords(std::string_view value) {
         copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
         inWord = false;
       }
-      out[n] = form[n] = ' ';
+      out[n] = ' ';
       ++n;
     }
     if (put) {
@@ -445,12 +467,9 @@ bool NameParser::copyWithWords(std::string_view value) {
           copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
           inWord = false;
         }
-        f = static_cast<char>(c);
         nul |= c == '\0';
       }
-      out[n] = static_cast<char>(c);
-      form[n] = f;
-      ++n;
+      out[n++] = static_cast<char>(c);
       last = static_cast<char>(c);
     }
     ++i;
@@ -468,7 +487,6 @@ bool NameParser::copyWithWords(std::string_view value) {
   while (lead < n && out[lead] == ' ') ++lead;
   if (lead > 0) {
     std::memmove(out, out + lead, n - lead);
-    std::memmove(form, form + lead, n - lead);
     n -= lead;
     for (NameText::Span& w : copySpans_) {
       w.begin -= static_cast<uint32_t>(lead);
@@ -476,7 +494,6 @@ bool NameParser::copyWithWords(std::string_view value) {
     }
   }
   copy_.resize(n);
-  copyForm_.resize(n);
   return true;
 }
 

@@ -40,6 +40,9 @@ class NameWords {
   uint32_t add(std::string_view word);
   uint32_t lookup(std::string_view word) const { return lookup(word, hash(word)); }
   uint32_t lookup(std::string_view word, uint64_t hash) const;
+  // The same for the search form of `text` (single-byte: its bytes through
+  // searchChar), `hash` being that form's.
+  uint32_t lookupSearchForm(const char* text, size_t size, uint64_t hash) const;
   size_t size() const { return spans_.size(); }
 
   static uint64_t hash(std::string_view word);
