@@ -108,7 +108,8 @@ uint64_t NameWords::hash(std::string_view word) {
   return h;
 }
 
-uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
+template <class Map>
+uint32_t NameWords::find(const char* text, size_t size, uint64_t h, Map map) const {
   if (slots_.empty()) return kUnknown;
   const size_t mask = slots_.size() - 1;
   for (size_t at = slotOf(h, slots_.size());; at = (at + 1) & mask) {
@@ -116,24 +117,16 @@ uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
     if (s.number == kUnknown) return kUnknown;
     if (s.hash != h) continue;
     const Span& w = spans_[s.number];
-    if (w.size == word.size() &&
-        sameChars(chars_.data() + w.begin, word.data(), w.size, [](char c) { return c; }))
-      return s.number;
+    if (w.size == size && sameChars(chars_.data() + w.begin, text, size, map)) return s.number;
   }
 }
 
+uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
+  return find(word.data(), word.size(), h, [](char c) { return c; });
+}
+
 uint32_t NameWords::lookupSearchForm(const char* text, size_t size, uint64_t h) const {
-  if (slots_.empty()) return kUnknown;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = slotOf(h, slots_.size());; at = (at + 1) & mask) {
-    const Slot& s = slots_[at];
-    if (s.number == kUnknown) return kUnknown;
-    if (s.hash != h) continue;
-    const Span& w = spans_[s.number];
-    if (w.size == size && sameChars(chars_.data() + w.begin, text, size,
-                                    [](char c) { return kSearchChars[static_cast<unsigned char>(c)]; }))
-      return s.number;
-  }
+  return find(text, size, h, [](char c) { return kSearchChars[static_cast<unsigned char>(c)]; });
 }
 
 uint32_t NameWords::add(std::string_view word) {

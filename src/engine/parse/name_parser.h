@@ -56,6 +56,9 @@ class NameWords {
     uint32_t begin, size;  // into chars_
   };
   void grow();
+  // The number of the word whose characters through `map` are `text`.
+  template <class Map>
+  uint32_t find(const char* text, size_t size, uint64_t hash, Map map) const;
 
   std::string chars_;
   std::vector<Span> spans_;
