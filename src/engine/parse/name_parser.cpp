@@ -400,23 +400,26 @@ bool NameParser::copyWithWords(std::string_view value) {
   bool inWord = false;
   uint32_t wordBegin = 0;
   int found = 0;
+  auto endWord = [&] {
+    if (!inWord) return;
+    agree &= found == 1;
+    copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
+    inWord = false;
+  };
+  auto startWord = [&] {
+    if (inWord) return;
+    inWord = true;
+    wordBegin = static_cast<uint32_t>(n);
+    found = 0;
+  };
   for (size_t i = 0; i < size;) {
     unsigned char c = in[i];
     if (kCopyKinds[c] != kSpecial) {
       if (last == '.') {  // a blank first, which ends the text's word
-        if (inWord) {
-          agree &= found == 1;
-          copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
-          inWord = false;
-        }
-        out[n] = ' ';
-        ++n;
+        endWord();
+        out[n++] = ' ';
       }
-      if (!inWord) {
-        inWord = true;
-        wordBegin = static_cast<uint32_t>(n);
-        found = 0;
-      }
+      startWord();
       ++found;
       const size_t start = n;
       uint64_t h = kHashBasis;
@@ -439,27 +442,14 @@ bool NameParser::copyWithWords(std::string_view value) {
       put = i + 1 < size && in[i + 1] != ' ' && last != ' ';
       c = ' ';
     } else if (c != ' ' && last == '.') {
-      if (inWord) {
-        agree &= found == 1;
-        copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
-        inWord = false;
-      }
-      out[n] = ' ';
-      ++n;
+      endWord();
+      out[n++] = ' ';
     }
     if (put) {
       if (c == '.') {
-        if (!inWord) {
-          inWord = true;
-          wordBegin = static_cast<uint32_t>(n);
-          found = 0;
-        }
+        startWord();
       } else {
-        if (inWord) {
-          agree &= found == 1;
-          copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
-          inWord = false;
-        }
+        endWord();
         nul |= c == '\0';
       }
       out[n++] = static_cast<char>(c);
@@ -468,10 +458,7 @@ bool NameParser::copyWithWords(std::string_view value) {
     ++i;
   }
   if (kinds & kOpener) return false;
-  if (inWord) {
-    agree &= found == 1;
-    copySpans_.push_back({wordBegin, static_cast<uint32_t>(n)});
-  }
+  endWord();
   copyAgree_ = agree;
   copyHasNul_ = nul;
   // Trimmed: words keep their spans, moved with the text.
