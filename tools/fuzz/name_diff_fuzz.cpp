@@ -55,14 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int kFormats[] = {1, 2, 5, 6, 7, 8, 10, 11, 12, 13, 14, 3};
   std::string got, want;
   auto compare = [&](const std::string& value, int part, int format, bool asView) {
-    bool gotFound;
-    if (asView) {
-      std::string_view view;
-      gotFound = fast.parse(value, part, format, view);
-      got.assign(view);
-    } else {
-      gotFound = fast.parse(value, part, format, got);
-    }
+    const bool gotFound = ac::reference::parseEitherForm(fast, value, part, format, asView, got);
     const bool wantFound = plain.parse(value, part, format, want);
     if (gotFound != wantFound || got != want) differ(value, part, format, got, want);
   };

@@ -154,14 +154,7 @@ void compareOn(const NameTables& tables, std::mt19937& rng, int values, DiffCoun
   const reference::NameParser plain(tables);
   std::string got, want;
   auto compare = [&](const std::string& value, int part, int format, bool asView) {
-    bool gotFound;
-    if (asView) {
-      std::string_view view;
-      gotFound = fast.parse(value, part, format, view);
-      got.assign(view);
-    } else {
-      gotFound = fast.parse(value, part, format, got);
-    }
+    const bool gotFound = reference::parseEitherForm(fast, value, part, format, asView, got);
     const bool wantFound = plain.parse(value, part, format, want);
     ASSERT_EQ(gotFound, wantFound) << "'" << value << "' part " << part << " format " << format;
     ASSERT_EQ(got, want) << "'" << value << "' part " << part << " format " << format;

@@ -358,4 +358,13 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   return !result.empty();
 }
 
+bool parseEitherForm(ac::NameParser& parser, std::string_view value, int part, int formatCode, bool asView,
+                     std::string& result) {
+  if (!asView) return parser.parse(value, part, formatCode, result);
+  std::string_view view;
+  const bool found = parser.parse(value, part, formatCode, view);
+  result.assign(view);
+  return found;
+}
+
 }  // namespace ac::reference

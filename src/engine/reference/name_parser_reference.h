@@ -32,4 +32,9 @@ class NameParser {
   Table separators_, suffixes_, distinctSuffixes_, salutations_;
 };
 
+// What the conversion's parser gives for one part, through the form that
+// hands back a string or the one that hands back a view of what it kept.
+bool parseEitherForm(ac::NameParser& parser, std::string_view value, int part, int formatCode, bool asView,
+                     std::string& result);
+
 }  // namespace ac::reference
