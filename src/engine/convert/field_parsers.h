@@ -41,12 +41,17 @@ class FieldParsers {
   // code of a format that has one. Names always are.
   bool parse(const FieldMatchup& m, const InputField& f, std::string_view v, std::string_view& result,
              bool& understood);
+  // The values of another record follow. Within one record a value is known
+  // again by where it stands (the targets of one input field get the same
+  // view of the line), so what a parser made of it is not compared by text.
+  void nextRecord() { ++record_; }
 
  private:
   template <class Elements>
   struct LastValue {
+    explicit LastValue(const uint64_t& record) : record_(record) {}
     bool holds(std::string_view v, int formatCode) const {
-      return valid && formatCode == format && v == value;
+      return valid && kept == record_ && formatCode == format && v.data() == data && v.size() == size;
     }
     void keep(std::string_view v, int formatCode, Elements e) {
       keep(v, formatCode);
@@ -55,21 +60,27 @@ class FieldParsers {
     // For elements already made in place.
     void keep(std::string_view v, int formatCode) {
       valid = true;
-      value = v;
+      kept = record_;
+      data = v.data();
+      size = v.size();
       format = formatCode;
     }
+    const uint64_t& record_;
     bool valid = false;
-    std::string value;
+    uint64_t kept = 0;
+    const char* data = nullptr;
+    size_t size = 0;
     int format = 0;
     Elements elements;
   };
 
   NameParser names_;
   int runDate_;
-  int zip4Field_ = 0;  // the input field ZIP4EXT is matched to, 0 for none
-  LastValue<CityStateZip> place_;
+  int zip4Field_ = 0;    // the input field ZIP4EXT is matched to, 0 for none
+  uint64_t record_ = 0;  // before the kept values, which read it
+  LastValue<CityStateZip> place_{record_};
   CityStateZipScratch placeScratch_;
-  LastValue<PhoneNumber> phone_;
+  LastValue<PhoneNumber> phone_{record_};
   std::string text_;  // the last date
 };
 

@@ -118,6 +118,7 @@ class RecordMaker {
   // the two cannot disagree.
   template <class Sink>
   void forEachValue(const ValueViews& lineValues, Sink&& sink) {
+    parsers_.nextRecord();
     const Target* const targets = targets_.data();
     const size_t n = targets_.size();
     for (size_t j = 0; j < n; ++j) {
