@@ -337,6 +337,13 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
       {"Albany, New Carolina 12207", 1, "Albany New", "Carolina", "12207"},
       // Without a city the words before a state name are part of the state.
       {"Raleigh, North Carolina 27601", 3, "", "Raleigh North Carolina", "27601"},
+      {"  St.Paul,  MN 55101", 3, "", "St Paul  MN", "55101"},
+      // Two letters with nothing of a city before them are the city.
+      {", NV 89501", 1, "NV", "", "89501"},
+      {std::string("\0 NV 89501", 10), 1, std::string("\0 NV", 4), "", "89501"},
+      // A period or comma alone is a word, which the dotted reading counts apart.
+      {", A. B , NY 12345", 1, "A B", ", NY", "12345"},
+      {"X.,A. B NY 12345", 1, "X  A", "B NY", "12345"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
@@ -360,6 +367,7 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
       {"Springfield, IL 62704-1234", 1, false, "62704-1234", ""},
       {"IL 62704-1234", 3, true, "62704", "1234"},
       {"Springfield, IL 62704-1234", 2, true, "", ""},  // format 2 gives no ZIP
+      {"Springfield, IL 62704-1234", 3, true, "62704", "1234"},
       {"Springfield, IL 62704", 1, true, "62704", ""},
       // Nine digits are a ZIP+4 code written without its hyphen.
       {"Springfield, IL 627041234", 1, true, "62704", "1234"},
