@@ -341,6 +341,74 @@ void dropCommasAndPeriods(std::string& text) {
   text.assign(kept);
 }
 
+// No state name ends in a word of two letters, so one before the ZIP code
+// never ends a name: the plain shape below needs no look at the table.
+static_assert(kNamesByLastWord.start[2] == kNamesByLastWord.start[3]);
+
+// The commonest value, "City[,] ST 12345[-6789]": a city whose every period
+// or comma ends a word of it, a blank, two letters, a blank, a ZIP or ZIP+4
+// code. The full path makes the two letters the state (no name, no dotted
+// reading) and drops the city's periods and commas; this reaches the same in
+// one pass over the city. False for any other value, with `e` to be made again.
+bool plainElements(std::string_view value, const CityStateZipFormat& format, bool splitZip4,
+                   CityStateZip& e) {
+  const size_t n = value.size();
+  const size_t zipSize = n >= 10 && value[n - 5] == '-' ? 10 : 5;
+  if (n < zipSize + 5) return false;  // a city, a blank, two letters, a blank
+  const std::string_view zip = value.substr(n - zipSize);
+  if (zipSize == 10 ? !isZipPlus4(zip) : !digits(zip, 5, 5)) return false;
+  const size_t st = n - zipSize - 3;
+  if (value[st - 1] != ' ' || !isLetter(value[st]) || !isLetter(value[st + 1]) || value[st + 2] != ' ')
+    return false;
+  const std::string_view city = value.substr(0, st - 1);
+  // Without a city the words before the state are the state.
+  std::string& out = format.city ? e.city : e.state;
+  out.resize(city.size());
+  char* o = out.data();
+  size_t k = 0;
+  char before = ' ';
+  for (size_t i = 0; i < city.size(); ++i) {
+    const char c = city[i];
+    if (isPunctuation(c)) {
+      // One after a blank or another would be a word alone, which the
+      // dotted reading counts apart.
+      if (before == ' ' || isPunctuation(before)) return false;
+      if (i + 1 < city.size() && city[i + 1] != ' ') o[k++] = ' ';
+    } else if (c == '\0') {
+      return false;  // a word break the trimming does not take
+    } else {
+      o[k++] = c;
+    }
+    before = c;
+  }
+  size_t end = k;
+  while (end > 0 && o[end - 1] == ' ') --end;
+  if (end == 0) return false;  // no city: the two letters would be it
+  size_t begin = 0;
+  while (o[begin] == ' ') ++begin;
+  const std::string_view state = value.substr(st, 2);
+  if (format.city) {
+    out.resize(end);
+    e.state.assign(state);
+  } else {
+    out.resize(k);
+    out.append(1, ' ').append(state);
+    e.city.clear();
+  }
+  if (begin > 0) out.erase(0, begin);
+  if (!format.zip) {
+    e.zip.clear();
+    e.zip4.clear();
+  } else if (splitZip4 && zipSize == 10) {
+    e.zip.assign(zip.substr(0, 5));
+    e.zip4.assign(zip.substr(6));
+  } else {
+    e.zip.assign(zip);
+    e.zip4.clear();
+  }
+  return true;
+}
+
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -364,11 +432,12 @@ CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool s
 
 void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4, CityStateZipScratch& s,
                           CityStateZip& e) {
+  const CityStateZipFormat* format = findCityStateZipFormat(formatCode);
+  if (format && plainElements(value, *format, splitZip4, e)) return;
   e.city.clear();
   e.state.clear();
   e.zip.clear();
   e.zip4.clear();
-  const CityStateZipFormat* format = findCityStateZipFormat(formatCode);
   if (!format) return;
   // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
   workingCopy(value, s);

@@ -322,6 +322,7 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
       {"Winston-Salem, NC. 27101", 1, "Winston-Salem", "NC", "27101"},
       {"Mt. Vernon  NY", 2, "Mt Vernon", "NY", ""},
       {"Boston,MA 02101-1234", 1, "Boston", "MA", "02101-1234"},
+      {"Reno NV\t89501", 1, "Reno", "", "NV\t89501"},  // a tab is no blank
       {"Los Angeles,CA 99141", 2, "Los Angeles", "CA", ""},
       {"CA 99141-1234", 3, "", "CA", "99141-1234"},
       {"New York NY", 3, "", "New York NY", ""},
@@ -337,6 +338,13 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
       {"Albany, New Carolina 12207", 1, "Albany New", "Carolina", "12207"},
       // Without a city the words before a state name are part of the state.
       {"Raleigh, North Carolina 27601", 3, "", "Raleigh North Carolina", "27601"},
+      {"  St.Paul,  MN 55101", 3, "", "St Paul  MN", "55101"},
+      // Two letters with nothing of a city before them are the city.
+      {"  NV 89501", 1, "NV", "", "89501"},
+      {std::string("\0 NV 89501", 10), 1, std::string("\0 NV", 4), "", "89501"},
+      // A period or comma alone is a word, which the dotted reading counts apart.
+      {", A. B , NY 12345", 1, "A B", ", NY", "12345"},
+      {"X.,A. B NY 12345", 1, "X  A", "B NY", "12345"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
@@ -360,6 +368,7 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
       {"Springfield, IL 62704-1234", 1, false, "62704-1234", ""},
       {"IL 62704-1234", 3, true, "62704", "1234"},
       {"Springfield, IL 62704-1234", 2, true, "", ""},  // format 2 gives no ZIP
+      {"Springfield, IL 62704-1234", 3, true, "62704", "1234"},
       {"Springfield, IL 62704", 1, true, "62704", ""},
       // Nine digits are a ZIP+4 code written without its hyphen.
       {"Springfield, IL 627041234", 1, true, "62704", "1234"},
@@ -389,6 +398,8 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
 TEST(PlaceParserTest, KeptElementsGiveWhatAFreshSplitGives) {
   const std::vector<std::pair<std::string, int>> values = {
       {"Springfield, IL 62704-1234", 1},
+      {"Reno, NV 89501", 1},
+      {"Reno NV 89501", 3},
       {"Norfolk, Virginia", 2},
       {"North Carolina 27601", 3},
       {"Washington, D.C. 20001", 1},
