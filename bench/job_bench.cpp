@@ -18,7 +18,8 @@
 // (scan, delimited pass, conversion: two reads) runs through the engine in a
 // child process of its own, so its peak memory is its own, and gives the
 // phase times. Each figure is the best of the runs, the one least disturbed
-// by the machine's other work; both import files must be the same bytes.
+// by the machine's other work; both import files must be the same bytes, on
+// one core and on every core.
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -456,6 +457,7 @@ int main(int argc, char** argv) {
     return f;
   };
   const Figures all = figures(Cores::kAll);
+  const uint64_t everyCore = checksum(dir / "BATCH.TXT");
   const Figures one = figures(Cores::kOne);
   const Run& job = all.job;
 
@@ -497,9 +499,10 @@ int main(int argc, char** argv) {
   std::printf("  output %.1f MB, FNV-1a %016llx (the same for every build that converts alike)\n",
               static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6,
               static_cast<unsigned long long>(screens));
-  if (batch != screens) {
-    std::printf("  the batch program's import file differs: FNV-1a %016llx\n",
-                static_cast<unsigned long long>(batch));
+  if (batch != screens || batch != everyCore) {
+    std::printf(
+        "  the batch program's import file differs: FNV-1a %016llx on one core, %016llx on every core\n",
+        static_cast<unsigned long long>(batch), static_cast<unsigned long long>(everyCore));
     return 1;
   }
   return 0;
