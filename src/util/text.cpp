@@ -61,18 +61,6 @@ std::string trimChar(std::string_view source, char mode, char c) {
   return std::string(trimView(source, mode, c));
 }
 
-std::string_view trimView(std::string_view source, char mode, char c) {
-  bool left = mode == 'L' || mode == 'l' || mode == 'B' || mode == 'b';
-  bool right = mode == 'T' || mode == 't' || mode == 'B' || mode == 'b';
-  size_t begin = 0;
-  size_t end = source.size();
-  if (left)
-    while (begin < end && source[begin] == c) ++begin;
-  if (right)
-    while (end > begin && source[end - 1] == c) --end;
-  return source.substr(begin, end - begin);
-}
-
 int wordCount(std::string_view s) {
   int count = 0;
   forEachWord(s, [&](const WordSpan&) {

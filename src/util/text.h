@@ -23,8 +23,31 @@ void trimBlanks(std::string& s);
 // Removes runs of `c`: mode 'L'/'l' at the start, 'T'/'t' at the end, 'B'/'b'
 // at both ends; any other mode copies unchanged.
 std::string trimChar(std::string_view source, char mode, char c);
-// trimChar as a view into `source`, for callers that need no copy.
-std::string_view trimView(std::string_view source, char mode, char c);
+// trimChar as a view into `source`, for callers that need no copy. Inline:
+// the parsers call it once or more per value, with a constant mode.
+inline std::string_view trimView(std::string_view source, char mode, char c) {
+  const bool left = mode == 'L' || mode == 'l' || mode == 'B' || mode == 'b';
+  const bool right = mode == 'T' || mode == 't' || mode == 'B' || mode == 'b';
+  size_t begin = 0;
+  size_t end = source.size();
+  if (left)
+    while (begin < end && source[begin] == c) ++begin;
+  if (right)
+    while (end > begin && source[end - 1] == c) --end;
+  return source.substr(begin, end - begin);
+}
+// Every period and comma of `in[0, size)` goes: one that ends a word (a blank
+// or the end follows) with nothing in its place, any other as a blank. Written
+// to `out`, which may be `in`; returns the length written.
+inline size_t dropCommasAndPeriods(const char* in, size_t size, char* out) {
+  size_t n = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const char c = in[i];
+    if (c != ',' && c != '.') out[n++] = c;
+    else if (i + 1 < size && in[i + 1] != ' ') out[n++] = ' ';
+  }
+  return n;
+}
 
 int wordCount(std::string_view s);
 // Word n (1-based), or empty when there is none.

@@ -2,29 +2,6 @@
 
 namespace ac {
 
-namespace {
-
-// The element of `part`, as the parsers' *Part functions give it, without a copy.
-std::string_view placePart(const CityStateZip& e, int part) {
-  switch (part) {
-    case 1: return e.city;
-    case 2: return e.state;
-    case 3: return e.zip;
-    case 0: return e.zip4;
-    default: return {};
-  }
-}
-
-std::string_view phoneNumberPart(const PhoneNumber& e, int part) {
-  switch (part) {
-    case 1: return e.area;
-    case 2: return e.number;
-    default: return {};
-  }
-}
-
-}  // namespace
-
 bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string_view v,
                          std::string_view& result, bool& understood) {
   understood = true;
@@ -41,7 +18,7 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
         cityStateZipElements(v, f.formatCode, splitZip4, placeScratch_, place_.elements);
         place_.keep(v, key);
       }
-      result = placePart(place_.elements, m.part);
+      result = cityStateZipPart(place_.elements, m.part);
       if (m.part == part::kZip) {
         const CityStateZipFormat* format = findCityStateZipFormat(f.formatCode);
         understood = !format || !format->zip || !place_.elements.zip.empty();
@@ -61,7 +38,7 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
         phoneElements(v, phone_.elements);
         phone_.keep(v, 0);
       }
-      result = phoneNumberPart(phone_.elements, m.part);
+      result = phonePart(phone_.elements, m.part);
       understood = !phone_.elements.number.empty();
       return !result.empty();
     default: result = {}; return false;

@@ -18,10 +18,7 @@ namespace {
       raw.size() <= static_cast<size_t>(kValueMax) ? raw.size() : charBytes(raw, kValueMax, charset);
   if (cut && keep < raw.size() && raw.find_first_not_of(' ', keep) != std::string_view::npos)
     cut->push_back(static_cast<int>(out.size()) + 1);
-  size_t begin = 0, end = keep;
-  while (begin < end && raw[begin] == ' ') ++begin;
-  while (end > begin && raw[end - 1] == ' ') --end;
-  out.push_back(raw.substr(begin, end - begin));
+  out.push_back(trimView(raw.substr(0, keep), 'B', ' '));
 }
 
 int refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,

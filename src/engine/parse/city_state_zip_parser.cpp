@@ -322,24 +322,12 @@ size_t stateNameAt(const CityStateZipScratch& s, bool afterZip) {
   return before > 0 && s.copy[before - 1] == ',' ? at : std::string::npos;
 }
 
-// A period or comma that ends a word goes, any other becomes a blank; then
-// the blanks at either end go. In place in `text[0, size)`.
-std::string_view dropCommasAndPeriods(char* text, size_t size) {
-  size_t out = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const char c = text[i];
-    if (!isPunctuation(c)) text[out++] = c;
-    else if (i + 1 < size && text[i + 1] != ' ') text[out++] = ' ';
-  }
-  size_t begin = 0;
-  while (out > 0 && text[out - 1] == ' ') --out;
-  while (begin < out && text[begin] == ' ') ++begin;
-  return {text + begin, out - begin};
+// dropCommasAndPeriods, then the blanks at either end go. In place in
+// `text[0, size)`.
+std::string_view withoutPunctuation(char* text, size_t size) {
+  return trimView({text, dropCommasAndPeriods(text, size, text)}, 'B', ' ');
 }
-void dropCommasAndPeriods(std::string& text) {
-  const std::string_view kept = dropCommasAndPeriods(text.data(), text.size());
-  text.assign(kept);
-}
+void withoutPunctuation(std::string& text) { text.assign(withoutPunctuation(text.data(), text.size())); }
 
 // No state name ends in a word of two letters, so one before the ZIP code
 // never ends a name: the plain shape below needs no look at the table.
@@ -409,12 +397,6 @@ bool plainElements(std::string_view value, const CityStateZipFormat& format, boo
   return true;
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
-}
-
 }  // namespace
 
 const CityStateZipFormat* findCityStateZipFormat(int formatCode) {
@@ -457,7 +439,7 @@ void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4
     stateName = true;
     cityEnd = at;
   }
-  const std::string_view rest = dropCommasAndPeriods(s.copy.data(), cityEnd);
+  const std::string_view rest = withoutPunctuation(s.copy.data(), cityEnd);
   // The last word of the rest, and whether it has more than that one.
   size_t lastEnd = rest.size();
   while (lastEnd > 0 && isWordBreak(rest[lastEnd - 1])) --lastEnd;
@@ -478,12 +460,12 @@ void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4
   } else if (stateName) {
     // Without a city the state is all that the value holds before its ZIP code.
     e.state.insert(0, 1, ' ').insert(0, rest);
-    dropCommasAndPeriods(e.state);
+    withoutPunctuation(e.state);
   } else if (format->city) {
     if (more) {
       e.state.assign(rest.substr(lastBegin, lastEnd - lastBegin));
       // The city keeps the blanks between its words; only its ends are stripped.
-      e.city.assign(trimmed(rest.substr(0, lastBegin)));
+      e.city.assign(trimView(rest.substr(0, lastBegin), 'B', ' '));
     } else {
       e.city.assign(rest);
     }
@@ -492,14 +474,18 @@ void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4
   }
 }
 
-bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result) {
+std::string_view cityStateZipPart(const CityStateZip& elements, int part) {
   switch (part) {
-    case 1: result = elements.city; break;
-    case 2: result = elements.state; break;
-    case 3: result = elements.zip; break;
-    case 0: result = elements.zip4; break;
-    default: result.clear(); break;
+    case 1: return elements.city;
+    case 2: return elements.state;
+    case 3: return elements.zip;
+    case 0: return elements.zip4;
+    default: return {};
   }
+}
+
+bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result) {
+  result.assign(cityStateZipPart(elements, part));
   return !result.empty();
 }
 

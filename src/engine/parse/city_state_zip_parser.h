@@ -52,6 +52,8 @@ struct CityStateZipScratch {
 // As above, into `elements` (whose strings keep their space) with `scratch`.
 void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4,
                           CityStateZipScratch& scratch, CityStateZip& elements);
+// The element of `part` in `elements`; empty where there is none.
+std::string_view cityStateZipPart(const CityStateZip& elements, int part);
 // True when `elements` hold the element of `part`, which goes to `result`.
 bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result);
 // The element of `part` in `value`, stripped, in `result`; false when there is

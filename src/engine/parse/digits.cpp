@@ -1,7 +1,5 @@
 #include "engine/parse/digits.h"
 
-#include <algorithm>
-
 namespace ac {
 
 void toDigitsOnly(std::string& text) {

@@ -52,24 +52,10 @@ inline size_t slotOf(uint64_t hash, size_t capacity) {
   return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> 40) & (capacity - 1);
 }
 
-std::string_view withoutBlanksAtEnds(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.substr(begin, end - begin);
-}
-
 // dropCommasAndPeriods of `text`, as `out`.
 void assignWithoutCommasAndPeriods(std::string_view text, std::string& out) {
   out.resize(text.size());
-  char* const o = out.data();
-  size_t n = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != ',' && c != '.') o[n++] = c;
-    else if (i + 1 < text.size() && text[i + 1] != ' ') o[n++] = ' ';
-  }
-  out.resize(n);
+  out.resize(dropCommasAndPeriods(text.data(), text.size(), out.data()));
 }
 
 void deleteLastWord(NameText& text) { text.erase(text.count(), 1); }
@@ -952,7 +938,7 @@ void NameParser::keepParts(int formatCode) {
   auto keepBuilt = [&](int part) {
     const size_t i = static_cast<size_t>(part - kLastPart);
     kept_[i].swap(element_);  // what element_ holds is the part's own
-    keptViews_[i] = withoutBlanksAtEnds(kept_[i]);
+    keptViews_[i] = trimView(kept_[i], 'B', ' ');
   };
   salutationElement();
   keepBuilt(kSalutationPart);
@@ -961,7 +947,7 @@ void NameParser::keepParts(int formatCode) {
   removeSalutationsAndSuffixes();
   for (int part = kLastPart; part <= kFirstPart; ++part) {
     const size_t i = static_cast<size_t>(part - kLastPart);
-    const std::string_view element = withoutBlanksAtEnds(nameElement(part, formatCode));
+    const std::string_view element = trimView(nameElement(part, formatCode), 'B', ' ');
     const char* const built = element_.data();
     const bool inCopy = !(std::less_equal<const char*>()(built, element.data()) &&
                           std::less<const char*>()(element.data(), built + element_.size()));
@@ -997,7 +983,7 @@ bool NameParser::parsePart(int part, int formatCode, std::string& result) {
       break;
     default: break;
   }
-  return finishPart(part, withoutBlanksAtEnds(element), result);
+  return finishPart(part, trimView(element, 'B', ' '), result);
 }
 
 // The salutations that open the name, else the first one found, in element_.
@@ -1027,7 +1013,7 @@ bool NameParser::finishPart(int part, std::string_view element, std::string& res
     result.assign(element);
     if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result, false);
   }
-  const std::string_view kept = withoutBlanksAtEnds(result);
+  const std::string_view kept = trimView(result, 'B', ' ');
   if (kept.size() != result.size()) {
     const size_t from = static_cast<size_t>(kept.data() - result.data()), size = kept.size();
     result.erase(0, from);
@@ -1063,16 +1049,7 @@ void commasToBlanks(std::string& text, bool alsoPeriods) {
 }
 
 void dropCommasAndPeriods(std::string& text) {
-  size_t out = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != ',' && c != '.') {
-      text[out++] = c;
-    } else if (i + 1 < text.size() && text[i + 1] != ' ') {
-      text[out++] = ' ';
-    }
-  }
-  text.resize(out);
+  text.resize(dropCommasAndPeriods(text.data(), text.size(), text.data()));
 }
 
 int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber, Charset charset) {

@@ -46,12 +46,6 @@ void usNumber(std::string_view value, PhoneNumber& e) {
   e.area.assign(area);
 }
 
-std::string_view trimmed(std::string_view v) {
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  return v;
-}
-
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Where an extension at the end of the value begins (x12, ext. 5,
@@ -87,11 +81,11 @@ std::string singleBlanks(std::string_view text) {
 // rest is a foreign number, written as it stands, when it starts with + and a
 // country code other than 1, or with 0 or + and no US reading.
 void phoneElements(std::string_view value, PhoneNumber& e) {
-  value = trimmed(value);
+  value = trimView(value, 'B', ' ');
   std::string_view extension;
   if (const size_t at = extensionAt(value); at != std::string_view::npos) {
     extension = value.substr(at);
-    value = trimmed(value.substr(0, at));
+    value = trimView(value.substr(0, at), 'B', ' ');
   }
   const bool foreignCode = value.size() > 1 && value[0] == '+' && isDigit(value[1]) && value[1] != '1';
   if (foreignCode) {
@@ -114,12 +108,16 @@ PhoneNumber phoneElements(std::string_view value) {
   return e;
 }
 
-bool phonePart(const PhoneNumber& elements, int part, std::string& result) {
+std::string_view phonePart(const PhoneNumber& elements, int part) {
   switch (part) {
-    case 1: result = elements.area; break;
-    case 2: result = elements.number; break;
-    default: result.clear(); break;
+    case 1: return elements.area;
+    case 2: return elements.number;
+    default: return {};
   }
+}
+
+bool phonePart(const PhoneNumber& elements, int part, std::string& result) {
+  result.assign(phonePart(elements, part));
   return !result.empty();
 }
 

@@ -15,6 +15,8 @@ struct PhoneNumber {
 PhoneNumber phoneElements(std::string_view value);
 // The same into `e`, whose strings keep their room from value to value.
 void phoneElements(std::string_view value, PhoneNumber& e);
+// The element of `part` in `elements`; empty where there is none.
+std::string_view phonePart(const PhoneNumber& elements, int part);
 // True when `elements` hold the element of `part`, which goes to `result`.
 bool phonePart(const PhoneNumber& elements, int part, std::string& result);
 // The element of `part` in `value` in `result`; false when there is none.
