@@ -6,9 +6,7 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
                          std::string_view& result, bool& understood) {
   understood = true;
   switch (m.kind) {
-    case FieldKind::kName: {
-      return names_.parse(v, m.part, f.formatCode, result);
-    }
+    case FieldKind::kName: return names_.parse(v, m.part, f.formatCode, result);
     case FieldKind::kCityStateZip: {
       const bool splitZip4 = zip4Field_ != 0 && m.inputFieldNumber == zip4Field_;
       // The split is part of what is kept: another field may give the same value.

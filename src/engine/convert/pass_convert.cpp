@@ -165,15 +165,11 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
       const LineBatch::Line& l = b.lines[i];
       if (b.stopLine && l.number >= b.stopLine) break;
       s.line.assign(b.textOf(l));
-      bool open = false;
       // One split serves both: the pass splits in the PC set, but the set
       // changes only where a long value is cut, never whether a line splits,
       // into how many values, or whether its first value opens a comment.
-      const int status = splitDelimitedViews(s.line, &b.passLog, s.values, l.number, separator, surround,
-                                             charset, &s.cut, b.asWrittenOf(l), &open);
-      const Found kind = status != 0                    ? (open ? Found::kOpen : Found::kRefused)
-                         : isComment(s.values, comment) ? Found::kComment
-                                                        : Found::kValues;
+      const Found kind = splitForPass(s.line, &b.passLog, s.values, l.number, separator, surround, comment,
+                                      charset, &s.cut, b.asWrittenOf(l));
       const uint32_t values = static_cast<uint32_t>(s.values.size());
       if (kind == Found::kValues) s.maker->appendSplit(s.values, s.cut, l.number, b.records, b.log);
       b.done.push_back({l.number, kind, values, static_cast<uint32_t>(i), b.passLog.size(), b.records.size(),
@@ -186,45 +182,19 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   std::string nextLine, joined;
   auto joinRecord = [&](int32_t n, std::string_view first, std::string& records, std::string& log,
                         std::vector<OutputMark>& marks) {
-    RecordJoin join(first, separator, surround, valuesMax);
-    joined.assign(first);
-    for (int32_t m = n + 1; m <= lines.lineCount && m != headerRecord; ++m) {
-      LineEntry* e = LineIndexGet(lines, m);
-      if (!e) {
-        stopped = true;
-        return false;
-      }
-      const uint16_t length = e->length;
-      ReadLineAsWritten(lines, *e, nextLine);
-      if (lines.inputChanged) {
-        stopLine = m;
-        stopped = true;
-        return false;
-      }
-      const RecordJoin::State state = join.add(nextLine);
-      if (state == RecordJoin::State::kRefused) return false;
-      // The last line's trailing blanks are no part of the record.
-      appendJoinedLine(joined, state == RecordJoin::State::kOpen
-                                   ? std::string_view(nextLine)
-                                   : std::string_view(nextLine).substr(0, length));
-      if (state == RecordJoin::State::kOpen) continue;
-      const bool commentRecord = isComment(join.values(), comment);
-      if (commentRecord) {
-        if (LineIndexMarkSkip(lines, n) != 0) stopped = true;
-      } else {
-        most = std::max(most, join.values().size());
-      }
-      for (int32_t k = n + 1; k <= m && !stopped; ++k)
-        if (LineIndexMarkSkip(lines, k, kJoinedLine) != 0) stopped = true;
-      joinedThrough = m;
-      if (!commentRecord && !stopped && !writer.failed()) {
-        joinedMaker.convert(joined, n, records, log, first);
-        lastConverted = n;
-        marks.push_back({n, records.size(), log.size()});
-      }
-      return true;
+    const RecordAcross r = joinRecordAcross(lines, n, first, separator, surround, comment, headerRecord,
+                                            valuesMax, nextLine, &joined);
+    if (r.changedAt) stopLine = r.changedAt;
+    if (r.end == RecordAcross::End::kStopped || r.markFailed) stopped = true;
+    if (r.end != RecordAcross::End::kTaken) return false;
+    if (!r.comment) most = std::max(most, r.values);
+    joinedThrough = r.lastLine;
+    if (!r.comment && !stopped && !writer.failed()) {
+      joinedMaker.convert(joined, n, records, log, first);
+      lastConverted = n;
+      marks.push_back({n, records.size(), log.size()});
     }
-    return false;
+    return true;
   };
 
   // In line order: the pass's log text and marks, then the records and log

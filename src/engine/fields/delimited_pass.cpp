@@ -58,6 +58,55 @@ bool isComment(const ValueViews& values, uint8_t comment) {
          static_cast<uint8_t>(values[0][0]) == comment;
 }
 
+Found splitForPass(std::string& line, std::string* log, ValueViews& values, int32_t lineNumber,
+                   uint8_t separator, uint8_t surround, uint8_t comment, Charset charset, CutValues* cut,
+                   std::string_view asWritten) {
+  bool open = false;
+  if (splitDelimitedViews(line, log, values, lineNumber, separator, surround, charset, cut, asWritten,
+                          &open) != 0)
+    return open ? Found::kOpen : Found::kRefused;
+  return isComment(values, comment) ? Found::kComment : Found::kValues;
+}
+
+RecordAcross joinRecordAcross(LineIndex& lines, int32_t n, std::string_view first, uint8_t separator,
+                              uint8_t surround, uint8_t comment, int32_t headerRecord, size_t valuesMax,
+                              std::string& scratch, std::string* text) {
+  RecordAcross r;
+  RecordJoin join(first, separator, surround, valuesMax);
+  if (text) text->assign(first);
+  for (int32_t m = n + 1; m <= lines.lineCount && m != headerRecord; ++m) {
+    LineEntry* e = LineIndexGet(lines, m);
+    if (!e) {
+      r.end = RecordAcross::End::kStopped;  // the spill file failed: the index says so
+      return r;
+    }
+    const uint16_t length = e->length;
+    ReadLineAsWritten(lines, *e, scratch);
+    if (lines.inputChanged) {
+      r.end = RecordAcross::End::kStopped;
+      r.changedAt = m;
+      return r;
+    }
+    const RecordJoin::State state = join.add(scratch);
+    if (state == RecordJoin::State::kRefused) return r;
+    // The last line's trailing blanks are no part of the record.
+    if (text)
+      appendJoinedLine(*text, state == RecordJoin::State::kOpen
+                                  ? std::string_view(scratch)
+                                  : std::string_view(scratch).substr(0, length));
+    if (state == RecordJoin::State::kOpen) continue;
+    r.end = RecordAcross::End::kTaken;
+    r.comment = isComment(join.values(), comment);
+    r.values = join.values().size();
+    r.lastLine = m;
+    if (r.comment && LineIndexMarkSkip(lines, n) != 0) r.markFailed = true;
+    for (int32_t k = n + 1; k <= m && !r.markFailed; ++k)
+      if (LineIndexMarkSkip(lines, k, kJoinedLine) != 0) r.markFailed = true;
+    return r;
+  }
+  return r;
+}
+
 size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround) {
   LineEntry* e = headerRecord > 0 ? LineIndexGet(lines, headerRecord) : nullptr;
   if (!e) return 0;
@@ -124,12 +173,8 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
       const LineBatch::Line& l = b.lines[i];
       if (b.stopLine && l.number >= b.stopLine) break;
       s.line.assign(b.textOf(l));
-      bool open = false;
-      const int status = splitDelimitedViews(s.line, log ? &b.log : nullptr, s.values, l.number, separator,
-                                             surround, Charset::kPc, nullptr, b.asWrittenOf(l), &open);
-      const Found kind = status != 0                    ? (open ? Found::kOpen : Found::kRefused)
-                         : isComment(s.values, comment) ? Found::kComment
-                                                        : Found::kValues;
+      const Found kind = splitForPass(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround,
+                                      comment, Charset::kPc, nullptr, b.asWrittenOf(l));
       b.found.push_back(
           {l.number, kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size()});
     }
@@ -140,34 +185,14 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   // across lines are few, and they may reach into the batches that follow.
   std::string nextLine;
   auto joinRecord = [&](int32_t n, std::string_view first) {
-    RecordJoin join(first, separator, surround, valuesMax);
-    for (int32_t m = n + 1; m <= lines.lineCount && m != headerRecord; ++m) {
-      LineEntry* e = LineIndexGet(lines, m);
-      if (!e) {
-        stopped = true;  // the spill file failed: the index says so
-        return false;
-      }
-      ReadLineAsWritten(lines, *e, nextLine);
-      if (lines.inputChanged) {
-        stopLine = m;
-        stopped = true;
-        return false;
-      }
-      const RecordJoin::State state = join.add(nextLine);
-      if (state == RecordJoin::State::kOpen) continue;
-      if (state == RecordJoin::State::kRefused) return false;
-      const bool commentRecord = isComment(join.values(), comment);
-      if (commentRecord) {
-        if (LineIndexMarkSkip(lines, n) != 0) stopped = true;
-      } else {
-        most = std::max(most, join.values().size());
-      }
-      for (int32_t k = n + 1; k <= m && !stopped; ++k)
-        if (LineIndexMarkSkip(lines, k, kJoinedLine) != 0) stopped = true;
-      joinedThrough = m;
-      return true;
-    }
-    return false;
+    const RecordAcross r =
+        joinRecordAcross(lines, n, first, separator, surround, comment, headerRecord, valuesMax, nextLine);
+    if (r.changedAt) stopLine = r.changedAt;
+    if (r.end == RecordAcross::End::kStopped || r.markFailed) stopped = true;
+    if (r.end != RecordAcross::End::kTaken) return false;
+    if (!r.comment) most = std::max(most, r.values);
+    joinedThrough = r.lastLine;
+    return true;
   };
 
   auto finish = [&](PassBatch& b) {

@@ -23,6 +23,34 @@ enum class Found : uint8_t {
 
 // Whether a record's first value starts with the comment indicator (0: none).
 bool isComment(const ValueViews& values, uint8_t comment);
+// What splitting one line (`line` is scratch, `values` its values; the rest as
+// splitDelimitedViews takes them) finds for the pass.
+Found splitForPass(std::string& line, std::string* log, ValueViews& values, int32_t lineNumber,
+                   uint8_t separator, uint8_t surround, uint8_t comment, Charset charset, CutValues* cut,
+                   std::string_view asWritten);
+
+// What joining the record across lines that begins at a line found.
+struct RecordAcross {
+  enum class End : uint8_t {
+    kNotOne,   // it does not close in time, or does not split: its first line is refused
+    kTaken,    // its lines are marked: the first skip for a comment, the others kJoinedLine
+    kStopped,  // the line index failed, or the input changed (at `changedAt`)
+  };
+  End end = End::kNotOne;
+  bool comment = false;
+  bool markFailed = false;  // taken, but a mark could not be stored
+  size_t values = 0;
+  int32_t lastLine = 0;
+  int32_t changedAt = 0;
+};
+// The record across lines that begins at line n, whose first line as the file
+// holds it is `first` (see RecordJoin; it cannot take in `headerRecord`, and
+// has at most `valuesMax` values when that is not 0). `scratch` holds each
+// line read; `text`, when given, receives the record's text as the
+// conversion splits it.
+RecordAcross joinRecordAcross(LineIndex& lines, int32_t n, std::string_view first, uint8_t separator,
+                              uint8_t surround, uint8_t comment, int32_t headerRecord, size_t valuesMax,
+                              std::string& scratch, std::string* text = nullptr);
 // The number of values of the header record, 0 when there is none or it
 // does not split.
 size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround);

@@ -78,6 +78,16 @@ struct Conversion {
     NeverCancelled goOn;
     return convertInput(files(), fx.st.setup, files().outputStream, log, quiet, goOn);
   }
+  // The batch program's one read instead, its temporary log file in `workPath`.
+  Result runOneRead(FILE* log, const std::string& workPath, bool& passDone) {
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    fx.st.setup.headerRecord = 0;
+    const ParseContext context{files().nameTables(), files().runDate};
+    FILE* output = std::exchange(files().outputStream, nullptr);
+    return passAndConvert(files().lineIndex, context, fx.st.setup, ImportOutput{output, log, *files().io},
+                          workPath, quiet, goOn, passDone);
+  }
   bool outputLeft() const { return fs::exists(fx.dir / "out.txt"); }
   std::string output() const { return readFile(fx.dir / "out.txt"); }
   EngineInput& fx;
@@ -317,7 +327,6 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     EngineInput fx(sweepInput());
     EXPECT_EQ(fx.scanStatus, 0);
     Conversion conv(fx);
-    fx.st.setup.headerRecord = 0;
     fx.st.files.setIo(io);
     Run run;
     run.input = fx.st.files.lineIndex.input;
@@ -325,13 +334,7 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     run.spillFd = fx.st.files.lineIndex.spillFd;
     FILE* log = run.logStream = testing::openCountedStream(io, (fx.dir / "log.txt").string(), run.logFd);
     EXPECT_NE(log, nullptr);
-    QuietProgress quiet;
-    NeverCancelled goOn;
-    RunFiles& files = fx.st.files;
-    const ParseContext context{files.nameTables(), files.runDate};
-    FILE* output = std::exchange(files.outputStream, nullptr);
-    run.result = passAndConvert(files.lineIndex, context, fx.st.setup, ImportOutput{output, log, *files.io},
-                                files.workPath, quiet, goOn, run.passDone);
+    run.result = conv.runOneRead(log, fx.st.files.workPath, run.passDone);
     std::fclose(log);
     fx.st.files.setIo(systemFileIo());
     run.output = conv.output();
@@ -385,16 +388,9 @@ TEST(OneRead, NoTemporaryFileForTheLogIs18) {
   EngineInput fx(sweepInput());
   ASSERT_EQ(fx.scanStatus, 0);
   Conversion conv(fx);
-  fx.st.setup.headerRecord = 0;
-  RunFiles& files = fx.st.files;
   LogFile log(fx.dir);
-  QuietProgress quiet;
-  NeverCancelled goOn;
   bool passDone = true;
-  const ParseContext context{files.nameTables(), files.runDate};
-  FILE* output = std::exchange(files.outputStream, nullptr);
-  Result r = passAndConvert(files.lineIndex, context, fx.st.setup, ImportOutput{output, log.f, *files.io},
-                            (fx.dir / "no such folder").string(), quiet, goOn, passDone);
+  Result r = conv.runOneRead(log.f, (fx.dir / "no such folder").string(), passDone);
   EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
   EXPECT_EQ(exitCode(r.outcome), 18);
   EXPECT_EQ(r.reason, "The log's temporary file cannot be read or written");
