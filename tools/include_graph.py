@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """The include graph of the folders under src/, and its cycles.
 
-    tools/include_graph.py [--dot] [SRC]
+    tools/include_graph.py [--dot] [--sees FOLDER=SEEN,...]... [SRC]
 
 Reads the `#include "folder/..."` lines of the program's own files under SRC
 (default: src/ beside this script), prints one `from -> to` line per pair of
 folders (with --dot, a Graphviz graph instead) and exits with 1, naming the
 files behind each step, when the folders include one another in a cycle. A
 folder inside a folder (engine/core, engine/lines) is a node of its own.
+
+With --sees, the build's layer order: FOLDER may include only the folders
+listed (its own and those below it). An include of any other folder fails,
+also from a header that no source of its layer includes, which the build
+alone would not notice. Folders given no --sees are held to no order.
 
 Tests and their helpers are left out: `*_test.cpp`, `test_*` files and the
 `testing/` folder, which may reach into every layer. A file directly in SRC
@@ -123,6 +128,20 @@ def find_cycles(nodes, edges):
     return cycles
 
 
+def parse_sees(values):
+    """{folder: {folders it may include}} from FOLDER=SEEN,... values."""
+    sees = {}
+    for value in values:
+        folder, _, seen = value.partition('=')
+        sees[folder] = {f for f in seen.split(',') if f}
+    return sees
+
+
+def upward(edges, sees):
+    """The edges from a folder with a layer to one that layer does not see."""
+    return sorted((s, t) for (s, t) in edges if s in sees and t not in sees[s])
+
+
 def dot(nodes, edges, cycles):
     in_cycle = {(s, t) for (group, _) in cycles for (s, t) in edges if s in group and t in group}
     lines = ['digraph folders {', '  rankdir=BT;']
@@ -139,6 +158,8 @@ def main(argv):
     default_root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'src')
     parser = argparse.ArgumentParser(description='Include graph of the folders under src/.')
     parser.add_argument('--dot', action='store_true', help='print a Graphviz graph')
+    parser.add_argument('--sees', action='append', default=[], metavar='FOLDER=SEEN,...',
+                        help='the folders FOLDER may include')
     parser.add_argument('root', nargs='?', default=default_root, help='the source folder')
     args = parser.parse_args(argv)
     if not os.path.isdir(args.root):
@@ -161,7 +182,14 @@ def main(argv):
             more = len(edges[(s, t)]) - 1
             also = f' (and {more} more)' if more else ''
             print(f'  {s} -> {t}: {rel} includes "{included}"{also}', file=sys.stderr)
-    return 1 if cycles else 0
+    wrong = upward(edges, parse_sees(args.sees))
+    for s, t in wrong:
+        rel, included = edges[(s, t)][0]
+        more = len(edges[(s, t)]) - 1
+        also = f' (and {more} more)' if more else ''
+        print(f'include_graph: {s} includes {t}, which is not below it: {rel} includes "{included}"{also}',
+              file=sys.stderr)
+    return 1 if cycles or wrong else 0
 
 
 if __name__ == '__main__':

@@ -117,6 +117,28 @@ class IncludeGraph(unittest.TestCase):
             self.assertEqual(r.returncode, 1)
             self.assertIn('engine/core -> engine/run: engine/core/log.cpp includes "engine/run/job.h"', r.stderr)
 
+    def test_sees_holds_each_folder_to_its_layer(self):
+        sees = ['--sees', 'util=util', '--sees', 'engine=engine,util', '--sees', 'screen=screen,engine,util',
+                '--sees', 'frame=frame,screen,engine,util']
+        cases = [
+            ('the layered tree', {}, 0, None),
+            ('a header no source includes reaching up', {'engine/unused.h': '#include "screen/screen.h"\n'}, 1,
+             'include_graph: engine includes screen, which is not below it: '
+             'engine/unused.h includes "screen/screen.h"'),
+            ('a folder beside it, no cycle', {'util/extra.h': '#include "other/x.h"\n', 'other/x.h': '\n'}, 1,
+             'include_graph: util includes other, which is not below it: util/extra.h includes "other/x.h"'),
+            ('a folder without a layer is held to no order', {'other/x.h': '#include "frame/run.h"\n'}, 0, None),
+        ]
+        for what, extra, code, message in cases:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                make_tree(root, dict(LAYERED, **extra))
+                r = run(root, *sees)
+                self.assertEqual(r.returncode, code, r.stderr)
+                if message:
+                    self.assertIn(message, r.stderr)
+                else:
+                    self.assertEqual(r.stderr, '')
+
     def test_a_missing_folder_is_an_error(self):
         with tempfile.TemporaryDirectory() as root:
             r = run(os.path.join(root, 'no-such-folder'))

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "columnar/mark_columns.h"
+#include "matchup/matchup.h"
 #include "param_form/param_form.h"
 #include "state/program_state.h"
+#include "templates/store_session.h"
 
 namespace ac {
 

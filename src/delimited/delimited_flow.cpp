@@ -9,9 +9,11 @@
 #include "engine/fields/delimited_pass.h"
 #include "engine/fields/layout_guess.h"
 #include "engine/lines/line_index.h"
+#include "matchup/matchup.h"
 #include "param_form/param_form.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
+#include "templates/store_session.h"
 
 namespace ac {
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/records.h"
 #include "engine/fields/header_suggest.h"
+#include "engine/fields/kept_matches.h"
 #include "state/flow_result.h"
 
 namespace ac {
@@ -32,4 +33,14 @@ bool previewWindow(ProgramState& st);
 // F7: matches from the header names of the unmatched fields, asking for
 // formats as the screen does.
 SuggestResult suggestMatches(ProgramState& st);
+
+// The end of an accepted form: the input fields built (unless a template
+// supplied them), then the matchup screen. True when the matchup was accepted.
+// Coming back to the matchup screen, `keep` carries the earlier matches over
+// to the rebuilt fields; without it the screen starts with none.
+bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount,
+                      const FieldRenumbering* keep = nullptr);
+
+// The status that tells how many matches going back cost.
+std::string droppedMatchesText(int dropped);
 }  // namespace ac

@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/fields/kept_matches.h"
 #include "screen/menus.h"
 #include "state/flow_result.h"
 
 namespace ac {
 
 struct ProgramState;
-struct TemplateEntry;
 
 inline constexpr int kHeaderRecordGroup = 4;
 // Field kinds of the two forms' items.
@@ -30,9 +28,6 @@ struct ParamFormKeys {
 inline std::string charSlot(uint8_t c) { return c ? std::string(1, static_cast<char>(c)) : std::string(); }
 inline uint8_t slotChar(const std::string& s) { return s.empty() ? 0 : static_cast<uint8_t>(s[0]); }
 
-// The directory entry of the template in use, or null without one.
-const TemplateEntry* loadedTemplate(const ProgramState& st);
-
 // One form item on its own group, selected so that focusGroup highlights it.
 FormItem makeFormItem(int group, int row, int width, int kind, int maxLength, std::string* text,
                       int32_t* number);
@@ -45,15 +40,5 @@ int validateForm(Screen& scr, BarList& list, int32_t lineCount);
 // `status` is shown until the first key.
 FlowResult runParamForm(ProgramState& st, BarList& items, const ParamFormKeys& keys,
                         std::string_view status = {});
-
-// The end of an accepted form: the input fields built (unless a template
-// supplied them), then the matchup screen. True when the matchup was accepted.
-// Coming back to the matchup screen, `keep` carries the earlier matches over
-// to the rebuilt fields; without it the screen starts with none.
-bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount,
-                      const FieldRenumbering* keep = nullptr);
-
-// The status that tells how many matches going back cost.
-std::string droppedMatchesText(int dropped);
 
 }  // namespace ac

@@ -44,4 +44,9 @@ bool DeleteTemplate(ProgramState& st, int n) {
   return false;
 }
 
+const TemplateEntry* loadedTemplate(const ProgramState& st) {
+  return st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate)
+                                     : nullptr;
+}
+
 }  // namespace ac

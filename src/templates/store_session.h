@@ -16,4 +16,6 @@ void LoadTemplate(ProgramState& st, int n, int part);
 // told) or, for a delete, there is no template `n`.
 bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber);
 bool DeleteTemplate(ProgramState& st, int n);
+// The directory entry of the template in use, or null without one.
+const TemplateEntry* loadedTemplate(const ProgramState& st);
 }  // namespace ac

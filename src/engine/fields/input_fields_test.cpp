@@ -9,7 +9,7 @@
 
 #include "engine/fields/input_fields.h"
 #include "engine/lines/line_index.h"
-#include "testing/engine_input.h"
+#include "testing/stage_input.h"
 
 namespace ac {
 namespace {

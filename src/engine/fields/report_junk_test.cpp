@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/engine_input.h"
+#include "testing/stage_input.h"
 #include "testing/report_fixture.h"
 
 namespace ac {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/engine_input.h"
+#include "testing/stage_input.h"
 
 namespace ac {
 namespace {

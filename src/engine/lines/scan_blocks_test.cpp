@@ -12,7 +12,7 @@
 #include "engine/lines/line_index.h"
 #include "engine/lines/scan.h"
 #include "engine/reference/scan_reference.h"
-#include "testing/engine_input.h"
+#include "testing/stage_input.h"
 
 namespace ac {
 namespace {

@@ -1,21 +1,15 @@
-// UTF-8 input files: how a file is told to be UTF-8, and positions, cuts,
-// field names and name tables by characters; the import file keeps the
-// file's own bytes.
+// UTF-8 input files in the run: the name tables lose their byte-order mark,
+// and the import file keeps the file's own bytes.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "engine/convert/convert.h"
 #include "engine/core/charset.h"
 #include "engine/core/records.h"
-#include "engine/fields/columnar_cut.h"
 #include "engine/fields/input_fields.h"
-#include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
-#include "engine/parse/name_parser.h"
 #include "engine/run/job.h"
 #include "testing/engine_input.h"
 #include "testing/files.h"
@@ -26,12 +20,6 @@ namespace {
 using testing::readStream;
 
 using testing::EngineInput;
-
-std::string repeat(const std::string& s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 // UTF-8 text re-encoded as ISO 8859-1; every character must have a code there.
 std::string toLatin1(const std::string& utf8) {
@@ -46,80 +34,6 @@ std::string toLatin1(const std::string& utf8) {
   iconv_close(cd);
   out.resize(out.size() - outLeft);
   return out;
-}
-
-std::vector<std::string> values(const ValueList& list) {
-  std::vector<std::string> out;
-  for (const std::string& v : list) out.push_back(v);
-  return out;
-}
-
-TEST(Charset, UTF8TakesValidTextWithSomeCharacterOfSeveralBytes) {
-  const std::string mib(kCharsetProbeBytes, 'a');
-  struct Case {
-    const char* what;
-    std::string data;
-    bool cutShort;
-    Charset expected;
-  };
-  const Case cases[] = {
-      {"ASCII only", "Smith,John\r\n", false, Charset::kPc},
-      {"accents in UTF-8", "Soci\xC3\xA9t\xC3\xA9\r\n", false, Charset::kUtf8},
-      {"a byte-order mark alone counts", std::string(kUtf8Bom) + "NAME\r\n", false, Charset::kUtf8},
-      {"accents in the PC's set", "Soci\x82t\x82\r\n", false, Charset::kPc},
-      {"accents in Latin-1", "Soci\xE9t\xE9\r\n", false, Charset::kPc},
-      {"a byte-order mark before an invalid byte", std::string(kUtf8Bom) + "A\xFF\r\n", false, Charset::kPc},
-      {"an overlong form", "\xC3\xA9 \xC0\xAF", false, Charset::kPc},
-      {"a character cut by the end of the file", "\xC3\xA9 \xC3", false, Charset::kPc},
-      {"a character cut by the end of the probe", "\xC3\xA9 \xE2\x82", true, Charset::kUtf8},
-      {"an invalid byte just before the end of the probe", "\xC3\xA9 \xFF", true, Charset::kPc},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(detectCharset(c.data, c.cutShort), c.expected);
-  }
-}
-
-TEST(Charset, OnlyTheFirstMiBIsLookedAt) {
-  const std::string first(kCharsetProbeBytes - 4, 'a');
-  struct Case {
-    const char* what;
-    std::string content;
-    Charset expected;
-  };
-  const Case cases[] = {
-      {"an invalid byte after the first MiB", first + "\xC3\xA9\r\n" + "b\xFF\r\n", Charset::kUtf8},
-      {"the only accent after the first MiB", first + "\r\n\r\n\xC3\xA9\r\n", Charset::kPc},
-      {"the MiB ends inside a character", first + "\xC3\xA9\xE2\x82\xAC\r\n", Charset::kUtf8},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EngineInput fx(c.content, EngineInput::kFileOnly);
-    int64_t start = -1;
-    EXPECT_EQ(detectCharset(fx.st.files.lineIndex.input, start), c.expected);
-    EXPECT_EQ(start, 0);
-    EXPECT_EQ(std::ftell(fx.st.files.lineIndex.input), 0);
-  }
-}
-
-TEST(Charset, TheScanPassesOverAByteOrderMarkAndCountsCharacters) {
-  EngineInput fx(std::string(kUtf8Bom) + "Soci\xC3\xA9t\xC3\xA9\r\nAB\r\n");
-  ASSERT_EQ(fx.scanStatus, 0);
-  RunFiles& files = fx.st.files;
-  EXPECT_EQ(files.lineIndex.charset, Charset::kUtf8);
-  EXPECT_EQ(files.lineIndex.lineCount, 2);
-  EXPECT_EQ(files.lineIndex.longestLineLength, 7);  // characters, the mark not counted
-  LineEntry* first = LineIndexGet(files.lineIndex, 1);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->offset, 3);
-  EXPECT_EQ(ReadLineText(files.lineIndex, *first), "Soci\xC3\xA9t\xC3\xA9");
-  EXPECT_EQ(LineIndexGet(files.lineIndex, 2)->offset, 14);
-
-  EngineInput pc(std::string(kUtf8Bom) + "Soci\x82t\x82\xFF\r\n");
-  ASSERT_EQ(pc.scanStatus, 0);
-  EXPECT_EQ(pc.st.files.lineIndex.charset, Charset::kPc);
-  EXPECT_EQ(LineIndexGet(pc.st.files.lineIndex, 1)->offset, 0);  // not UTF-8: the bytes are text
-  EXPECT_EQ(pc.st.files.lineIndex.longestLineLength, 11);
 }
 
 TEST(Charset, NameTablesOfAUtf8FileLoseTheirByteOrderMark) {
@@ -140,118 +54,6 @@ TEST(Charset, NameTablesOfAUtf8FileLoseTheirByteOrderMark) {
                                                        : entry);
     EXPECT_EQ(*fx.st.files.salutations.itemAt(2), entry);  // only the file's start
   }
-}
-
-TEST(Charset, TheLineLimitStaysInBytes) {
-  // 2,100 characters, 4,200 bytes.
-  EngineInput fx("A\r\n" + repeat("\xC3\xA9", 2100) + "\r\n");
-  EXPECT_EQ(fx.scanStatus, 8);
-}
-
-TEST(Charset, ColumnsCountCharacters) {
-  ColumnList columns;
-  columns.append({1, 8});
-  columns.append({9, 12});
-  columns.append({13, 200});
-  struct Case {
-    const char* what;
-    std::string line;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {"accents before a column",
-       "Soci\xC3\xA9t\xC3\xA9 N\xC3\xAEmesX",
-       {"Soci\xC3\xA9t\xC3\xA9", "N\xC3\xAEme", "sX"}},
-      {"an invalid byte is one position and goes through",
-       "Caf\xC3\xA9 \xFF"
-       "abABCD",
-       {"Caf\xC3\xA9 \xFF"
-        "ab",
-        "ABCD"}},
-      {"a line ending inside the second column",
-       "\xC3\x89l\xC3\xA9onore \xC3\x89",
-       {"\xC3\x89l\xC3\xA9onore", "\xC3\x89"}},
-      {"the value's 100 characters split none",
-       repeat("\xC3\xA9", 12) + repeat("\xE2\x82\xAC", 150),
-       {repeat("\xC3\xA9", 8), repeat("\xC3\xA9", 4), repeat("\xE2\x82\xAC", 100)}},
-  };
-  ValueList out;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    cutColumnarLine(c.line, out, columns, Charset::kUtf8);
-    EXPECT_EQ(values(out), c.expected);
-  }
-  // The same bytes in the PC's set are one position each.
-  cutColumnarLine("Soci\xC3\xA9t\xC3\xA9 N", out, columns, Charset::kPc);
-  EXPECT_EQ(values(out), (std::vector<std::string>{"Soci\xC3\xA9t\xC3", "\xA9 N"}));
-}
-
-TEST(Charset, DelimitedValuesAreCutAt100Characters) {
-  std::string line = "\"" + repeat("\xC3\xA9", 150) + "\",x," + repeat("\xE2\x82\xAC", 101);
-  ValueList out;
-  ASSERT_EQ(splitDelimitedLine(line, nullptr, out, 1, ',', '"', Charset::kUtf8), 0);
-  EXPECT_EQ(values(out),
-            (std::vector<std::string>{repeat("\xC3\xA9", 100), "x", repeat("\xE2\x82\xAC", 100)}));
-}
-
-TEST(Charset, FieldNamesHold20CharactersAndTheTemplateRecord20Bytes) {
-  // Numéro de téléphone portable: 28 characters.
-  EngineInput fx("Num\xC3\xA9ro_de_t\xC3\xA9l\xC3\xA9phone_portable,Soci\xC3\xA9t\xC3\xA9\r\nx,y\r\n");
-  ASSERT_EQ(fx.scanStatus, 0);
-  fx.st.setup.separatorChar = ',';
-  buildInputFieldList(fx.st.files.lineIndex, fx.st.files.logStream, fx.st.setup, 2, 1, 2);
-  ASSERT_EQ(fx.st.setup.inputFieldList.count(), 2);
-  const InputField& first = *fx.st.setup.inputFieldList.itemAt(1);
-  EXPECT_STREQ(first.name, "Num\xC3\xA9ro_de_t\xC3\xA9l\xC3\xA9phone_");
-
-  struct Case {
-    std::string name;
-    std::string stored;
-  };
-  const Case cases[] = {
-      {first.name, "Num\xC3\xA9ro_de_t\xC3\xA9l\xC3\xA9pho"},  // 17 characters in 20 bytes
-      {repeat("\xC3\xA9", 20), repeat("\xC3\xA9", 10)},
-      {"ABCDEFGHIJKLMNOPQRS\xC3\xA9", "ABCDEFGHIJKLMNOPQRS"},
-      {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    InputField f;
-    std::snprintf(f.name, sizeof f.name, "%s", c.name.c_str());
-    uint8_t record[kRecordSize];
-    encodeInputField(f, record);
-    EXPECT_EQ(record[20], 0);
-    EXPECT_STREQ(decodeInputField(record).name, c.stored.c_str());
-  }
-}
-
-TEST(Charset, NameTablesMatchAccentedLettersInEitherCase) {
-  NameTable separators, suffixes, salutations;
-  salutations.append("MR");
-  salutations.append(
-      "DO\xC3\x91"
-      "A");  // DOÑA
-  separators.append("DE LA");
-  const std::string value =
-      "Do\xC3\xB1"
-      "a In\xC3\xA9s de la Pe\xC3\xB1"
-      "a";  // Doña Inés de la Peña
-  std::string result;
-  const NameTables utf8{separators, suffixes, salutations, Charset::kUtf8};
-  ASSERT_TRUE(parseName(utf8, value, 5, format::kFirstMiddleLast, result));
-  EXPECT_EQ(result,
-            "Do\xC3\xB1"
-            "a");
-  ASSERT_TRUE(parseName(utf8, value, 3, format::kFirstMiddleLast, result));
-  EXPECT_EQ(result, "In\xC3\xA9s");
-  ASSERT_TRUE(parseName(utf8, value, 1, format::kFirstMiddleLast, result));
-  EXPECT_EQ(result,
-            "de la Pe\xC3\xB1"
-            "a");
-
-  // In the PC's set these bytes are other letters, which upper-casing leaves.
-  const NameTables pc{separators, suffixes, salutations, Charset::kPc};
-  EXPECT_FALSE(parseName(pc, value, 5, format::kFirstMiddleLast, result));
 }
 
 // A columnar report whose accented letters stand before and inside the

@@ -1,5 +1,5 @@
-// The engine's long steps over plain inputs: progress and cancellation, the
-// conversion's output file, a template applied to a setup.
+// The run's long steps over plain inputs: the conversion's progress,
+// cancellation and output file, a template applied to a setup.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,76 +10,19 @@
 
 #include "engine/convert/convert.h"
 #include "engine/lines/line_index.h"
-#include "engine/lines/scan.h"
 #include "engine/run/job.h"
 #include "engine/run/template_apply.h"
 #include "testing/engine_input.h"
+#include "testing/progress_recorder.h"
 
 namespace ac {
 namespace {
 
 using testing::EngineInput;
-
-// Records every progress call and says stop on the poll numbered `stopAt`.
-class Recorder final : public Progress, public Cancellation {
- public:
-  explicit Recorder(int stopAt = 0) : stopAt_(stopAt) {}
-  void advance(int32_t line, int32_t total) override { calls.push_back({line, total}); }
-  bool cancelled() override { return ++polls == stopAt_; }
-  std::vector<std::pair<int32_t, int32_t>> calls;
-  int polls = 0;
-
- private:
-  int stopAt_;
-};
+using testing::Recorder;
 
 std::string lines(int32_t n) {
   return testing::makeLines(n, [](int32_t i) { return "A" + std::to_string(i) + ",B"; });
-}
-
-// A poll costs the screens a keyboard read, so the count goes out and the
-// question is asked every kScanReportLines lines, not at each.
-TEST(ScanLines, ReportsEveryThousandLinesWhileTheTotalIsUnknown) {
-  static_assert(kScanReportLines == 1000);
-  EngineInput fx(lines(2500), EngineInput::kIndexOpen);
-  Recorder r;
-  Result res = scanLines(fx.st.files.lineIndex, r, r);
-  EXPECT_TRUE(res.ok());
-  EXPECT_EQ(fx.st.files.lineIndex.lineCount, 2500);
-  EXPECT_EQ(r.calls, (std::vector<std::pair<int32_t, int32_t>>{{1000, 0}, {2000, 0}}));
-  EXPECT_EQ(r.polls, 3);  // before lines 1, 1001 and 2001
-}
-
-TEST(ScanLines, CancelledBetweenLinesCountsNothing) {
-  EngineInput fx(lines(5000), EngineInput::kIndexOpen);
-  Recorder r(3);
-  Result res = scanLines(fx.st.files.lineIndex, r, r);
-  EXPECT_EQ(res.outcome, Outcome::kCancelled);
-  EXPECT_EQ(exitCode(res.outcome), 16);
-  EXPECT_EQ(r.calls.back(), std::make_pair(2000, 0));  // it got that far, and no further
-  EXPECT_EQ(fx.st.files.lineIndex.lineCount, 0);
-  EXPECT_EQ(fx.st.files.lineIndex.longestLineLength, 0);
-}
-
-TEST(ScanLines, RefusedFilesSayWhy) {
-  struct Case {
-    std::string content;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"", "Input File is Empty"},
-      {"A\r\n" + std::string(4096, 'x') + "\r\n", "File contains lines longer than 4096 bytes (line 2)"},
-      {"A\rB\rC\r" + std::string(5000, 'x') + "\r", "File contains lines longer than 4096 bytes (line 4)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    EngineInput fx(c.content, EngineInput::kIndexOpen);
-    QuietProgress quiet;
-    NeverCancelled goOn;
-    Result res = scanLines(fx.st.files.lineIndex, quiet, goOn);
-    EXPECT_EQ(res.outcome, Outcome::kInputUnusable);
-    EXPECT_EQ(res.reason, c.reason);
-  }
 }
 
 // One target matched to input field 1, so every line gives a record.

@@ -3,10 +3,8 @@
 
 #include <iterator>
 
+#include "engine/core/conversion_setup.h"
 #include "engine/core/records.h"
-#include "matchup/matchup.h"
-#include "screen/virtual_console.h"
-#include "state/program_state.h"
 
 namespace ac {
 namespace {
@@ -65,13 +63,12 @@ const HostField kHostFields[] = {
 };
 
 TEST(MatchupList, FreshListFollowsTheCatalogue) {
-  VirtualConsole con;
-  ProgramState st(con);
-  buildMatchupList(st);
+  ConversionSetup setup;
+  buildFreshMatchups(setup.matchupList);
   ASSERT_EQ(std::size(kHostFields), static_cast<size_t>(kTargetCount));
-  ASSERT_EQ(st.setup.matchupList.count(), kTargetCount);
+  ASSERT_EQ(setup.matchupList.count(), kTargetCount);
   const HostField* want = kHostFields;
-  for (const FieldMatchup& m : st.setup.matchupList) {
+  for (const FieldMatchup& m : setup.matchupList) {
     SCOPED_TRACE(want->name);
     EXPECT_STREQ(m.targetName, want->name);
     EXPECT_EQ(m.targetNumber, want->number);
@@ -83,10 +80,10 @@ TEST(MatchupList, FreshListFollowsTheCatalogue) {
   }
 
   // Building again, as a second visit to the matchup screen does, starts over.
-  st.setup.matchupList.itemAt(9)->inputFieldNumber = 2;
-  buildMatchupList(st);
-  ASSERT_EQ(st.setup.matchupList.count(), kTargetCount);
-  for (const FieldMatchup& m : st.setup.matchupList) EXPECT_EQ(m.inputFieldNumber, 0);
+  setup.matchupList.itemAt(9)->inputFieldNumber = 2;
+  buildFreshMatchups(setup.matchupList);
+  ASSERT_EQ(setup.matchupList.count(), kTargetCount);
+  for (const FieldMatchup& m : setup.matchupList) EXPECT_EQ(m.inputFieldNumber, 0);
 }
 
 }  // namespace
