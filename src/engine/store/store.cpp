@@ -206,7 +206,9 @@ std::optional<mode_t> newStoreMode(FileIo& io, int oldFd) {
 bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
                 const TemplateStoreChange& change) {
   FileIo& io = *ts.io;
-  const std::string storePath = followStoreLinks(io, TemplateFilePath(programPath, kStoreFileName));
+  const std::optional<std::string> followed = followStoreLinks(io, TemplateFilePath(programPath, kStoreFileName));
+  if (!followed) return false;
+  const std::string& storePath = *followed;
   const std::string dir = directoryOf(storePath);
 
   // rename() would replace a store the user may not write.

@@ -46,15 +46,18 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::string followStoreLinks(FileIo& io, const std::string& path) {
+std::optional<std::string> followStoreLinks(FileIo& io, const std::string& path) {
   std::string p = path;
   // As many links as the system itself would follow.
   for (int hops = 0; hops < 40; ++hops) {
     struct stat sb;
-    if (io.lstat(p.c_str(), &sb) != 0 || !S_ISLNK(sb.st_mode)) return p;
+    // A link that could not be looked at would be replaced by a file.
+    if (io.lstat(p.c_str(), &sb) != 0) return errno == ENOENT ? std::optional(p) : std::nullopt;
+    if (!S_ISLNK(sb.st_mode)) return p;
     std::vector<char> buf(PATH_MAX + 1);
     ssize_t n = io.readlink(p.c_str(), buf.data(), PATH_MAX);
-    if (n <= 0) return p;
+    if (n < 0) return std::nullopt;
+    if (n == 0) return p;
     std::string target(buf.data(), static_cast<size_t>(n));
     p = target[0] == '/' ? target : joinPath(directoryOf(p), target);
   }

@@ -3,6 +3,7 @@
 // the real file behind a store that is a symbolic link.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/file_io.h"
@@ -27,8 +28,8 @@ class StoreLock {
 
 // The file `path` names once its symbolic links are followed (a link that
 // leads nowhere yet gives the name it would be created under); `path` itself
-// when it is no link.
-std::string followStoreLinks(FileIo& io, const std::string& path);
+// when it is no link; none when a name on the way cannot be looked at.
+std::optional<std::string> followStoreLinks(FileIo& io, const std::string& path);
 
 // The directory part of a path ("." when there is none).
 std::string directoryOf(const std::string& path);
