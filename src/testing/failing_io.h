@@ -72,13 +72,19 @@ class FailingIo final : public FileIo {
   int open(const char* path, int flags, mode_t mode = 0) override {
     return fails("open", -1) ? -1 : FileIo::open(path, flags, mode);
   }
-  int fcntl(int fd, int cmd, int arg = 0) override { return fails("fcntl", fd) ? -1 : FileIo::fcntl(fd, cmd, arg); }
-  int stat(const char* path, struct stat* sb) override { return fails("stat", -1) ? -1 : FileIo::stat(path, sb); }
+  int fcntl(int fd, int cmd, int arg = 0) override {
+    return fails("fcntl", fd) ? -1 : FileIo::fcntl(fd, cmd, arg);
+  }
+  int stat(const char* path, struct stat* sb) override {
+    return fails("stat", -1) ? -1 : FileIo::stat(path, sb);
+  }
   int lstat(const char* path, struct stat* sb) override {
     return fails("lstat", -1) ? -1 : FileIo::lstat(path, sb);
   }
   int fstat(int fd, struct stat* sb) override { return fails("fstat", fd) ? -1 : FileIo::fstat(fd, sb); }
-  int access(const char* path, int how) override { return fails("access", -1) ? -1 : FileIo::access(path, how); }
+  int access(const char* path, int how) override {
+    return fails("access", -1) ? -1 : FileIo::access(path, how);
+  }
   ssize_t readlink(const char* path, char* buf, size_t n) override {
     return fails("readlink", -1) ? -1 : FileIo::readlink(path, buf, n);
   }

@@ -129,7 +129,8 @@ Result readParameterFile(RunFiles& files, const char* path) {
     }
   }
   // The lines read so far are no parameter file: say why the rest is missing.
-  if (failed) status = bad(std::string("the parameter file ") + path + " cannot be read: " + std::strerror(errno));
+  if (failed)
+    status = bad(std::string("the parameter file ") + path + " cannot be read: " + std::strerror(errno));
   io.close(params);
   if (status.ok() && lines != kParamLines)
     status = bad("The parameter file has " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
@@ -156,7 +157,8 @@ Result createOutputAndLog(RunFiles& files) {
   const std::string outputPath = resolveForCreate(files.outputPath);
   const std::string logPath = resolveForCreate(files.logPath);
   std::vector<Guarded> guarded = {
-      {files.lineIndex.input ? fileIdOf(io, ::fileno(files.lineIndex.input)) : std::nullopt, "the input file"},
+      {files.lineIndex.input ? fileIdOf(io, ::fileno(files.lineIndex.input)) : std::nullopt,
+       "the input file"},
       {fileIdOf(io, resolveExisting(files.tablePaths[0])), "the Salutations table"},
       {fileIdOf(io, resolveExisting(files.tablePaths[1])), "the Separators table"},
       {fileIdOf(io, resolveExisting(files.tablePaths[2])), "the Suffixes table"},
@@ -244,7 +246,8 @@ bool loadNameTable(FILE* log, const std::string& displayName, const std::string&
     if (text.size() >= kLineLimit) {
       writeLogText(io, log,
                    std::string("Name ") + tableWord + " file (" + displayName +
-                       ")\n  contains a record longer than 4096 bytes at record number " + std::to_string(record));
+                       ")\n  contains a record longer than 4096 bytes at record number " +
+                       std::to_string(record));
       result = false;
       break;
     }
@@ -253,8 +256,8 @@ bool loadNameTable(FILE* log, const std::string& displayName, const std::string&
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
       writeLogText(io, log,
                    std::string("Name ") + tableWord + " file (" + displayName +
-                       ")\n  contains a single-character alpha value (" + static_cast<char>(c) + ") in record " +
-                       std::to_string(record) + ".  It is ignored.\n");
+                       ")\n  contains a single-character alpha value (" + static_cast<char>(c) +
+                       ") in record " + std::to_string(record) + ".  It is ignored.\n");
       continue;
     }
     if (!list.append(text)) {

@@ -48,9 +48,9 @@ struct StartFolder {
   ~StartFolder() { fs::remove_all(dir); }
   std::string path(const char* name) const { return (dir / name).string(); }
   void writeParams(const std::string& log) {
-    writeFile(dir / "PARAMS.TXT", path("input.csv") + "\r\n" + dir.string() + "\r\n" + path("out.txt") + "\r\n" +
-                                      log + "\r\n" + path("SALUT.TBL") + "\r\n" + path("SEPAR.TBL") + "\r\n" +
-                                      path("SUFF.TBL") + "\r\n" + dir.string() + "\r\n");
+    writeFile(dir / "PARAMS.TXT", path("input.csv") + "\r\n" + dir.string() + "\r\n" + path("out.txt") +
+                                      "\r\n" + log + "\r\n" + path("SALUT.TBL") + "\r\n" + path("SEPAR.TBL") +
+                                      "\r\n" + path("SUFF.TBL") + "\r\n" + dir.string() + "\r\n");
   }
   // The Separators table's message, under its name as the screens show it.
   std::string tableMessage() const {
@@ -133,8 +133,9 @@ TEST(StartFaults, EveryCallOfTheStartFailedInTurn) {
     if (::testing::Test::HasFailure()) break;
   }
   // The sweep reaches each file's failure.
-  for (Outcome o : {Outcome::kBadParameters, Outcome::kInputUnusable, Outcome::kOutputFailed, Outcome::kLogFailed,
-                    Outcome::kSeparatorsTable, Outcome::kSuffixesTable, Outcome::kSalutationsTable})
+  for (Outcome o :
+       {Outcome::kBadParameters, Outcome::kInputUnusable, Outcome::kOutputFailed, Outcome::kLogFailed,
+        Outcome::kSeparatorsTable, Outcome::kSuffixesTable, Outcome::kSalutationsTable})
     EXPECT_TRUE(seen.count(o)) << exitCode(o);
 }
 

@@ -148,8 +148,8 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
     if (ioError) *ioError = true;
     return false;
   }
-  if (!readAt(io, fd, 0, header, sizeof header, ioError) ||
-      getU16(header) != kStoreVersion || getU16(header + 2) != kStoreMark)
+  if (!readAt(io, fd, 0, header, sizeof header, ioError) || getU16(header) != kStoreVersion ||
+      getU16(header + 2) != kStoreMark)
     return false;
   const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
   const uint32_t announced = getU32(header + 4);
@@ -206,7 +206,8 @@ std::optional<mode_t> newStoreMode(FileIo& io, int oldFd) {
 bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
                 const TemplateStoreChange& change) {
   FileIo& io = *ts.io;
-  const std::optional<std::string> followed = followStoreLinks(io, TemplateFilePath(programPath, kStoreFileName));
+  const std::optional<std::string> followed =
+      followStoreLinks(io, TemplateFilePath(programPath, kStoreFileName));
   if (!followed) return false;
   const std::string& storePath = *followed;
   const std::string dir = directoryOf(storePath);
