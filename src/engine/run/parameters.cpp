@@ -156,14 +156,17 @@ Result createOutputAndLog(RunFiles& files) {
   FileIo& io = *files.io;
   const std::string outputPath = resolveForCreate(files.outputPath);
   const std::string logPath = resolveForCreate(files.logPath);
-  std::vector<Guarded> guarded = {
-      {files.lineIndex.input ? fileIdOf(io, ::fileno(files.lineIndex.input)) : std::nullopt,
-       "the input file"},
-      {fileIdOf(io, resolveExisting(files.tablePaths[0])), "the Salutations table"},
-      {fileIdOf(io, resolveExisting(files.tablePaths[1])), "the Separators table"},
-      {fileIdOf(io, resolveExisting(files.tablePaths[2])), "the Suffixes table"},
-      {fileIdOf(io, TemplateFilePath(files.programPath, kStoreFileName)), "the template store"},
+  auto filesTheRunNeeds = [&] {
+    return std::vector<Guarded>{
+        {files.lineIndex.input ? fileIdOf(io, ::fileno(files.lineIndex.input)) : std::nullopt,
+         "the input file"},
+        {fileIdOf(io, resolveExisting(files.tablePaths[0])), "the Salutations table"},
+        {fileIdOf(io, resolveExisting(files.tablePaths[1])), "the Separators table"},
+        {fileIdOf(io, resolveExisting(files.tablePaths[2])), "the Suffixes table"},
+        {fileIdOf(io, TemplateFilePath(files.programPath, kStoreFileName)), "the template store"},
+    };
   };
+  std::vector<Guarded> guarded = filesTheRunNeeds();
   // Every check is made before either file is created or emptied, so that a
   // refusal leaves both as they were: the output's first (12), then the
   // log's (13); the two being one file is the log's fault, as the log is
@@ -177,10 +180,13 @@ Result createOutputAndLog(RunFiles& files) {
     return refusal(Outcome::kLogFailed, "the log file", "the output file", files.logPath);
 
   // Compared again as opened, which a link made meanwhile or a dangling one
-  // could have changed; emptied only then, the log first: a log that cannot
-  // be made ready leaves an earlier import file as it was.
+  // could have changed, with the needed files examined again, so that no one
+  // failed examination lets a clash through; emptied only then, the log
+  // first: a log that cannot be made ready leaves an earlier import file as
+  // it was.
   const int outputFd = openForWritingUntruncated(io, outputPath);
   if (outputFd < 0) return {Outcome::kOutputFailed, ""};
+  guarded = filesTheRunNeeds();
   if (const Guarded* g = clashWith(fileIdOf(io, outputFd), guarded)) {
     io.close(outputFd);
     return refusal(Outcome::kOutputFailed, "the output file", g->what, files.outputPath);

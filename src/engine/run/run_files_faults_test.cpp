@@ -47,10 +47,11 @@ struct StartFolder {
   }
   ~StartFolder() { fs::remove_all(dir); }
   std::string path(const char* name) const { return (dir / name).string(); }
-  void writeParams(const std::string& log) {
-    writeFile(dir / "PARAMS.TXT", path("input.csv") + "\r\n" + dir.string() + "\r\n" + path("out.txt") +
-                                      "\r\n" + log + "\r\n" + path("SALUT.TBL") + "\r\n" + path("SEPAR.TBL") +
-                                      "\r\n" + path("SUFF.TBL") + "\r\n" + dir.string() + "\r\n");
+  void writeParams(const std::string& log, const std::string& output = "") {
+    writeFile(dir / "PARAMS.TXT", path("input.csv") + "\r\n" + dir.string() + "\r\n" +
+                                      (output.empty() ? path("out.txt") : output) + "\r\n" + log + "\r\n" +
+                                      path("SALUT.TBL") + "\r\n" + path("SEPAR.TBL") + "\r\n" +
+                                      path("SUFF.TBL") + "\r\n" + dir.string() + "\r\n");
   }
   // The Separators table's message, under its name as the screens show it.
   std::string tableMessage() const {
@@ -137,6 +138,52 @@ TEST(StartFaults, EveryCallOfTheStartFailedInTurn) {
        {Outcome::kBadParameters, Outcome::kInputUnusable, Outcome::kOutputFailed, Outcome::kLogFailed,
         Outcome::kSeparatorsTable, Outcome::kSuffixesTable, Outcome::kSalutationsTable})
     EXPECT_TRUE(seen.count(o)) << exitCode(o);
+}
+
+// The output or the log named as a file the run reads: whichever call
+// fails, the start is refused and that file is left whole.
+TEST(StartFaults, NoFailedCallLetsTheOutputOrLogReachAFileTheRunReads) {
+  struct Case {
+    const char* what;
+    const char* output;
+    const char* log;
+    const char* reached;
+  };
+  const Case cases[] = {
+      {"output = input", "input.csv", "log.txt", "input.csv"},
+      {"output = Separators", "SEPAR.TBL", "log.txt", "SEPAR.TBL"},
+      {"log = input", "out.txt", "input.csv", "input.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    long total = 0;
+    {
+      StartFolder f;
+      f.writeParams(f.path(c.log), f.path(c.output));
+      FailingIo counting;
+      RunFiles files;
+      files.setIo(counting);
+      const StartAndEnd r = startAndEnd(files, f);
+      files.setIo(systemFileIo());
+      ASSERT_FALSE(r.started.ok());
+      total = counting.calls;
+    }
+    for (long n = 1; n <= total; ++n) {
+      SCOPED_TRACE("call " + std::to_string(n));
+      StartFolder f;
+      f.writeParams(f.path(c.log), f.path(c.output));
+      const std::string before = readFile(f.dir / c.reached);
+      FailingIo io;
+      io.failAt = n;
+      RunFiles files;
+      files.setIo(io);
+      const StartAndEnd r = startAndEnd(files, f);
+      files.setIo(systemFileIo());
+      EXPECT_FALSE(r.started.ok());
+      EXPECT_EQ(readFile(f.dir / c.reached), before);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 // A log that cannot be created ends the start with 13 and leaves the earlier
