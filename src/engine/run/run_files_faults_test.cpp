@@ -112,6 +112,10 @@ TEST(StartFaults, EveryCallOfTheStartFailedInTurn) {
     const std::string out = readFile(f.dir / "out.txt"), log = readFile(f.dir / "log.txt");
     if (o == Outcome::kDone) {
       EXPECT_EQ(out, "");
+      // Every table whole: a failed read is no end of the table.
+      EXPECT_EQ(files.separators.count(), 2);
+      EXPECT_EQ(files.suffixes.count(), 1);
+      EXPECT_EQ(files.salutations.count(), 2);
       // A failed write of the table's message, or of the log's last bytes on close.
       if (r.closed.ok() && io.failedStream == nullptr) {
         EXPECT_EQ(log, f.tableMessage());
