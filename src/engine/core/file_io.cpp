@@ -89,7 +89,7 @@ size_t writeFully(FileIo& io, int fd, const void* p, size_t n) {
 }
 
 bool writeLogText(FileIo& io, FILE* log, std::string_view text) {
-  return text.empty() || io.write(log, text.data(), text.size()) == text.size();
+  return !log || text.empty() || io.write(log, text.data(), text.size()) == text.size();
 }
 
 }  // namespace ac

@@ -64,7 +64,8 @@ bool pwriteFully(FileIo& io, int fd, const void* p, size_t n, off_t at);
 // Up to n bytes at the descriptor's position, in as many writes as it takes:
 // the bytes written (n unless a write failed or wrote nothing).
 size_t writeFully(FileIo& io, int fd, const void* p, size_t n);
-// Text for a log stream, whole, in one write: false when it failed.
+// Text for a log stream, whole, in one write: false when it failed. A run
+// without a log (null) has nothing to write: true.
 bool writeLogText(FileIo& io, FILE* log, std::string_view text);
 
 }  // namespace ac
