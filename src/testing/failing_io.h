@@ -41,6 +41,15 @@ class FailingIo final : public FileIo {
     const bool failed = fails("close", f);
     return FileIo::close(f) && !failed;
   }
+  bool readLine(FILE* f, char* buf, int n, bool& failed) override {
+    if (!fails("readLine", f)) return FileIo::readLine(f, buf, n, failed);
+    failed = true;
+    return false;
+  }
+  // A stream that cannot be made leaves the descriptor open, as fdopen does.
+  FILE* fdopen(int fd, const char* mode) override {
+    return fails("fdopen", fd) ? nullptr : FileIo::fdopen(fd, mode);
+  }
   ssize_t pread(int fd, void* p, size_t n, off_t at) override {
     return fails("pread", fd) ? -1 : FileIo::pread(fd, p, n, at);
   }
@@ -58,6 +67,35 @@ class FailingIo final : public FileIo {
   }
   int rename(const char* from, const char* to) override {
     return fails("rename", -1) ? -1 : FileIo::rename(from, to);
+  }
+
+  int open(const char* path, int flags, mode_t mode = 0) override {
+    return fails("open", -1) ? -1 : FileIo::open(path, flags, mode);
+  }
+  int fcntl(int fd, int cmd, int arg = 0) override {
+    return fails("fcntl", fd) ? -1 : FileIo::fcntl(fd, cmd, arg);
+  }
+  int stat(const char* path, struct stat* sb) override {
+    return fails("stat", -1) ? -1 : FileIo::stat(path, sb);
+  }
+  int lstat(const char* path, struct stat* sb) override {
+    return fails("lstat", -1) ? -1 : FileIo::lstat(path, sb);
+  }
+  int fstat(int fd, struct stat* sb) override { return fails("fstat", fd) ? -1 : FileIo::fstat(fd, sb); }
+  int access(const char* path, int how) override {
+    return fails("access", -1) ? -1 : FileIo::access(path, how);
+  }
+  ssize_t readlink(const char* path, char* buf, size_t n) override {
+    return fails("readlink", -1) ? -1 : FileIo::readlink(path, buf, n);
+  }
+  int unlink(const char* path) override { return fails("unlink", -1) ? -1 : FileIo::unlink(path); }
+  int fchmod(int fd, mode_t mode) override { return fails("fchmod", fd) ? -1 : FileIo::fchmod(fd, mode); }
+  int ftruncate(int fd, off_t length) override {
+    return fails("ftruncate", fd) ? -1 : FileIo::ftruncate(fd, length);
+  }
+  int flock(int fd, int how) override { return fails("flock", fd) ? -1 : FileIo::flock(fd, how); }
+  int mkostemp(char* pattern, int flags) override {
+    return fails("mkostemp", -1) ? -1 : FileIo::mkostemp(pattern, flags);
   }
 
   bool failed() const { return failAt != 0 && calls >= failAt; }

@@ -3,11 +3,13 @@
 // every failure path can be reached on purpose.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace ac {
 
@@ -21,6 +23,11 @@ class FileIo {
   virtual bool seek(FILE* f, int64_t offset);
   virtual bool flush(FILE* f);
   virtual bool close(FILE* f);
+  // One line of at most n - 1 bytes, as fgets: false at the end of the file
+  // or when the read failed, which `failed` then says.
+  virtual bool readLine(FILE* f, char* buf, int n, bool& failed);
+  // The stream of an open descriptor, as fdopen: null on failure.
+  virtual FILE* fdopen(int fd, const char* mode);
 
   // Descriptors, as the system calls of the same names.
   virtual ssize_t pread(int fd, void* p, size_t n, off_t at);
@@ -29,6 +36,19 @@ class FileIo {
   virtual int fsync(int fd);
   virtual int close(int fd);
   virtual int rename(const char* from, const char* to);
+  virtual int open(const char* path, int flags, mode_t mode = 0);
+  virtual int fcntl(int fd, int cmd, int arg = 0);
+  virtual int stat(const char* path, struct stat* sb);
+  virtual int lstat(const char* path, struct stat* sb);
+  virtual int fstat(int fd, struct stat* sb);
+  virtual int access(const char* path, int how);
+  virtual ssize_t readlink(const char* path, char* buf, size_t n);
+  virtual int unlink(const char* path);
+  virtual int fchmod(int fd, mode_t mode);
+  virtual int ftruncate(int fd, off_t length);
+  virtual int flock(int fd, int how);
+  // A new file from a pattern ending in XXXXXX, as mkostemp.
+  virtual int mkostemp(char* pattern, int flags);
 };
 
 // The system's calls; what every run uses.
@@ -44,5 +64,8 @@ bool pwriteFully(FileIo& io, int fd, const void* p, size_t n, off_t at);
 // Up to n bytes at the descriptor's position, in as many writes as it takes:
 // the bytes written (n unless a write failed or wrote nothing).
 size_t writeFully(FileIo& io, int fd, const void* p, size_t n);
+// Text for a log stream, whole, in one write: false when it failed. A run
+// without a log (null) has nothing to write: true.
+bool writeLogText(FileIo& io, FILE* log, std::string_view text);
 
 }  // namespace ac

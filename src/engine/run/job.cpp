@@ -42,7 +42,7 @@ Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   Result r =
       convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io}, progress, cancel);
   if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
-    std::remove(resolveForCreate(files.outputPath).c_str());
+    files.io->unlink(resolveForCreate(files.outputPath).c_str());
   return r;
 }
 
@@ -59,7 +59,7 @@ Result passAndConvertInput(RunFiles& files, ConversionSetup& setup, Progress& pr
   Result r = passAndConvert(files.lineIndex, context, setup, ImportOutput{output, files.logStream, *files.io},
                             files.workPath, progress, cancel, passDone);
   if (passDone && !r.ok() && r.outcome != Outcome::kLogFailed)
-    std::remove(resolveForCreate(files.outputPath).c_str());
+    files.io->unlink(resolveForCreate(files.outputPath).c_str());
   return r;
 }
 
@@ -69,7 +69,7 @@ Result closeRun(RunFiles& files) {
   Result r;
   if (FILE* log = files.logStream) {
     files.logStream = nullptr;
-    if (std::fclose(log) != 0) r = {Outcome::kLogFailed, files.logPath};
+    if (!files.io->close(log)) r = {Outcome::kLogFailed, files.logPath};
   }
   closeRunFiles(files);
   return r;
@@ -133,9 +133,9 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   }
   if (r.outcome == Outcome::kCancelled && !preview) {
     // Ended before the conversion was through: no import file is left.
-    if (files.outputStream) std::fclose(files.outputStream);
+    if (files.outputStream) files.io->close(files.outputStream);
     files.outputStream = nullptr;
-    std::remove(resolveForCreate(files.outputPath).c_str());
+    files.io->unlink(resolveForCreate(files.outputPath).c_str());
   }
   const Result closed = closeRun(files);
   return r.ok() ? closed : r;

@@ -23,6 +23,6 @@ Result createOutputAndLog(RunFiles& files);
 Result loadNameTables(RunFiles& files, FILE* log);
 // True when loaded. `displayName` is the name the log shows, `path` the one opened.
 bool loadNameTable(FILE* log, const std::string& displayName, const std::string& path,
-                   ItemList<std::string>& list, const char* tableWord);
+                   ItemList<std::string>& list, const char* tableWord, FileIo& io = systemFileIo());
 
 }  // namespace ac

@@ -7,7 +7,7 @@ RunFiles::~RunFiles() { closeRunFiles(*this); }
 void closeRunFiles(RunFiles& files) {
   LineIndexClose(files.lineIndex);
   for (FILE** f : {&files.lineIndex.input, &files.outputStream, &files.logStream}) {
-    if (*f) std::fclose(*f);
+    if (*f) files.io->close(*f);
     *f = nullptr;
   }
 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/core/file_io.h"
@@ -51,10 +52,10 @@ bool writeAll(FileIo& io, int fd, const uint8_t* buf, size_t n) { return writeFu
 
 // The store is only ever read, so a store the user may not write still offers
 // its templates; anything but a regular file is not a store.
-int openStoreForReading(const std::string& path) {
+int openStoreForReading(FileIo& io, const std::string& path) {
   struct stat sb;
-  if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return -1;
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (io.stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return -1;
+  return io.open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 // The data block of `e` from `p` (recordSize - 64 bytes). A block whose
@@ -121,13 +122,13 @@ bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std
   return true;
 }
 
-void syncDirectory(const std::string& filePath) {
+void syncDirectory(FileIo& io, const std::string& filePath) {
   size_t slash = filePath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : filePath.substr(0, slash == 0 ? 1 : slash);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = io.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  io.fsync(fd);
+  io.close(fd);
 }
 
 // The entries of the store open on `fd` that are whole and consistent, with
@@ -142,8 +143,13 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
   if (whole) *whole = false;
   struct stat sb;
   uint8_t header[kStoreHeaderSize];
-  if (::fstat(fd, &sb) != 0 || !readAt(io, fd, 0, header, sizeof header, ioError) ||
-      getU16(header) != kStoreVersion || getU16(header + 2) != kStoreMark)
+  // Without the size nothing can be read whole.
+  if (io.fstat(fd, &sb) != 0) {
+    if (ioError) *ioError = true;
+    return false;
+  }
+  if (!readAt(io, fd, 0, header, sizeof header, ioError) || getU16(header) != kStoreVersion ||
+      getU16(header + 2) != kStoreMark)
     return false;
   const uint64_t fileSize = static_cast<uint64_t>(sb.st_size);
   const uint32_t announced = getU32(header + 4);
@@ -179,10 +185,11 @@ bool readTemplateData(FileIo& io, int fd, const TemplateEntry& e, TemplateData& 
          decodeTemplateData(e, block.data(), block.size(), data);
 }
 
-// The mode a new store gets: the old one's, else what the umask allows.
-mode_t newStoreMode(int oldFd) {
+// The mode a new store gets: the old one's (none when it cannot be read),
+// else what the umask allows.
+std::optional<mode_t> newStoreMode(FileIo& io, int oldFd) {
   struct stat sb;
-  if (oldFd >= 0 && ::fstat(oldFd, &sb) == 0) return sb.st_mode & 07777;
+  if (oldFd >= 0) return io.fstat(oldFd, &sb) == 0 ? std::optional<mode_t>(sb.st_mode & 07777) : std::nullopt;
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -198,31 +205,34 @@ mode_t newStoreMode(int oldFd) {
 // once the new file is in.
 bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
                 const TemplateStoreChange& change) {
-  const std::string storePath = followStoreLinks(TemplateFilePath(programPath, kStoreFileName));
+  FileIo& io = *ts.io;
+  const std::optional<std::string> followed =
+      followStoreLinks(io, TemplateFilePath(programPath, kStoreFileName));
+  if (!followed) return false;
+  const std::string& storePath = *followed;
   const std::string dir = directoryOf(storePath);
 
   // rename() would replace a store the user may not write.
-  if (::access(storePath.c_str(), W_OK) != 0 && errno != ENOENT) return false;
+  if (io.access(storePath.c_str(), W_OK) != 0 && errno != ENOENT) return false;
 
-  StoreLock lock(joinPath(dir, kLockName), kLockWaitMs);
+  StoreLock lock(io, joinPath(dir, kLockName), kLockWaitMs);
   if (!lock.held()) return false;
 
   int oldFd = -1;
   struct stat sb;
-  if (::stat(storePath.c_str(), &sb) == 0) {
-    oldFd = openStoreForReading(storePath);
+  if (io.stat(storePath.c_str(), &sb) == 0) {
+    oldFd = openStoreForReading(io, storePath);
     if (oldFd < 0) return false;
   } else if (errno != ENOENT) {
     return false;
   }
   std::vector<TemplateEntry> entries;
-  FileIo& io = *ts.io;
   // A store that could not be read whole is not rewritten: the templates
   // after the failed read would be lost.
   bool readFailed = false;
   if (oldFd >= 0) scanStore(io, oldFd, entries, nullptr, &readFailed);
   if (readFailed) {
-    ::close(oldFd);
+    io.close(oldFd);
     return false;
   }
 
@@ -245,7 +255,7 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
   }
 
   auto done = [&](bool ok) {
-    if (oldFd >= 0) ::close(oldFd);
+    if (oldFd >= 0) io.close(oldFd);
     if (!ok) return false;
     ts.templateDirectory.destroy();
     for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
@@ -255,13 +265,14 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
   };
 
   const uint32_t count = static_cast<uint32_t>(entries.size());
-  if (count == 0) return done(::unlink(storePath.c_str()) == 0 || errno == ENOENT);
+  if (count == 0) return done(io.unlink(storePath.c_str()) == 0 || errno == ENOENT);
 
   std::string tempPath;
-  int tempFd = createUniqueFile(dir, kTempPrefix, tempPath);
+  int tempFd = createUniqueFile(io, dir, kTempPrefix, tempPath);
   if (tempFd < 0) return done(false);
 
-  bool ok = ::fchmod(tempFd, newStoreMode(oldFd)) == 0;
+  const std::optional<mode_t> mode = newStoreMode(io, oldFd);
+  bool ok = mode && io.fchmod(tempFd, *mode) == 0;
   uint8_t header[kStoreHeaderSize];
   encodeHeader(count, header);
   ok = ok && writeAll(io, tempFd, header, sizeof header);
@@ -294,10 +305,10 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
   ok = (io.close(tempFd) == 0) && ok;
   ok = ok && io.rename(tempPath.c_str(), storePath.c_str()) == 0;
   if (!ok) {
-    ::unlink(tempPath.c_str());
+    io.unlink(tempPath.c_str());
     return done(false);
   }
-  syncDirectory(storePath);
+  syncDirectory(io, storePath);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].filePosition = positions[i];
   return done(true);
 }
@@ -389,11 +400,11 @@ void ResetTemplateState(TemplateSession& ts) {
 // is never written here.
 void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath) {
   ResetTemplateState(ts);
-  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreFileName));
+  int fd = openStoreForReading(*ts.io, TemplateFilePath(programPath, kStoreFileName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
   scanStore(*ts.io, fd, entries);
-  ::close(fd);
+  ts.io->close(fd);
   for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
   ts.storeHeader.templateCount = static_cast<uint32_t>(ts.templateDirectory.count());
 }
@@ -408,7 +419,7 @@ void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string
   if (n < 1 || part < 0 || part > 2) return;
   TemplateEntry* wanted = ts.templateDirectory.itemAt(n);
   if (!wanted) return;
-  int fd = openStoreForReading(TemplateFilePath(programPath, kStoreFileName));
+  int fd = openStoreForReading(*ts.io, TemplateFilePath(programPath, kStoreFileName));
   if (fd < 0) return;
   std::vector<TemplateEntry> entries;
   scanStore(*ts.io, fd, entries);
@@ -418,7 +429,7 @@ void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string
   std::vector<uint8_t> block;
   TemplateData data;
   bool ok = found && readTemplateData(*ts.io, fd, *found, data, block);
-  ::close(fd);
+  ts.io->close(fd);
   if (!ok) return;
   *wanted = *found;
   takeTemplateData(ts, setup, data, n, part);
@@ -428,12 +439,12 @@ Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
   ResetTemplateState(ts);
   const std::string path = TemplateFilePath(programPath, kStoreFileName);
   struct stat sb;
-  if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {};
-  int fd = openStoreForReading(path);
+  if (ts.io->stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {};
+  int fd = openStoreForReading(*ts.io, path);
   if (fd < 0) return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
   std::vector<TemplateEntry> entries;
   bool ok = scanStore(*ts.io, fd, entries);
-  ::close(fd);
+  ts.io->close(fd);
   if (!ok) return {Outcome::kStoreUnreadable, path + ": not a template store"};
   for (const TemplateEntry& e : entries) ts.templateDirectory.append(e);
   ts.storeHeader.templateCount = static_cast<uint32_t>(ts.templateDirectory.count());
@@ -446,8 +457,8 @@ Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std
   const std::string path = TemplateFilePath(programPath, kStoreFileName);
   struct stat sb;
   const std::string missing = std::string("no template named \"") + name + "\" in " + path;
-  if (::stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {Outcome::kTemplateMissing, missing};
-  int fd = openStoreForReading(path);
+  if (ts.io->stat(path.c_str(), &sb) != 0 && errno == ENOENT) return {Outcome::kTemplateMissing, missing};
+  int fd = openStoreForReading(*ts.io, path);
   if (fd < 0) return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
   std::vector<TemplateEntry> entries;
   bool whole = false;
@@ -477,7 +488,7 @@ Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std
       takeTemplateData(ts, setup, data, n, 0);
     }
   }
-  ::close(fd);
+  ts.io->close(fd);
   return r;
 }
 

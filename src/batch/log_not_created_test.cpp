@@ -1,0 +1,76 @@
+// A log that cannot be created, in both programs: the run ends with 13 and
+// the host finds the earlier import file as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/outcome.h"
+#include "engine/run/job.h"
+#include "engine/store/store.h"
+#include "screen/virtual_console.h"
+#include "testing/scratch_run.h"
+
+namespace ac {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+struct QuietJob : JobProgress {
+  void step(const char*) override {}
+  void advance(int32_t, int32_t) override {}
+  bool cancelled() override { return false; }
+};
+
+// A delimited template of two fields, the first matched to target 1.
+void saveTemplate(const std::string& programDir) {
+  ConversionSetup setup;
+  buildFreshMatchups(setup.matchupList);
+  for (int i = 1; i <= 2; ++i) {
+    InputField f;
+    std::snprintf(f.name, sizeof f.name, "F%d", i);
+    f.number = static_cast<int16_t>(i);
+    setup.inputFieldList.append(f);
+  }
+  setup.matchupList.itemAt(1)->inputFieldNumber = 1;
+  TemplateEntry e;
+  std::strncpy(e.name, "Monthly", kTemplateNameMax);
+  e.kind = 'D';
+  e.fieldCount = 2;
+  e.inputFieldCount = 2;
+  e.separatorChar = ',';
+  e.surroundChar = '"';
+  TemplateSession ts;
+  ASSERT_TRUE(AddTemplate(ts, setup, programDir, e, 0));
+}
+
+TEST(LogNotCreated, BothProgramsLeaveTheEarlierImportFile) {
+  const std::string earlier = "an earlier import\r\n";
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "the batch program" : "the full-screen program");
+    testing::ScratchRun scratch(std::string("log-not-created-") + (batch ? "batch" : "screens"));
+    writeFile(scratch.dir / "input.csv", "Ann,Reno\r\nBob,Elko\r\n");
+    writeFile(scratch.dir / "out.txt", earlier);
+    scratch.lines[3] = scratch.path("no such folder/log.txt");
+    scratch.writeParams();
+    int code = -1;
+    if (batch) {
+      saveTemplate(scratch.dir.string());
+      TemplateJob job;
+      job.paramFile = scratch.path("PARAMS.TXT");
+      job.templateName = "Monthly";
+      QuietJob progress;
+      code = exitCode(runTemplateJob(job, progress).outcome);
+    } else {
+      VirtualConsole con;
+      code = scratch.run(con);
+    }
+    EXPECT_EQ(code, 13);
+    EXPECT_EQ(readFile(scratch.dir / "out.txt"), earlier);
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
+}  // namespace
+}  // namespace ac
