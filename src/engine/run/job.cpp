@@ -116,7 +116,7 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);
     progress.step("checking");
-    onePass = !preview && !job.separatePass && fileKindOfEntry(entry) == FileKind::kDelimited;
+    onePass = !preview && !job.separatePass && entryKindRow(entry).oneRead;
     r = onePass ? prepareTemplateForm(files.lineIndex, setup, entry, log)
                 : prepareTemplateSetup(files.lineIndex, setup, entry, log, progress, progress);
   }
