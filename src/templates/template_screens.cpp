@@ -396,8 +396,8 @@ void SaveTemplate(ProgramState& st) {
                                     : nullptr;
   TemplateEntry e;
   e.filePosition = 0;
-  // A setup no flow has filled keeps the loaded template's kind (entryKindOf
-  // stores it as delimited otherwise).
+  // A setup no flow has filled keeps the loaded template's kind; without one
+  // it is stored as delimited (see entryKindOf).
   e.kind = st.setup.fileKind == FileKind::kNone && loaded ? loaded->kind : entryKindOf(st.setup.fileKind);
   e.headerRecord = st.setup.headerRecord;
   e.commentChar = st.setup.commentChar;

@@ -41,7 +41,8 @@ inline LineRules lineRules(const ConversionSetup& setup, Charset charset, LineVa
 // splitDelimitedViews. A cut always gives its values. `cut`, when given,
 // receives the values that lost text to the 100-character cut.
 inline bool valuesOfLine(std::string& line, const LineRules& rules, ValueViews& out, int32_t lineNumber,
-                         std::string* log = nullptr, CutValues* cut = nullptr, std::string_view asWritten = {}) {
+                         std::string* log = nullptr, CutValues* cut = nullptr,
+                         std::string_view asWritten = {}) {
   if (rules.cuts()) {
     cutColumnarViews(line, out, *rules.columns, rules.charset, cut);
     return true;

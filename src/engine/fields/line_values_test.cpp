@@ -13,15 +13,18 @@ namespace {
 
 using Values = std::vector<std::string>;
 
+// A refused line's log text; a line that gives its values logs nothing.
+const std::string kRefused =
+    "Unmatched delimiters in line: 7 - line follows:\n  Ann;\"Reno\n  (Line ignored)\n";
+
 struct Case {
   const char* what;
   FileKind kind;
   LineValues none;
-  Charset charset;
   std::string line;
   bool gives;
   Values values;
-  std::string log;  // what a refused line logs
+  Charset charset = Charset::kPc;
 };
 
 ConversionSetup setupOf(FileKind kind) {
@@ -34,25 +37,19 @@ ConversionSetup setupOf(FileKind kind) {
   return setup;
 }
 
-const std::string kRefused = "Unmatched delimiters in line: 7 - line follows:\n  Ann;\"Reno\n  (Line ignored)\n";
+using enum FileKind;
+using enum LineValues;
+using enum Charset;
 
 const Case kCases[] = {
-    {"delimited: split at the separator", FileKind::kDelimited, LineValues::kCut, Charset::kPc,
-     "Ann;\"Reno, NV\";x", true, {"Ann", "Reno, NV", "x"}, ""},
-    {"columnar: cut at the columns", FileKind::kColumnar, LineValues::kSplit, Charset::kPc, "Ann;;Reno;x",
-     true, {"Ann;", "Reno"}, ""},
-    {"no kind, read as split", FileKind::kNone, LineValues::kSplit, Charset::kPc, "Ann;;Reno;x", true,
-     {"Ann", "", "Reno", "x"}, ""},
-    {"no kind, read as cut", FileKind::kNone, LineValues::kCut, Charset::kPc, "Ann;;Reno;x", true,
-     {"Ann;", "Reno"}, ""},
-    {"delimited: an open surround refuses the line", FileKind::kDelimited, LineValues::kCut, Charset::kPc,
-     "Ann;\"Reno", false, {}, kRefused},
-    {"columnar: the same line is cut", FileKind::kColumnar, LineValues::kSplit, Charset::kPc, "Ann;\"Reno",
-     true, {"Ann;", "Reno"}, ""},
-    {"columnar: positions count UTF-8 characters", FileKind::kColumnar, LineValues::kSplit, Charset::kUtf8,
-     "Do\xC3\xB1" "a Ann", true, {"Do\xC3\xB1" "a", "Ann"}, ""},
-    {"columnar: positions count bytes in the PC set", FileKind::kColumnar, LineValues::kSplit, Charset::kPc,
-     "Do\xC3\xB1" "a Ann", true, {"Do\xC3\xB1", "Ann"}, ""},
+    {"delimited: split", kDelimited, kCut, "Ann;\"Reno, NV\";x", true, {"Ann", "Reno, NV", "x"}},
+    {"columnar: cut", kColumnar, kSplit, "Ann;;Reno;x", true, {"Ann;", "Reno"}},
+    {"no kind, read as split", kNone, kSplit, "Ann;;Reno;x", true, {"Ann", "", "Reno", "x"}},
+    {"no kind, read as cut", kNone, kCut, "Ann;;Reno;x", true, {"Ann;", "Reno"}},
+    {"delimited: an open surround refuses the line", kDelimited, kCut, "Ann;\"Reno", false, {}},
+    {"columnar: the same line is cut", kColumnar, kSplit, "Ann;\"Reno", true, {"Ann;", "Reno"}},
+    {"columnar: UTF-8 characters", kColumnar, kSplit, "Do\u00F1a Ann", true, {"Do\u00F1a", "Ann"}, kUtf8},
+    {"columnar: PC bytes", kColumnar, kSplit, "Do\u00F1a Ann", true, {"Do\u00F1", "Ann"}},
 };
 
 TEST(ValuesOfLine, AsViews) {
@@ -63,7 +60,7 @@ TEST(ValuesOfLine, AsViews) {
     ValueViews views{"left over"};
     EXPECT_EQ(valuesOfLine(line, lineRules(setup, c.charset, c.none), views, 7, &log), c.gives);
     EXPECT_EQ(Values(views.begin(), views.end()), c.values);
-    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(log, c.gives ? "" : kRefused);
   }
 }
 
@@ -84,7 +81,7 @@ TEST(ValuesOfLine, Copied) {
     std::rewind(log);
     logged.resize(std::fread(logged.data(), 1, logged.size(), log));
     std::fclose(log);
-    EXPECT_EQ(logged, c.log);
+    EXPECT_EQ(logged, c.gives ? "" : kRefused);
   }
 }
 

@@ -99,7 +99,8 @@ void encodeHeader(uint32_t count, uint8_t out[kStoreHeaderSize]) {
 // lists do not match the entry's counts, as the record would not read back.
 bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std::vector<uint8_t>& out) {
   if (setup.matchupList.count() != kTargetCount || setup.inputFieldList.count() != e.inputFieldCount ||
-      (entryHoldsColumns(e) && setup.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
+      (entryHoldsColumns(e) && setup.columnList.count() != e.fieldCount) ||
+      templateRecordSize(e) != e.recordSize)
     return false;
   out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
   uint8_t* p = out.data();
@@ -158,8 +159,7 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
     TemplateEntry e = decodeTemplateEntry(entryBytes);
     e.filePosition = static_cast<uint32_t>(offset);
     // A kind no row has cannot be sized, so nothing after it can be located.
-    if (!storedKindRow(e.kind) || templateRecordSize(e) != e.recordSize ||
-        offset + e.recordSize > fileSize)
+    if (!storedKindRow(e.kind) || templateRecordSize(e) != e.recordSize || offset + e.recordSize > fileSize)
       break;
     block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
     if (!readAt(io, fd, offset + kTemplateEntrySize, block.data(), block.size(), ioError)) break;

@@ -13,8 +13,8 @@ namespace {
 struct InputReader {
   InputFormat format;
   bool (*holds)(std::string_view head);
-  Result (*read)(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit, size_t blockBytes,
-                 FILE* log);
+  Result (*read)(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit,
+                 size_t blockBytes, FILE* log);
 };
 
 constexpr InputReader kReaders[] = {
