@@ -15,7 +15,7 @@ namespace ac {
 namespace {
 
 const ScreenText kFormTexts[] = {
-    {kAttrText, 4, 3, "Columnar File Parameters:"},
+    {kAttrText, 4, 3, fileKindRow(FileKind::kColumnar)->formTitle},
     {kAttrText, 5, 6, "Comment Indicator"},
     {kAttrText, 6, 6, "Header Record"},
     {0x13, 7, 36, "Record number of header record,"},
@@ -29,7 +29,7 @@ const ScreenText kFormTexts[] = {
 };
 
 // Items 3 and 4 so that validation treats them like the delimited form's.
-constexpr ParamFormKeys kColumnarKeys{3, 4, false};
+constexpr ParamFormKeys kColumnarKeys{3, fileKindRow(FileKind::kColumnar)->helpTopic, false};
 
 // ESC keeps what was typed: the comment indicator lives for the whole run.
 FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) {

@@ -20,7 +20,7 @@ namespace ac {
 namespace {
 
 const ScreenText kFormTexts[] = {
-    {kAttrText, 4, 3, "Delimited File Parameters:"},
+    {kAttrText, 4, 3, fileKindRow(FileKind::kDelimited)->formTitle},
     {kAttrText, 5, 6, "Separator character"},
     {0x13, 6, 36, "(\x1A denotes TAB-delimited)"},
     {kAttrText, 7, 6, "Surround character"},
@@ -36,7 +36,7 @@ const ScreenText kFormTexts[] = {
     {kAttrTitle, 19, 6, "ESC to return without processing"},
 };
 
-constexpr ParamFormKeys kDelimitedKeys{1, 2, true};
+constexpr ParamFormKeys kDelimitedKeys{1, fileKindRow(FileKind::kDelimited)->helpTopic, true};
 
 // The pass's progress: the screen kept alive, break signals acted on.
 class ScreenSteps final : public Progress {

@@ -30,8 +30,8 @@ const char kArrowsText[] = "Use the \x18\x19 keys to select a file type.";
 const ScreenText kMainTexts[] = {
     {kAttrLabel, 4, 2, "File Name :"},
     {kAttrLabel, 5, 2, "Line Count:"},
-    {kAttrText, 7, 14, "Delimited File"},
-    {kAttrText, 9, 14, "Columnar File"},
+    {kAttrText, 7, 14, fileKindRow(FileKind::kDelimited)->menuName},
+    {kAttrText, 9, 14, fileKindRow(FileKind::kColumnar)->menuName},
     {kAttrText, 11, 14, "Saved Template"},
     {kAttrLabel, 13, 14, kArrowsText},
     {kAttrLabel, 14, 14, "Press ENTER to process the file."},
@@ -45,6 +45,17 @@ constexpr int kChoiceRows[] = {7, 9, 11};
 constexpr int kDelimitedChoice = 1;
 constexpr int kColumnarChoice = 2;
 constexpr int kTemplateChoice = 3;
+
+// The flow of each stored kind, and its choice on the menu.
+struct KindFlow {
+  FileKind kind;
+  int choice;
+  FlowResult (*run)(ProgramState&);
+};
+constexpr KindFlow kKindFlows[] = {
+    {FileKind::kDelimited, kDelimitedChoice, runDelimitedFile},
+    {FileKind::kColumnar, kColumnarChoice, runColumnarFile},
+};
 
 void buildMenu(BarList& bars) {
   bars.destroy();
@@ -90,12 +101,12 @@ struct Menu {
     FlowResult flow = FlowResult::kEscaped;
     if (st.templates.templateLoaded) {
       const TemplateEntry* entry = st.templates.templateDirectory.itemAt(st.templates.selectedTemplate);
-      if (entry && fileKindOfEntry(*entry) == FileKind::kDelimited) {
-        flow = runDelimitedFile(st);
-        choice = kDelimitedChoice;
-      } else {
-        flow = runColumnarFile(st);
-        choice = kColumnarChoice;
+      // A template whose entry is not found is taken as columnar.
+      const FileKind kind = entry ? fileKindOfEntry(*entry) : FileKind::kColumnar;
+      for (const KindFlow& f : kKindFlows) {
+        if (f.kind != kind) continue;
+        flow = f.run(st);
+        choice = f.choice;
       }
     } else if (st.templates.templateDirectory.count() == 0) {
       choice = kDelimitedChoice;

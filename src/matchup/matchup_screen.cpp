@@ -341,7 +341,8 @@ class MatchupScreen {
 
   // A header split by the wrong separator is one long name.
   std::string separatorHint() {
-    if (st.setup.fileKind != FileKind::kDelimited) return {};
+    // Only split lines have a separator; a setup no flow has filled gives no hint.
+    if (lineValuesOf(st.setup.fileKind, LineValues::kCut) != LineValues::kSplit) return {};
     const std::string* line = readLineOrStop(st, st.setup.headerRecord);
     const uint8_t likelier = line ? likelierSeparator(*line, st.setup.separatorChar) : 0;
     if (!likelier) return {};

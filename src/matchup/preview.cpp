@@ -37,7 +37,8 @@ class Preview {
   explicit Preview(ProgramState& state)
       : st(state),
         scr(state.screen),
-        junk(st.setup.fileKind == FileKind::kColumnar
+        // Only a columnar report has junk; a setup no flow has filled has none.
+        junk(lineValuesOf(st.setup.fileKind, LineValues::kSplit) == LineValues::kCut
                  ? ReportJunk::ofFile(st.files.lineIndex, st.setup.headerRecord)
                  : ReportJunk{}) {
     for (const FieldMatchup& m : st.setup.matchupList)

@@ -396,16 +396,16 @@ void SaveTemplate(ProgramState& st) {
                                     : nullptr;
   TemplateEntry e;
   e.filePosition = 0;
-  char kind = entryKindOf(st.setup.fileKind);
-  if (st.setup.fileKind == FileKind::kNone && loaded) kind = loaded->kind;
-  e.kind = kind;
+  // A setup no flow has filled keeps the loaded template's kind; without one
+  // it is stored as delimited (see entryKindOf).
+  e.kind = st.setup.fileKind == FileKind::kNone && loaded ? loaded->kind : entryKindOf(st.setup.fileKind);
   e.headerRecord = st.setup.headerRecord;
   e.commentChar = st.setup.commentChar;
   e.separatorChar = st.setup.separatorChar;
   e.surroundChar = st.setup.surroundChar;
   e.fieldCount = st.setup.inputFieldCount;
   e.inputFieldCount = static_cast<uint16_t>(st.setup.inputFieldList.count());
-  if (kind == 'C') e.fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
+  if (entryHoldsColumns(e)) e.fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
   // Kept to 16 bits here; AddTemplate refuses a setup whose size does not fit.
   e.recordSize = static_cast<uint16_t>(templateRecordSize(e));
   // A setup that came from a template is offered under that template's name.

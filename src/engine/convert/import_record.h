@@ -12,7 +12,7 @@
 #include "engine/convert/field_parsers.h"
 #include "engine/core/conversion_setup.h"
 #include "engine/core/log_text.h"
-#include "engine/fields/columnar_cut.h"
+#include "engine/fields/line_values.h"
 #include "engine/fields/report_junk.h"
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
@@ -98,12 +98,9 @@ class RecordMaker {
       : parsers_(context, setup),
         junk_(junk),
         targets_(targets),
-        columns_(setup.columnList),
-        fileKind_(setup.fileKind),
-        separator_(setup.separatorChar),
-        surround_(setup.surroundChar),
-        comment_(setup.commentChar),
-        charset_(context.names.charset) {
+        // A setup no flow has filled is split, as the conversion always read it.
+        rules_(lineRules(setup, context.names.charset, LineValues::kSplit)),
+        comment_(setup.commentChar) {
     // A cut is logged only for a field that some target takes.
     for (const FieldMatchup& m : setup.matchupList) {
       if (m.inputFieldNumber <= 0) continue;
@@ -181,13 +178,10 @@ class RecordMaker {
   bool convert(std::string_view text, int32_t number, std::string& records, std::string& log,
                std::string_view asWritten = {}) {
     line_.assign(text);
-    if (fileKind_ != FileKind::kColumnar) {
-      splitDelimitedViews(line_, &log, values_, number, separator_, surround_, charset_, &cut_, asWritten);
-    } else {
-      if (isColumnarComment(line_, comment_) || (junk_ && junk_->isJunk(line_))) return false;
-      cutColumnarViews(line_, values_, columns_, charset_, &cut_);
-      if (values_.empty()) return false;
-    }
+    const bool cuts = rules_.cuts();
+    if (cuts && (isColumnarComment(line_, comment_) || (junk_ && junk_->isJunk(line_)))) return false;
+    valuesOfLine(line_, rules_, values_, number, &log, &cut_, asWritten);
+    if (cuts && values_.empty()) return false;
     appendSplit(values_, cut_, number, records, log);
     return true;
   }
@@ -225,10 +219,8 @@ class RecordMaker {
   FieldParsers parsers_;
   const ReportJunk* const junk_;
   const std::vector<Target> targets_;
-  const ColumnList& columns_;  // its nodes are not written while lines convert
-  const FileKind fileKind_;
-  const uint8_t separator_, surround_, comment_;
-  const Charset charset_;
+  const LineRules rules_;  // the column list's nodes are not written while lines convert
+  const uint8_t comment_;
   std::vector<bool> matched_;       // by input field number
   std::vector<int> notUnderstood_;  // input fields of the record being made
   std::string record_;              // the record being made; its size only grows

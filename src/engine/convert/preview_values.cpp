@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/convert/import_record.h"
-#include "engine/fields/columnar_cut.h"
+#include "engine/fields/line_values.h"
 
 namespace ac {
 
@@ -21,22 +21,23 @@ bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumb
   values.destroy();
   LineEntry* e = LineIndexGet(lines, lineNumber);
   if (lineNumber > lines.lineCount || !takesLine(setup, lineNumber, e)) return false;
+  // A setup no flow has filled is split, as the conversion reads it.
+  const LineRules rules = lineRules(setup, lines.charset, LineValues::kSplit);
   std::string line;
-  if (setup.fileKind != FileKind::kColumnar) {
+  if (rules.cuts()) {
+    ReadLineText(lines, *e, &line);
+    if (isColumnarComment(line, setup.commentChar) || (junk && junk->isJunk(line))) return false;
+  } else {
     // Lines that do not split were marked skip by the delimited pass and logged there.
     ReadRecordText(lines, lineNumber, line);
-    splitDelimitedLine(line, nullptr, values, lineNumber, setup.separatorChar, setup.surroundChar,
-                       lines.charset);
-    return true;
   }
-  ReadLineText(lines, *e, &line);
-  if (isColumnarComment(line, setup.commentChar) || (junk && junk->isJunk(line))) return false;
-  cutColumnarLine(line, values, setup.columnList, lines.charset);
+  valuesOfLine(line, rules, values, lineNumber);
   return true;
 }
 
 bool isJunkLine(LineIndex& lines, const ConversionSetup& setup, const ReportJunk& junk, int32_t lineNumber) {
-  if (setup.fileKind != FileKind::kColumnar) return false;
+  // Only a columnar report has junk; a setup no flow has filled has none.
+  if (lineValuesOf(setup.fileKind, LineValues::kSplit) != LineValues::kCut) return false;
   LineEntry* e = LineIndexGet(lines, lineNumber);
   if (lineNumber > lines.lineCount || !takesLine(setup, lineNumber, e)) return false;
   std::string line;

@@ -5,17 +5,11 @@
 #include <cstdint>
 
 #include "engine/core/column_def.h"
+#include "engine/core/file_kind.h"
 #include "engine/core/records.h"
 #include "util/item_list.h"
 
 namespace ac {
-
-// How the input file's lines hold their values.
-enum class FileKind : int16_t {
-  kNone = 0,       // no flow has run yet
-  kDelimited = 1,  // values between separators
-  kColumnar = 2,   // values at marked character positions
-};
 
 struct ConversionSetup {
   // Set by the flows; the template save marks the template's kind by it and

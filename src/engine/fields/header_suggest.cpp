@@ -3,10 +3,9 @@
 #include <utility>
 
 #include "engine/core/records.h"
-#include "engine/fields/columnar_cut.h"
 #include "engine/fields/header_match.h"
+#include "engine/fields/line_values.h"
 #include "engine/fields/match_rules.h"
-#include "engine/fields/splitter.h"
 
 namespace ac {
 
@@ -198,17 +197,11 @@ std::vector<std::string> headerRecordValues(LineIndex& lines, const ConversionSe
   LineEntry* e = LineIndexGet(lines, setup.headerRecord);
   if (!e) return out;
   std::string line = ReadLineText(lines, *e);
-  if (setup.fileKind == FileKind::kColumnar) {
-    ValueViews views;
-    cutColumnarViews(line, views, setup.columnList, lines.charset);
-    out.assign(views.begin(), views.end());
-  } else {
-    ValueViews views;
-    if (splitDelimitedViews(line, nullptr, views, setup.headerRecord, setup.separatorChar, setup.surroundChar,
-                            lines.charset) != 0)
-      return out;
-    out.assign(views.begin(), views.end());
-  }
+  ValueViews views;
+  // A setup no flow has filled is split, as the conversion reads it.
+  if (!valuesOfLine(line, lineRules(setup, lines.charset, LineValues::kSplit), views, setup.headerRecord))
+    return out;
+  out.assign(views.begin(), views.end());
   if (!out.empty() && setup.commentChar != 0 && !out.front().empty() &&
       static_cast<uint8_t>(out.front()[0]) == setup.commentChar)
     out.front().erase(0, 1);

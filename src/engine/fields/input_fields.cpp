@@ -4,8 +4,7 @@
 #include <string>
 
 #include "engine/core/records.h"
-#include "engine/fields/columnar_cut.h"
-#include "engine/fields/splitter.h"
+#include "engine/fields/line_values.h"
 #include "engine/lines/line_index.h"
 
 namespace ac {
@@ -57,10 +56,8 @@ void buildInputFieldList(LineIndex& lines, FILE* log, ConversionSetup& setup, in
   ReadLineText(lines, *e, &line);
 
   ValueList values;
-  if (setup.fileKind != FileKind::kColumnar)
-    splitDelimitedLine(line, log, values, headerRecord, setup.separatorChar, setup.surroundChar,
-                       lines.charset);
-  else cutColumnarLine(line, values, setup.columnList, lines.charset);
+  // A setup no flow has filled is split, as the conversion reads it.
+  valuesOfLine(line, lineRules(setup, lines.charset, LineValues::kSplit), values, headerRecord, log);
 
   int number = 0;
   for (std::string& value : values) {

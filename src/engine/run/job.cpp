@@ -4,7 +4,7 @@
 #include "engine/convert/import_record.h"
 #include "engine/convert/pass_convert.h"
 #include "engine/core/charset.h"
-#include "engine/lines/scan.h"
+#include "engine/lines/readers/input_reader.h"
 #include "engine/run/parameters.h"
 #include "engine/run/template_apply.h"
 #include "engine/store/store.h"
@@ -27,7 +27,7 @@ Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel) {
 }
 
 Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& cancel) {
-  Result r = scanLines(files.lineIndex, progress, cancel, kMaxLineCount, kScanBlockBytes, log);
+  Result r = readInputLines(files.lineIndex, progress, cancel, kMaxLineCount, kScanBlockBytes, log);
   if (files.lineIndex.charset == Charset::kUtf8)
     for (ItemList<std::string>* table : {&files.separators, &files.suffixes, &files.salutations})
       dropByteOrderMark(*table);
@@ -116,7 +116,7 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);
     progress.step("checking");
-    onePass = !preview && !job.separatePass && fileKindOfEntry(entry) == FileKind::kDelimited;
+    onePass = !preview && !job.separatePass && entryKindRow(entry).oneRead;
     r = onePass ? prepareTemplateForm(files.lineIndex, setup, entry, log)
                 : prepareTemplateSetup(files.lineIndex, setup, entry, log, progress, progress);
   }

@@ -49,14 +49,15 @@ Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const Templ
 }  // namespace
 
 Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log) {
-  if (fileKindOfEntry(e) == FileKind::kDelimited) return delimitedForm(lines, setup, e, log);
+  if (entryKindRow(e).values == LineValues::kSplit) return delimitedForm(lines, setup, e, log);
   return columnarSetup(lines, setup, e);
 }
 
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
                             Progress& progress, Cancellation& cancel) {
   Result r = prepareTemplateForm(lines, setup, e, log);
-  if (!r.ok() || setup.fileKind != FileKind::kDelimited) return r;
+  // Only split lines have the delimited pass; the form has set the kind by now.
+  if (!r.ok() || lineValuesOf(setup.fileKind, LineValues::kCut) != LineValues::kSplit) return r;
   uint16_t fieldCount = 0;
   return delimitedPass(lines, log, setup.separatorChar, setup.surroundChar, setup.commentChar, fieldCount,
                        progress, cancel, setup.headerRecord);

@@ -80,7 +80,7 @@ bool decodeTemplateData(const TemplateEntry& e, const uint8_t* p, size_t n, Temp
     if (f.number != i + 1) return false;
     out.fields.push_back(f);
   }
-  if (e.kind == 'C') {
+  if (entryHoldsColumns(e)) {
     for (int i = 0; i < e.fieldCount; ++i, p += kColumnBytes) {
       ColumnDef c{static_cast<int16_t>(getU16(p)), static_cast<int16_t>(getU16(p + 2))};
       if (c.first < 1 || c.last < c.first) return false;
@@ -100,7 +100,8 @@ void encodeHeader(uint32_t count, uint8_t out[kStoreHeaderSize]) {
 // lists do not match the entry's counts, as the record would not read back.
 bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std::vector<uint8_t>& out) {
   if (setup.matchupList.count() != kTargetCount || setup.inputFieldList.count() != e.inputFieldCount ||
-      (e.kind == 'C' && setup.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
+      (entryHoldsColumns(e) && setup.columnList.count() != e.fieldCount) ||
+      templateRecordSize(e) != e.recordSize)
     return false;
   out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
   uint8_t* p = out.data();
@@ -112,7 +113,7 @@ bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std
     encodeInputField(f, p);
     p += kRecordSize;
   }
-  if (e.kind == 'C') {
+  if (entryHoldsColumns(e)) {
     for (const ColumnDef& c : setup.columnList) {
       putU16(p, static_cast<uint16_t>(c.first));
       putU16(p + 2, static_cast<uint16_t>(c.last));
@@ -163,8 +164,8 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
       break;
     TemplateEntry e = decodeTemplateEntry(entryBytes);
     e.filePosition = static_cast<uint32_t>(offset);
-    if ((e.kind != 'D' && e.kind != 'C') || templateRecordSize(e) != e.recordSize ||
-        offset + e.recordSize > fileSize)
+    // A kind no row has cannot be sized, so nothing after it can be located.
+    if (!storedKindRow(e.kind) || templateRecordSize(e) != e.recordSize || offset + e.recordSize > fileSize)
       break;
     block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
     if (!readAt(io, fd, offset + kTemplateEntrySize, block.data(), block.size(), ioError)) break;
@@ -333,15 +334,26 @@ void takeTemplateData(TemplateSession& ts, ConversionSetup& setup, const Templat
 
 }  // namespace
 
-FileKind fileKindOfEntry(const TemplateEntry& e) {
-  return e.kind == 'D' ? FileKind::kDelimited : FileKind::kColumnar;
+const FileKindRow& entryKindRow(const TemplateEntry& e) {
+  const FileKindRow* row = storedKindRow(e.kind);
+  return row ? *row : *fileKindRow(FileKind::kColumnar);
 }
 
-char entryKindOf(FileKind kind) { return kind == FileKind::kColumnar ? 'C' : 'D'; }
+FileKind fileKindOfEntry(const TemplateEntry& e) { return entryKindRow(e).kind; }
+
+char entryKindOf(FileKind kind) {
+  const FileKindRow* row = fileKindRow(kind);
+  return (row ? row : fileKindRow(FileKind::kDelimited))->storeByte;
+}
+
+bool entryHoldsColumns(const TemplateEntry& e) {
+  const FileKindRow* row = storedKindRow(e.kind);
+  return row && row->values == LineValues::kCut;
+}
 
 uint32_t templateRecordSize(const TemplateEntry& e) {
   uint32_t size = kTemplateEntrySize + kMatchupBytes + uint32_t{kRecordSize} * e.inputFieldCount;
-  if (e.kind == 'C') size += kColumnBytes * e.fieldCount;
+  if (entryHoldsColumns(e)) size += kColumnBytes * e.fieldCount;
   return size;
 }
 

@@ -49,10 +49,15 @@ TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]);
 // The size of a template record with the entry's counts and kind (beyond
 // 65535 for a setup the 16-bit recordSize cannot describe).
 uint32_t templateRecordSize(const TemplateEntry& e);
-// The file kind of a stored template: its kind byte 'D' is delimited, any
-// other columnar; and the byte a setup of `kind` is stored with.
+// The kind of a stored template by its kind byte (see kFileKinds); a byte no
+// kind has, which the store never loads, is taken as columnar. And the byte a
+// setup of `kind` is stored with: kNone as delimited.
+const FileKindRow& entryKindRow(const TemplateEntry& e);
 FileKind fileKindOfEntry(const TemplateEntry& e);
 char entryKindOf(FileKind kind);
+// Whether the entry's record holds the columns its lines are cut at (a
+// columnar template's); no other kind's does, nor a byte no kind has.
+bool entryHoldsColumns(const TemplateEntry& e);
 // Template names in directory order: bytes, with A to Z as a to z; <0, 0, >0.
 int compareTemplateNames(const char* a, const char* b);
 }  // namespace ac

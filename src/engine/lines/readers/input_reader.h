@@ -1,0 +1,40 @@
+// How an input file's bytes become the lines the scan enters in the line
+// index. The reader is chosen by what the file holds, never by its name: the
+// host names the file it hands over as it likes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "engine/core/outcome.h"
+#include "engine/core/progress.h"
+#include "engine/lines/line_index.h"
+#include "engine/lines/scan.h"
+
+namespace ac {
+
+enum class InputFormat {
+  kText,  // lines of text, scanned as they are
+};
+
+// How many of a file's first bytes tell its format.
+inline constexpr size_t kFormatProbeBytes = 8;
+
+// The format of a file that begins with `head` (its first kFormatProbeBytes
+// bytes, or all of a shorter file).
+InputFormat detectInputFormat(std::string_view head);
+
+// The format of the file open as `input`, from its first bytes; its stream
+// is left as it was. A file whose first bytes cannot be read is taken as
+// text, so the scan meets the failure itself.
+InputFormat probeInputFormat(FILE* input);
+
+// The index's input read into its lines by the reader of the input's format:
+// for text the scan, with the scan's results (see scanLines).
+Result readInputLines(LineIndex& ix, Progress& progress, Cancellation& cancel,
+                      int32_t lineLimit = kMaxLineCount, size_t blockBytes = kScanBlockBytes,
+                      FILE* log = nullptr);
+
+}  // namespace ac
