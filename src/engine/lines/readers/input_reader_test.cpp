@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/reference/scan_reference.h"
-#include "testing/engine_input.h"
+#include "testing/stage_input.h"
 
 namespace ac {
 namespace {
