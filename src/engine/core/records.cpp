@@ -54,8 +54,6 @@ const std::array<TargetDef, kTargetCount> TargetCatalogue = {{
     {.name = "COMMENT 15"},
 }};
 
-static_assert(target::kFirstComment + 14 == target::kLastComment);
-
 const char* kindName(FieldKind kind) {
   switch (kind) {
     case FieldKind::kNonParsed: return "Non-parsed";
@@ -113,10 +111,10 @@ FieldMatchup decodeFieldMatchup(const uint8_t in[kRecordSize]) {
   return m;
 }
 
-void buildFreshMatchups(ItemList<FieldMatchup>& list) {
+void buildFreshMatchups(ItemList<FieldMatchup>& list, std::span<const TargetDef> catalogue) {
   list.destroy();
-  for (int row = 0; row < kTargetCount; ++row) {
-    const TargetDef& t = TargetCatalogue[row];
+  for (size_t row = 0; row < catalogue.size(); ++row) {
+    const TargetDef& t = catalogue[row];
     FieldMatchup m;
     std::strncpy(m.targetName, t.name, sizeof m.targetName - 1);
     m.targetNumber = static_cast<int16_t>(row + 1);
