@@ -93,10 +93,11 @@ TEST_F(TemplateLoad, ATargetTheStoreDoesNotHoldLoadsUnmatchedAndTheResaveKeepsVe
 
   const Result r = LoadTemplate(session, setup, dir, 1, TemplatePart::kAll, plus);
   ASSERT_TRUE(r.ok()) << r.reason;
-  ASSERT_EQ(setup.matchupList.count(), 44);
-  const FieldMatchup& added = *setup.matchupList.itemAt(44);
+  const int16_t mobile = static_cast<int16_t>(plus.size());
+  ASSERT_EQ(setup.matchupList.count(), mobile);
+  const FieldMatchup& added = *setup.matchupList.itemAt(mobile);
   EXPECT_STREQ(added.targetName, "MOBILE PHONE");
-  EXPECT_EQ(added.targetNumber, 44);
+  EXPECT_EQ(added.targetNumber, mobile);
   EXPECT_EQ(added.inputFieldNumber, 0);
   EXPECT_EQ(added.kind, FieldKind::kTelephone);
   EXPECT_EQ(setup.matchupList.itemAt(target::kLastName)->inputFieldNumber, 1);
