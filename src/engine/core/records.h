@@ -71,7 +71,8 @@ constexpr int16_t areaCodeOf(int t) {
 }  // namespace target
 
 struct TargetDef {
-  const char* name;
+  int16_t number = 0;  // a target:: value; row number - 1 of its catalogue
+  const char* name = "";
   FieldKind kind = FieldKind::kNonParsed;
   int16_t part = 0;  // a part:: value of its kind
   // 1: even the field's first match asks for its format.
@@ -80,6 +81,12 @@ struct TargetDef {
 inline constexpr int kTargetCount = 43;
 // Row n - 1 is target n.
 extern const std::array<TargetDef, kTargetCount> TargetCatalogue;
+// Whether row n - 1 of `catalogue` is target n, for every row.
+constexpr bool numberedInOrder(std::span<const TargetDef> catalogue) {
+  for (std::size_t row = 0; row < catalogue.size(); ++row)
+    if (catalogue[row].number != static_cast<int>(row + 1)) return false;
+  return true;
+}
 
 // The catalogue's target `t`; null when it has none of that number.
 inline const TargetDef* findTarget(std::span<const TargetDef> catalogue, int t) {

@@ -126,7 +126,7 @@ std::string describeTargets(std::span<const int16_t> targets) {
   std::vector<std::string> names;
   for (int16_t t : targets) {
     if (t == kFirstFreeComment) names.emplace_back("the first free COMMENT");
-    else if (t > 0 && t <= kTargetCount) names.emplace_back(TargetCatalogue[static_cast<size_t>(t - 1)].name);
+    else if (const TargetDef* d = findTarget(TargetCatalogue, t)) names.emplace_back(d->name);
   }
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {

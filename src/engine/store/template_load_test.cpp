@@ -85,8 +85,11 @@ class TemplateLoad : public ::testing::Test {
 
 TEST_F(TemplateLoad, ATargetTheStoreDoesNotHoldLoadsUnmatchedAndTheResaveKeepsVersionOne) {
   std::vector<TargetDef> plus(TargetCatalogue.begin(), TargetCatalogue.end());
-  plus.push_back(
-      {.name = "MOBILE PHONE", .kind = FieldKind::kTelephone, .part = part::kNumber, .alwaysAsk = 1});
+  plus.push_back({.number = kTargetCount + 1,
+                  .name = "MOBILE PHONE",
+                  .kind = FieldKind::kTelephone,
+                  .part = part::kNumber,
+                  .alwaysAsk = 1});
   const std::string stored = versionOneStore();
   writeFile(store(), stored);
   LoadTemplateDirectory(session, dir);
