@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "columnar/mark_columns.h"
+#include "engine/run/template_apply.h"
 #include "matchup/matchup.h"
 #include "param_form/param_form.h"
 #include "state/program_state.h"
@@ -49,11 +50,7 @@ FlowResult columnarFileFlow(ProgramState& st) {
   const TemplateEntry* t = loadedTemplate(st);
   if (t) {
     headerRecord = t->headerRecord;
-    st.setup.headerRecord = headerRecord;
-    st.setup.separatorChar = ' ';
-    st.setup.surroundChar = ' ';
-    st.setup.commentChar = t->commentChar;
-    st.setup.columnarCommentChar = t->commentChar;
+    applyColumnarTemplate(*t, st.setup);
   }
   std::string comment = charSlot(st.setup.columnarCommentChar);
 

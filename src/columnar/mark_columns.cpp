@@ -334,7 +334,9 @@ class ColumnMarker {
       refuse();
       return;
     }
-    LoadTemplate(st_, st_.templates.selectedTemplate, 1);
+    // A template that cannot be read leaves the marks as they are.
+    LoadTemplate(st_.templates, st_.setup, st_.files.programPath, st_.templates.selectedTemplate,
+                 TemplatePart::kColumns);
     st_.templates.setupChanged = setupOnEntry_;
     offset_ = 1;
     reloadPage_ = true;

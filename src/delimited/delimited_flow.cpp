@@ -9,6 +9,7 @@
 #include "engine/fields/delimited_pass.h"
 #include "engine/fields/layout_guess.h"
 #include "engine/lines/line_index.h"
+#include "engine/run/template_apply.h"
 #include "matchup/matchup.h"
 #include "param_form/param_form.h"
 #include "state/program_state.h"
@@ -179,12 +180,11 @@ FlowResult delimitedFileFlow(ProgramState& st) {
   bool matched = false;
   FlowResult result = FlowResult::kEscaped;
   while (delimitedForm(st, rec, items, std::exchange(status, std::string())) == FlowResult::kAccepted) {
-    if (rec.surround == " ") rec.surround.clear();
-    if (rec.comment == " ") rec.comment.clear();
-    st.setup.separatorChar = slotChar(rec.separator);
-    st.setup.surroundChar = slotChar(rec.surround);
-    st.setup.commentChar = slotChar(rec.comment);
-    st.setup.headerRecord = rec.headerRecord;
+    setDelimitedLayout(st.setup, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
+                       rec.headerRecord);
+    // The form and the pass go on with what the setup took.
+    rec.surround = charSlot(st.setup.surroundChar);
+    rec.comment = charSlot(st.setup.commentChar);
     // Accepted again unchanged, the form keeps the pass's field count and skip marks.
     if (!passed || !sameDelimiters(*passed, rec)) {
       const Outcome pass = runDelimitedPass(st, rec);

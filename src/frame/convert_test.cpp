@@ -137,8 +137,7 @@ class ConvertTest : public ::testing::Test {
   std::unique_ptr<testing::InputFixture> fx;
 };
 
-constexpr int kLastName = 1, kMiddleName = 2, kFirstName = 3, kSalutation = 4, kSuffix = 5, kCity = 9,
-              kState = 11, kZip = 12, kZip4 = 13, kAreaCode = 21, kPhone = 22, kBirth = 27, kComment15 = 43;
+using namespace target;
 
 TEST_F(ConvertTest, RecordLayoutAndQuoting) {
   struct Case {
@@ -208,17 +207,17 @@ TEST_F(ConvertTest, CompoundFieldsGoThroughTheirParsers) {
   st().files.salutations.append("MR");
   setFields(6,
             {{kLastName, 1},
-             {kSuffix, 1},
+             {kNameSuffix, 1},
              {kFirstName, 2},
              {kMiddleName, 2},
              {kSalutation, 2},
              {kCity, 3},
              {kState, 3},
              {kZip, 3},
-             {kZip4, 3},
+             {kZip4Ext, 3},
              {kAreaCode, 4},
              {kPhone, 4},
-             {kBirth, 5},
+             {kDateOfBirth, 5},
              {10, 6}},
             {{1, format::kLast},
              {2, format::kFirstMiddle},
@@ -282,9 +281,9 @@ TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
     load(st().files.salutations, salutations);
     load(st().files.separators, separators);
     std::vector<Match> matches = {{kLastName, 1},   {kMiddleName, 1}, {kFirstName, 1},
-                                  {kSalutation, 1}, {kSuffix, 1},     {kCity, 2},
-                                  {kState, 2},      {kZip, 2},        {kBirth, 3}};
-    if (c.zip4Matched) matches.push_back({kZip4, 2});
+                                  {kSalutation, 1}, {kNameSuffix, 1}, {kCity, 2},
+                                  {kState, 2},      {kZip, 2},        {kDateOfBirth, 3}};
+    if (c.zip4Matched) matches.push_back({kZip4Ext, 2});
     setFields(3, matches, {{1, format::kFirstMiddleLast}, {2, format::kCityStZip}, {3, c.dateFormat}});
     openOutput();
     ASSERT_EQ(convert(1), FlowEnd{FlowResult::kConverted});
@@ -304,18 +303,18 @@ TEST_F(ConvertTest, RealisticCompoundValuesWithTheBundledTables) {
 }
 
 TEST_F(ConvertTest, Zip4ExtTakesThePlus4OfItsOwnFieldEvenWithoutZip) {
-  setFields(1, {{kCity, 1}, {kZip4, 1}}, {{1, format::kCityStZip}});
+  setFields(1, {{kCity, 1}, {kZip4Ext, 1}}, {{1, format::kCityStZip}});
   EXPECT_EQ(writeOne({"Springfield, IL 62704-1234"}),
             std::string(8, ',') + "Springfield" + std::string(4, ',') + "1234\r\n");
   // The same value in a field without ZIP4EXT, parsed just before: ZIP is split only for its own field.
-  setFields(2, {{kCity, 1}, {kZip, 1}, {kZip4, 2}, {kState, 2}},
+  setFields(2, {{kCity, 1}, {kZip, 1}, {kZip4Ext, 2}, {kState, 2}},
             {{1, format::kCityStZip}, {2, format::kCityStZip}});
   EXPECT_EQ(writeOne({"Springfield, IL 62704-1234", "Springfield, IL 62704-1234"}),
             std::string(8, ',') + "Springfield,,IL,62704-1234,1234\r\n");
 }
 
 TEST_F(ConvertTest, Zip4ExtAloneCopiesTheValue) {
-  setFields(1, {{kZip4, 1}});
+  setFields(1, {{kZip4Ext, 1}});
   EXPECT_EQ(writeOne({"1234"}), std::string(12, ',') + "1234\r\n");
 }
 

@@ -311,7 +311,9 @@ class MatchupScreen {
       status = "No template is in use";
       return;
     }
-    LoadTemplate(st, st.templates.selectedTemplate, 2);
+    // A template that cannot be read leaves the matches as they are.
+    LoadTemplate(st.templates, st.setup, st.files.programPath, st.templates.selectedTemplate,
+                 TemplatePart::kMatchups);
     resetView();
     st.templates.setupChanged = changedOnEntry;
   }

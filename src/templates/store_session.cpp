@@ -27,10 +27,6 @@ void ResetTemplateState(ProgramState& st) { ResetTemplateState(st.templates); }
 
 void LoadTemplateDirectory(ProgramState& st) { LoadTemplateDirectory(st.templates, st.files.programPath); }
 
-void LoadTemplate(ProgramState& st, int n, int part) {
-  LoadTemplate(st.templates, st.setup, st.files.programPath, n, part);
-}
-
 bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber) {
   if (AddTemplate(st.templates, st.setup, st.files.programPath, entry, replaceNumber)) return true;
   reportWriteFailure(st);

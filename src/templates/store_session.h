@@ -11,7 +11,6 @@ struct ProgramState;
 std::string TemplateFilePath(const ProgramState& st, const char* fileName);
 void ResetTemplateState(ProgramState& st);
 void LoadTemplateDirectory(ProgramState& st);
-void LoadTemplate(ProgramState& st, int n, int part);
 // False when the store could not be written (the old one stays, the user was
 // told) or, for a delete, there is no template `n`.
 bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber);

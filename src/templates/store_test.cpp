@@ -114,7 +114,7 @@ TEST(TemplateStore, DeletingTheOnlyTemplateRemovesTheFile) {
   Bench b(currentTestName());
   writeFile(b.storePath(), store({delimited("Only", 2)}));
   LoadTemplateDirectory(b.st);
-  LoadTemplate(b.st, 1, 0);
+  LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 1, TemplatePart::kAll);
   ASSERT_EQ(b.st.templates.templateLoaded, 1);
   DeleteTemplate(b.st, 1);
   EXPECT_FALSE(fs::exists(b.storePath()));
@@ -140,7 +140,7 @@ TEST(TemplateStore, PositionsAfterARewriteFindEveryTemplateAgain) {
     EXPECT_EQ(b.st.templates.templateDirectory.itemAt(i)->filePosition,
               offsetOf(now, static_cast<size_t>(i - 1)));
     b.st.templates.templateLoaded = 0;
-    LoadTemplate(b.st, i, 0);
+    LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, i, TemplatePart::kAll);
     EXPECT_EQ(b.st.templates.templateLoaded, 1);
     EXPECT_EQ(b.st.templates.selectedTemplate, i);
     EXPECT_EQ(describeLists(b.st), describeTemplate(now[static_cast<size_t>(i - 1)]));
@@ -171,16 +171,18 @@ TEST(TemplateStore, EachPartReplacesOnlyItsLists) {
   HandTemplate inUse = delimited("InUse", 3);
   inUse.columns = {{2, 4}};
   struct Case {
-    int part;
+    TemplatePart part;
     bool matchups, columns, loaded;
-  } cases[] = {{0, true, true, true}, {1, false, true, false}, {2, true, false, false}};
+  } cases[] = {{TemplatePart::kAll, true, true, true},
+               {TemplatePart::kColumns, false, true, false},
+               {TemplatePart::kMatchups, true, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("part " + std::to_string(c.part));
-    Bench b(currentTestName() + std::to_string(c.part));
+    SCOPED_TRACE("part " + std::to_string(static_cast<int>(c.part)));
+    Bench b(currentTestName() + std::to_string(static_cast<int>(c.part)));
     writeFile(b.storePath(), store({stored}));
     LoadTemplateDirectory(b.st);
     useSetup(b.st, inUse);
-    LoadTemplate(b.st, 1, c.part);
+    LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 1, c.part);
     EXPECT_EQ(describeLists(b.st), describeTemplate(c.matchups ? stored : inUse));
     EXPECT_EQ(columnsOf(b.st), (c.columns ? stored : inUse).columns);
     EXPECT_EQ(b.st.templates.templateLoaded, c.loaded ? 1 : 0);
@@ -192,7 +194,7 @@ TEST(TemplateStore, ADelimitedTemplateEmptiesTheColumnsOnAFullLoad) {
   writeFile(b.storePath(), store({delimited("D", 2)}));
   LoadTemplateDirectory(b.st);
   b.st.setup.columnList.append(ColumnDef{1, 5});
-  LoadTemplate(b.st, 1, 0);
+  LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 1, TemplatePart::kAll);
   EXPECT_TRUE(b.st.setup.columnList.empty());
 }
 
@@ -216,7 +218,7 @@ struct Instance {
 // Whether template n of `st` loads as `t`.
 bool loadsAs(ProgramState& st, int n, const HandTemplate& t) {
   st.templates.templateLoaded = 0;
-  LoadTemplate(st, n, 0);
+  LoadTemplate(st.templates, st.setup, st.files.programPath, n, TemplatePart::kAll);
   return st.templates.templateLoaded == 1 && describeLists(st) == describeTemplate(t) &&
          columnsOf(st) == t.columns;
 }
@@ -253,7 +255,7 @@ TEST(TemplateStoreShared, EachInstanceKeepsWhatTheOtherSavedMeanwhile) {
   useSetup(q.st, inUse);
   EXPECT_EQ(directoryNames(q.st), (std::vector<std::string>{"AAA", "ZZZ"}));
   q.st.templates.templateLoaded = 0;
-  LoadTemplate(q.st, 2, 0);
+  LoadTemplate(q.st.templates, q.st.setup, q.st.files.programPath, 2, TemplatePart::kAll);
   EXPECT_EQ(q.st.templates.templateLoaded, 0);
   EXPECT_EQ(describeLists(q.st), describeTemplate(inUse));
   EXPECT_TRUE(loadsAs(q.st, 1, aaa2));
@@ -377,7 +379,7 @@ TEST(TemplateStoreFaults, AWriteFailingPartWayLeavesTheOldStoreByteForByte) {
     if (b.con.tones() != std::vector<VirtualConsole::Tone>{kErrorTone}) return 3;
     if (!b.shown(kWriteFailed) || b.con.keysLeft() != 0) return 4;
     // Memory still describes the old file: its templates load.
-    LoadTemplate(b.st, 2, 0);
+    LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 2, TemplatePart::kAll);
     return b.st.templates.templateLoaded == 1 && describeLists(b.st) == describeTemplate(delimited("B", 5))
                ? 0
                : 5;
@@ -496,7 +498,7 @@ TEST(TemplateStoreFaults, ABrokenStoreOffersItsWholeEntriesAndIsRewrittenOnlyOnA
       for (const HandTemplate& t : ts)
         if (t.name == c.offered[static_cast<size_t>(i - 1)]) kept.push_back(t);
       b.st.templates.templateLoaded = 0;
-      LoadTemplate(b.st, i, 0);
+      LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, i, TemplatePart::kAll);
       EXPECT_EQ(b.st.templates.templateLoaded, 1);
       EXPECT_EQ(describeLists(b.st), describeTemplate(kept.back()));
     }
@@ -517,7 +519,7 @@ TEST(TemplateStoreFaults, AStoreChangedUnderneathLeavesTheListsAlone) {
   HandTemplate inUse = delimited("InUse", 2);
   useSetup(b.st, inUse);
   writeFile(b.storePath(), store({stored}).substr(0, 500));
-  LoadTemplate(b.st, 1, 0);
+  LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 1, TemplatePart::kAll);
   EXPECT_EQ(b.st.templates.templateLoaded, 0);
   EXPECT_EQ(describeLists(b.st), describeTemplate(inUse));
 }

@@ -127,7 +127,8 @@ class SelectionScreen {
   }
 
   void enter() {
-    if (mode == 0) LoadTemplate(st, chosen, 0);
+    // A template that cannot be read leaves the setup as it was; the choice still stands.
+    if (mode == 0) LoadTemplate(st.templates, st.setup, st.files.programPath, chosen, TemplatePart::kAll);
     accepted = true;
     done = true;
   }

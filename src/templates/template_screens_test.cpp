@@ -463,7 +463,7 @@ TEST(SaveTemplate, ALoadedTemplateIsOfferedUnderItsNameAndReplaced) {
   Bench b(currentTestName());
   HandTemplate alpha = delimited("Alpha", 2), gamma = delimited("Gamma", 3);
   b.storeTemplates({alpha, gamma});
-  LoadTemplate(b.st, 1, 0);
+  LoadTemplate(b.st.templates, b.st.setup, b.st.files.programPath, 1, TemplatePart::kAll);
   HandTemplate changed = alpha;
   changed.matches[40] = 2;
   useSetup(b.st, changed);

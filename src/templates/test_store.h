@@ -39,6 +39,9 @@ inline void le32(std::string& s, size_t at, uint32_t v) {
 }
 inline void text(std::string& s, size_t at, const std::string& t) { s.replace(at, t.size(), t); }
 
+// The matchup records of a template in the layout, whatever the catalogue holds.
+inline constexpr int kLayoutTargets = 43;
+
 // One template as the user set it up.
 struct HandTemplate {
   std::string name;
@@ -59,8 +62,8 @@ inline HandTemplate delimited(const std::string& name, int fields) {
   t.fieldCount = fields;
   for (int i = 1; i <= fields; ++i) t.fields.push_back("FIELD_" + std::to_string(i));
   t.matches.assign(kTargetCount, 0);
-  for (int i = 0; i < fields && i < kTargetCount; ++i)
-    t.matches[static_cast<size_t>(i * 3 % kTargetCount)] = i + 1;
+  for (int i = 0; i < fields && i < kLayoutTargets; ++i)
+    t.matches[static_cast<size_t>(i * 3 % kLayoutTargets)] = i + 1;
   return t;
 }
 
@@ -74,7 +77,7 @@ inline HandTemplate columnar(const std::string& name, int columns) {
 }
 
 inline uint32_t recordSize(const HandTemplate& t) {
-  return 64 + 43 * 32 + 32 * static_cast<uint32_t>(t.fields.size()) +
+  return 64 + kLayoutTargets * 32 + 32 * static_cast<uint32_t>(t.fields.size()) +
          (t.kind == 'C' ? 4 * static_cast<uint32_t>(t.columns.size()) : 0);
 }
 
@@ -121,7 +124,7 @@ inline std::string record(const HandTemplate& t, uint32_t position) {
   e[60] = static_cast<char>(t.comment);
   e[61] = static_cast<char>(t.separator);
   e[62] = static_cast<char>(t.surround);
-  for (int i = 1; i <= kTargetCount; ++i) e += matchupRecord(i, t.matches[static_cast<size_t>(i - 1)]);
+  for (int i = 1; i <= kLayoutTargets; ++i) e += matchupRecord(i, t.matches[static_cast<size_t>(i - 1)]);
   for (size_t i = 0; i < t.fields.size(); ++i) e += fieldRecord(t.fields[i], static_cast<int>(i + 1));
   if (t.kind == 'C') {
     for (auto [first, last] : t.columns) {

@@ -69,16 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(e.recordSize == templateRecordSize(e), "an offered entry's recordSize does not fit its counts");
     check(uint64_t{e.filePosition} + e.recordSize <= size, "an offered record lies beyond the file");
     st.templates.templateLoaded = 0;
-    LoadTemplate(st, i, 0);
-    check(st.templates.templateLoaded == 1, "an offered template does not load");
+    const Result loaded = LoadTemplate(st.templates, st.setup, st.files.programPath, i, TemplatePart::kAll);
+    check(loaded.ok() && st.templates.templateLoaded == 1, "an offered template does not load");
     check(st.setup.matchupList.count() == kTargetCount, "not 43 matchups");
     check(st.setup.inputFieldList.count() == e.inputFieldCount, "input fields differ from the entry");
     check(st.setup.columnList.count() == (e.kind == 'C' ? e.fieldCount : 0), "columns differ from the entry");
     for (const FieldMatchup& m : st.setup.matchupList)
       check(m.inputFieldNumber >= 0 && m.inputFieldNumber <= st.setup.inputFieldList.count(),
             "a match names a missing input field");
-    LoadTemplate(st, i, 1);
-    LoadTemplate(st, i, 2);
+    LoadTemplate(st.templates, st.setup, st.files.programPath, i, TemplatePart::kColumns);
+    LoadTemplate(st.templates, st.setup, st.files.programPath, i, TemplatePart::kMatchups);
   }
 
   if (count > 0) {

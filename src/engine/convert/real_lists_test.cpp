@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 const fs::path kExamples = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "examples";
 
-constexpr int kLast = 1, kMiddle = 2, kFirst = 3, kSalutation = 4, kSuffix = 5;
-constexpr int kCity = 9, kState = 11, kZip = 12, kZip4 = 13, kArea = 21, kPhone = 22, kBirth = 27;
+using namespace target;
 
 class RealLists : public ::testing::Test {
  protected:
@@ -101,7 +100,7 @@ TEST_F(RealLists, Names) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
-    EXPECT_EQ(convert(c.value, {kSalutation, kFirst, kMiddle, kLast, kSuffix}, c.format),
+    EXPECT_EQ(convert(c.value, {kSalutation, kFirstName, kMiddleName, kLastName, kNameSuffix}, c.format),
               c.salutationFirstMiddleLastSuffix);
   }
 }
@@ -144,7 +143,7 @@ TEST_F(RealLists, Places) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
-    EXPECT_EQ(convert(c.value, {kCity, kState, kZip, kZip4}, c.format), c.cityStateZipZip4);
+    EXPECT_EQ(convert(c.value, {kCity, kState, kZip, kZip4Ext}, c.format), c.cityStateZipZip4);
   }
 }
 
@@ -173,7 +172,7 @@ TEST_F(RealLists, Phones) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.value + "'");
-    EXPECT_EQ(convert(c.value, {kArea, kPhone}, 1), c.areaPhone);
+    EXPECT_EQ(convert(c.value, {kAreaCode, kPhone}, 1), c.areaPhone);
   }
 }
 
@@ -196,7 +195,7 @@ TEST_F(RealLists, Dates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
-    EXPECT_EQ(convert(c.value, {kBirth}, c.format), Parts{c.date});
+    EXPECT_EQ(convert(c.value, {kDateOfBirth}, c.format), Parts{c.date});
   }
 }
 

@@ -23,7 +23,7 @@ using testing::matchFields;
 
 const std::string kX100(100, 'x');
 
-constexpr int kLastName = 1, kFirstName = 3, kComment1 = 29, kComment2 = 30;
+using namespace target;
 
 struct Converted {
   std::string output, log;
@@ -122,12 +122,11 @@ TEST(ConvertLines, ValuesNotUnderstoodAreLoggedWithTheirValue) {
   ConversionSetup& setup = fx.st.setup;
   setup.separatorChar = ',';
   setup.surroundChar = '"';
-  constexpr int kCity = 9, kZip = 12, kArea = 21, kPhone = 22, kBirth = 27;
   matchFields(setup, 4, {});
   testing::matchTo(setup, 1, {kLastName}, 0);
-  testing::matchTo(setup, 2, {kArea, kPhone}, format::kPhoneAny);
+  testing::matchTo(setup, 2, {kAreaCode, kPhone}, format::kPhoneAny);
   testing::matchTo(setup, 3, {kCity, kZip}, format::kCityStZip);
-  testing::matchTo(setup, 4, {kBirth}, format::kDateMDY);
+  testing::matchTo(setup, 4, {kDateOfBirth}, format::kDateMDY);
   Converted got = convert(fx, 1);
   EXPECT_EQ(got.log, notUnderstood(1, 2, "n/a") + notUnderstood(1, 3, "Boston MA") +
                          notUnderstood(1, 4, "2/30/85") + cutLine(2, 1) + notUnderstood(3, 2, "(800)") +

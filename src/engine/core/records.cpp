@@ -8,53 +8,84 @@
 
 namespace ac {
 
-const std::array<TargetDef, kTargetCount> TargetCatalogue = {{
-    {.name = "LAST NAME", .kind = FieldKind::kName, .part = part::kLast},
-    {.name = "MIDDLE NAME", .kind = FieldKind::kName, .part = part::kMiddle},
-    {.name = "FIRST NAME", .kind = FieldKind::kName, .part = part::kFirst},
-    {.name = "SALUTATION", .kind = FieldKind::kName, .part = part::kSalutation},
-    {.name = "NAME SUFFIX", .kind = FieldKind::kName, .part = part::kSuffix},
-    {.name = "ADDRESS 1"},
-    {.name = "ADDRESS 2"},
-    {.name = "ADDRESS 3"},
-    {.name = "CITY", .kind = FieldKind::kCityStateZip, .part = part::kCity},
-    {.name = "COUNTY"},
-    {.name = "STATE", .kind = FieldKind::kCityStateZip, .part = part::kState},
-    {.name = "ZIP", .kind = FieldKind::kCityStateZip, .part = part::kZip},
-    {.name = "ZIP4EXT", .kind = FieldKind::kCityStateZip, .part = part::kZip4Ext},
-    {.name = "ZIP DELIVERY POINT"},
-    {.name = "ZIP CHECK SUM"},
-    {.name = "TITLE"},
-    {.name = "ZIP CODE VALIDATED"},
-    {.name = "COUNTRY"},
-    {.name = "COMPANY"},
-    {.name = "CARRIER ROUTE"},
-    {.name = "AREA CODE", .kind = FieldKind::kTelephone, .part = part::kAreaCode, .alwaysAsk = 1},
-    {.name = "PHONE", .kind = FieldKind::kTelephone, .part = part::kNumber, .alwaysAsk = 1},
-    {.name = "WORK AREA CODE", .kind = FieldKind::kTelephone, .part = part::kAreaCode, .alwaysAsk = 1},
-    {.name = "WORK PHONE", .kind = FieldKind::kTelephone, .part = part::kNumber, .alwaysAsk = 1},
-    {.name = "FAX AREA CODE", .kind = FieldKind::kTelephone, .part = part::kAreaCode, .alwaysAsk = 1},
-    {.name = "FAX PHONE", .kind = FieldKind::kTelephone, .part = part::kNumber, .alwaysAsk = 1},
-    {.name = "DATE OF BIRTH", .kind = FieldKind::kDate, .part = part::kNone, .alwaysAsk = 1},
-    {.name = "GENDER"},
-    {.name = "COMMENT 1"},
-    {.name = "COMMENT 2"},
-    {.name = "COMMENT 3"},
-    {.name = "COMMENT 4"},
-    {.name = "COMMENT 5"},
-    {.name = "COMMENT 6"},
-    {.name = "COMMENT 7"},
-    {.name = "COMMENT 8"},
-    {.name = "COMMENT 9"},
-    {.name = "COMMENT 10"},
-    {.name = "COMMENT 11"},
-    {.name = "COMMENT 12"},
-    {.name = "COMMENT 13"},
-    {.name = "COMMENT 14"},
-    {.name = "COMMENT 15"},
+constexpr std::array<TargetDef, kTargetCount> TargetCatalogue = {{
+    {.number = target::kLastName, .name = "LAST NAME", .kind = FieldKind::kName, .part = part::kLast},
+    {.number = target::kMiddleName, .name = "MIDDLE NAME", .kind = FieldKind::kName, .part = part::kMiddle},
+    {.number = target::kFirstName, .name = "FIRST NAME", .kind = FieldKind::kName, .part = part::kFirst},
+    {.number = target::kSalutation,
+     .name = "SALUTATION",
+     .kind = FieldKind::kName,
+     .part = part::kSalutation},
+    {.number = target::kNameSuffix, .name = "NAME SUFFIX", .kind = FieldKind::kName, .part = part::kSuffix},
+    {.number = target::kAddress1, .name = "ADDRESS 1"},
+    {.number = target::kAddress2, .name = "ADDRESS 2"},
+    {.number = target::kAddress3, .name = "ADDRESS 3"},
+    {.number = target::kCity, .name = "CITY", .kind = FieldKind::kCityStateZip, .part = part::kCity},
+    {.number = target::kCounty, .name = "COUNTY"},
+    {.number = target::kState, .name = "STATE", .kind = FieldKind::kCityStateZip, .part = part::kState},
+    {.number = target::kZip, .name = "ZIP", .kind = FieldKind::kCityStateZip, .part = part::kZip},
+    {.number = target::kZip4Ext, .name = "ZIP4EXT", .kind = FieldKind::kCityStateZip, .part = part::kZip4Ext},
+    {.number = target::kZipDeliveryPoint, .name = "ZIP DELIVERY POINT"},
+    {.number = target::kZipCheckSum, .name = "ZIP CHECK SUM"},
+    {.number = target::kTitle, .name = "TITLE"},
+    {.number = target::kZipCodeValidated, .name = "ZIP CODE VALIDATED"},
+    {.number = target::kCountry, .name = "COUNTRY"},
+    {.number = target::kCompany, .name = "COMPANY"},
+    {.number = target::kCarrierRoute, .name = "CARRIER ROUTE"},
+    {.number = target::kAreaCode,
+     .name = "AREA CODE",
+     .kind = FieldKind::kTelephone,
+     .part = part::kAreaCode,
+     .alwaysAsk = 1},
+    {.number = target::kPhone,
+     .name = "PHONE",
+     .kind = FieldKind::kTelephone,
+     .part = part::kNumber,
+     .alwaysAsk = 1},
+    {.number = target::kWorkAreaCode,
+     .name = "WORK AREA CODE",
+     .kind = FieldKind::kTelephone,
+     .part = part::kAreaCode,
+     .alwaysAsk = 1},
+    {.number = target::kWorkPhone,
+     .name = "WORK PHONE",
+     .kind = FieldKind::kTelephone,
+     .part = part::kNumber,
+     .alwaysAsk = 1},
+    {.number = target::kFaxAreaCode,
+     .name = "FAX AREA CODE",
+     .kind = FieldKind::kTelephone,
+     .part = part::kAreaCode,
+     .alwaysAsk = 1},
+    {.number = target::kFaxPhone,
+     .name = "FAX PHONE",
+     .kind = FieldKind::kTelephone,
+     .part = part::kNumber,
+     .alwaysAsk = 1},
+    {.number = target::kDateOfBirth,
+     .name = "DATE OF BIRTH",
+     .kind = FieldKind::kDate,
+     .part = part::kNone,
+     .alwaysAsk = 1},
+    {.number = target::kGender, .name = "GENDER"},
+    {.number = target::kComment1, .name = "COMMENT 1"},
+    {.number = target::kComment2, .name = "COMMENT 2"},
+    {.number = target::kComment3, .name = "COMMENT 3"},
+    {.number = target::kComment4, .name = "COMMENT 4"},
+    {.number = target::kComment5, .name = "COMMENT 5"},
+    {.number = target::kComment6, .name = "COMMENT 6"},
+    {.number = target::kComment7, .name = "COMMENT 7"},
+    {.number = target::kComment8, .name = "COMMENT 8"},
+    {.number = target::kComment9, .name = "COMMENT 9"},
+    {.number = target::kComment10, .name = "COMMENT 10"},
+    {.number = target::kComment11, .name = "COMMENT 11"},
+    {.number = target::kComment12, .name = "COMMENT 12"},
+    {.number = target::kComment13, .name = "COMMENT 13"},
+    {.number = target::kComment14, .name = "COMMENT 14"},
+    {.number = target::kComment15, .name = "COMMENT 15"},
 }};
-
-static_assert(target::kFirstComment + 14 == target::kLastComment);
+// Lists index the catalogue by target number.
+static_assert(numberedInOrder(TargetCatalogue));
 
 const char* kindName(FieldKind kind) {
   switch (kind) {
@@ -113,13 +144,13 @@ FieldMatchup decodeFieldMatchup(const uint8_t in[kRecordSize]) {
   return m;
 }
 
-void buildFreshMatchups(ItemList<FieldMatchup>& list) {
+void buildFreshMatchups(ItemList<FieldMatchup>& list, std::span<const TargetDef> catalogue) {
   list.destroy();
-  for (int row = 0; row < kTargetCount; ++row) {
-    const TargetDef& t = TargetCatalogue[row];
+  for (size_t row = 0; row < catalogue.size(); ++row) {
+    const TargetDef& t = catalogue[row];
     FieldMatchup m;
     std::strncpy(m.targetName, t.name, sizeof m.targetName - 1);
-    m.targetNumber = static_cast<int16_t>(row + 1);
+    m.targetNumber = t.number;
     m.inputFieldNumber = 0;
     m.kind = t.kind;
     m.part = t.part;

@@ -8,9 +8,7 @@ namespace ac {
 
 namespace {
 
-constexpr int16_t kSalutation = 4, kAddress1 = 6, kAddress2 = 7, kAddress3 = 8, kCity = 9, kState = 11,
-                  kZip = 12, kTitle = 16, kCountry = 18, kAreaCode = 21, kPhone = 22, kWorkAreaCode = 23,
-                  kWorkPhone = 24, kFaxAreaCode = 25, kFaxPhone = 26;
+using namespace target;
 
 using R = HeaderRule;
 // Kept short on purpose: a name not listed stays unmatched rather than guessed.
@@ -25,11 +23,11 @@ constexpr HeaderSynonyms kSynonyms[] = {
      {kWorkAreaCode, kWorkPhone},
      {"BUSINESS PHONE", "WORK", "OFFICE PHONE", "COMPANY MAIN PHONE"}},
     {R::kPreferred, {kFaxAreaCode, kFaxPhone}, {"BUSINESS FAX", "FAX", "FAX NUMBER", "HOME FAX"}},
-    {R::kSynonym, {1}, {"SURNAME", "LNAME", "FAMILY NAME", "LASTNAME", "LAST"}},
-    {R::kSynonym, {2}, {"MIDDLE", "MNAME", "MIDDLE INITIAL", "MIDDLENAME", "MI"}},
-    {R::kSynonym, {3}, {"FNAME", "FIRST", "GIVEN NAME", "FIRSTNAME", "FORENAME"}},
+    {R::kSynonym, {kLastName}, {"SURNAME", "LNAME", "FAMILY NAME", "LASTNAME", "LAST"}},
+    {R::kSynonym, {kMiddleName}, {"MIDDLE", "MNAME", "MIDDLE INITIAL", "MIDDLENAME", "MI"}},
+    {R::kSynonym, {kFirstName}, {"FNAME", "FIRST", "GIVEN NAME", "FIRSTNAME", "FORENAME"}},
     {R::kSynonym, {kSalutation}, {"PREFIX", "HONORIFIC", "NAME PREFIX", "SAL"}},
-    {R::kSynonym, {5}, {"SUFFIX"}},
+    {R::kSynonym, {kNameSuffix}, {"SUFFIX"}},
     {R::kSynonym,
      {kAddress1},
      {"STREET", "ADDRESS", "ADDRESS LINE 1", "ADDRESS1", "ADDR1", "STREET ADDRESS", "STREET 1"}},
@@ -38,19 +36,21 @@ constexpr HeaderSynonyms kSynonyms[] = {
     {R::kSynonym, {kCity}, {"TOWN"}},
     {R::kSynonym, {kState}, {"ST", "PROVINCE", "REGION", "STATE/PROVINCE"}},
     {R::kSynonym, {kZip}, {"ZIPCODE", "ZIP CODE", "POSTAL CODE", "POSTCODE", "ZIP/POSTAL CODE"}},
-    {R::kSynonym, {13}, {"ZIP4", "PLUS4"}},
+    {R::kSynonym, {kZip4Ext}, {"ZIP4", "PLUS4"}},
     {R::kSynonym, {kTitle}, {"JOB TITLE", "POSITION", "ORGANIZATION TITLE"}},
     {R::kSynonym, {kCountry}, {"COUNTRY/REGION", "COUNTRY OR REGION"}},
     {R::kSynonym,
-     {19},
+     {kCompany},
      {"ORGANIZATION", "ORGANISATION", "EMPLOYER", "FIRM", "COMPANY NAME", "ORGANIZATION NAME",
       "ACCOUNT NAME"}},
-    {R::kSynonym, {20}, {"CRRT"}},
-    {R::kSynonym, {27}, {"DOB", "BIRTHDATE", "BIRTH DATE", "BIRTHDAY"}},
-    {R::kSynonym, {28}, {"SEX"}},
+    {R::kSynonym, {kCarrierRoute}, {"CRRT"}},
+    {R::kSynonym, {kDateOfBirth}, {"DOB", "BIRTHDATE", "BIRTH DATE", "BIRTHDAY"}},
+    {R::kSynonym, {kGender}, {"SEX"}},
     {R::kSynonym, {kFirstFreeComment}, {"NOTES", "NOTE", "REMARKS", "COMMENT", "COMMENTS"}},
-    {R::kCompound, {1, 2, 3, 4, 5}, {"NAME", "FULL NAME", "CONTACT", "CONTACT NAME"}},
-    {R::kCompound, {9, 11, 12}, {"CITY STATE ZIP", "CITYSTZIP", "CITY ST ZIP"}},
+    {R::kCompound,
+     {kLastName, kMiddleName, kFirstName, kSalutation, kNameSuffix},
+     {"NAME", "FULL NAME", "CONTACT", "CONTACT NAME"}},
+    {R::kCompound, {kCity, kState, kZip}, {"CITY STATE ZIP", "CITYSTZIP", "CITY ST ZIP"}},
 };
 
 bool isAddressTarget(int t) {
@@ -90,7 +90,7 @@ std::vector<int> headerTargets(HeaderRule rule, std::string_view name) {
     for (int t = 1; t <= kTargetCount; ++t) {
       if (n != TargetCatalogue[static_cast<size_t>(t - 1)].name) continue;
       // A phone number usually comes with its area code.
-      if (t == kPhone || t == kWorkPhone || t == kFaxPhone) out.push_back(t - 1);
+      if (const int16_t areaCode = areaCodeOf(t)) out.push_back(areaCode);
       out.push_back(t);
       break;
     }
@@ -126,7 +126,7 @@ std::string describeTargets(std::span<const int16_t> targets) {
   std::vector<std::string> names;
   for (int16_t t : targets) {
     if (t == kFirstFreeComment) names.emplace_back("the first free COMMENT");
-    else if (t > 0 && t <= kTargetCount) names.emplace_back(TargetCatalogue[static_cast<size_t>(t - 1)].name);
+    else if (const TargetDef* d = findTarget(TargetCatalogue, t)) names.emplace_back(d->name);
   }
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {

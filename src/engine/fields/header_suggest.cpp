@@ -11,8 +11,6 @@ namespace ac {
 
 namespace {
 
-constexpr int kSalutation = 4, kTitle = 16;
-
 bool blank(std::string_view v) { return v.find_first_not_of(' ') == std::string_view::npos; }
 
 class Suggestions {
@@ -53,7 +51,7 @@ class Suggestions {
     std::vector<int> out;
     for (int t : wanted) {
       if (t == kFirstFreeComment) {
-        for (int c = target::kFirstComment; c <= target::kLastComment; ++c) {
+        for (int c : target::kComments) {
           if (target(c) && target(c)->inputFieldNumber == 0) {
             out.push_back(c);
             break;
@@ -99,7 +97,7 @@ class Suggestions {
       if (f.matchCount != 0) continue;
       std::vector<int> named = headerTargets(HeaderRule::kExact, name(f));
       if (named.empty()) continue;
-      if (named.back() == kTitle && holdsSalutations(f)) named = {kSalutation};
+      if (named.back() == target::kTitle && holdsSalutations(f)) named = {target::kSalutation};
       if (offer(f, HeaderRule::kExact, freeTargets({named.back()})) && named.size() == 2)
         pulls.emplace_back(&f, named.front());
     }

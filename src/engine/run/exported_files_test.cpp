@@ -20,8 +20,7 @@ namespace {
 using testing::EngineInput;
 using testing::readAndClose;
 
-constexpr int kLastName = 1, kFirstName = 3, kSalutation = 4, kAddress1 = 6, kCity = 9, kState = 11,
-              kZip = 12;
+using namespace target;
 
 struct Converted {
   std::string import, log;

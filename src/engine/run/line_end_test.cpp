@@ -28,7 +28,7 @@ std::string toCr(std::string s) {
   return s;
 }
 
-constexpr int kLastName = 1, kFirstName = 3, kCity = 9, kComment1 = 29;
+using namespace target;
 
 struct Converted {
   std::string output, log;

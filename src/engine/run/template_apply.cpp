@@ -12,20 +12,32 @@ void applyTemplateEntry(const TemplateEntry& e, ConversionSetup& setup) {
   setup.commentChar = e.commentChar;
 }
 
-namespace {
+void setDelimitedLayout(ConversionSetup& setup, uint8_t separator, uint8_t surround, uint8_t comment,
+                        int32_t headerRecord) {
+  auto blankIsNone = [](uint8_t c) -> uint8_t { return c == ' ' ? 0 : c; };
+  setup.fileKind = FileKind::kDelimited;
+  setup.separatorChar = separator;
+  setup.surroundChar = blankIsNone(surround);
+  setup.commentChar = blankIsNone(comment);
+  setup.headerRecord = headerRecord;
+}
 
-// A form's one-character item: a blank means none.
-uint8_t blankIsNone(uint8_t c) { return c == ' ' ? 0 : c; }
+void applyColumnarTemplate(const TemplateEntry& e, ConversionSetup& setup) {
+  setup.fileKind = FileKind::kColumnar;
+  setup.headerRecord = e.headerRecord;
+  setup.separatorChar = ' ';
+  setup.surroundChar = ' ';
+  setup.commentChar = e.commentChar;
+  setup.columnarCommentChar = e.commentChar;
+}
+
+namespace {
 
 Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log) {
   if (e.separatorChar == 0) return {Outcome::kInputUnusable, kSeparatorRequired};
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
-  setup.fileKind = FileKind::kDelimited;
-  setup.separatorChar = e.separatorChar;
-  setup.surroundChar = blankIsNone(e.surroundChar);
-  setup.commentChar = blankIsNone(e.commentChar);
-  setup.headerRecord = e.headerRecord;
+  setDelimitedLayout(setup, e.separatorChar, e.surroundChar, e.commentChar, e.headerRecord);
   // A header line that does not split is logged and passed over; the screens
   // only say so.
   if (e.headerRecord != 0)
@@ -34,12 +46,7 @@ Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEnt
 }
 
 Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
-  setup.fileKind = FileKind::kColumnar;
-  setup.headerRecord = e.headerRecord;
-  setup.separatorChar = ' ';
-  setup.surroundChar = ' ';
-  setup.commentChar = e.commentChar;
-  setup.columnarCommentChar = e.commentChar;
+  applyColumnarTemplate(e, setup);
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
   setup.inputFieldCount = static_cast<uint16_t>(setup.columnList.count());

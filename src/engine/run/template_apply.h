@@ -16,6 +16,14 @@ namespace ac {
 // The delimiters and the header record that choosing `e` sets.
 void applyTemplateEntry(const TemplateEntry& e, ConversionSetup& setup);
 
+// A delimited layout as the setup takes it, from the form or from a template:
+// a blank surround character or comment indicator means none.
+void setDelimitedLayout(ConversionSetup& setup, uint8_t separator, uint8_t surround, uint8_t comment,
+                        int32_t headerRecord);
+// What a columnar template sets before its form is shown; the comment
+// indicator is kept as stored, a blank included.
+void applyColumnarTemplate(const TemplateEntry& e, ConversionSetup& setup);
+
 // The form rules both parameter forms apply on CTRL+ENTER, in their order.
 inline constexpr char kSeparatorRequired[] = "Separator character required";
 inline constexpr char kHeaderRecordInvalid[] = "Header record number invalid";

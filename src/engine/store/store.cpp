@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/file_io.h"
@@ -96,12 +98,15 @@ void encodeHeader(uint32_t count, uint8_t out[kStoreHeaderSize]) {
   putU32(out + 4, count);
 }
 
-// The data block of a new template, from the lists in use. Refused when the
-// lists do not match the entry's counts, as the record would not read back.
-bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e, std::vector<uint8_t>& out) {
-  if (setup.matchupList.count() != kTargetCount || setup.inputFieldList.count() != e.inputFieldCount ||
-      (entryHoldsColumns(e) && setup.columnList.count() != e.fieldCount) ||
-      templateRecordSize(e) != e.recordSize)
+// The data block of a new template, from the lists in use: the matchups of
+// the targets the layout stores, whatever else the catalogue holds. Refused
+// when the lists do not match the catalogue and the entry's counts, as the
+// record would not read back.
+bool encodeCurrentData(const ConversionSetup& setup, const TemplateEntry& e,
+                       std::span<const TargetDef> catalogue, std::vector<uint8_t>& out) {
+  if (static_cast<size_t>(setup.matchupList.count()) != catalogue.size() ||
+      setup.inputFieldList.count() != e.inputFieldCount ||
+      (entryHoldsColumns(e) && setup.columnList.count() != e.fieldCount) || templateRecordSize(e) != e.recordSize)
     return false;
   out.assign(e.recordSize - static_cast<size_t>(kTemplateEntrySize), 0);
   uint8_t* p = out.data();
@@ -205,7 +210,7 @@ std::optional<mode_t> newStoreMode(FileIo& io, int oldFd) {
 // store is left untouched on any failure; memory takes the new directory only
 // once the new file is in.
 bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
-                const TemplateStoreChange& change) {
+                const TemplateStoreChange& change, std::span<const TargetDef> catalogue) {
   FileIo& io = *ts.io;
   const std::optional<std::string> followed =
       followStoreLinks(io, TemplateFilePath(programPath, kStoreFileName));
@@ -288,7 +293,7 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
       break;
     }
     if (i == added) {
-      ok = encodeCurrentData(setup, e, data);
+      ok = encodeCurrentData(setup, e, catalogue, data);
     } else {
       ok = oldFd >= 0 && readTemplateData(io, oldFd, e, decoded, data);
     }
@@ -314,19 +319,21 @@ bool writeStore(TemplateSession& ts, const ConversionSetup& setup, const std::st
   return done(true);
 }
 
+// A target the template's layout does not store stays unmatched.
 void takeTemplateData(TemplateSession& ts, ConversionSetup& setup, const TemplateData& data, int n,
-                      int part) {
-  if (part == 0 || part == 2) {
-    setup.matchupList.destroy();
+                      TemplatePart part, std::span<const TargetDef> catalogue) {
+  if (part == TemplatePart::kAll || part == TemplatePart::kMatchups) {
+    buildFreshMatchups(setup.matchupList, catalogue);
     setup.inputFieldList.destroy();
-    for (const FieldMatchup& m : data.matchups) setup.matchupList.append(m);
+    for (const FieldMatchup& m : data.matchups)
+      if (FieldMatchup* slot = setup.matchupList.itemAt(m.targetNumber)) *slot = m;
     for (const InputField& f : data.fields) setup.inputFieldList.append(f);
   }
-  if (part == 0 || part == 1) {
+  if (part == TemplatePart::kAll || part == TemplatePart::kColumns) {
     setup.columnList.destroy();
     for (const ColumnDef& c : data.columns) setup.columnList.append(c);
   }
-  if (part == 0) {
+  if (part == TemplatePart::kAll) {
     ts.selectedTemplate = static_cast<int16_t>(n);
     ts.templateLoaded = 1;
   }
@@ -426,13 +433,18 @@ void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath) 
 // The template is looked up by its name in the directory of the store as it
 // is now, read through the same open as its data: another instance may have
 // rewritten the store since this one read it.
-void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath, int n,
-                  int part) {
-  if (n < 1 || part < 0 || part > 2) return;
-  TemplateEntry* wanted = ts.templateDirectory.itemAt(n);
-  if (!wanted) return;
-  int fd = openStoreForReading(*ts.io, TemplateFilePath(programPath, kStoreFileName));
-  if (fd < 0) return;
+Result LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath, int n,
+                    TemplatePart part, std::span<const TargetDef> catalogue) {
+  TemplateEntry* wanted = n >= 1 ? ts.templateDirectory.itemAt(n) : nullptr;
+  if (!wanted) return {Outcome::kTemplateMissing, "no template " + std::to_string(n) + " in the directory"};
+  const std::string path = TemplateFilePath(programPath, kStoreFileName);
+  const std::string missing = std::string("no template named \"") + wanted->name + "\" in " + path;
+  errno = 0;
+  int fd = openStoreForReading(*ts.io, path);
+  if (fd < 0) {
+    if (errno == ENOENT) return {Outcome::kTemplateMissing, missing};
+    return {Outcome::kStoreUnreadable, path + ": " + std::strerror(errno ? errno : EINVAL)};
+  }
   std::vector<TemplateEntry> entries;
   scanStore(*ts.io, fd, entries);
   const TemplateEntry* found = nullptr;
@@ -442,9 +454,11 @@ void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string
   TemplateData data;
   bool ok = found && readTemplateData(*ts.io, fd, *found, data, block);
   ts.io->close(fd);
-  if (!ok) return;
+  if (!found) return {Outcome::kTemplateMissing, missing};
+  if (!ok) return {Outcome::kStoreUnreadable, path + ": the template's data cannot be read"};
   *wanted = *found;
-  takeTemplateData(ts, setup, data, n, part);
+  takeTemplateData(ts, setup, data, n, part, catalogue);
+  return {};
 }
 
 Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
@@ -464,7 +478,7 @@ Result readStoreDirectory(TemplateSession& ts, const std::string& programPath) {
 }
 
 Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath,
-                          const char* name) {
+                          const char* name, std::span<const TargetDef> catalogue) {
   ResetTemplateState(ts);
   const std::string path = TemplateFilePath(programPath, kStoreFileName);
   struct stat sb;
@@ -497,7 +511,7 @@ Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std
     } else if (!readTemplateData(*ts.io, fd, entries[static_cast<size_t>(n - 1)], data, block)) {
       r = {Outcome::kStoreUnreadable, path + ": the template's data cannot be read"};
     } else {
-      takeTemplateData(ts, setup, data, n, 0);
+      takeTemplateData(ts, setup, data, n, TemplatePart::kAll, catalogue);
     }
   }
   ts.io->close(fd);
@@ -505,7 +519,7 @@ Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std
 }
 
 bool AddTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
-                 const TemplateEntry& entry, int replaceNumber) {
+                 const TemplateEntry& entry, int replaceNumber, std::span<const TargetDef> catalogue) {
   TemplateEntry added = entry;
   added.filePosition = 0;
   // A setup too large for the 16-bit record size would make the store
@@ -519,7 +533,7 @@ bool AddTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::s
   // that name in the store as it is then.
   const TemplateEntry* replaced = replaceNumber >= 1 ? ts.templateDirectory.itemAt(replaceNumber) : nullptr;
   if (replaced) change.removedName = replaced->name;
-  return RewriteTemplateStore(ts, setup, programPath, change);
+  return RewriteTemplateStore(ts, setup, programPath, change, catalogue);
 }
 
 bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
@@ -534,8 +548,8 @@ bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std
 }
 
 bool RewriteTemplateStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
-                          const TemplateStoreChange& change) {
-  return writeStore(ts, setup, programPath, change);
+                          const TemplateStoreChange& change, std::span<const TargetDef> catalogue) {
+  return writeStore(ts, setup, programPath, change, catalogue);
 }
 
 }  // namespace ac

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "engine/core/conversion_setup.h"
 #include "engine/core/outcome.h"
+#include "engine/core/records.h"
 #include "engine/core/template_entry.h"
 #include "engine/store/template_session.h"
 
@@ -18,24 +20,36 @@ std::string TemplateFilePath(const std::string& programPath, const char* fileNam
 void ResetTemplateState(TemplateSession& ts);
 // The whole, consistent entries; no store, or one that cannot be read, offers none.
 void LoadTemplateDirectory(TemplateSession& ts, const std::string& programPath);
-// part: 0 everything, 1 columns only, 2 matchups and input fields.
-void LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath, int n,
-                  int part);
+// What a load replaces: kAll also makes template `n` the one in use.
+enum class TemplatePart {
+  kAll,
+  kColumns,   // the marked columns only
+  kMatchups,  // the matchups and the input fields
+};
+// Template `n` of the directory, found by its name in the store as it is now,
+// into `setup`'s lists: its matchups laid over a fresh list of `catalogue`'s
+// targets. kDone; kTemplateMissing when the directory or the store has no
+// such template; kStoreUnreadable when the store or the template's data
+// cannot be read. On failure the lists stay as they were.
+Result LoadTemplate(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath, int n,
+                    TemplatePart part, std::span<const TargetDef> catalogue = TargetCatalogue);
 // The directory as LoadTemplateDirectory reads it, but a store that exists
 // and cannot be read is kStoreUnreadable (no store at all is an empty one).
 Result readStoreDirectory(TemplateSession& ts, const std::string& programPath);
 // The directory and the data of the template named `name` (letters A to Z
 // without regard to case), read through one open of the store, and the
-// template loaded as LoadTemplate(.., 0) does: kDone, kTemplateMissing,
-// kStoreUnreadable.
+// template loaded as LoadTemplate(.., TemplatePart::kAll) does: kDone,
+// kTemplateMissing, kStoreUnreadable.
 Result loadTemplateByName(TemplateSession& ts, ConversionSetup& setup, const std::string& programPath,
-                          const char* name);
+                          const char* name, std::span<const TargetDef> catalogue = TargetCatalogue);
 // replaceNumber: the number of a template of the same name to replace, or 0.
 // False when the store could not be written (the old one stays; the caller
 // tells the user). Both leave the directory in memory as the store now holds
-// it, with what other instances saved meanwhile.
+// it, with what other instances saved meanwhile. The setup's matchup list
+// holds `catalogue`'s targets; the store keeps the ones its layout lists.
 bool AddTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
-                 const TemplateEntry& entry, int replaceNumber);
+                 const TemplateEntry& entry, int replaceNumber,
+                 std::span<const TargetDef> catalogue = TargetCatalogue);
 bool DeleteTemplate(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath, int n);
 // What a rewrite changes in the store as it is on disk at that moment.
 struct TemplateStoreChange {
@@ -43,7 +57,8 @@ struct TemplateStoreChange {
   std::optional<std::string> removedName;  // the template to drop, by name
 };
 bool RewriteTemplateStore(TemplateSession& ts, const ConversionSetup& setup, const std::string& programPath,
-                          const TemplateStoreChange& change);
+                          const TemplateStoreChange& change,
+                          std::span<const TargetDef> catalogue = TargetCatalogue);
 void encodeTemplateEntry(const TemplateEntry& e, unsigned char out[kTemplateEntrySize]);
 TemplateEntry decodeTemplateEntry(const unsigned char in[kTemplateEntrySize]);
 // The size of a template record with the entry's counts and kind (beyond
