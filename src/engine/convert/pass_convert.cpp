@@ -246,7 +246,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
           continue;
         if (stopped) return;
         std::fwrite(b.passLog.data() + passFrom, 1, d.passLogEnd - passFrom, passLog);
-        if (LineIndexMarkSkip(lines, d.number) != 0) {
+        if (!LineIndexMarkSkip(lines, d.number).ok()) {
           stopped = true;
           return;
         }

@@ -63,7 +63,7 @@ Found splitForPass(std::string& line, std::string* log, ValueViews& values, int3
                    std::string_view asWritten) {
   bool open = false;
   if (splitDelimitedViews(line, log, values, lineNumber, separator, surround, charset, cut, asWritten,
-                          &open) != 0)
+                          &open) != Outcome::kDone)
     return open ? Found::kOpen : Found::kRefused;
   return isComment(values, comment) ? Found::kComment : Found::kValues;
 }
@@ -99,9 +99,9 @@ RecordAcross joinRecordAcross(LineIndex& lines, int32_t n, std::string_view firs
     r.comment = isComment(join.values(), comment);
     r.values = join.values().size();
     r.lastLine = m;
-    if (r.comment && LineIndexMarkSkip(lines, n) != 0) r.markFailed = true;
+    if (r.comment && !LineIndexMarkSkip(lines, n).ok()) r.markFailed = true;
     for (int32_t k = n + 1; k <= m && !r.markFailed; ++k)
-      if (LineIndexMarkSkip(lines, k, kJoinedLine) != 0) r.markFailed = true;
+      if (!LineIndexMarkSkip(lines, k, kJoinedLine).ok()) r.markFailed = true;
     return r;
   }
   return r;
@@ -113,8 +113,9 @@ size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, u
   std::string text;
   ReadLineText(lines, *e, &text);
   ValueViews values;
-  return splitDelimitedViews(text, nullptr, values, headerRecord, separator, surround) == 0 ? values.size()
-                                                                                            : 0;
+  return splitDelimitedViews(text, nullptr, values, headerRecord, separator, surround) == Outcome::kDone
+             ? values.size()
+             : 0;
 }
 
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
@@ -210,7 +211,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
       if (stopped) return;
       // The splitter has logged a line that cannot be split (a comment line has no log text).
       if (log) std::fwrite(b.log.data() + logFrom, 1, f.logEnd - logFrom, log);
-      if (LineIndexMarkSkip(lines, f.number) != 0) {
+      if (!LineIndexMarkSkip(lines, f.number).ok()) {
         stopped = true;  // the index says so from now on
         return;
       }
@@ -237,8 +238,8 @@ bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, 
   ReadLineAsWritten(lines, *e, asWritten);
   std::string line = asWritten.substr(0, e->length);
   ValueList values;
-  bool split =
-      splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten) == 0;
+  bool split = splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr,
+                                  asWritten) == Outcome::kDone;
   markSkip(lines, n);
   return split;
 }

@@ -205,7 +205,7 @@ std::vector<std::string> headerRecordValues(LineIndex& lines, const ConversionSe
   } else {
     ValueViews views;
     if (splitDelimitedViews(line, nullptr, views, setup.headerRecord, setup.separatorChar, setup.surroundChar,
-                            lines.charset) != 0)
+                            lines.charset) != Outcome::kDone)
       return out;
     out.assign(views.begin(), views.end());
   }

@@ -21,12 +21,12 @@ namespace {
   out.push_back(trimView(raw.substr(0, keep), 'B', ' '));
 }
 
-int refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
-           std::string_view shown, CutValues* cut) {
+Outcome refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
+               std::string_view shown, CutValues* cut) {
   if (log) appendIgnoredLine(*log, messageFormat, lineNumber, shown);
   out.clear();
   if (cut) cut->clear();
-  return 8;
+  return Outcome::kInputUnusable;
 }
 
 }  // namespace
@@ -54,33 +54,34 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
   out.destroy();
 }
 
-int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
-                       uint8_t surround, Charset charset, CutValues* cut, std::string_view asWritten) {
+Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
+                           uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
+                           std::string_view asWritten) {
   out.destroy();
   ValueViews views;
   std::string text;
-  int status = splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator, surround,
-                                   charset, cut, asWritten);
+  const Outcome status = splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator,
+                                             surround, charset, cut, asWritten);
   if (log && !text.empty()) std::fwrite(text.data(), 1, text.size(), log);
   for (std::string_view v : views) out.append(std::string(v));
   return status;
 }
 
-int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
-                        uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
-                        std::string_view asWritten, bool* open) {
+Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
+                            uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
+                            std::string_view asWritten, bool* open) {
   out.clear();
   if (cut) cut->clear();
   if (open) *open = false;
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
-  if (line.empty()) return 0;
+  if (line.empty()) return Outcome::kDone;
 
   const char sep = static_cast<char>(separator);
   const char sur = static_cast<char>(surround);
   if (separator == 0) {
     appendValue(out, line, charset, cut);
-    return 0;
+    return Outcome::kDone;
   }
 
   // A refused line is logged as the file holds it (`asWritten`), else as it
@@ -147,7 +148,7 @@ int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, in
     // A surround right after the blanks opens the next value itself.
     p = line[r] == sep ? r + 1 : r;
   }
-  return 0;
+  return Outcome::kDone;
 }
 
 RecordJoin::RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax)
@@ -164,7 +165,7 @@ RecordJoin::State RecordJoin::add(std::string_view asWritten) {
   split_.assign(text_, 0, size);
   bool open = false;
   if (splitDelimitedViews(split_, nullptr, values_, 0, separator_, surround_, Charset::kPc, nullptr, {},
-                          &open) != 0)
+                          &open) != Outcome::kDone)
     return open && lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
   if (valuesMax_ != 0 && values_.size() > valuesMax_) return State::kRefused;
   return State::kTaken;

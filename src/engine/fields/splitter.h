@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/charset.h"
+#include "engine/core/outcome.h"
 #include "util/item_list.h"
 
 namespace ac {
@@ -25,23 +26,23 @@ using CutValues = std::vector<int>;
 inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in line: %li - line follows:";
 inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter expected: %li - line follows:";
 
-// 0 when split (the list holds the values), 8 when the line breaks the rules
-// (the list is empty and the log has the line). `line` is scratch. Values
+// kDone when split (the list holds the values), kInputUnusable when the line
+// breaks the rules (the list is empty and the log has the line). `line` is scratch. Values
 // are cut to 100 characters of `charset`; `cut`, when given, receives the
 // values that lost text to the cut. A refused line is logged as `asWritten`
 // (its bytes in the file without the line end), or as `line` was given when
 // that is empty. `open`, when given, says whether a refused line's last
 // value starts with the surround character and is still open at its end:
 // such a line may continue on the next lines (see RecordJoin).
-int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
-                       uint8_t surround, Charset charset = Charset::kPc, CutValues* cut = nullptr,
-                       std::string_view asWritten = {});
+Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
+                           uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
+                           CutValues* cut = nullptr, std::string_view asWritten = {});
 // The same split with the values as views into `line` (valid while it is
 // unchanged) and a refused line's log text appended to `log` (none kept when
 // null), so a line can be split on any thread and logged later.
-int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
-                        uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
-                        CutValues* cut = nullptr, std::string_view asWritten = {}, bool* open = nullptr);
+Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
+                            uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
+                            CutValues* cut = nullptr, std::string_view asWritten = {}, bool* open = nullptr);
 // A record across lines: a line whose last value starts with the surround
 // character and is still open at the line's end continues on the next
 // physical lines, up to the one where the value closes. The record's text is

@@ -198,7 +198,7 @@ TEST(SpillFile, AFailedStoreOfASkipMarkStopsThePass) {
   Result r = delimitedPass(fx.st.files.lineIndex, nullptr, ',', '"', '*', fields, quiet, goOn);
   EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
   EXPECT_EQ(io.failedFd, fx.st.files.lineIndex.spillFd);
-  EXPECT_EQ(LineIndexStore(fx.st.files.lineIndex, 401), 0) << "a later write may work; the fault stays";
+  EXPECT_TRUE(LineIndexStore(fx.st.files.lineIndex, 401).ok()) << "a later write may work; the fault stays";
   EXPECT_EQ(LineIndexFault(fx.st.files.lineIndex, nullptr, 401).outcome, Outcome::kLineIndexFailed);
 }
 
