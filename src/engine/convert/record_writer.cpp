@@ -25,7 +25,11 @@ bool writeAll(FileIo& io, FILE* out, const char* p, size_t n, size_t& written) {
 
 RecordWriter::RecordWriter(FileIo& io, FILE* output, FILE* log) : io_(io), output_(output), log_(log) {
   // What the stream holds goes first: the records go to its descriptor.
-  std::fflush(output_);
+  errno = 0;
+  if (!io_.flush(output_)) {
+    failed_ = true;
+    failedError_ = errno;
+  }
   // A stream without one (a preview) gets each batch at once.
   if (::fileno(output_) < 0) block_ = 0;
 }
@@ -75,7 +79,7 @@ bool RecordWriter::flush() {
 }
 
 void RecordWriter::writeLog(size_t n) {
-  if (log_ && n > 0) std::fwrite(logText_.data(), 1, n, log_);
+  if (log_ && n > 0 && io_.write(log_, logText_.data(), n) != n) logFailed_ = true;
 }
 
 }  // namespace ac

@@ -151,8 +151,13 @@ Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out
   return Outcome::kDone;
 }
 
-RecordJoin::RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax)
-    : text_(firstAsWritten), separator_(separator), surround_(surround), valuesMax_(valuesMax) {}
+RecordJoin::RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax,
+                       Charset charset)
+    : text_(firstAsWritten),
+      separator_(separator),
+      surround_(surround),
+      valuesMax_(valuesMax),
+      charset_(charset) {}
 
 RecordJoin::State RecordJoin::add(std::string_view asWritten) {
   ++lines_;
@@ -164,8 +169,8 @@ RecordJoin::State RecordJoin::add(std::string_view asWritten) {
     return lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
   split_.assign(text_, 0, size);
   bool open = false;
-  if (splitDelimitedViews(split_, nullptr, values_, 0, separator_, surround_, Charset::kPc, nullptr, {},
-                          &open) != Outcome::kDone)
+  if (splitDelimitedViews(split_, nullptr, values_, 0, separator_, surround_, charset_, &cut_, {}, &open) !=
+      Outcome::kDone)
     return open && lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
   if (valuesMax_ != 0 && values_.size() > valuesMax_) return State::kRefused;
   return State::kTaken;

@@ -60,21 +60,27 @@ class RecordJoin {
   enum class State { kOpen, kTaken, kRefused };
   // `firstAsWritten`: the first line's bytes without the line end, a line
   // the splitter refused as open (see splitDelimitedViews); `valuesMax`: the
-  // header record's values, 0 for no limit.
-  RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax);
+  // header record's values, 0 for no limit. The values are cut to kValueMax
+  // characters of `charset`, so a conversion can take them as they are.
+  RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax,
+             Charset charset = Charset::kPc);
   // The next physical line as the file holds it, without its line end:
   // kTaken when the record now ends there (values() holds its values),
   // kRefused when it cannot, kOpen when it would go on.
   State add(std::string_view asWritten);
   int lines() const { return lines_; }
   const ValueViews& values() const { return values_; }
+  // The values of a taken record that lost text to the cut (see splitDelimitedViews).
+  const CutValues& cut() const { return cut_; }
 
  private:
   std::string text_;   // the lines joined
   std::string split_;  // the splitter's scratch copy
   ValueViews values_;
+  CutValues cut_;
   const uint8_t separator_, surround_;
   const size_t valuesMax_;
+  const Charset charset_;
   int lines_ = 1;
 };
 
