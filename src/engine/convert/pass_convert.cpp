@@ -218,8 +218,9 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
 
   // The conversion's log text follows the pass's once the import file is closed.
   Result status = closeImport(writer, out.io, output, held, lastConverted, [] { return Result{}; });
-  bool logWritten = tally.logWritten() && !writer.logFailed();
-  if (!appendHeldLog(out.io, held, passLog, logWritten)) status = {Outcome::kLineIndexFailed, kHeldLogFailed};
+  bool logWritten = tally.logWritten();
+  if (!appendHeldLog(out.io, held, passLog, logWritten) || writer.logFailed())
+    status = {Outcome::kLineIndexFailed, kHeldLogFailed};
   status = checkLogWritten(out.io, passLog, logWritten, status);
 
   setup.matchupList.destroy();
