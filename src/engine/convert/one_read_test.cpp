@@ -85,8 +85,8 @@ Converted convert(const std::string& content, Way way, Rules rules = {}, FileIo*
 class BothWays : public ::testing::TestWithParam<Way> {};
 
 INSTANTIATE_TEST_SUITE_P(Reads, BothWays, ::testing::Values(Way::kTwoReads, Way::kOneRead),
-                         [](const auto& info) {
-                           return info.param == Way::kOneRead ? "OneRead" : "TwoReads";
+                         [](const auto& run) {
+                           return run.param == Way::kOneRead ? "OneRead" : "TwoReads";
                          });
 
 TEST_P(BothWays, ARecordAcrossLinesNeverTakesInTheHeaderLine) {
