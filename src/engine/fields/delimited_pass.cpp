@@ -198,8 +198,8 @@ bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, 
   ReadLineAsWritten(lines, *e, asWritten);
   std::string line = asWritten.substr(0, e->length);
   ValueList values;
-  bool split = splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr,
-                                  asWritten) == Outcome::kDone;
+  bool split = splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten,
+                                  *lines.io) == Outcome::kDone;
   markSkip(lines, n);
   return split;
 }

@@ -45,24 +45,24 @@ void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t line
 }
 
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
-                    const std::string& line) {
+                    const std::string& line, FileIo& io) {
   if (log) {
     std::string text;
     appendIgnoredLine(text, messageFormat, lineNumber, line);
-    std::fwrite(text.data(), 1, text.size(), log);
+    io.write(log, text.data(), text.size());
   }
   out.destroy();
 }
 
 Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
                            uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
-                           std::string_view asWritten) {
+                           std::string_view asWritten, FileIo& io) {
   out.destroy();
   ValueViews views;
   std::string text;
   const Outcome status = splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator,
                                              surround, charset, cut, asWritten);
-  if (log && !text.empty()) std::fwrite(text.data(), 1, text.size(), log);
+  if (log && !text.empty()) io.write(log, text.data(), text.size());
   for (std::string_view v : views) out.append(std::string(v));
   return status;
 }

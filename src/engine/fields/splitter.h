@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/charset.h"
+#include "engine/core/file_io.h"
 #include "engine/core/outcome.h"
 #include "util/item_list.h"
 
@@ -33,10 +34,12 @@ inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter e
 // (its bytes in the file without the line end), or as `line` was given when
 // that is empty. `open`, when given, says whether a refused line's last
 // value starts with the surround character and is still open at its end:
-// such a line may continue on the next lines (see RecordJoin).
+// such a line may continue on the next lines (see RecordJoin). The log is
+// written through `io`.
 Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
                            uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
-                           CutValues* cut = nullptr, std::string_view asWritten = {});
+                           CutValues* cut = nullptr, std::string_view asWritten = {},
+                           FileIo& io = systemFileIo());
 // The same split with the values as views into `line` (valid while it is
 // unchanged) and a refused line's log text appended to `log` (none kept when
 // null), so a line can be split on any thread and logged later.
@@ -87,7 +90,7 @@ class RecordJoin {
 // Whether cutting `raw` to kValueMax characters of `charset` drops anything but blanks.
 bool cutDropsText(std::string_view raw, Charset charset = Charset::kPc);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
-                    const std::string& line);
+                    const std::string& line, FileIo& io = systemFileIo());
 // The log text of a refused line: the message, the line, "(Line ignored)".
 void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber,
                        std::string_view line);
