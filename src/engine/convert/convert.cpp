@@ -2,7 +2,6 @@
 
 #include <tbb/enumerable_thread_specific.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>

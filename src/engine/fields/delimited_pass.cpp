@@ -3,7 +3,6 @@
 #include <tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -11,7 +10,7 @@
 
 #include "engine/fields/splitter.h"
 #include "engine/lines/line_index.h"
-#include "engine/lines/line_pipeline.h"
+#include "engine/lines/batch_loop.h"
 
 namespace ac {
 
