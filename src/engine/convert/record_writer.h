@@ -52,6 +52,7 @@ class RecordWriter {
   std::vector<OutputMark> marks_;
   bool failed_ = false;
   bool logFailed_ = false;
+  int heldError_ = 0;  // the stream's own flush failed before the first write
   int32_t failedLine_ = 0;
   int failedError_ = 0;
 };
