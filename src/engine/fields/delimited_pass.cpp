@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/fields/splitter.h"
-#include "engine/lines/line_index.h"
 #include "engine/lines/batch_loop.h"
+#include "engine/lines/line_index.h"
 
 namespace ac {
 
@@ -24,7 +24,6 @@ void markSkip(LineIndex& lines, int32_t n) {
 }
 
 struct LineFound {
-  int32_t number;
   Found kind;
   uint32_t values;
   uint32_t index;  // in the batch's lines
@@ -161,7 +160,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
       const Found kind = splitForPass(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround,
                                       comment, Charset::kPc, nullptr, b.asWrittenOf(l));
       b.found.push_back(
-          {l.number, kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size()});
+          {kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size()});
     }
   };
 
