@@ -57,8 +57,8 @@ void checkRecordAcrossLines(const std::string& text, uint8_t separator, uint8_t 
   std::string first = lines[0].substr(0, lines[0].find_last_not_of(' ') + 1);
   ac::ValueViews views;
   bool open = false;
-  const int status = ac::splitDelimitedViews(first, nullptr, views, 1, separator, surround, ac::Charset::kPc,
-                                             nullptr, {}, &open);
+  const int status = ac::exitCode(ac::splitDelimitedViews(first, nullptr, views, 1, separator, surround,
+                                                          ac::Charset::kPc, nullptr, {}, &open));
   check(!open || status == 8, "split_fuzz", "a line that split is open");
   if (!open) return;
 
@@ -72,8 +72,8 @@ void checkRecordAcrossLines(const std::string& text, uint8_t separator, uint8_t 
   // The record is its lines joined, split as one line.
   ac::ValueList direct;
   std::string copy = record;
-  check(ac::splitDelimitedLine(copy, nullptr, direct, 1, separator, surround) == 0, "split_fuzz",
-        "a record taken that does not split");
+  check(ac::splitDelimitedLine(copy, nullptr, direct, 1, separator, surround) == ac::Outcome::kDone,
+        "split_fuzz", "a record taken that does not split");
   check(direct.count() == static_cast<int>(all.values.size()), "split_fuzz", "a record's values differ");
   size_t i = 0;
   for (const std::string& v : direct) {
@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string original = line;
   ac::ValueList values;
-  int status = ac::splitDelimitedLine(line, fuzzcheck::nullLog(), values, 1, separator, surround);
+  int status =
+      ac::exitCode(ac::splitDelimitedLine(line, fuzzcheck::nullLog(), values, 1, separator, surround));
   check(status == 0 || status == 8, "split_fuzz", "a status other than 0 or 8");
   if (status == 8) check(values.empty(), "split_fuzz", "a refused line kept values");
   for (const std::string& v : values)

@@ -1,10 +1,12 @@
 // The conversion: every line that takes part becomes one import record.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
 #include "engine/convert/field_parsers.h"
+#include "engine/convert/record_writer.h"
 #include "engine/core/conversion_setup.h"
 #include "engine/core/file_io.h"
 #include "engine/core/outcome.h"
@@ -19,7 +21,34 @@ inline constexpr char kDiskFull[] = "Output disk is full";
 // outcome: `error` is the failed call's errno; a full disk keeps its own
 // words, any other reason (a file-size limit: "File too large") is the
 // system's.
-Result outputDiskFull(FILE* log, int32_t lineNumber, int error);
+Result outputDiskFull(FileIo& io, FILE* log, int32_t lineNumber, int error);
+
+// The end of a conversion's run: what `writer` holds written, the import
+// file `output` closed, and the outcome. A failed write or close is
+// outputDiskFull's (logged to `log`); else, `stopped()` is asked once the
+// lines before the stop are written (kDone when the run went through).
+template <class Stopped>
+Result closeImport(RecordWriter& writer, FileIo& io, FILE* output, FILE* log, int32_t lastConverted,
+                   Stopped&& stopped) {
+  if (!writer.failed()) writer.flush();
+  if (writer.failed()) {
+    io.close(output);
+    return outputDiskFull(io, log, writer.failedLine(), writer.failedError());
+  }
+  if (Result s = stopped(); !s.ok()) {
+    io.close(output);
+    return s;
+  }
+  // A failure to close is the same full disk as a short write.
+  errno = 0;
+  if (!io.close(output)) return outputDiskFull(io, log, lastConverted, errno);
+  return {};
+}
+
+// `status`, or kLogFailed when it is kDone but the log (may be null) lost
+// text: a write failed (`written` false) or its flush does. The import file
+// is whole; a log that lost lines is said all the same.
+Result checkLogWritten(FileIo& io, FILE* log, bool written, Result status);
 
 // Where the import records and the log lines go.
 struct ImportOutput {

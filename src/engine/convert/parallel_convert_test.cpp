@@ -239,7 +239,7 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
     checkHeaderLine(ix, log, setup.headerRecord, setup.separatorChar, setup.surroundChar);
     std::string header;
     ReadLineText(ix, *LineIndexGet(ix, setup.headerRecord), &header);
-    EXPECT_EQ(splitDelimitedLine(header, nullptr, values, 1, ',', '"'), 0);
+    EXPECT_EQ(splitDelimitedLine(header, nullptr, values, 1, ',', '"'), Outcome::kDone);
     const size_t headerValues = static_cast<size_t>(values.count());
     size_t most = 0;
     std::string asWritten, next, refusal;
@@ -251,8 +251,8 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
       line = asWritten.substr(0, e->length);
       refusal.clear();
       bool open = false;
-      int status = splitDelimitedViews(line, &refusal, views, n, setup.separatorChar, setup.surroundChar,
-                                       Charset::kPc, nullptr, asWritten, &open);
+      Outcome status = splitDelimitedViews(line, &refusal, views, n, setup.separatorChar, setup.surroundChar,
+                                           Charset::kPc, nullptr, asWritten, &open);
       // A record across lines: joined a line at a time until it ends.
       int32_t last = n;
       std::optional<RecordJoin> join;
@@ -263,14 +263,14 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
           const RecordJoin::State state = join->add(next);
           if (state == RecordJoin::State::kOpen) continue;
           if (state == RecordJoin::State::kTaken) {
-            status = 0;
+            status = Outcome::kDone;
             last = m;
             views = join->values();
           }
           break;
         }
       }
-      if (status != 0) {
+      if (status != Outcome::kDone) {
         std::fwrite(refusal.data(), 1, refusal.size(), log);
         mark(n, 1);
         continue;

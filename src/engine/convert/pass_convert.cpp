@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -18,7 +15,7 @@
 #include "engine/convert/record_writer.h"
 #include "engine/fields/delimited_pass.h"
 #include "engine/fields/splitter.h"
-#include "engine/lines/line_pipeline.h"
+#include "engine/lines/batch_loop.h"
 #include "util/paths.h"
 
 namespace ac {
@@ -39,13 +36,16 @@ FILE* openHeldLog(const std::string& workPath) {
   return f;
 }
 
-// The held text appended to `log`: false when the temporary file failed.
-bool appendHeldLog(FILE* held, FILE* log) {
-  if (std::fflush(held) != 0 || std::ferror(held) || std::fseek(held, 0, SEEK_SET) != 0) return false;
+// The held text appended to `log`: false when the temporary file failed
+// (`logWritten` false when a write of the log did).
+bool appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten) {
+  if (!io.flush(held) || std::ferror(held) || !io.seek(held, 0)) return false;
   char block[64 * 1024];
   size_t got;
-  while ((got = std::fread(block, 1, sizeof block, held)) > 0) std::fwrite(block, 1, got, log);
-  return !std::ferror(held);
+  while ((got = io.read(held, block, sizeof block)) > 0)
+    if (io.write(log, block, got) != got) logWritten = false;
+  // A short read is the end only when the stream says so.
+  return std::feof(held) && !std::ferror(held);
 }
 
 struct LineDone {
@@ -63,7 +63,6 @@ struct OneBatch : LineBatch {
   std::string records;
   std::string log;
   std::vector<LineDone> done;
-  int32_t stopLine = 0;  // the batch's lines end before this one, which ends the pass
 
   void reset() {
     clearLines();
@@ -71,7 +70,6 @@ struct OneBatch : LineBatch {
     records.clear();
     log.clear();
     done.clear();
-    stopLine = 0;
   }
 };
 
@@ -114,47 +112,16 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   tbb::enumerable_thread_specific<Scratch> scratch;
   RecordMaker joinedMaker(context, setup, targets);
   RecordWriter writer(out.io, output, held);
-  std::mutex indexLock;  // the first stage reads the index while the last marks lines in it
-  std::atomic<bool> stopped{false};
-  bool cancelled = false;
-  int32_t stopLine = 0;
-  bool inputChanged = false;
-  int64_t next = 1;
-  size_t most = 0;
-  int32_t joinedThrough = 0;
+  std::mutex indexLock;  // the first stage reads the index while the last joins records across lines
+  BatchLoop loop(lines, {AskToGoOn::kEveryLine, false}, progress, cancel);
+  // The pass's marks stay out of the index: no step reads the file after this one.
+  PassTally tally(lines, passLog, {separator, surround, comment, headerRecord, charset, false}, loop);
   int32_t lastConverted = 0;
-  const size_t valuesMax = surround != 0 ? headerValues(lines, headerRecord, separator, surround) : 0;
 
   if (lines.lineCount > 0)
     if (Result f = LineIndexFault(lines, passLog, 1); !f.ok()) return passFailed(f);
 
-  LineEntryCursor ahead(lines);
-  auto fill = [&](OneBatch& b) {
-    std::lock_guard<std::mutex> hold(indexLock);
-    for (; !b.full() && next <= lines.lineCount; ++next) {
-      if (cancelled || stopLine || stopped.load(std::memory_order_relaxed)) break;
-      const int32_t n = static_cast<int32_t>(next);
-      const LineEntry* e = ahead.get(n);
-      const bool take = takesLine(setup, n, e);
-      if (take && !b.fits(*e)) break;
-      if (cancel.cancelled()) {
-        cancelled = true;
-        break;
-      }
-      if (n % 10 == 0) progress.advance(n, lines.lineCount);
-      if (!e && lines.spillFailed) {
-        b.stopLine = n;
-        break;
-      }
-      if (take) b.add(*e, n);
-    }
-    if (int32_t changed = b.read(lines)) {
-      b.stopLine = changed;
-      inputChanged = true;
-    }
-    if (b.stopLine) stopLine = b.stopLine;
-    return !b.lines.empty() || b.stopLine != 0;
-  };
+  auto takes = [&](int32_t n, const LineEntry* e) { return takesLine(setup, n, e); };
 
   // Each line split as the pass splits it, and the lines that the pass
   // leaves as they are converted, the record before any line it takes in.
@@ -163,7 +130,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
     if (!s.maker) s.maker = std::make_unique<RecordMaker>(context, setup, targets);
     for (size_t i = 0; i < b.lines.size(); ++i) {
       const LineBatch::Line& l = b.lines[i];
-      if (b.stopLine && l.number >= b.stopLine) break;
+      if (b.stop.line && l.number >= b.stop.line) break;
       s.line.assign(b.textOf(l));
       // One split serves both: the pass splits in the PC set, but the set
       // changes only where a long value is cut, never whether a line splits,
@@ -177,32 +144,12 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
     }
   };
 
-  // The record across lines that begins at line n (as the pass joins it),
-  // converted into `records` and `log` unless it is a comment.
-  std::string nextLine, joined;
-  auto joinRecord = [&](int32_t n, std::string_view first, std::string& records, std::string& log,
-                        std::vector<OutputMark>& marks) {
-    const RecordAcross r = joinRecordAcross(lines, n, first, separator, surround, comment, headerRecord,
-                                            valuesMax, nextLine, &joined);
-    if (r.changedAt) stopLine = r.changedAt;
-    if (r.end == RecordAcross::End::kStopped || r.markFailed) stopped = true;
-    if (r.end != RecordAcross::End::kTaken) return false;
-    if (!r.comment) most = std::max(most, r.values);
-    joinedThrough = r.lastLine;
-    if (!r.comment && !stopped && !writer.failed()) {
-      joinedMaker.convert(joined, n, records, log, first);
-      lastConverted = n;
-      marks.push_back({n, records.size(), log.size()});
-    }
-    return true;
-  };
-
-  // In line order: the pass's log text and marks, then the records and log
-  // text of the lines it left.
+  // In line order: the pass's log text, then the records and log text of
+  // the lines it left.
   std::string records, log;
   std::vector<OutputMark> marks;
   auto finish = [&](OneBatch& b) {
-    if (stopped.load(std::memory_order_relaxed)) return;
+    if (loop.stoppedTaking()) return;
     records.clear();
     log.clear();
     marks.clear();
@@ -210,11 +157,11 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
     // to the writer as the batch made it.
     std::string_view outRecords, outLog;
     if (!writer.failed() && std::all_of(b.done.begin(), b.done.end(), [&](const LineDone& d) {
-          return d.kind == Found::kValues && d.number > joinedThrough;
+          return d.kind == Found::kValues && d.number > tally.joinedThrough();
         })) {
       size_t recordsAt = 0, logAt = 0;
       for (const LineDone& d : b.done) {
-        most = std::max(most, static_cast<size_t>(d.values));
+        tally.countValues(d.values);
         lastConverted = d.number;
         if (d.recordsEnd == std::exchange(recordsAt, d.recordsEnd) &&
             d.logEnd == std::exchange(logAt, d.logEnd))
@@ -230,25 +177,21 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
         const size_t passFrom = std::exchange(passAt, d.passLogEnd);
         const size_t recordsFrom = std::exchange(recordsAt, d.recordsEnd);
         const size_t logFrom = std::exchange(logAt, d.logEnd);
-        if (d.number <= joinedThrough) continue;
-        if (d.kind == Found::kValues) {
-          most = std::max(most, static_cast<size_t>(d.values));
-          if (writer.failed()) continue;
+        const std::string_view passText(b.passLog.data() + passFrom, d.passLogEnd - passFrom);
+        const PassTally::Took took = tally.take(b, d.index, d.kind, d.values, passText);
+        if (took == PassTally::Took::kStop) return;
+        if (writer.failed()) continue;
+        if (took == PassTally::Took::kLine) {
           lastConverted = d.number;
           if (d.recordsEnd == recordsFrom && d.logEnd == logFrom) continue;
           records.append(b.records, recordsFrom, d.recordsEnd - recordsFrom);
           log.append(b.log, logFrom, d.logEnd - logFrom);
           marks.push_back({d.number, records.size(), log.size()});
-          continue;
-        }
-        if (d.kind == Found::kOpen &&
-            joinRecord(d.number, b.asWrittenOf(b.lines[d.index]), records, log, marks))
-          continue;
-        if (stopped) return;
-        std::fwrite(b.passLog.data() + passFrom, 1, d.passLogEnd - passFrom, passLog);
-        if (LineIndexMarkSkip(lines, d.number) != 0) {
-          stopped = true;
-          return;
+        } else if (took == PassTally::Took::kRecord) {
+          // The join's values as they are: the record splits once.
+          joinedMaker.appendSplit(tally.record().values(), tally.record().cut(), d.number, records, log);
+          lastConverted = d.number;
+          marks.push_back({d.number, records.size(), log.size()});
         }
       }
       outRecords = records;
@@ -258,29 +201,24 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
     if (!writer.failed()) writer.take(outRecords, outLog, marks);
   };
 
-  runOrderedPipeline<OneBatch>(fill, work, finish);
+  loop.run<OneBatch>(takes, work, finish, &indexLock);
 
   // The pass's outcome first: without a record there is no conversion.
-  if (inputChanged && lines.opened && !stopped) lines.inputChanged = true;
-  Result pass = LineIndexFault(lines, passLog, stopLine ? stopLine : lines.lineCount);
-  if (pass.ok() && cancelled) pass = {Outcome::kCancelled, ""};
-  if (pass.ok() && most == 0)
+  if (loop.stop().outcome == Outcome::kInputChanged && lines.opened && !loop.stoppedTaking())
+    lines.inputChanged = true;
+  Result pass = LineIndexFault(lines, passLog, loop.faultLine());
+  if (pass.ok() && loop.cancelled()) pass = {Outcome::kCancelled, ""};
+  if (pass.ok() && tally.most() == 0)
     pass = {Outcome::kInputUnusable, "no line of the input file gives a value with these delimiters"};
   if (!pass.ok()) return passFailed(pass);
   passDone = true;
 
-  Result status;
-  if (!writer.failed()) writer.flush();
-  if (writer.failed()) {
-    out.io.close(output);
-    status = outputDiskFull(held, writer.failedLine(), writer.failedError());
-  } else {
-    errno = 0;
-    if (!out.io.close(output)) status = outputDiskFull(held, lastConverted, errno);
-  }
-  if (!appendHeldLog(held, passLog)) status = {Outcome::kLineIndexFailed, kHeldLogFailed};
-  if (status.ok() && (!out.io.flush(passLog) || std::ferror(passLog)))
-    status = {Outcome::kLogFailed, "The log file could not be written whole"};
+  // The conversion's log text follows the pass's once the import file is closed.
+  Result status = closeImport(writer, out.io, output, held, lastConverted, [] { return Result{}; });
+  bool logWritten = tally.logWritten();
+  if (!appendHeldLog(out.io, held, passLog, logWritten) || writer.logFailed())
+    status = {Outcome::kLineIndexFailed, kHeldLogFailed};
+  status = checkLogWritten(out.io, passLog, logWritten, status);
 
   setup.matchupList.destroy();
   setup.inputFieldList.destroy();

@@ -24,8 +24,10 @@ bool writeAll(FileIo& io, FILE* out, const char* p, size_t n, size_t& written) {
 }  // namespace
 
 RecordWriter::RecordWriter(FileIo& io, FILE* output, FILE* log) : io_(io), output_(output), log_(log) {
-  // What the stream holds goes first: the records go to its descriptor.
-  std::fflush(output_);
+  // What the stream holds goes first: the records go to its descriptor. A
+  // failure is the first record's write's, as a short write would be.
+  errno = 0;
+  if (!io_.flush(output_)) heldError_ = errno != 0 ? errno : EIO;
   // A stream without one (a preview) gets each batch at once.
   if (::fileno(output_) < 0) block_ = 0;
 }
@@ -46,14 +48,14 @@ bool RecordWriter::flush() {
   if (failed_) return false;
   size_t written = 0;
   errno = 0;
-  if (writeAll(io_, output_, records_.data(), records_.size(), written)) {
+  if (heldError_ == 0 && writeAll(io_, output_, records_.data(), records_.size(), written)) {
     writeLog(logText_.size());
     records_.clear();
     logText_.clear();
     marks_.clear();
     return true;
   }
-  failedError_ = errno;
+  failedError_ = heldError_ != 0 ? heldError_ : errno;
   // As if written record by record: the write stopped in one record; the log
   // has the text of every line up to that one, none after.
   size_t recordStart = 0;
@@ -75,7 +77,7 @@ bool RecordWriter::flush() {
 }
 
 void RecordWriter::writeLog(size_t n) {
-  if (log_ && n > 0) std::fwrite(logText_.data(), 1, n, log_);
+  if (log_ && n > 0 && io_.write(log_, logText_.data(), n) != n) logFailed_ = true;
 }
 
 }  // namespace ac

@@ -37,6 +37,8 @@ class RecordWriter {
   int32_t failedLine() const { return failedLine_; }
   // The errno of the failed write (0 when none is known).
   int failedError() const { return failedError_; }
+  // Whether a write of the log failed.
+  bool logFailed() const { return logFailed_; }
 
  private:
   void writeLog(size_t n);
@@ -49,6 +51,8 @@ class RecordWriter {
   std::string logText_;
   std::vector<OutputMark> marks_;
   bool failed_ = false;
+  bool logFailed_ = false;
+  int heldError_ = 0;  // the stream's own flush failed before the first write
   int32_t failedLine_ = 0;
   int failedError_ = 0;
 };

@@ -71,7 +71,7 @@ TEST(Charset, ColumnsCountCharacters) {
 TEST(Charset, DelimitedValuesAreCutAt100Characters) {
   std::string line = "\"" + repeat("\xC3\xA9", 150) + "\",x," + repeat("\xE2\x82\xAC", 101);
   ValueList out;
-  ASSERT_EQ(splitDelimitedLine(line, nullptr, out, 1, ',', '"', Charset::kUtf8), 0);
+  ASSERT_EQ(splitDelimitedLine(line, nullptr, out, 1, ',', '"', Charset::kUtf8), Outcome::kDone);
   EXPECT_EQ(values(out),
             (std::vector<std::string>{repeat("\xC3\xA9", 100), "x", repeat("\xE2\x82\xAC", 100)}));
 }

@@ -3,15 +3,14 @@
 #include <tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/fields/splitter.h"
+#include "engine/lines/batch_loop.h"
 #include "engine/lines/line_index.h"
-#include "engine/lines/line_pipeline.h"
 
 namespace ac {
 
@@ -25,7 +24,6 @@ void markSkip(LineIndex& lines, int32_t n) {
 }
 
 struct LineFound {
-  int32_t number;
   Found kind;
   uint32_t values;
   uint32_t index;  // in the batch's lines
@@ -36,13 +34,11 @@ struct LineFound {
 struct PassBatch : LineBatch {
   std::string log;
   std::vector<LineFound> found;
-  int32_t stopLine = 0;  // the batch's lines end before this one, which ends the pass
 
   void reset() {
     clearLines();
     log.clear();
     found.clear();
-    stopLine = 0;
   }
 };
 
@@ -63,48 +59,71 @@ Found splitForPass(std::string& line, std::string* log, ValueViews& values, int3
                    std::string_view asWritten) {
   bool open = false;
   if (splitDelimitedViews(line, log, values, lineNumber, separator, surround, charset, cut, asWritten,
-                          &open) != 0)
+                          &open) != Outcome::kDone)
     return open ? Found::kOpen : Found::kRefused;
   return isComment(values, comment) ? Found::kComment : Found::kValues;
 }
 
-RecordAcross joinRecordAcross(LineIndex& lines, int32_t n, std::string_view first, uint8_t separator,
-                              uint8_t surround, uint8_t comment, int32_t headerRecord, size_t valuesMax,
-                              std::string& scratch, std::string* text) {
-  RecordAcross r;
-  RecordJoin join(first, separator, surround, valuesMax);
-  if (text) text->assign(first);
-  for (int32_t m = n + 1; m <= lines.lineCount && m != headerRecord; ++m) {
-    LineEntry* e = LineIndexGet(lines, m);
-    if (!e) {
-      r.end = RecordAcross::End::kStopped;  // the spill file failed: the index says so
-      return r;
-    }
-    const uint16_t length = e->length;
-    ReadLineAsWritten(lines, *e, scratch);
-    if (lines.inputChanged) {
-      r.end = RecordAcross::End::kStopped;
-      r.changedAt = m;
-      return r;
-    }
-    const RecordJoin::State state = join.add(scratch);
-    if (state == RecordJoin::State::kRefused) return r;
-    // The last line's trailing blanks are no part of the record.
-    if (text)
-      appendJoinedLine(*text, state == RecordJoin::State::kOpen
-                                  ? std::string_view(scratch)
-                                  : std::string_view(scratch).substr(0, length));
-    if (state == RecordJoin::State::kOpen) continue;
-    r.end = RecordAcross::End::kTaken;
-    r.comment = isComment(join.values(), comment);
-    r.values = join.values().size();
-    r.lastLine = m;
-    if (r.comment && LineIndexMarkSkip(lines, n) != 0) r.markFailed = true;
-    for (int32_t k = n + 1; k <= m && !r.markFailed; ++k)
-      if (LineIndexMarkSkip(lines, k, kJoinedLine) != 0) r.markFailed = true;
-    return r;
+PassTally::PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop& loop)
+    : lines_(lines),
+      log_(log),
+      rules_(rules),
+      loop_(loop),
+      valuesMax_(rules.surround != 0
+                     ? headerValues(lines, rules.headerRecord, rules.separator, rules.surround)
+                     : 0) {}
+
+PassTally::Took PassTally::take(const LineBatch& b, uint32_t index, Found kind, uint32_t values,
+                                std::string_view logText) {
+  const LineBatch::Line& l = b.lines[index];
+  if (l.number <= joinedThrough_) return Took::kNone;
+  if (kind == Found::kValues) {
+    countValues(values);
+    return Took::kLine;
   }
-  return r;
+  if (kind == Found::kOpen && joinRecord(l.number, b.asWrittenOf(l)))
+    return comment_ || loop_.stoppedTaking() ? Took::kNone : Took::kRecord;
+  if (loop_.stoppedTaking()) return Took::kStop;
+  // The splitter has logged a line that cannot be split (a comment line has no log text).
+  if (log_ && !logText.empty() && lines_.io->write(log_, logText.data(), logText.size()) != logText.size())
+    logWritten_ = false;
+  if (rules_.markLines && !LineIndexMarkSkip(lines_, l.number).ok()) {
+    loop_.stopTaking();  // the index says so from now on
+    return Took::kStop;
+  }
+  return Took::kNone;
+}
+
+// The record across lines that begins at line n, whose first line as the
+// file holds it is `first`: true when it is one, with its lines marked.
+bool PassTally::joinRecord(int32_t n, std::string_view first) {
+  join_.emplace(first, rules_.separator, rules_.surround, valuesMax_, rules_.charset);
+  for (int32_t m = n + 1; m <= lines_.lineCount && m != rules_.headerRecord; ++m) {
+    LineEntry* e = LineIndexGet(lines_, m);
+    if (!e) {
+      loop_.stopTaking();  // the spill file failed: the index says so
+      return false;
+    }
+    ReadLineAsWritten(lines_, *e, scratch_);
+    if (lines_.inputChanged) {
+      loop_.stopAt(m, Outcome::kInputChanged);
+      loop_.stopTaking();
+      return false;
+    }
+    const RecordJoin::State state = join_->add(scratch_);
+    if (state == RecordJoin::State::kRefused) return false;
+    if (state == RecordJoin::State::kOpen) continue;
+    comment_ = isComment(join_->values(), rules_.comment);
+    if (!comment_) most_ = std::max(most_, join_->values().size());
+    joinedThrough_ = m;
+    if (!rules_.markLines) return true;
+    bool markFailed = comment_ && !LineIndexMarkSkip(lines_, n).ok();
+    for (int32_t k = n + 1; k <= m && !markFailed; ++k)
+      if (!LineIndexMarkSkip(lines_, k, kJoinedLine).ok()) markFailed = true;
+    if (markFailed) loop_.stopTaking();
+    return true;
+  }
+  return false;
 }
 
 size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround) {
@@ -113,8 +132,9 @@ size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, u
   std::string text;
   ReadLineText(lines, *e, &text);
   ValueViews values;
-  return splitDelimitedViews(text, nullptr, values, headerRecord, separator, surround) == 0 ? values.size()
-                                                                                            : 0;
+  return splitDelimitedViews(text, nullptr, values, headerRecord, separator, surround) == Outcome::kDone
+             ? values.size()
+             : 0;
 }
 
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
@@ -122,110 +142,49 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   // The first stage reads the index while the last marks lines in it.
   std::mutex indexLock;
   tbb::enumerable_thread_specific<SplitScratch> scratch;
-  // A skip mark could not be stored, or a record across lines could not be read.
-  std::atomic<bool> stopped{false};
-  bool cancelled = false;
-  int32_t stopLine = 0;  // a changed input file or a failed spill file
-  bool inputChanged = false;
-  // 64 bits: the count may be the largest 32-bit number.
-  int64_t next = 1;
-  size_t most = 0;
-  int32_t joinedThrough = 0;  // the last line of the last record across lines
-  const size_t valuesMax = surround != 0 ? headerValues(lines, headerRecord, separator, surround) : 0;
+  BatchLoop loop(lines, {AskToGoOn::kEveryTenthLine, false}, progress, cancel);
+  PassTally tally(lines, log, {separator, surround, comment, headerRecord, Charset::kPc, true}, loop);
 
   // A read that failed before the pass (the header record's) is its first line's.
   if (lines.lineCount > 0)
     if (Result f = LineIndexFault(lines, log, 1); !f.ok()) return f;
 
-  LineEntryCursor ahead(lines);
-  auto fill = [&](PassBatch& b) {
-    std::lock_guard<std::mutex> hold(indexLock);
-    for (; !b.full() && next <= lines.lineCount; ++next) {
-      if (cancelled || stopLine || stopped.load(std::memory_order_relaxed)) break;
-      const int32_t n = static_cast<int32_t>(next);
-      const LineEntry* e = ahead.get(n);
-      const bool take = e && !e->skip;
-      if (take && !b.fits(*e)) break;  // the next batch begins with it
-      if (n % 10 == 0) {
-        progress.advance(n, lines.lineCount);
-        if (cancel.cancelled()) {
-          cancelled = true;
-          break;
-        }
-      }
-      if (!e && lines.spillFailed) {
-        b.stopLine = n;
-        break;
-      }
-      if (take) b.add(*e, n);
-    }
-    if (int32_t changed = b.read(lines)) {
-      b.stopLine = changed;
-      inputChanged = true;
-    }
-    if (b.stopLine) stopLine = b.stopLine;
-    return !b.lines.empty() || b.stopLine != 0;
-  };
+  auto takes = [](int32_t, const LineEntry* e) { return e && !e->skip; };
 
   auto work = [&](PassBatch& b) {
     SplitScratch& s = scratch.local();
     for (size_t i = 0; i < b.lines.size(); ++i) {
       const LineBatch::Line& l = b.lines[i];
-      if (b.stopLine && l.number >= b.stopLine) break;
+      if (b.stop.line && l.number >= b.stop.line) break;
       s.line.assign(b.textOf(l));
       const Found kind = splitForPass(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround,
                                       comment, Charset::kPc, nullptr, b.asWrittenOf(l));
       b.found.push_back(
-          {l.number, kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size()});
+          {kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size()});
     }
   };
 
-  // The record across lines that begins at line n, whose text on its own is
-  // `first`: true when it is one, with its lines marked. Serial: records
-  // across lines are few, and they may reach into the batches that follow.
-  std::string nextLine;
-  auto joinRecord = [&](int32_t n, std::string_view first) {
-    const RecordAcross r =
-        joinRecordAcross(lines, n, first, separator, surround, comment, headerRecord, valuesMax, nextLine);
-    if (r.changedAt) stopLine = r.changedAt;
-    if (r.end == RecordAcross::End::kStopped || r.markFailed) stopped = true;
-    if (r.end != RecordAcross::End::kTaken) return false;
-    if (!r.comment) most = std::max(most, r.values);
-    joinedThrough = r.lastLine;
-    return true;
-  };
-
   auto finish = [&](PassBatch& b) {
-    if (stopped.load(std::memory_order_relaxed)) return;
+    if (loop.stoppedTaking()) return;
     std::lock_guard<std::mutex> hold(indexLock);
     size_t logAt = 0;
     for (const LineFound& f : b.found) {
       const size_t logFrom = std::exchange(logAt, f.logEnd);
-      if (f.number <= joinedThrough) continue;  // a line of the record before
-      if (f.kind == Found::kValues) {
-        most = std::max(most, static_cast<size_t>(f.values));
-        continue;
-      }
-      if (f.kind == Found::kOpen && joinRecord(f.number, b.asWrittenOf(b.lines[f.index]))) continue;
-      if (stopped) return;
-      // The splitter has logged a line that cannot be split (a comment line has no log text).
-      if (log) std::fwrite(b.log.data() + logFrom, 1, f.logEnd - logFrom, log);
-      if (LineIndexMarkSkip(lines, f.number) != 0) {
-        stopped = true;  // the index says so from now on
-        return;
-      }
+      const std::string_view logText(b.log.data() + logFrom, f.logEnd - logFrom);
+      if (tally.take(b, f.index, f.kind, f.values, logText) == PassTally::Took::kStop) return;
     }
   };
 
-  runOrderedPipeline<PassBatch>(fill, work, finish);
+  loop.run<PassBatch>(takes, work, finish, &indexLock);
 
   // A changed input file or a failed spill file ends the run, as in the conversion.
-  if (inputChanged && lines.opened && !stopped) lines.inputChanged = true;
-  if (Result f = LineIndexFault(lines, log, stopLine ? stopLine : lines.lineCount); !f.ok()) return f;
-  if (cancelled) return {Outcome::kCancelled, ""};
+  if (loop.stop().outcome == Outcome::kInputChanged && lines.opened && !loop.stoppedTaking())
+    lines.inputChanged = true;
+  if (Result f = LineIndexFault(lines, log, loop.faultLine()); !f.ok()) return f;
+  if (loop.cancelled()) return {Outcome::kCancelled, ""};
 
-  fieldCount = static_cast<uint16_t>(most);
-  if (most == 0)
+  fieldCount = static_cast<uint16_t>(tally.most());
+  if (tally.most() == 0)
     return {Outcome::kInputUnusable, "no line of the input file gives a value with these delimiters"};
   return {};
 }
@@ -237,8 +196,8 @@ bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, 
   ReadLineAsWritten(lines, *e, asWritten);
   std::string line = asWritten.substr(0, e->length);
   ValueList values;
-  bool split =
-      splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten) == 0;
+  bool split = splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten,
+                                  *lines.io) == Outcome::kDone;
   markSkip(lines, n);
   return split;
 }

@@ -2,12 +2,17 @@
 // field count and mark the lines the conversion passes over.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/core/outcome.h"
 #include "engine/core/progress.h"
 #include "engine/fields/splitter.h"
+#include "engine/lines/batch_loop.h"
 #include "engine/lines/line_index.h"
 
 namespace ac {
@@ -29,28 +34,59 @@ Found splitForPass(std::string& line, std::string* log, ValueViews& values, int3
                    uint8_t separator, uint8_t surround, uint8_t comment, Charset charset, CutValues* cut,
                    std::string_view asWritten);
 
-// What joining the record across lines that begins at a line found.
-struct RecordAcross {
-  enum class End : uint8_t {
-    kNotOne,   // it does not close in time, or does not split: its first line is refused
-    kTaken,    // its lines are marked: the first skip for a comment, the others kJoinedLine
-    kStopped,  // the line index failed, or the input changed (at `changedAt`)
+// The pass's last stage, a split line at a time in line order: the most
+// values of a record, the lines it passes over (logged and marked skip), and
+// the records across lines it joins. Serial: records across lines are few,
+// and they may reach into the batches that follow.
+class PassTally {
+ public:
+  struct Rules {
+    uint8_t separator, surround, comment;
+    int32_t headerRecord;  // a record across lines cannot take it in
+    Charset charset;       // of a joined record's values
+    // Whether the lines passed over are marked skip in the index, for a
+    // conversion that reads the file again.
+    bool markLines;
   };
-  End end = End::kNotOne;
-  bool comment = false;
-  bool markFailed = false;  // taken, but a mark could not be stored
-  size_t values = 0;
-  int32_t lastLine = 0;
-  int32_t changedAt = 0;
+  // Writes the log text of the lines passed over to `log` (may be null)
+  // through the index's io; stops `loop` when the index fails or the input
+  // changes.
+  PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop& loop);
+
+  enum class Took : uint8_t {
+    kLine,    // a record of its own, with values
+    kRecord,  // a record across lines from it on, not a comment: record() has its values
+    kNone,    // nothing to convert: a line of the record before, a comment, a refused line
+    kStop,    // the pass ends here
+  };
+  // Line `index` of `b`, as splitting it found (`kind`, with `values`
+  // values), and the log text the splitter gave it.
+  Took take(const LineBatch& b, uint32_t index, Found kind, uint32_t values, std::string_view logText);
+  // A line of its own with `values` values, taken in bulk.
+  void countValues(uint32_t values) { most_ = std::max(most_, static_cast<size_t>(values)); }
+
+  const RecordJoin& record() const { return *join_; }
+  size_t most() const { return most_; }
+  // The last line of the last record across lines.
+  int32_t joinedThrough() const { return joinedThrough_; }
+  // False when a write of the log failed.
+  bool logWritten() const { return logWritten_; }
+
+ private:
+  bool joinRecord(int32_t n, std::string_view first);
+
+  LineIndex& lines_;
+  FILE* const log_;
+  const Rules rules_;
+  BatchLoop& loop_;
+  const size_t valuesMax_;
+  std::optional<RecordJoin> join_;
+  std::string scratch_;
+  size_t most_ = 0;
+  int32_t joinedThrough_ = 0;
+  bool comment_ = false;
+  bool logWritten_ = true;
 };
-// The record across lines that begins at line n, whose first line as the file
-// holds it is `first` (see RecordJoin; it cannot take in `headerRecord`, and
-// has at most `valuesMax` values when that is not 0). `scratch` holds each
-// line read; `text`, when given, receives the record's text as the
-// conversion splits it.
-RecordAcross joinRecordAcross(LineIndex& lines, int32_t n, std::string_view first, uint8_t separator,
-                              uint8_t surround, uint8_t comment, int32_t headerRecord, size_t valuesMax,
-                              std::string& scratch, std::string* text = nullptr);
 // The number of values of the header record, 0 when there is none or it
 // does not split.
 size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround);

@@ -36,7 +36,7 @@ class Answers final : public SuggestQuestions {
 std::vector<std::string> split(const std::string& line) {
   std::string scratch = line;
   ValueList values;
-  EXPECT_EQ(splitDelimitedLine(scratch, nullptr, values, 1, ',', '"'), 0) << line;
+  EXPECT_EQ(splitDelimitedLine(scratch, nullptr, values, 1, ',', '"'), Outcome::kDone) << line;
   std::vector<std::string> out;
   for (const std::string& v : values) out.push_back(v);
   return out;

@@ -7,7 +7,7 @@ bool valuesOfLine(std::string& line, const LineRules& rules, ValueList& out, int
     cutColumnarLine(line, out, *rules.columns, rules.charset);
     return true;
   }
-  return splitDelimitedLine(line, log, out, lineNumber, rules.separator, rules.surround, rules.charset) == 0;
+  return splitDelimitedLine(line, log, out, lineNumber, rules.separator, rules.surround, rules.charset) == Outcome::kDone;
 }
 
 }  // namespace ac

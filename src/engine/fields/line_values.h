@@ -48,7 +48,7 @@ inline bool valuesOfLine(std::string& line, const LineRules& rules, ValueViews& 
     return true;
   }
   return splitDelimitedViews(line, log, out, lineNumber, rules.separator, rules.surround, rules.charset, cut,
-                             asWritten) == 0;
+                             asWritten) == Outcome::kDone;
 }
 
 // The same with the values copied out, a refused line's log text written to

@@ -21,12 +21,12 @@ namespace {
   out.push_back(trimView(raw.substr(0, keep), 'B', ' '));
 }
 
-int refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
-           std::string_view shown, CutValues* cut) {
+Outcome refuse(ValueViews& out, std::string* log, const char* messageFormat, int32_t lineNumber,
+               std::string_view shown, CutValues* cut) {
   if (log) appendIgnoredLine(*log, messageFormat, lineNumber, shown);
   out.clear();
   if (cut) cut->clear();
-  return 8;
+  return Outcome::kInputUnusable;
 }
 
 }  // namespace
@@ -45,42 +45,43 @@ void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t line
 }
 
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
-                    const std::string& line) {
+                    const std::string& line, FileIo& io) {
   if (log) {
     std::string text;
     appendIgnoredLine(text, messageFormat, lineNumber, line);
-    std::fwrite(text.data(), 1, text.size(), log);
+    io.write(log, text.data(), text.size());
   }
   out.destroy();
 }
 
-int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
-                       uint8_t surround, Charset charset, CutValues* cut, std::string_view asWritten) {
+Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
+                           uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
+                           std::string_view asWritten, FileIo& io) {
   out.destroy();
   ValueViews views;
   std::string text;
-  int status = splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator, surround,
-                                   charset, cut, asWritten);
-  if (log && !text.empty()) std::fwrite(text.data(), 1, text.size(), log);
+  const Outcome status = splitDelimitedViews(line, log ? &text : nullptr, views, lineNumber, separator,
+                                             surround, charset, cut, asWritten);
+  if (log && !text.empty()) io.write(log, text.data(), text.size());
   for (std::string_view v : views) out.append(std::string(v));
   return status;
 }
 
-int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
-                        uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
-                        std::string_view asWritten, bool* open) {
+Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
+                            uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
+                            std::string_view asWritten, bool* open) {
   out.clear();
   if (cut) cut->clear();
   if (open) *open = false;
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
-  if (line.empty()) return 0;
+  if (line.empty()) return Outcome::kDone;
 
   const char sep = static_cast<char>(separator);
   const char sur = static_cast<char>(surround);
   if (separator == 0) {
     appendValue(out, line, charset, cut);
-    return 0;
+    return Outcome::kDone;
   }
 
   // A refused line is logged as the file holds it (`asWritten`), else as it
@@ -147,11 +148,16 @@ int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, in
     // A surround right after the blanks opens the next value itself.
     p = line[r] == sep ? r + 1 : r;
   }
-  return 0;
+  return Outcome::kDone;
 }
 
-RecordJoin::RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax)
-    : text_(firstAsWritten), separator_(separator), surround_(surround), valuesMax_(valuesMax) {}
+RecordJoin::RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax,
+                       Charset charset)
+    : text_(firstAsWritten),
+      separator_(separator),
+      surround_(surround),
+      valuesMax_(valuesMax),
+      charset_(charset) {}
 
 RecordJoin::State RecordJoin::add(std::string_view asWritten) {
   ++lines_;
@@ -163,8 +169,8 @@ RecordJoin::State RecordJoin::add(std::string_view asWritten) {
     return lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
   split_.assign(text_, 0, size);
   bool open = false;
-  if (splitDelimitedViews(split_, nullptr, values_, 0, separator_, surround_, Charset::kPc, nullptr, {},
-                          &open) != 0)
+  if (splitDelimitedViews(split_, nullptr, values_, 0, separator_, surround_, charset_, &cut_, {}, &open) !=
+      Outcome::kDone)
     return open && lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
   if (valuesMax_ != 0 && values_.size() > valuesMax_) return State::kRefused;
   return State::kTaken;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/charset.h"
+#include "engine/core/file_io.h"
+#include "engine/core/outcome.h"
 #include "util/item_list.h"
 
 namespace ac {
@@ -25,23 +27,25 @@ using CutValues = std::vector<int>;
 inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in line: %li - line follows:";
 inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter expected: %li - line follows:";
 
-// 0 when split (the list holds the values), 8 when the line breaks the rules
-// (the list is empty and the log has the line). `line` is scratch. Values
+// kDone when split (the list holds the values), kInputUnusable when the line
+// breaks the rules (the list is empty and the log has the line). `line` is scratch. Values
 // are cut to 100 characters of `charset`; `cut`, when given, receives the
 // values that lost text to the cut. A refused line is logged as `asWritten`
 // (its bytes in the file without the line end), or as `line` was given when
 // that is empty. `open`, when given, says whether a refused line's last
 // value starts with the surround character and is still open at its end:
-// such a line may continue on the next lines (see RecordJoin).
-int splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber, uint8_t separator,
-                       uint8_t surround, Charset charset = Charset::kPc, CutValues* cut = nullptr,
-                       std::string_view asWritten = {});
+// such a line may continue on the next lines (see RecordJoin). The log is
+// written through `io`.
+Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t lineNumber,
+                           uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
+                           CutValues* cut = nullptr, std::string_view asWritten = {},
+                           FileIo& io = systemFileIo());
 // The same split with the values as views into `line` (valid while it is
 // unchanged) and a refused line's log text appended to `log` (none kept when
 // null), so a line can be split on any thread and logged later.
-int splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
-                        uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
-                        CutValues* cut = nullptr, std::string_view asWritten = {}, bool* open = nullptr);
+Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
+                            uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
+                            CutValues* cut = nullptr, std::string_view asWritten = {}, bool* open = nullptr);
 // A record across lines: a line whose last value starts with the surround
 // character and is still open at the line's end continues on the next
 // physical lines, up to the one where the value closes. The record's text is
@@ -59,28 +63,34 @@ class RecordJoin {
   enum class State { kOpen, kTaken, kRefused };
   // `firstAsWritten`: the first line's bytes without the line end, a line
   // the splitter refused as open (see splitDelimitedViews); `valuesMax`: the
-  // header record's values, 0 for no limit.
-  RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax);
+  // header record's values, 0 for no limit. The values are cut to kValueMax
+  // characters of `charset`, so a conversion can take them as they are.
+  RecordJoin(std::string_view firstAsWritten, uint8_t separator, uint8_t surround, size_t valuesMax,
+             Charset charset = Charset::kPc);
   // The next physical line as the file holds it, without its line end:
   // kTaken when the record now ends there (values() holds its values),
   // kRefused when it cannot, kOpen when it would go on.
   State add(std::string_view asWritten);
   int lines() const { return lines_; }
   const ValueViews& values() const { return values_; }
+  // The values of a taken record that lost text to the cut (see splitDelimitedViews).
+  const CutValues& cut() const { return cut_; }
 
  private:
   std::string text_;   // the lines joined
   std::string split_;  // the splitter's scratch copy
   ValueViews values_;
+  CutValues cut_;
   const uint8_t separator_, surround_;
   const size_t valuesMax_;
+  const Charset charset_;
   int lines_ = 1;
 };
 
 // Whether cutting `raw` to kValueMax characters of `charset` drops anything but blanks.
 bool cutDropsText(std::string_view raw, Charset charset = Charset::kPc);
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
-                    const std::string& line);
+                    const std::string& line, FileIo& io = systemFileIo());
 // The log text of a refused line: the message, the line, "(Line ignored)".
 void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber,
                        std::string_view line);

@@ -79,7 +79,7 @@ TEST(SplitterTest, CommaSeparatedWithEitherSurroundCharacter) {
       ASSERT_NE(log, nullptr);
       ValueList out;
       out.append("left over from the line before");
-      int status = splitDelimitedLine(line, log, out, 3, ',', static_cast<uint8_t>(quote));
+      int status = exitCode(splitDelimitedLine(line, log, out, 3, ',', static_cast<uint8_t>(quote)));
       Values expected;
       for (const auto& v : c.values) expected.push_back(withQuote(v, quote));
       EXPECT_EQ(status, c.status) << withQuote(c.line, quote);
@@ -115,7 +115,8 @@ TEST(SplitterTest, OtherSeparatorsAndNoSurround) {
   for (const auto& c : cases) {
     std::string line = c.line;
     ValueList out;
-    EXPECT_EQ(splitDelimitedLine(line, nullptr, out, 1, c.separator, c.surround), c.status) << c.line;
+    EXPECT_EQ(exitCode(splitDelimitedLine(line, nullptr, out, 1, c.separator, c.surround)), c.status)
+        << c.line;
     EXPECT_EQ(valuesOf(out), c.values) << c.line;
   }
 }
@@ -149,7 +150,7 @@ TEST(SplitterTest, RefusedLineLogsThreeLines) {
     ASSERT_NE(log, nullptr);
     std::string line = c.line;
     ValueList out;
-    EXPECT_EQ(splitDelimitedLine(line, log, out, 7, ',', '\''), 8);
+    EXPECT_EQ(splitDelimitedLine(line, log, out, 7, ',', '\''), Outcome::kInputUnusable);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(readStream(log), c.log) << c.line;
     std::fclose(log);
@@ -162,7 +163,8 @@ TEST(SplitterTest, ARefusedLineIsLoggedAsWritten) {
   const std::string asWritten = line + "   ";
   std::string log;
   ValueViews values;
-  EXPECT_EQ(splitDelimitedViews(line, &log, values, 4, ',', '"', Charset::kPc, nullptr, asWritten), 8);
+  EXPECT_EQ(splitDelimitedViews(line, &log, values, 4, ',', '"', Charset::kPc, nullptr, asWritten),
+            Outcome::kInputUnusable);
   EXPECT_EQ(log,
             "Non-blank found where delimiter expected: 4 - line follows:\n"
             "  Susan,\"Wu \"\"Suzy\"\"\" x,88 Pine St   \n"
@@ -183,8 +185,9 @@ TEST(SplitterTest, OpenSaysWhetherTheLastValueGoesOn) {
     std::string line = c.line;
     ValueViews values;
     bool open = !c.open;
-    EXPECT_EQ(splitDelimitedViews(line, nullptr, values, 1, ',', '\'', Charset::kPc, nullptr, {}, &open),
-              c.status)
+    EXPECT_EQ(
+        exitCode(splitDelimitedViews(line, nullptr, values, 1, ',', '\'', Charset::kPc, nullptr, {}, &open)),
+        c.status)
         << c.line;
     EXPECT_EQ(open, c.open) << c.line;
   }

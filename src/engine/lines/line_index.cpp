@@ -278,38 +278,43 @@ const LineEntry* LineEntryCursor::load(int32_t n) {
   return &entries_[0];
 }
 
-int LineIndexStore(LineIndex& ix, int32_t n) {
-  if (!ix.opened) return 0;
-  if (ix.spillFd < 0 || n < ix.first || n > ix.last) return 0;
-  uint8_t rec[kSpillRecordSize];
-  encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
-  if (writeAll(*ix.io, ix.spillFd, rec, sizeof rec, recordPos(n))) return 0;
+namespace {
+// The spill file failed: recorded, and said as LineIndexFault says it from now on.
+Result spillFault(LineIndex& ix) {
   ix.spillFailed = true;
   if (ix.spillError == 0) ix.spillError = errno;
-  return 18;
+  return LineIndexFault(ix, nullptr, 0);
+}
+}  // namespace
+
+Result LineIndexStore(LineIndex& ix, int32_t n) {
+  if (!ix.opened) return {};
+  if (ix.spillFd < 0 || n < ix.first || n > ix.last) return {};
+  uint8_t rec[kSpillRecordSize];
+  encodeRecord(ix.window[static_cast<size_t>(n - ix.first)], rec);
+  if (writeAll(*ix.io, ix.spillFd, rec, sizeof rec, recordPos(n))) return {};
+  return spillFault(ix);
 }
 
-int LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark) {
-  if (!ix.opened) return 0;
-  if (n < 1 || n > servedLines(ix)) return 0;
+Result LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark) {
+  if (!ix.opened) return {};
+  if (n < 1 || n > servedLines(ix)) return {};
   if (n >= ix.first && n <= ix.last) {
     ix.window[static_cast<size_t>(n - ix.first)].skip = mark;
     return LineIndexStore(ix, n);
   }
-  if (ix.spillFd < 0) return 0;
+  if (ix.spillFd < 0) return {};
   uint8_t skip[2];
   putU16(skip, mark);
-  if (writeAll(*ix.io, ix.spillFd, skip, sizeof skip, recordPos(n) + 10)) return 0;
-  ix.spillFailed = true;
-  if (ix.spillError == 0) ix.spillError = errno;
-  return 18;
+  if (writeAll(*ix.io, ix.spillFd, skip, sizeof skip, recordPos(n) + 10)) return {};
+  return spillFault(ix);
 }
 
-int LineIndexClearMarks(LineIndex& ix) {
-  if (!ix.opened) return 0;
+Result LineIndexClearMarks(LineIndex& ix) {
+  if (!ix.opened) return {};
   for (LineEntry& e : ix.window) e.skip = e.length == 0 ? 1 : 0;
-  if (ix.spillFd < 0) return 0;
-  if (!flushPending(*ix.io, ix)) return 18;
+  if (ix.spillFd < 0) return {};
+  if (!flushPending(*ix.io, ix)) return LineIndexFault(ix, nullptr, 0);
   // The spill file's records a block at a time, each skip mark put back.
   const int32_t total = servedLines(ix);
   constexpr int32_t kBlockLines = static_cast<int32_t>(kSpillBlock / kSpillRecordSize);
@@ -318,16 +323,16 @@ int LineIndexClearMarks(LineIndex& ix) {
     bytes.resize(static_cast<size_t>(std::min(kBlockLines, total - f + 1)) * kSpillRecordSize);
     if (readAll(*ix.io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f)) != bytes.size()) {
       ix.spillFailed = true;
-      return 18;
+      return LineIndexFault(ix, nullptr, 0);
     }
     for (size_t at = 0; at < bytes.size(); at += kSpillRecordSize)
       putU16(&bytes[at + 10], getU16(&bytes[at + 8]) == 0 ? 1 : 0);
     if (!writeAll(*ix.io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f))) {
       ix.spillFailed = true;
-      return 18;
+      return LineIndexFault(ix, nullptr, 0);
     }
   }
-  return 0;
+  return {};
 }
 
 void LineIndexReleaseTexts(LineIndex& ix) {
@@ -391,7 +396,10 @@ Result LineIndexFault(LineIndex& ix, FILE* log, int32_t line) {
     return {Outcome::kLineIndexFailed, reason};
   }
   if (!ix.inputChanged) return {};
-  if (log) std::fprintf(log, "Input file changed at line %li", static_cast<long>(line));
+  if (log) {
+    const std::string text = "Input file changed at line " + std::to_string(line);
+    ix.io->write(log, text.data(), text.size());
+  }
   return {Outcome::kInputChanged, "Input file has changed"};
 }
 

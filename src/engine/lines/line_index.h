@@ -143,15 +143,15 @@ class LineEntryCursor {
   int32_t first_ = 1;
 };
 
-// 0, or 18 when the spill file could not be written (LineIndexFault says so
-// from then on).
-int LineIndexStore(LineIndex& ix, int32_t n);
+// Line n's entry written to the spill file: kLineIndexFailed when it could
+// not be (LineIndexFault says so from then on).
+Result LineIndexStore(LineIndex& ix, int32_t n);
 // Marks line n skip (or `mark`), in the window and the spill file alike,
-// without moving the window; 0 or 18 as LineIndexStore.
-int LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark = 1);
+// without moving the window; fails as LineIndexStore.
+Result LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark = 1);
 // Every line's skip mark as the scan left it (empty lines marked, no other),
-// for a delimited pass from scratch; 0 or 18 as LineIndexStore.
-int LineIndexClearMarks(LineIndex& ix);
+// for a delimited pass from scratch; fails as LineIndexStore.
+Result LineIndexClearMarks(LineIndex& ix);
 void LineIndexReleaseTexts(LineIndex& ix);
 void LineIndexClose(LineIndex& ix);
 // The line's text as the scan kept it. With a buffer the text goes there,

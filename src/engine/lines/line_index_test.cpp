@@ -287,7 +287,7 @@ TEST(LineEntryCursor, GivesTheIndexEntriesInOrder) {
     EngineInput fx(content(count));
     ASSERT_EQ(fx.scanStatus, 0);
     std::vector<int32_t> skipped = {5, count - 1};
-    for (int32_t n : skipped) ASSERT_EQ(LineIndexMarkSkip(fx.st.files.lineIndex, n), 0);
+    for (int32_t n : skipped) ASSERT_TRUE(LineIndexMarkSkip(fx.st.files.lineIndex, n).ok());
     ASSERT_NE(LineIndexGet(fx.st.files.lineIndex, count / 2), nullptr);
     LineIndexGet(fx.st.files.lineIndex, count / 2 + 7)->skip = 1;  // in the window only
     skipped.push_back(count / 2 + 7);

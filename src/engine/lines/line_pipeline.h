@@ -14,10 +14,18 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/outcome.h"
 #include "engine/lines/line_index.h"
 #include "util/page_aligned.h"
 
 namespace ac {
+
+// Where a long step stopped before its last line, and why (kInputChanged or
+// kLineIndexFailed); line 0: it did not.
+struct BatchStop {
+  int32_t line = 0;
+  Outcome outcome = Outcome::kDone;
+};
 
 // A run of input lines, the unit the stages hand on. Its lines are read
 // together, as the one span of the file from the first to the last (the line
@@ -37,6 +45,8 @@ struct LineBatch {
   static constexpr size_t kMaxLines = 1024;
 
   std::vector<Line> lines;
+  // The batch's lines end before this one, which ends the step.
+  BatchStop stop;
 
   // True when the line of entry `e` still fits in the span.
   bool fits(const LineEntry& e) const;
@@ -67,6 +77,7 @@ struct LineBatch {
   std::string_view recordAt(size_t i, std::string& scratch, size_t& end) const;
   void clearLines() {
     lines.clear();
+    stop = {};
     used_ = 0;
   }
 

@@ -198,7 +198,7 @@ TEST(SpillFile, AFailedStoreOfASkipMarkStopsThePass) {
   Result r = delimitedPass(fx.st.files.lineIndex, nullptr, ',', '"', '*', fields, quiet, goOn);
   EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
   EXPECT_EQ(io.failedFd, fx.st.files.lineIndex.spillFd);
-  EXPECT_EQ(LineIndexStore(fx.st.files.lineIndex, 401), 0) << "a later write may work; the fault stays";
+  EXPECT_TRUE(LineIndexStore(fx.st.files.lineIndex, 401).ok()) << "a later write may work; the fault stays";
   EXPECT_EQ(LineIndexFault(fx.st.files.lineIndex, nullptr, 401).outcome, Outcome::kLineIndexFailed);
 }
 
@@ -320,8 +320,9 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     bool passDone = false;
     std::string output, log;
     FILE* input = nullptr;
-    int inputFd = -1, spillFd = -1, logFd = -1;
+    int inputFd = -1, spillFd = -1, logFd = -1, outputFd = -1;
     FILE* logStream = nullptr;
+    FILE* outputStream = nullptr;
   };
   auto oneRead = [](FailingIo& io) {
     EngineInput fx(sweepInput());
@@ -332,6 +333,8 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     run.input = fx.st.files.lineIndex.input;
     run.inputFd = ::fileno(run.input);
     run.spillFd = fx.st.files.lineIndex.spillFd;
+    run.outputStream = fx.st.files.outputStream;
+    run.outputFd = ::fileno(run.outputStream);
     FILE* log = run.logStream = testing::openCountedStream(io, (fx.dir / "log.txt").string(), run.logFd);
     EXPECT_NE(log, nullptr);
     run.result = conv.runOneRead(log, fx.st.files.workPath, run.passDone);
@@ -363,10 +366,12 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
         EXPECT_EQ(io.failedStream, r.input) << "only a read that is tried again may fail unseen";
         continue;
       }
-      Outcome want = Outcome::kOutputFailed;
+      // Any other call is on the conversion's log held in its temporary file.
+      Outcome want = Outcome::kLineIndexFailed;
       if (io.failedStream == r.input || io.failedFd == r.inputFd) want = Outcome::kInputChanged;
       else if (io.failedFd == r.spillFd) want = Outcome::kLineIndexFailed;
       else if (io.failedFd == r.logFd || io.failedStream == r.logStream) want = Outcome::kLogFailed;
+      else if (io.failedFd == r.outputFd || io.failedStream == r.outputStream) want = Outcome::kOutputFailed;
       EXPECT_EQ(r.result.outcome, want);
       if (!r.passDone) {
         EXPECT_EQ(r.output, "") << "a failed pass leaves the import file as the start made it";
