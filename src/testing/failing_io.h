@@ -98,6 +98,9 @@ class FailingIo final : public FileIo {
     return fails("mkostemp", -1) ? -1 : FileIo::mkostemp(pattern, flags);
   }
 
+  // The name of the call that failed ("" while none has).
+  std::string failedOp;
+
   bool failed() const { return failAt != 0 && calls >= failAt; }
 
  private:
@@ -110,6 +113,7 @@ class FailingIo final : public FileIo {
     if (calls != failAt) return false;
     failedStream = f;
     failedFd = fd;
+    failedOp = op;
     errno = error;
     return true;
   }

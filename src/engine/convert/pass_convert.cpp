@@ -26,15 +26,29 @@ inline constexpr char kHeldLogFailed[] = "The log's temporary file cannot be rea
 
 // The conversion's log text, held back until the pass's is written: a
 // private file in the work directory, gone as soon as it is open.
-FILE* openHeldLog(const std::string& workPath) {
+// `left` keeps its path when it could not be removed yet.
+FILE* openHeldLog(FileIo& io, const std::string& workPath, std::string& left) {
   std::string path;
-  const int fd = createWorkFile(workPath, path);
+  const int fd = createWorkFile(io, workPath, path);
   if (fd < 0) return nullptr;
-  ::unlink(path.c_str());
-  FILE* f = ::fdopen(fd, "w+b");
-  if (!f) ::close(fd);
+  if (io.unlink(path.c_str()) != 0) left = path;
+  FILE* f = io.fdopen(fd, "w+b");
+  if (!f) io.close(fd);
+  if (!f && !left.empty() && io.unlink(left.c_str()) == 0) left.clear();
   return f;
 }
+
+// Closes the held log however the run ends; its text is no file to leave
+// behind in the work directory.
+struct HeldLogCloser {
+  FileIo& io;
+  FILE* held;
+  const std::string& left;
+  ~HeldLogCloser() {
+    io.close(held);
+    if (!left.empty()) io.unlink(left.c_str());
+  }
+};
 
 // The held text appended to `log`: false when the temporary file failed
 // (`logWritten` false when a write of the log did).
@@ -104,9 +118,10 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
     return r;
   };
 
-  FILE* held = openHeldLog(workPath);
+  std::string heldLeft;
+  FILE* held = openHeldLog(out.io, workPath, heldLeft);
   if (!held) return passFailed({Outcome::kLineIndexFailed, kHeldLogFailed});
-  const std::unique_ptr<FILE, int (*)(FILE*)> heldCloser(held, &std::fclose);
+  const HeldLogCloser heldCloser{out.io, held, heldLeft};
 
   const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
   tbb::enumerable_thread_specific<Scratch> scratch;

@@ -49,15 +49,20 @@ Charset detectCharset(std::string_view data, bool cutShort) {
   return multiByte ? Charset::kUtf8 : Charset::kPc;
 }
 
-Charset detectCharset(FILE* input, int64_t& textStart) {
+std::optional<Charset> detectCharset(FileIo& io, FILE* input, int64_t& textStart) {
   textStart = 0;
   std::vector<char> probe(kCharsetProbeBytes + 1);
-  ::fseeko(input, 0, SEEK_SET);
-  size_t got = std::fread(probe.data(), 1, probe.size(), input);
+  if (!io.seek(input, 0)) return std::nullopt;
+  size_t got = io.read(input, probe.data(), probe.size());
+  // A short read that did not meet the end failed.
+  if (got < probe.size() && (std::ferror(input) || !std::feof(input))) {
+    std::clearerr(input);
+    return std::nullopt;
+  }
   const bool cutShort = got > kCharsetProbeBytes;
   if (cutShort) got = kCharsetProbeBytes;
   std::clearerr(input);
-  ::fseeko(input, 0, SEEK_SET);
+  if (!io.seek(input, 0)) return std::nullopt;
   const std::string_view data(probe.data(), got);
   const Charset cs = detectCharset(data, cutShort);
   if (cs == Charset::kUtf8 && data.starts_with(kUtf8Bom)) textStart = static_cast<int64_t>(kUtf8Bom.size());

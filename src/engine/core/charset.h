@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "util/item_list.h"
 
 namespace ac {
@@ -26,8 +28,9 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 Charset detectCharset(std::string_view data, bool cutShort);
 // The same over the first MiB of the stream, from its start; `textStart`
 // receives where the text begins (after a UTF-8 byte-order mark). The stream
-// is left at its start.
-Charset detectCharset(FILE* input, int64_t& textStart);
+// is left at its start. None when the probe's read failed: a guess would
+// convert the whole file in the wrong set.
+std::optional<Charset> detectCharset(FileIo& io, FILE* input, int64_t& textStart);
 
 size_t charCount(std::string_view s, Charset cs);
 // Bytes of the first `chars` characters.

@@ -37,7 +37,7 @@ TEST(Charset, OnlyTheFirstMiBIsLookedAt) {
     SCOPED_TRACE(c.what);
     EngineInput fx(c.content, EngineInput::kFileOnly);
     int64_t start = -1;
-    EXPECT_EQ(detectCharset(fx.st.files.lineIndex.input, start), c.expected);
+    EXPECT_EQ(detectCharset(systemFileIo(), fx.st.files.lineIndex.input, start), c.expected);
     EXPECT_EQ(start, 0);
     EXPECT_EQ(std::ftell(fx.st.files.lineIndex.input), 0);
   }

@@ -92,9 +92,9 @@ bool loadWindow(FileIo& io, LineIndex& ix, int32_t f) {
 
 void closeSpill(LineIndex& ix) {
   if (ix.spillFd < 0) return;
-  ::close(ix.spillFd);
+  ix.io->close(ix.spillFd);
   ix.spillFd = -1;
-  ::unlink(ix.spillPath.c_str());
+  ix.io->unlink(ix.spillPath.c_str());
   forgetCrashFile();
 }
 
@@ -142,7 +142,7 @@ int32_t servedLines(const LineIndex& ix) { return std::min(ix.lineCount, ix.coun
 
 LineIndex::~LineIndex() {
   closeSpill(*this);
-  if (input) std::fclose(input);
+  if (input) io->close(input);
 }
 
 Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath) {
@@ -160,7 +160,7 @@ Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath) {
   ix.inputChanged = ix.spillFailed = false;
   ix.spillError = 0;
   std::string path;
-  const int fd = createWorkFile(workPath, path);
+  const int fd = createWorkFile(*ix.io, workPath, path);
   if (fd < 0) {
     ix.window.clear();
     return Outcome::kLineIndexFailed;
@@ -172,7 +172,7 @@ Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath) {
   return Outcome::kDone;
 }
 
-int createWorkFile(const std::string& workPath, std::string& path) {
+int createWorkFile(FileIo& io, const std::string& workPath, std::string& path) {
   // Runs that share a work directory each take their own name; an existing
   // name, a planted link among them, is never opened.
   const std::string dir = resolveExisting(workPath);
@@ -180,7 +180,7 @@ int createWorkFile(const std::string& workPath, std::string& path) {
     char name[16];
     std::snprintf(name, sizeof name, "@TF%05d.@PG", number);
     path = joinPath(dir, name);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = io.open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }

@@ -98,7 +98,7 @@ Outcome LineIndexOpen(LineIndex& ix, const std::string& workPath);
 // A new temporary file of the run's own in the work directory, named as the
 // spill file is (@TF00001.@PG, the first name free): its descriptor, read and
 // write, and its path; -1 when none could be created.
-int createWorkFile(const std::string& workPath, std::string& path);
+int createWorkFile(FileIo& io, const std::string& workPath, std::string& path);
 // The spill file's form of lines the scan found: made on any thread, then
 // appended to the index in line order.
 class LineRecords {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -305,13 +306,14 @@ class LineCarry {
   int64_t start_ = 0;
 };
 
-// LF, or CR when the text's first kLineEndProbe bytes hold a CR and no LF.
-// The stream is left at `textStart`.
-char probeLineEnd(FILE* input, int64_t textStart) {
+// LF, or CR when the text's first kLineEndProbe bytes hold a CR and no LF;
+// none when the read failed. The stream is left at `textStart`.
+std::optional<char> probeLineEnd(FileIo& io, FILE* input, int64_t textStart) {
   std::string probe(kLineEndProbe, '\0');
-  probe.resize(std::fread(probe.data(), 1, probe.size(), input));
+  probe.resize(io.read(input, probe.data(), probe.size()));
+  const bool failed = probe.size() < kLineEndProbe && (std::ferror(input) || !std::feof(input));
   std::clearerr(input);
-  ::fseeko(input, textStart, SEEK_SET);
+  if (!io.seek(input, textStart) || failed) return std::nullopt;
   return probe.find('\n') == std::string::npos && probe.find('\r') != std::string::npos ? '\r' : '\n';
 }
 
@@ -323,16 +325,22 @@ Result scanLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_
   if (!input) return {Outcome::kInputUnusable, "I/O error reading input file"};
   // A UTF-8 file's byte-order mark is no text: line 1 starts after it.
   int64_t textStart = 0;
-  ix.charset = detectCharset(input, textStart);
-  ::fseeko(input, textStart, SEEK_SET);
+  const std::optional<Charset> charsetFound = detectCharset(*ix.io, input, textStart);
+  if (!charsetFound) return {Outcome::kInputUnusable, "I/O error reading input file"};
+  ix.charset = *charsetFound;
+  if (!ix.io->seek(input, textStart)) return {Outcome::kInputUnusable, "I/O error reading input file"};
   std::clearerr(input);
-  ix.lineEnd = probeLineEnd(input, textStart);
+  const std::optional<char> lineEndFound = probeLineEnd(*ix.io, input, textStart);
+  if (!lineEndFound) return {Outcome::kInputUnusable, "I/O error reading input file"};
+  ix.lineEnd = *lineEndFound;
   // The file is read once from start to end.
   ::posix_fadvise(::fileno(input), textStart, 0, POSIX_FADV_SEQUENTIAL);
   // A file that ends before this was cut while being read: its last line
   // would be a made-up one. One that grows is read as far as it goes.
   struct stat sb {};
-  const int64_t sizeAtStart = ::fstat(::fileno(input), &sb) == 0 ? static_cast<int64_t>(sb.st_size) : 0;
+  // Without the size a cut input would go unseen.
+  if (ix.io->fstat(::fileno(input), &sb) != 0) return {Outcome::kInputUnusable, "I/O error reading input file"};
+  const int64_t sizeAtStart = static_cast<int64_t>(sb.st_size);
   bool shrank = false;
 
   const char lineEnd = ix.lineEnd;

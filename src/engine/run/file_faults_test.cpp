@@ -323,6 +323,7 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     int inputFd = -1, spillFd = -1, logFd = -1, outputFd = -1;
     FILE* logStream = nullptr;
     FILE* outputStream = nullptr;
+    int workFilesLeft = 0;  // besides the line index's spill file
   };
   auto oneRead = [](FailingIo& io) {
     EngineInput fx(sweepInput());
@@ -342,6 +343,8 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     fx.st.files.setIo(systemFileIo());
     run.output = conv.output();
     run.log = readFile(fx.dir / "log.txt");
+    for (const auto& entry : std::filesystem::directory_iterator(fx.st.files.workPath))
+      if (entry.path().filename().string().starts_with("@TF")) ++run.workFilesLeft;
     return run;
   };
   FailingIo counting;
@@ -360,10 +363,17 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
       io.error = error;
       const Run r = oneRead(io);
       ASSERT_TRUE(io.failed());
+      EXPECT_EQ(r.workFilesLeft, clean.workFilesLeft) << "the held log is no file to leave behind";
       if (r.result.ok()) {
         EXPECT_EQ(r.output, clean.output);
         EXPECT_EQ(r.log, clean.log);
-        EXPECT_EQ(io.failedStream, r.input) << "only a read that is tried again may fail unseen";
+        // The held log's removal is tried again as it closes, and it closes
+        // once its text has been read back.
+        const bool heldLogsOwn = io.failedOp == "unlink" ||
+                                 (io.failedOp == "close" && io.failedStream != r.logStream &&
+                                  io.failedStream != r.outputStream && io.failedStream != r.input);
+        if (!heldLogsOwn)
+          EXPECT_EQ(io.failedStream, r.input) << "only a read that is tried again may fail unseen: " << io.failedOp;
         continue;
       }
       // Any other call is on the conversion's log held in its temporary file.
@@ -439,7 +449,7 @@ TEST(FaultSweep, EveryCallOfAScanFailedInTurn) {
         EXPECT_EQ(r.outcome, Outcome::kLineIndexFailed);
         EXPECT_NE(r.reason.find(std::strerror(error)), std::string::npos) << r.reason;
       } else {
-        EXPECT_EQ(io.failedFd, ::fileno(ix.input));
+        EXPECT_TRUE(io.failedFd == ::fileno(ix.input) || io.failedStream == ix.input) << io.failedOp;
         EXPECT_EQ(r.outcome, Outcome::kInputUnusable);
         EXPECT_EQ(r.reason, "I/O error reading input file");
         EXPECT_EQ(ix.lineCount, 0);
@@ -518,7 +528,10 @@ TEST(InputChanged, ACutDuringTheScanIsLoggedAsTheRunEnds) {
   fx.st.files.logStream = log.f;
   FailingIo io;
   io.only = "pread";
-  io.onCall = [&](long) { ASSERT_EQ(::truncate(fx.inputFile.c_str(), 2505), 0); };
+  // The first read is the reader's look at the file's first bytes.
+  io.onCall = [&](long call) {
+    if (call > 1) ASSERT_EQ(::truncate(fx.inputFile.c_str(), 2505), 0);
+  };
   fx.st.files.setIo(io);
   QuietProgress quiet;
   NeverCancelled goOn;

@@ -227,8 +227,9 @@ TEST(InputChangedInTheScan, OneByteCutIsSeen) {
   ASSERT_NE(fx.st.files.logStream, nullptr);
   FailingIo io;
   io.only = "pread";
+  // The first read is the reader's look at the file's first bytes.
   io.onCall = [&](long call) {
-    if (call == 1) {
+    if (call == 2) {
       ASSERT_EQ(::truncate(fx.inputFile.c_str(), static_cast<off_t>(content.size() - 1)), 0);
     }
   };

@@ -28,14 +28,14 @@ const InputReader& readerFor(std::string_view head) {
   return kReaders[std::size(kReaders) - 1];
 }
 
-// The first bytes of the file open as `input`, read beside its stream as
-// the character set's probe reads: the scan's own reads, which the fault
-// sweeps count and fail, stay all its own.
-std::string_view headOf(FILE* input, char (&head)[kFormatProbeBytes]) {
+// The first bytes of the file open as `input`, read beside its stream so
+// the stream's position stays where it was; `failed` says the read failed.
+std::string_view headOf(FileIo& io, FILE* input, char (&head)[kFormatProbeBytes], bool* failed = nullptr) {
   if (!input) return {};
   ssize_t got;
-  do got = ::pread(::fileno(input), head, sizeof head, 0);
+  do got = io.pread(::fileno(input), head, sizeof head, 0);
   while (got < 0 && errno == EINTR);
+  if (got < 0 && failed) *failed = true;
   return got > 0 ? std::string_view(head, static_cast<size_t>(got)) : std::string_view();
 }
 
@@ -43,15 +43,19 @@ std::string_view headOf(FILE* input, char (&head)[kFormatProbeBytes]) {
 
 InputFormat detectInputFormat(std::string_view head) { return readerFor(head).format; }
 
-InputFormat probeInputFormat(FILE* input) {
+InputFormat probeInputFormat(FileIo& io, FILE* input) {
   char head[kFormatProbeBytes];
-  return detectInputFormat(headOf(input, head));
+  return detectInputFormat(headOf(io, input, head));
 }
 
 Result readInputLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit,
                       size_t blockBytes, FILE* log) {
   char head[kFormatProbeBytes];
-  return readerFor(headOf(ix.input, head)).read(ix, progress, cancel, lineLimit, blockBytes, log);
+  bool failed = false;
+  const std::string_view bytes = headOf(*ix.io, ix.input, head, &failed);
+  // A format guessed from no bytes could read a workbook as text.
+  if (failed) return {Outcome::kInputUnusable, "I/O error reading input file"};
+  return readerFor(bytes).read(ix, progress, cancel, lineLimit, blockBytes, log);
 }
 
 }  // namespace ac

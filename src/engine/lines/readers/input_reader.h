@@ -29,10 +29,11 @@ InputFormat detectInputFormat(std::string_view head);
 // The format of the file open as `input`, from its first bytes; its stream
 // is left as it was. A file whose first bytes cannot be read is taken as
 // text, so the scan meets the failure itself.
-InputFormat probeInputFormat(FILE* input);
+InputFormat probeInputFormat(FileIo& io, FILE* input);
 
 // The index's input read into its lines by the reader of the input's format:
-// for text the scan, with the scan's results (see scanLines).
+// for text the scan, with the scan's results (see scanLines). A failed read
+// of the first bytes is the scan's read error.
 Result readInputLines(LineIndex& ix, Progress& progress, Cancellation& cancel,
                       int32_t lineLimit = kMaxLineCount, size_t blockBytes = kScanBlockBytes,
                       FILE* log = nullptr);

@@ -36,7 +36,7 @@ TEST(InputFormat, ChosenByTheFirstBytes) {
     SCOPED_TRACE(h.name);
     EXPECT_EQ(detectInputFormat(h.bytes), h.format);
     EngineInput fx(h.bytes, EngineInput::kFileOnly);
-    EXPECT_EQ(probeInputFormat(fx.st.files.lineIndex.input), h.format);
+    EXPECT_EQ(probeInputFormat(systemFileIo(), fx.st.files.lineIndex.input), h.format);
   }
 }
 
