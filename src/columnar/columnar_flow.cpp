@@ -38,7 +38,7 @@ FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) 
 
 }  // namespace
 
-FlowResult columnarFileFlow(ProgramState& st) {
+FlowResult runColumnarFile(ProgramState& st) {
   st.setup.fileKind = FileKind::kColumnar;
   Screen& scr = st.screen;
   int32_t headerRecord = 0, firstDataRecord = 1;
@@ -93,7 +93,5 @@ FlowResult columnarFileFlow(ProgramState& st) {
   scr.restoreRegion();
   return result;
 }
-
-FlowResult runColumnarFile(ProgramState& st) { return columnarFileFlow(st); }
 
 }  // namespace ac

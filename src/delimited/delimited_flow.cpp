@@ -158,7 +158,7 @@ Outcome runDelimitedPass(ProgramState& st, DelimitedParameters& rec) {
   return scanDelimitedFile(st, files.logStream, rec);
 }
 
-FlowResult delimitedFileFlow(ProgramState& st) {
+FlowResult runDelimitedFile(ProgramState& st) {
   Screen& scr = st.screen;
   st.setup.fileKind = FileKind::kDelimited;
   DelimitedParameters rec;
@@ -204,7 +204,5 @@ FlowResult delimitedFileFlow(ProgramState& st) {
   scr.restoreRegion();
   return result;
 }
-
-FlowResult runDelimitedFile(ProgramState& st) { return delimitedFileFlow(st); }
 
 }  // namespace ac
