@@ -27,7 +27,7 @@ const ScreenText kFormTexts[] = {
 };
 
 // Items 3 and 4 so that validation treats them like the delimited form's.
-constexpr ParamFormKeys kColumnarKeys{3, 4, false};
+constexpr ParamFormKeys kColumnarKeys{3, HelpTopic::kColumnarScreen, false};
 
 // ESC keeps what was typed: the comment indicator lives for the whole run.
 FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) {

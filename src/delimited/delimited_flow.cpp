@@ -34,7 +34,7 @@ const ScreenText kFormTexts[] = {
     {kAttrTitle, 19, 6, "ESC to return without processing"},
 };
 
-constexpr ParamFormKeys kDelimitedKeys{1, 2, true};
+constexpr ParamFormKeys kDelimitedKeys{1, HelpTopic::kDelimitedScreen, true};
 
 // The pass's progress: the screen kept alive, break signals acted on.
 class ScreenSteps final : public Progress {

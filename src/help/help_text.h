@@ -24,7 +24,7 @@ struct HelpPage {
 };
 
 struct HelpIndexEntry {
-  int16_t topic;
+  HelpTopic topic;
   const char* title;
 };
 
@@ -41,6 +41,6 @@ const HelpCatalogue& helpCatalogue();
 std::vector<std::string_view> blockRows(HelpBlock block);
 
 // The viewer over another catalogue; ShowHelp(st, topic) uses helpCatalogue().
-void ShowHelp(ProgramState& st, int topic, const HelpCatalogue& texts);
+void ShowHelp(ProgramState& st, HelpTopic topic, const HelpCatalogue& texts);
 
 }  // namespace ac
