@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
+#include "engine/parse/phone_parser.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"

@@ -21,7 +21,12 @@ struct CityStateZipFormat {
   bool zip;                 // a last word with a digit is the ZIP code
 };
 
-// In the popup's order. A new format is a row here.
+// The city/state/ZIP formats' codes as input fields store them.
+namespace format {
+inline constexpr int16_t kCityStZip = 1, kCitySt = 2, kStateZip = 3;
+}  // namespace format
+
+// In the popup's order. A new format is a row here and its code.
 inline constexpr CityStateZipFormat kCityStateZipFormats[] = {
     {format::kCityStZip, "City ST ZIPCODE", "the city, the state and the ZIP code", true, true},
     {format::kCitySt, "City ST", "the city and the state; a ZIP code is not taken", true, false},

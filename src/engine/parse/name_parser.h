@@ -303,7 +303,14 @@ struct NameFormat {
   std::string_view (NameParser::*element)(int part, NameText& name);
 };
 
-// In the popup's order. A new format is a row here and its function.
+// The name formats' codes as input fields store them.
+namespace format {
+inline constexpr int16_t kFirstMiddleLast = 1, kLastFirstMiddle = 2, kLastMiddleFirst = 5, kFirstMiddle = 6,
+                         kFirst = 7, kLast = 8, kMiddle = 10, kMiddleLast = 11, kMiddleLastFirst = 12,
+                         kMiddleFirst = 13, kMiddleFirstLast = 14;
+}  // namespace format
+
+// In the popup's order. A new format is a row here, its code and its function.
 inline constexpr NameFormat kNameFormats[] = {
     {format::kFirstMiddleLast, "First Middle Last", &NameParser::firstMiddleLast},
     {format::kFirstMiddle, "First Middle", &NameParser::firstMiddle},

@@ -2,10 +2,17 @@
 // found among its digit groups.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace ac {
+
+// A phone field has one format, which takes any layout of the digits: it has
+// no popup, and the code is what its input field stores.
+namespace format {
+inline constexpr int16_t kPhoneAny = 1;
+}  // namespace format
 
 // All the elements that parsePhone takes out of a value: part 1 the area
 // code, part 2 the seven-digit number.
