@@ -14,8 +14,8 @@ namespace format {
 inline constexpr int16_t kPhoneAny = 1;
 }  // namespace format
 
-// All the elements that parsePhone takes out of a value: part 1 the area
-// code, part 2 the seven-digit number.
+// All the elements that parsePhone takes out of a value: part::kAreaCode the
+// area code, part::kNumber the seven-digit number.
 struct PhoneNumber {
   std::string area, number;
 };
