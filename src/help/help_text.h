@@ -32,6 +32,8 @@ struct HelpIndexEntry {
 struct HelpCatalogue {
   std::array<const HelpPage*, kHelpTopicCount> topics{};  // topic n at [n - 1]
   std::span<const HelpIndexEntry> index;
+
+  const HelpPage* firstPage(HelpTopic topic) const { return topics[static_cast<size_t>(topic) - 1]; }
 };
 
 // The texts built into the program.
