@@ -15,21 +15,26 @@
 namespace ac {
 namespace {
 
-// Codes that no row of their kind's table has: a gap among the name codes,
-// and the codes just past the last place and date codes.
-constexpr int kNoSuchNameFormat = 3;
-constexpr int kNoSuchPlaceFormat = format::kStateZip + 1;
-constexpr int kNoSuchDateFormat = format::kDateDMY + 1;
-
 template <class Table>
 constexpr bool hasCode(const Table& table, int code) {
   for (const auto& row : table)
     if (row.code == code) return true;
   return false;
 }
-static_assert(!hasCode(kNameFormats, kNoSuchNameFormat) &&
-              !hasCode(kCityStateZipFormats, kNoSuchPlaceFormat) &&
-              !hasCode(kDateFormats, kNoSuchDateFormat));
+template <class Table>
+constexpr int pastLastCode(const Table& table) {
+  int last = 0;
+  for (const auto& row : table) last = row.code > last ? row.code : last;
+  return last + 1;
+}
+
+// Codes that no row of their kind's table has: a gap among the name codes,
+// and the codes just past the last place and date codes, so that a new row
+// moves them on.
+constexpr int kNoSuchNameFormat = 3;
+constexpr int kNoSuchPlaceFormat = pastLastCode(kCityStateZipFormats);
+constexpr int kNoSuchDateFormat = pastLastCode(kDateFormats);
+static_assert(!hasCode(kNameFormats, kNoSuchNameFormat));
 
 NameTable tableOf(std::initializer_list<const char*> entries) {
   NameTable t;
