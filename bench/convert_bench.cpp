@@ -13,6 +13,10 @@
 #include <string>
 
 #include "engine/lines/line_index.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
+#include "engine/parse/phone_parser.h"
 #include "frame/convert_box.h"
 #include "frame/scan_box.h"
 #include "matchup/matchup.h"

@@ -108,7 +108,7 @@ struct Viewer {
       case key::kCtrlRight: moveTo(firstLine, firstColumn + width, Move::kFull); break;
       case key::kHome: moveTo(firstLine, 1, Move::kFull); break;
       case key::kEnd: moveTo(firstLine, longest(), Move::kFull); break;
-      case key::kF1: ShowHelp(st, kHelpBrowse); break;
+      case key::kF1: ShowHelp(st, HelpTopic::kBrowse); break;
       case key::kEsc: return false;
       default: scr.beep(kToneMenu); break;
     }

@@ -101,7 +101,7 @@ struct Selector {
       case key::kHome: apply(firstLine, 1, barRow); break;
       case key::kEnd: apply(firstLine, st.files.lineIndex.longestLineLength, barRow); break;
       case key::kEnter: return selected();
-      case key::kF1: ShowHelp(st, kHelpHeaderRecord); break;
+      case key::kF1: ShowHelp(st, HelpTopic::kHeaderRecord); break;
       case key::kEsc: return 0;
       default: scr.beep(kToneMenu); break;
     }

@@ -30,7 +30,8 @@ const ScreenText kFormTexts[] = {
 };
 
 // Items 3 and 4 so that validation treats them like the delimited form's.
-constexpr ParamFormKeys kColumnarKeys{3, fileKindRow(FileKind::kColumnar)->helpTopic, false};
+constexpr ParamFormKeys kColumnarKeys{3, static_cast<HelpTopic>(fileKindRow(FileKind::kColumnar)->helpTopic),
+                                      false};
 
 // ESC keeps what was typed: the comment indicator lives for the whole run.
 FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) {
@@ -41,7 +42,7 @@ FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) 
 
 }  // namespace
 
-FlowResult columnarFileFlow(ProgramState& st) {
+FlowResult runColumnarFile(ProgramState& st) {
   st.setup.fileKind = FileKind::kColumnar;
   Screen& scr = st.screen;
   int32_t headerRecord = 0, firstDataRecord = 1;
@@ -92,7 +93,5 @@ FlowResult columnarFileFlow(ProgramState& st) {
   scr.restoreRegion();
   return result;
 }
-
-FlowResult runColumnarFile(ProgramState& st) { return columnarFileFlow(st); }
 
 }  // namespace ac

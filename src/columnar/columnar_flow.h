@@ -8,5 +8,4 @@ struct ProgramState;
 // The columnar flow as the main menu runs it: kAccepted when the file is to
 // be converted, kEscaped to come back to the menu.
 FlowResult runColumnarFile(ProgramState& st);
-FlowResult columnarFileFlow(ProgramState& st);
 }  // namespace ac

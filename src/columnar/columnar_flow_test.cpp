@@ -28,7 +28,7 @@ const std::vector<int> kLeave = {key::kEsc, key::kEsc};
 
 class ColumnarFlowTest : public testing::KeyScriptTest {
  protected:
-  FlowResult underTest() override { return columnarFileFlow(st()); }
+  FlowResult underTest() override { return runColumnarFile(st()); }
 
   void loadTemplate(uint8_t comment, int32_t header) {
     TemplateEntry t;

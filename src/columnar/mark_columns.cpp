@@ -27,7 +27,6 @@ constexpr uint8_t kMarkChar = 0xB0;
 // Neighbouring columns alternate between the two intensities of the marks'
 // colours, so that two touching columns read as two.
 constexpr uint8_t kAttrMarks[] = {0x1E, 0x16};
-constexpr int kHelpTopic = 10;
 constexpr int kHelpWidth = 79;
 
 struct HelpLine {
@@ -158,7 +157,7 @@ class ColumnMarker {
       case key::kEnd: toEnd(); break;
       case key::kTab: wordForward(); break;
       case key::kShiftTab: wordBack(); break;
-      case key::kF1: ShowHelp(st_, kHelpTopic); break;
+      case key::kF1: ShowHelp(st_, HelpTopic::kMarkingColumns); break;
       case key::kF2: beginColumn(); break;
       case key::kF3: endColumn(); break;
       case key::kF4: removeColumn(); break;

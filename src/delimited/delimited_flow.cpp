@@ -37,7 +37,8 @@ const ScreenText kFormTexts[] = {
     {kAttrTitle, 19, 6, "ESC to return without processing"},
 };
 
-constexpr ParamFormKeys kDelimitedKeys{1, fileKindRow(FileKind::kDelimited)->helpTopic, true};
+constexpr ParamFormKeys kDelimitedKeys{1, static_cast<HelpTopic>(fileKindRow(FileKind::kDelimited)->helpTopic),
+                                       true};
 
 // The pass's progress: the screen kept alive, break signals acted on.
 class ScreenSteps final : public Progress {
@@ -161,7 +162,7 @@ Outcome runDelimitedPass(ProgramState& st, DelimitedParameters& rec) {
   return scanDelimitedFile(st, files.logStream, rec);
 }
 
-FlowResult delimitedFileFlow(ProgramState& st) {
+FlowResult runDelimitedFile(ProgramState& st) {
   Screen& scr = st.screen;
   st.setup.fileKind = FileKind::kDelimited;
   DelimitedParameters rec;
@@ -206,7 +207,5 @@ FlowResult delimitedFileFlow(ProgramState& st) {
   scr.restoreRegion();
   return result;
 }
-
-FlowResult runDelimitedFile(ProgramState& st) { return delimitedFileFlow(st); }
 
 }  // namespace ac

@@ -25,7 +25,6 @@ struct DelimitedParameters {
 // The delimited flow as the main menu runs it: kAccepted when the file is to
 // be converted, kEscaped to come back to the menu.
 FlowResult runDelimitedFile(ProgramState& st);
-FlowResult delimitedFileFlow(ProgramState& st);
 // Splits every record that begins at a line not yet marked skip; marks
 // comment records, the lines after a record's first and lines that cannot be
 // split. kDone when some record gave a value, else kInputUnusable.

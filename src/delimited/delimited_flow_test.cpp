@@ -33,7 +33,7 @@ const std::vector<int> kLeaveMatchup = {key::kEsc, key::kEsc};
 
 class DelimitedFlowTest : public testing::KeyScriptTest {
  protected:
-  FlowResult underTest() override { return delimitedFileFlow(st()); }
+  FlowResult underTest() override { return runDelimitedFile(st()); }
 
   // The input file, with a log of its own.
   void open(const std::string& content) {

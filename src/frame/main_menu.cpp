@@ -133,7 +133,7 @@ struct Menu {
       case key::kUp: move(false); break;
       case key::kDown: move(true); break;
       case key::kEsc: end = FlowEnd{FlowResult::kEscaped}; break;
-      case key::kF1: ShowHelp(st, 1); break;
+      case key::kF1: ShowHelp(st, HelpTopic::kMainMenu); break;
       case key::kF2: BrowseInputFile(st, 4, 0, 17, 80, 1); break;
       default: st.screen.beep(kToneMenu); break;
     }

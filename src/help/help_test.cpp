@@ -100,7 +100,7 @@ class HelpTest : public ::testing::Test {
     st.screen.setCursorPos(5, 27);
   }
 
-  void show(int topic, std::initializer_list<int> keys) {
+  void show(HelpTopic topic, std::initializer_list<int> keys) {
     con.setTypeAhead(false);
     con.pushKeys(keys);
     ShowHelp(st, topic);
@@ -117,7 +117,7 @@ const std::string kKeysLastPage = framed({{10, "ESC=Exit Help"}, {29, "Help Inde
 const std::string kKeysOnePage = framed({{10, "ESC=Exit Help"}, {29, "Help Index"}});
 
 TEST_F(HelpTest, MainMenuTopicOpensOnFirstPageAndEnterTurnsIt) {
-  show(1, {key::kEnter, key::kEsc});
+  show(HelpTopic::kMainMenu, {key::kEnter, key::kEsc});
   ASSERT_EQ(con.shots.size(), 2u);
   const auto& first = con.shots[0];
 
@@ -148,7 +148,8 @@ TEST_F(HelpTest, MainMenuTopicOpensOnFirstPageAndEnterTurnsIt) {
 
 TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
   // Topic 3 has seven pages.
-  show(3, {'n', 'N', 'p', key::kRight, key::kRight, key::kEnter, key::kUp, key::kEnter, key::kEsc});
+  show(HelpTopic::kMatchup,
+       {'n', 'N', 'p', key::kRight, key::kRight, key::kEnter, key::kUp, key::kEnter, key::kEsc});
   struct Expect {
     const char* heading;
     const std::string& keys;
@@ -180,7 +181,7 @@ TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
 }
 
 TEST_F(HelpTest, LastPageSelectsPrevScreen) {
-  show(3, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
+  show(HelpTopic::kMatchup, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
   ASSERT_EQ(con.shots.size(), 13u);
   EXPECT_EQ(con.shots[10].heading(), "Fixing Errors and Completing Mapping");
   EXPECT_EQ(con.shots[10].text[kKeyRow], kKeysLastPage);
@@ -192,7 +193,7 @@ TEST_F(HelpTest, LastPageSelectsPrevScreen) {
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
   // Topic 1 has two pages; PgUp on the first and PgDn on the last do nothing.
-  show(1, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});
+  show(HelpTopic::kMainMenu, {key::kPgUp, key::kPgDn, key::kPgDn, key::kPgUp, key::kEsc});
   ASSERT_EQ(con.shots.size(), 5u);
   EXPECT_EQ(con.shots[0].heading(), "Main Menu");
   EXPECT_EQ(con.shots[1].cells, con.shots[0].cells);
@@ -205,7 +206,7 @@ TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
 }
 
 TEST_F(HelpTest, OnePageTopicOffersOnlyTheIndex) {
-  show(4, {'N', 'n', 'P', 'p', 'x', key::kF1, key::kEsc});
+  show(HelpTopic::kColumnarScreen, {'N', 'n', 'P', 'p', 'x', key::kF1, key::kEsc});
   ASSERT_EQ(con.shots.size(), 7u);
   EXPECT_EQ(con.shots[0].heading(), "Columnar Files");
   EXPECT_EQ(con.shots[0].text[kKeyRow], kKeysOnePage);
@@ -245,8 +246,8 @@ Grid indexRows(size_t first) {
 }
 
 TEST_F(HelpTest, IndexListsTheTopicsAndRemembersTheEntry) {
-  show(3, {'I', key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown,
-           key::kEnter, 'i', key::kEsc});
+  show(HelpTopic::kMatchup, {'I', key::kDown, key::kDown, key::kDown, key::kDown, key::kDown, key::kDown,
+                             key::kDown, key::kEnter, 'i', key::kEsc});
   ASSERT_EQ(con.shots.size(), 11u);
   const auto& index = con.shots[1];
   EXPECT_EQ(index.text[3], framed({}));
@@ -274,7 +275,7 @@ TEST_F(HelpTest, IndexScrollsWhenItsTitlesDoNotFit) {
                            key::kUp, key::kDown, key::kDown, key::kEnter, key::kEsc});
   con.setTypeAhead(false);
   for (int k : keys) con.pushKey(k);
-  ShowHelp(st, 1);
+  ShowHelp(st, HelpTopic::kMainMenu);
   struct Expect {
     size_t shot;
     size_t first;  // entry on the first row
@@ -303,12 +304,13 @@ TEST_F(HelpTest, IndexScrollsWhenItsTitlesDoNotFit) {
 
 TEST_F(HelpTest, IndexChoiceStartsAtOneEachTimeHelpOpens) {
   st.helpIndexChoice = 9;
-  show(1, {'I', key::kEsc});
+  show(HelpTopic::kMainMenu, {'I', key::kEsc});
   EXPECT_EQ(con.shots[1].selectedIndexRow(), 6);
 }
 
 TEST_F(HelpTest, IndexSelectionWrapsBothWays) {
-  show(2, {'I', key::kUp, key::kLeft, key::kRight, key::kDown, key::kUp, 'q', key::kCtrlEnter, key::kEsc});
+  show(HelpTopic::kDelimitedScreen,
+       {'I', key::kUp, key::kLeft, key::kRight, key::kDown, key::kUp, 'q', key::kCtrlEnter, key::kEsc});
   ASSERT_EQ(con.shots.size(), 9u);
   const int rows[] = {6, 21, 20, 21, 6, 21, 21};
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(con.shots[i + 1].selectedIndexRow(), rows[i]) << i;
@@ -317,7 +319,7 @@ TEST_F(HelpTest, IndexSelectionWrapsBothWays) {
 }
 
 TEST_F(HelpTest, TemplateTopicsEndWithTheSharedOverview) {
-  show(13, {key::kEnter, 'P', key::kEsc});
+  show(HelpTopic::kSelectingTemplate, {key::kEnter, 'P', key::kEsc});
   ASSERT_EQ(con.shots.size(), 3u);
   EXPECT_EQ(con.shots[0].heading(), "Selecting a Template");
   EXPECT_EQ(con.shots[1].heading(), "Templates Overview");
@@ -329,8 +331,8 @@ TEST_F(HelpTest, TemplateTopicsEndWithTheSharedOverview) {
   // The overview reads the same from topics 12 and 14.
   Grid overview(con.shots[1].text.begin() + 3, con.shots[1].text.begin() + 22);
   con.shots.clear();
-  show(12, {key::kEsc});
-  show(14, {'n', key::kEsc});
+  show(HelpTopic::kTemplates, {key::kEsc});
+  show(HelpTopic::kSavingTemplate, {'n', key::kEsc});
   ASSERT_EQ(con.shots.size(), 3u);
   EXPECT_EQ(Grid(con.shots[0].text.begin() + 3, con.shots[0].text.begin() + 22), overview);
   EXPECT_EQ(con.shots[1].heading(), "Saving a Template");
@@ -340,14 +342,14 @@ TEST_F(HelpTest, TemplateTopicsEndWithTheSharedOverview) {
 TEST_F(HelpTest, EscRestoresTheCallersScreenAndDropsWaitingKeys) {
   struct Case {
     const char* name;
-    int topic;
+    HelpTopic topic;
     std::vector<int> keys;
   };
   const Case cases[] = {
-      {"topic page", 5, {key::kEsc}},
-      {"later page", 10, {'n', key::kEsc}},
-      {"index", 7, {'i', key::kDown, key::kEsc}},
-      {"topic reached from the index", 1, {'I', key::kEnter, 'N', key::kEsc}},
+      {"topic page", HelpTopic::kNameFormat, {key::kEsc}},
+      {"later page", HelpTopic::kMarkingColumns, {'n', key::kEsc}},
+      {"index", HelpTopic::kDateFormat, {'i', key::kDown, key::kEsc}},
+      {"topic reached from the index", HelpTopic::kMainMenu, {'I', key::kEnter, 'N', key::kEsc}},
   };
   std::vector<Cell> before(25 * 80);
   con.readCells(0, 0, before.data(), 25 * 80);
@@ -387,7 +389,7 @@ TEST_F(HelpTest, OverlongPageIsCutWithTwoTonesPerBlockThatDoesNotFit) {
   texts.topics[0] = &longPage;
 
   con.pushKey(key::kEsc);
-  ShowHelp(st, 1, texts);
+  ShowHelp(st, HelpTopic::kMainMenu, texts);
   ASSERT_EQ(con.shots.size(), 1u);
   Grid expected{framed({{2, std::string(77, 'W')}}), framed({}), framed({}),
                 framed({{2, "after two blank rows"}})};
@@ -483,9 +485,10 @@ TEST(HelpTextTest, SharedPagesAreOnePageReachedFromEachTopic) {
   // Each topic appears once in the index.
   std::vector<int> seen(kHelpTopicCount + 1, 0);
   for (const HelpIndexEntry& e : helpCatalogue().index) {
-    ASSERT_GE(e.topic, 1);
-    ASSERT_LE(e.topic, kHelpTopicCount);
-    ++seen[static_cast<size_t>(e.topic)];
+    const int topic = static_cast<int>(e.topic);
+    ASSERT_GE(topic, 1);
+    ASSERT_LE(topic, kHelpTopicCount);
+    ++seen[static_cast<size_t>(topic)];
   }
   for (int topic = 1; topic <= kHelpTopicCount; ++topic)
     EXPECT_EQ(seen[static_cast<size_t>(topic)], 1) << topic;

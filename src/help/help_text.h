@@ -24,7 +24,7 @@ struct HelpPage {
 };
 
 struct HelpIndexEntry {
-  int16_t topic;
+  HelpTopic topic;
   const char* title;
 };
 
@@ -32,6 +32,8 @@ struct HelpIndexEntry {
 struct HelpCatalogue {
   std::array<const HelpPage*, kHelpTopicCount> topics{};  // topic n at [n - 1]
   std::span<const HelpIndexEntry> index;
+
+  const HelpPage* firstPage(HelpTopic topic) const { return topics[static_cast<size_t>(topic) - 1]; }
 };
 
 // The texts built into the program.
@@ -41,6 +43,6 @@ const HelpCatalogue& helpCatalogue();
 std::vector<std::string_view> blockRows(HelpBlock block);
 
 // The viewer over another catalogue; ShowHelp(st, topic) uses helpCatalogue().
-void ShowHelp(ProgramState& st, int topic, const HelpCatalogue& texts);
+void ShowHelp(ProgramState& st, HelpTopic topic, const HelpCatalogue& texts);
 
 }  // namespace ac

@@ -159,7 +159,7 @@ class HelpViewer {
         case key::kEsc: return kLeaveHelp;
         case key::kEnter:
         case key::kCtrlEnter:
-          if (count > 0) return texts_.index[static_cast<size_t>(current - 1)].topic;
+          if (count > 0) return static_cast<int>(texts_.index[static_cast<size_t>(current - 1)].topic);
           continue;
         case key::kRight: k = key::kDown; break;
         case key::kLeft: k = key::kUp; break;
@@ -279,8 +279,10 @@ class HelpViewer {
 
 }  // namespace
 
-void ShowHelp(ProgramState& st, int topic, const HelpCatalogue& texts) { HelpViewer(st, texts).run(topic); }
+void ShowHelp(ProgramState& st, HelpTopic topic, const HelpCatalogue& texts) {
+  HelpViewer(st, texts).run(static_cast<int>(topic));
+}
 
-void ShowHelp(ProgramState& st, int topic) { ShowHelp(st, topic, helpCatalogue()); }
+void ShowHelp(ProgramState& st, HelpTopic topic) { ShowHelp(st, topic, helpCatalogue()); }
 
 }  // namespace ac

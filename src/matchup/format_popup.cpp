@@ -33,6 +33,7 @@ struct Choice {
 struct Popup {
   std::span<const char* const> titles;
   std::vector<Choice> choices;
+  HelpTopic help = HelpTopic::kFormatOverview;
 };
 
 // The titles and the choices of `kind`, the choices from its parser's table.
@@ -44,15 +45,18 @@ Popup popupOf(FieldKind kind) {
   switch (kind) {
     case FieldKind::kName:
       p.titles = kNameTitles;
+      p.help = HelpTopic::kNameFormat;
       take(kNameFormats);
       break;
     case FieldKind::kCityStateZip:
       p.titles = kCityTitles;
+      p.help = HelpTopic::kCityStateFormat;
       take(kCityStateZipFormats);
       break;
     case FieldKind::kTelephone: p.titles = kPhoneTitles; break;
     case FieldKind::kDate:
       p.titles = kDateTitles;
+      p.help = HelpTopic::kDateFormat;
       take(kDateFormats);
       break;
     case FieldKind::kNonParsed: break;
@@ -107,7 +111,7 @@ int formatPopup(ProgramState& st, FieldKind kind, std::string_view status) {
     switch (k) {
       case key::kDown: barDown(scr, bars, kPopupGroup, 1); break;
       case key::kUp: barUp(scr, bars, kPopupGroup, 1); break;
-      case key::kF1: ShowHelp(st, static_cast<int>(kind) + 4); break;
+      case key::kF1: ShowHelp(st, popup.help); break;
       case key::kEsc: scr.restoreRegion(); return -1;
       case key::kEnter:
       case key::kCtrlEnter: {

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/core/records.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
@@ -167,8 +170,8 @@ TEST_F(FormatPopupTest, KeysChooseACode) {
 }
 
 // The first row of a help topic, as the viewer shows it.
-std::string firstHelpLine(int topic) {
-  std::string line = helpCatalogue().topics[static_cast<size_t>(topic - 1)]->blocks[0];
+std::string firstHelpLine(HelpTopic topic) {
+  std::string line = helpCatalogue().firstPage(topic)->blocks[0];
   while (!line.empty() && line.front() == '\n') line.erase(0, 1);
   return line;
 }
@@ -182,12 +185,12 @@ bool showsLine(const Grid& screen, const std::string& line) {
 TEST_F(FormatPopupTest, F1ShowsTheKindsHelpTopic) {
   struct Case {
     FieldKind kind;
-    int topic;
+    HelpTopic topic;
     int second;  // the code of the second choice
   };
-  const Case cases[] = {{FieldKind::kName, 5, format::kFirstMiddle},
-                        {FieldKind::kCityStateZip, 6, format::kCitySt},
-                        {FieldKind::kDate, 7, format::kDateYMD}};
+  const Case cases[] = {{FieldKind::kName, HelpTopic::kNameFormat, format::kFirstMiddle},
+                        {FieldKind::kCityStateZip, HelpTopic::kCityStateFormat, format::kCitySt},
+                        {FieldKind::kDate, HelpTopic::kDateFormat, format::kDateYMD}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     con.clearShots();

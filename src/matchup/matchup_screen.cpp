@@ -227,7 +227,7 @@ class MatchupScreen {
     switch (k) {
       case key::kEsc: return confirmLeave();
       case key::kCtrlEnter: return accept();
-      case key::kF1: ShowHelp(st, 3); return std::nullopt;
+      case key::kF1: ShowHelp(st, HelpTopic::kMatchup); return std::nullopt;
       case key::kF2: BrowseInputFile(st, 5, 0, 20, 80, 0); return std::nullopt;
       case key::kF3: removeAllMatches(); return std::nullopt;
       case key::kF5: resetToTemplate(); return std::nullopt;

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/date_parser.h"
+#include "engine/parse/name_parser.h"
+#include "engine/parse/phone_parser.h"
 #include "help/help_text.h"
 #include "matchup/matchup.h"
 #include "screen/virtual_console.h"
@@ -656,7 +660,7 @@ TEST(MatchupScreenViews, BrowseAndHelp) {
   EXPECT_EQ(shotOf(con, 3).text, before.text);
   EXPECT_EQ(shotOf(con, 3).attrs, before.attrs);
 
-  std::string topicLine = helpCatalogue().topics[2]->blocks[0];
+  std::string topicLine = helpCatalogue().firstPage(HelpTopic::kMatchup)->blocks[0];
   while (!topicLine.empty() && topicLine.front() == '\n') topicLine.erase(0, 1);
   ASSERT_FALSE(topicLine.empty());
   bool shown = false;

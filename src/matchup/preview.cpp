@@ -107,7 +107,7 @@ class Preview {
       case key::kCtrlPgDn: moveTo(nextLine(st.files.lineIndex.lineCount + 1, -1)); break;
       case key::kPgUp: scroll(-1); break;
       case key::kPgDn: scroll(1); break;
-      case key::kF1: ShowHelp(st, kHelpPreview); break;
+      case key::kF1: ShowHelp(st, HelpTopic::kPreview); break;
       default: scr.beep(kToneMenu); break;
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "help/help.h"
 #include "screen/menus.h"
 #include "state/flow_result.h"
 
@@ -20,7 +21,7 @@ inline constexpr int kCharKind = 2;
 // What tells the two forms apart.
 struct ParamFormKeys {
   int firstGroup;         // items are the groups firstGroup .. 4, one bar each
-  int helpTopic;          // F1
+  HelpTopic helpTopic;    // F1
   bool tabSetsSeparator;  // TAB puts TAB into item 1; otherwise TAB is typed like any character
 };
 

@@ -38,8 +38,6 @@ constexpr int kListBottom = kListTop + kListRows - 1;
 constexpr uint8_t kListAttr = 0x31;      // blue on cyan
 constexpr uint8_t kListSelected = 0x13;  // cyan on blue
 constexpr uint8_t kKeyAttr = 0x3E;       // yellow on cyan
-constexpr int kHelpSelecting = 13;
-constexpr int kHelpSaving = 14;
 
 const ScreenText kSelectionTexts[] = {
     {0x0E, 1, 31, "Template Selection"},
@@ -94,7 +92,7 @@ class SelectionScreen {
       case key::kDel:
         if (mode == 0) remove();
         break;
-      case key::kF1: ShowHelp(st, kHelpSelecting); break;
+      case key::kF1: ShowHelp(st, HelpTopic::kSelectingTemplate); break;
       default: scr.beep(kToneMenu); break;
     }
   }
@@ -276,7 +274,7 @@ class SaveDialog {
       case key::kEsc: cancel(); break;
       case key::kIns: insertMode = scr.setCursorShape(insertMode); break;
       case key::kF2: pick(); break;
-      case key::kF1: ShowHelp(st, kHelpSaving); break;
+      case key::kF1: ShowHelp(st, HelpTopic::kSavingTemplate); break;
       case key::kBackspace:
         if (pos > 0) {
           --pos;

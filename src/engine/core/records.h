@@ -136,15 +136,4 @@ InputField decodeInputField(const uint8_t in[kRecordSize]);
 void encodeFieldMatchup(const FieldMatchup& m, uint8_t out[kRecordSize]);
 FieldMatchup decodeFieldMatchup(const uint8_t in[kRecordSize]);
 
-// Field format codes, by kind of input field.
-namespace format {
-inline constexpr int16_t kFirstMiddleLast = 1, kLastFirstMiddle = 2, kLastMiddleFirst = 5, kFirstMiddle = 6,
-                         kFirst = 7, kLast = 8, kMiddle = 10, kMiddleLast = 11, kMiddleLastFirst = 12,
-                         kMiddleFirst = 13, kMiddleFirstLast = 14;
-inline constexpr int16_t kCityStZip = 1, kCitySt = 2, kStateZip = 3;
-inline constexpr int16_t kDateMDY = 1, kDateYMD = 2, kDateYDM = 3, kDateMonthNameDY = 4, kDateDMonthNameY = 5,
-                         kDateDMY = 6;
-inline constexpr int16_t kPhoneAny = 1;
-}  // namespace format
-
 }  // namespace ac

@@ -31,7 +31,7 @@ TEST(Records, InputFieldBytes) {
   EXPECT_EQ(f.number, 261);
   EXPECT_EQ(f.matchCount, 2);
   EXPECT_EQ(f.kind, FieldKind::kName);
-  EXPECT_EQ(f.formatCode, format::kMiddleFirstLast);
+  EXPECT_EQ(f.formatCode, 14);
 
   uint8_t out[kRecordSize];
   std::memset(out, 0xAA, sizeof out);

@@ -12,6 +12,10 @@
 namespace ac {
 namespace {
 
+// A name field's chosen format (Last First Middle's code), which the fields
+// carry over without reading it.
+constexpr int16_t kChosenFormat = 2;
+
 // `count` fields FIELD_1.., fresh targets.
 void buildFields(ConversionSetup& setup, int count) {
   setup.inputFieldList.destroy();
@@ -41,7 +45,7 @@ TEST(KeptMatchesTest, ByCountFieldsPastTheNewCountLoseTheirMatches) {
     buildFields(setup, 4);
     matchField(setup.inputFieldList, *setup.matchupList.itemAt(1), *setup.inputFieldList.itemAt(4));
     matchField(setup.inputFieldList, *setup.matchupList.itemAt(3), *setup.inputFieldList.itemAt(4));
-    chooseFormat(*setup.inputFieldList.itemAt(4), format::kLastFirstMiddle);
+    chooseFormat(*setup.inputFieldList.itemAt(4), kChosenFormat);
     matchField(setup.inputFieldList, *setup.matchupList.itemAt(6), *setup.inputFieldList.itemAt(2));
 
     const KeptMatches kept = keepMatches(setup);
@@ -52,7 +56,7 @@ TEST(KeptMatchesTest, ByCountFieldsPastTheNewCountLoseTheirMatches) {
       const InputField& name = *setup.inputFieldList.itemAt(4);
       EXPECT_EQ(name.matchCount, 2);
       EXPECT_EQ(name.kind, FieldKind::kName);
-      EXPECT_EQ(name.formatCode, format::kLastFirstMiddle);
+      EXPECT_EQ(name.formatCode, kChosenFormat);
     }
     if (c.newCount >= 5) {
       EXPECT_EQ(setup.inputFieldList.itemAt(5)->matchCount, 0) << "a new field has none";

@@ -476,10 +476,10 @@ void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4
 
 std::string_view cityStateZipPart(const CityStateZip& elements, int part) {
   switch (part) {
-    case 1: return elements.city;
-    case 2: return elements.state;
-    case 3: return elements.zip;
-    case 0: return elements.zip4;
+    case part::kCity: return elements.city;
+    case part::kState: return elements.state;
+    case part::kZip: return elements.zip;
+    case part::kZip4Ext: return elements.zip4;
     default: return {};
   }
 }

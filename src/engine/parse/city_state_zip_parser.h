@@ -21,7 +21,12 @@ struct CityStateZipFormat {
   bool zip;                 // a last word with a digit is the ZIP code
 };
 
-// In the popup's order. A new format is a row here.
+// The city/state/ZIP formats' codes as input fields store them.
+namespace format {
+inline constexpr int16_t kCityStZip = 1, kCitySt = 2, kStateZip = 3;
+}  // namespace format
+
+// In the popup's order. A new format is a row here and its code.
 inline constexpr CityStateZipFormat kCityStateZipFormats[] = {
     {format::kCityStZip, "City ST ZIPCODE", "the city, the state and the ZIP code", true, true},
     {format::kCitySt, "City ST", "the city and the state; a ZIP code is not taken", true, false},
@@ -31,8 +36,8 @@ inline constexpr CityStateZipFormat kCityStateZipFormats[] = {
 // The row of `formatCode`, or nullptr for a code no row has.
 const CityStateZipFormat* findCityStateZipFormat(int formatCode);
 
-// All the elements that parseCityStateZip takes out of a value, by part (1
-// city, 2 state, 3 ZIP code, 0 ZIP4EXT), each stripped; empty where there is
+// All the elements that parseCityStateZip takes out of a value, by part
+// (part::kCity, kState, kZip, kZip4Ext), each stripped; empty where there is
 // none. A value feeds up to four targets, so the conversion splits it once.
 // With `splitZip4` (ZIP4EXT is matched to the same field) a ZIP+4 code gives
 // ZIP its five digits and ZIP4EXT the four; without, ZIP keeps all of it.
@@ -57,7 +62,7 @@ std::string_view cityStateZipPart(const CityStateZip& elements, int part);
 // True when `elements` hold the element of `part`, which goes to `result`.
 bool cityStateZipPart(const CityStateZip& elements, int part, std::string& result);
 // The element of `part` in `value`, stripped, in `result`; false when there is
-// none. Part 0 is ZIP4EXT: it gets the four digits of a ZIP+4 code only with
+// none. part::kZip4Ext gets the four digits of a ZIP+4 code only with
 // `splitZip4`.
 bool parseCityStateZip(std::string_view value, int part, int formatCode, std::string& result,
                        bool splitZip4 = false);

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "engine/parse/digits.h"
-#include "engine/parse/name_parser.h"
+#include "engine/parse/name_text.h"
 #include "util/text.h"
 
 namespace ac {

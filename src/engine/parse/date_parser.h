@@ -25,7 +25,13 @@ struct DateFormat {
   std::array<const char*, 2> moreExamples;
 };
 
-// In the popup's order. A new format is a row here.
+// The date formats' codes as input fields store them.
+namespace format {
+inline constexpr int16_t kDateMDY = 1, kDateYMD = 2, kDateYDM = 3, kDateMonthNameDY = 4, kDateDMonthNameY = 5,
+                         kDateDMY = 6;
+}  // namespace format
+
+// In the popup's order. A new format is a row here and its code.
 inline constexpr DateFormat kDateFormats[] = {
     {format::kDateMDY,
      "MM/DD/YYnn   w/or/wo delimiter",

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <set>
 
 #include "util/text.h"
 #include "util/utf8.h"
@@ -13,44 +12,14 @@ namespace ac {
 
 namespace {
 
-enum NamePart { kLastPart = 1, kMiddlePart = 2, kFirstPart = 3, kSuffixPart = 4, kSalutationPart = 5 };
-
 using Match = NameTableIndex::Match;
+using nameword::hashStep;
+using nameword::kHashBasis;
+using nameword::kSearchChars;
+using nameword::searchChar;
 
 // The AND or & of a couple's salutations: a match of no entry.
 constexpr uint32_t kJoiningWord = UINT32_MAX;
-
-constexpr char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Tables are matched against a text in its search form: upper case, with
-// every comma and period a blank.
-constexpr char searchChar(char c) { return (c == ',' || c == '.') ? ' ' : upperChar(c); }
-
-constexpr std::array<char, 256> kSearchChars = [] {
-  std::array<char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = searchChar(static_cast<char>(c));
-  return t;
-}();
-
-// UTF-8 upper-casing keeps every character's length, so a position in the
-// search form is the same in the text.
-std::string searchForm(std::string_view text, Charset charset) {
-  std::string t(text);
-  for (char& c : t) c = searchChar(c);
-  if (charset == Charset::kUtf8) upperLatinUtf8(t.data(), t.size());
-  return t;
-}
-
-// FNV-1a, one byte at a time as the words are read.
-constexpr uint64_t kHashBasis = 14695981039346656037ull;
-constexpr uint64_t kHashPrime = 1099511628211ull;
-inline uint64_t hashStep(uint64_t h, char c) { return (h ^ static_cast<unsigned char>(c)) * kHashPrime; }
-
-// The low bits of FNV-1a depend on the low bits of the bytes only, so the slot
-// comes from the high bits of a multiply.
-inline size_t slotOf(uint64_t hash, size_t capacity) {
-  return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> 40) & (capacity - 1);
-}
 
 // dropCommasAndPeriods of `text`, as `out`.
 void assignWithoutCommasAndPeriods(std::string_view text, std::string& out) {
@@ -62,236 +31,7 @@ void deleteLastWord(NameText& text) { text.erase(text.count(), 1); }
 
 std::string_view lastWord(const NameText& text) { return text.word(text.count()); }
 
-int wordsOf(const NameTableIndex& table, Match m) { return static_cast<int>(table.entry(m.entry).wordCount); }
-
-// An entry's words, one blank between them: JR and Jr. give JR, M.D. and
-// M D give M D.
-std::string normalisedForm(std::string_view entry, Charset charset) {
-  return joinWords(searchForm(entry, charset), 1, ' ');
-}
-
-Match findIn(std::string_view text, const NameTableIndex& table, const NameWords& known, WordFinder& finder) {
-  const std::vector<uint32_t>& words = finder.find(text, known);
-  return table.find(words.data(), words.size(), text.size());
-}
-
-// Whether `form(text[i])` is `known[i]` for all of `size`: the words looked
-// up are a few letters, shorter than a call to memcmp.
-template <class Form>
-inline bool sameChars(const char* known, const char* text, size_t size, Form form) {
-  for (size_t i = 0; i < size; ++i)
-    if (known[i] != form(text[i])) return false;
-  return true;
-}
-
 }  // namespace
-
-// ---- The index ----------------------------------------------------------
-
-uint64_t NameWords::hash(std::string_view word) {
-  uint64_t h = kHashBasis;
-  for (char c : word) h = hashStep(h, c);
-  return h;
-}
-
-template <class Map>
-uint32_t NameWords::find(const char* text, size_t size, uint64_t h, Map map) const {
-  if (slots_.empty()) return kUnknown;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = slotOf(h, slots_.size());; at = (at + 1) & mask) {
-    const Slot& s = slots_[at];
-    if (s.number == kUnknown) return kUnknown;
-    if (s.hash != h) continue;
-    const Span& w = spans_[s.number];
-    if (w.size == size && sameChars(chars_.data() + w.begin, text, size, map)) return s.number;
-  }
-}
-
-uint32_t NameWords::lookup(std::string_view word, uint64_t h) const {
-  return find(word.data(), word.size(), h, [](char c) { return c; });
-}
-
-uint32_t NameWords::lookupSearchForm(const char* text, size_t size, uint64_t h) const {
-  return find(text, size, h, [](char c) { return kSearchChars[static_cast<unsigned char>(c)]; });
-}
-
-uint32_t NameWords::add(std::string_view word) {
-  const uint64_t h = hash(word);
-  if (uint32_t known = lookup(word, h); known != kUnknown) return known;
-  if (4 * (spans_.size() + 1) > slots_.size()) grow();
-  const uint32_t number = static_cast<uint32_t>(spans_.size());
-  spans_.push_back(Span{static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(word.size())});
-  chars_.append(word);
-  const size_t mask = slots_.size() - 1;
-  size_t at = slotOf(h, slots_.size());
-  while (slots_[at].number != kUnknown) at = (at + 1) & mask;
-  slots_[at] = Slot{h, number};
-  return number;
-}
-
-void NameWords::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(std::max<size_t>(16, 2 * old.size()), Slot{});
-  const size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.number == kUnknown) continue;
-    size_t at = slotOf(s.hash, slots_.size());
-    while (slots_[at].number != kUnknown) at = (at + 1) & mask;
-    slots_[at] = s;
-  }
-}
-
-NameTableIndex::NameTableIndex(const NameTable& table, NameWords& words, Charset charset) {
-  for (const std::string& e : table) {
-    Entry entry{static_cast<uint32_t>(e.size()), static_cast<uint32_t>(words_.size()), 0};
-    const std::string form = searchForm(e, charset);
-    bool blankBefore = false;
-    for (size_t at = 0; at < form.size();) {
-      if (isWordBreak(form[at])) {
-        blankBefore = blankBefore || isWordBreak(e[at]);
-        ++at;
-        continue;
-      }
-      size_t end = at;
-      while (end < form.size() && !isWordBreak(form[end])) ++end;
-      words_.push_back(words.add(std::string_view(form).substr(at, end - at)));
-      joined_.push_back(entry.wordCount > 0 && !blankBefore);
-      ++entry.wordCount;
-      blankBefore = false;
-      at = end;
-    }
-    entries_.push_back(entry);
-  }
-
-  // Group the entries by first word, keeping table order within each group;
-  // a blank record (no words) matches nothing.
-  std::vector<uint32_t> groupSize(words.size(), 0);
-  for (const Entry& e : entries_)
-    if (e.wordCount > 0) ++groupSize[words_[e.firstWord]];
-  groups_.resize(words.size());
-  uint32_t at = 0;
-  for (size_t w = 0; w < groups_.size(); ++w) {
-    groups_[w] = Group{at, at};
-    at += groupSize[w];
-  }
-  candidates_.resize(at);
-  for (uint32_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].wordCount > 0) candidates_[groups_[words_[entries_[i].firstWord]].end++] = i;
-}
-
-NameTableIndex::Match NameTableIndex::find(const uint32_t* words, size_t count, size_t textSize) const {
-  Match best;
-  uint32_t bestEntry = UINT32_MAX;
-  // Words from the left: an entry's first match is its leftmost, and an entry
-  // earlier in the table than the best so far replaces it.
-  for (size_t p = 0; p < count && bestEntry > 0; ++p) {
-    const Candidates c = candidates(words[p]);
-    for (const uint32_t* i = c.begin; i != c.end && *i < bestEntry; ++i) {
-      const Entry& e = entries_[*i];
-      if (e.length > textSize || !matches(e, words + p, count - p)) continue;
-      bestEntry = *i;
-      best = Match{static_cast<int>(p + 1), *i};
-      break;
-    }
-  }
-  return best;
-}
-
-const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameWords& known) {
-  form_.resize(text.size());
-  words_.clear();
-  wordsAgree_ = true;
-  bool inWord = false, inTextWord = false;
-  int wordsInTextWord = 0;
-  size_t start = 0;
-  uint64_t h = kHashBasis;
-  if (charset_ == Charset::kUtf8) {
-    for (size_t i = 0; i < text.size(); ++i) form_[i] = searchChar(text[i]);
-    upperLatinUtf8(form_.data(), form_.size());
-  }
-  for (size_t i = 0; i <= text.size(); ++i) {
-    const char c = i < text.size() ? text[i] : ' ';
-    const char f = i == text.size() ? ' ' : charset_ == Charset::kUtf8 ? form_[i] : searchChar(c);
-    if (i < text.size()) form_[i] = f;
-    if (!isWordBreak(f)) {
-      if (!inWord) {
-        inWord = true;
-        start = i;
-        h = kHashBasis;
-        ++wordsInTextWord;
-      }
-      h = hashStep(h, f);
-    } else if (inWord) {
-      inWord = false;
-      words_.push_back(known.lookup(std::string_view(form_).substr(start, i - start), h));
-    }
-    if (!isWordBreak(c)) {
-      inTextWord = true;
-    } else if (inTextWord) {
-      inTextWord = false;
-      if (wordsInTextWord != 1) wordsAgree_ = false;
-      wordsInTextWord = 0;
-    }
-  }
-  return words_;
-}
-
-// ---- The text a format takes words from ------------------------------------
-
-int NameText::count() const { return copy_ ? wordCount(*copy_) : static_cast<int>(last_ - first_); }
-
-std::string_view NameText::word(int n) const {
-  if (copy_) return wordView(*copy_, n);
-  if (n < 1 || static_cast<size_t>(n) > last_ - first_) return {};
-  const Span& w = (*words_)[first_ + static_cast<size_t>(n) - 1];
-  return std::string_view(*text_).substr(w.begin, w.end - w.begin);
-}
-
-std::string_view NameText::whole() const {
-  if (copy_) return *copy_;
-  if (first_ >= last_) return {};
-  const uint32_t begin = (*words_)[first_].begin;
-  return std::string_view(*text_).substr(begin, (*words_)[last_ - 1].end - begin);
-}
-
-// What eraseWords leaves of the text: the blanks before its first word, then
-// the words left, each with the blanks behind it.
-size_t NameText::size() const {
-  if (copy_) return copy_->size();
-  if (isWhole()) return text_->size();
-  const std::vector<Span>& w = *words_;
-  const size_t start = first_ < w.size() ? w[first_].begin : text_->size();
-  const size_t stop = last_ < w.size() ? w[last_].begin : text_->size();
-  return w[0].begin + (stop > start ? stop - start : 0);
-}
-
-void NameText::erase(int firstWord, int n) {
-  if (copy_) {
-    eraseWords(*copy_, firstWord, n);
-    return;
-  }
-  // The words eraseWords would take, 1-based, in 64 bits as it counts.
-  const long long from = std::max(1, firstWord);
-  const long long to = std::min(static_cast<long long>(firstWord) + n - 1, static_cast<long long>(count()));
-  if (n < 1 || to < from) return;
-  const size_t a = first_ + static_cast<size_t>(from) - 1, b = first_ + static_cast<size_t>(to);
-  if (a == first_) {
-    first_ = b;
-  } else if (b == last_) {
-    last_ = a;
-  } else {
-    // A gap in the middle: the run cannot show it, so the text becomes a copy.
-    const std::vector<Span>& w = *words_;
-    const size_t start = first_ < w.size() ? w[first_].begin : text_->size();
-    const size_t stop = last_ < w.size() ? w[last_].begin : text_->size();
-    spill_->assign(*text_, 0, w[0].begin);
-    spill_->append(*text_, start, stop - start);
-    copy_ = spill_;
-    eraseWords(*copy_, firstWord, n);
-  }
-}
-
-// ---- The parser ---------------------------------------------------------
 
 NameParser::NameParser(const NameTables& tables)
     : separators_(tables.separators, words_, tables.charset),
@@ -556,7 +296,7 @@ void NameParser::removeNicknames() {
 bool NameParser::isWholeSuffix(std::string_view text) {
   const std::vector<uint32_t>& words = scratch_.find(text, words_);
   const Match m = suffixes_.find(words.data(), words.size(), text.size());
-  return m.position == 1 && wordsOf(suffixes_, m) == static_cast<int>(words.size());
+  return m.position == 1 && suffixes_.wordsOf(m) == static_cast<int>(words.size());
 }
 
 // The first entry in table order that matches from word `p` (0-based) on.
@@ -588,7 +328,7 @@ int NameParser::leadingSalutations(std::vector<Match>* pieces) {
     }
     if (m.position == 0) return static_cast<int>(p);
     if (pieces) pieces->push_back(m);
-    p = static_cast<size_t>(m.position - 1) + static_cast<size_t>(wordsOf(salutations_, m));
+    p = static_cast<size_t>(m.position - 1) + static_cast<size_t>(salutations_.wordsOf(m));
   }
 }
 
@@ -618,7 +358,7 @@ void NameParser::removeSalutationsAndSuffixes() {
         const size_t first = run.first(), count = run.last() - first;
         const Match m = tables[t]->find(copyNumbers_.data() + first, count, run.size());
         if (m.position == 0) break;
-        const int k = wordsOf(*tables[t], m);
+        const int k = tables[t]->wordsOf(m);
         if (m.position > 1 && static_cast<size_t>(m.position - 1 + k) < count) {
           const auto words = copyNumbers_.begin() + static_cast<std::ptrdiff_t>(first);
           bareWords_.assign(words, words + static_cast<std::ptrdiff_t>(count));
@@ -657,7 +397,7 @@ void NameParser::removeFromBareCopy(size_t firstTable) {
                             : findIn(bare_, table, words_, scratch_);
       if (m.position == 0) break;
       const size_t before = bare_.size();
-      const int k = wordsOf(table, m);
+      const int k = table.wordsOf(m);
       eraseWords(bare_, m.position, k);
       // A match found only through punctuation inside a word ("X,A") names a
       // word the text does not have; removing nothing there would repeat for ever.
@@ -723,7 +463,7 @@ std::string_view NameParser::fromSeparator(NameText& text) {
 std::string_view NameParser::leadingLastName(NameText& text) {
   const Match m = findSeparator(text);
   if (m.position == 0) return text.word(1);
-  text.erase(wordsOf(separators_, m) + 2, text.count());
+  text.erase(separators_.wordsOf(m) + 2, text.count());
   return text.whole();
 }
 
@@ -733,7 +473,7 @@ std::string_view NameParser::leadingLastName(NameText& text) {
 void NameParser::removeLastNameGroup(NameText& text, int position) {
   const Match m = findSeparator(text);
   if (m.position == 0) text.erase(position, 1);
-  else if (position == 1) text.erase(1, wordsOf(separators_, m) + 1);
+  else if (position == 1) text.erase(1, separators_.wordsOf(m) + 1);
   else text.erase(m.position, text.count());
 }
 
@@ -774,63 +514,63 @@ std::string_view NameParser::firstMiddleLastOfRun(int part) {
     haveBareSeparator_ = true;
   }
   const size_t at = static_cast<size_t>(bareSeparator_.position);  // 1-based in the run
-  if (part == kLastPart) return at == 0 ? words(last - (last > first), last) : words(first + at - 1, last);
+  if (part == part::kLast) return at == 0 ? words(last - (last > first), last) : words(first + at - 1, last);
   // Without the last name: the words before the separator, else all but the last.
   const size_t end = at == 0 ? last - (last > first) : first + at - 1;
-  if (part == kFirstPart) return words(first, std::min(end, first + 1));
+  if (part == part::kFirst) return words(first, std::min(end, first + 1));
   return words(first + 1, end);
 }
 
 // A name of one word, or one that opens with a separator (De La Hoya), is a
 // last name alone.
 std::string_view NameParser::firstMiddleLast(int part, NameText& c) {
-  if (part == kLastPart) return fromSeparator(c);
+  if (part == part::kLast) return fromSeparator(c);
   removeLastNameGroup(c, c.count());
-  if (part == kFirstPart) return c.word(1);
+  if (part == part::kFirst) return c.word(1);
   c.erase(1, 1);
   return c.whole();
 }
 
 std::string_view NameParser::lastFirstMiddle(int part, NameText& c) {
-  if (part == kLastPart) return leadingLastName(c);
+  if (part == part::kLast) return leadingLastName(c);
   removeLastNameGroup(c, 1);
-  if (part == kFirstPart) return c.word(1);
+  if (part == part::kFirst) return c.word(1);
   c.erase(1, 1);
   return c.whole();
 }
 
 std::string_view NameParser::lastMiddleFirst(int part, NameText& c) {
-  if (part == kLastPart) return leadingLastName(c);
+  if (part == part::kLast) return leadingLastName(c);
   removeLastNameGroup(c, 1);
-  if (part == kFirstPart) return lastWord(c);
+  if (part == part::kFirst) return lastWord(c);
   deleteLastWord(c);
   return c.whole();
 }
 
 std::string_view NameParser::firstMiddle(int part, NameText& c) {
-  if (part == kMiddlePart) {
+  if (part == part::kMiddle) {
     c.erase(1, 1);
     return c.whole();
   }
-  if (part == kFirstPart) return c.word(1);
+  if (part == part::kFirst) return c.word(1);
   return {};
 }
 
 std::string_view NameParser::first(int part, NameText& c) {
-  return part == kFirstPart ? c.whole() : std::string_view();
+  return part == part::kFirst ? c.whole() : std::string_view();
 }
 
 std::string_view NameParser::last(int part, NameText& c) {
-  return part == kLastPart ? c.whole() : std::string_view();
+  return part == part::kLast ? c.whole() : std::string_view();
 }
 
 std::string_view NameParser::middle(int part, NameText& c) {
-  return part == kMiddlePart ? c.whole() : std::string_view();
+  return part == part::kMiddle ? c.whole() : std::string_view();
 }
 
 std::string_view NameParser::middleLast(int part, NameText& c) {
-  if (part == kLastPart) return fromSeparator(c);
-  if (part == kMiddlePart) {
+  if (part == part::kLast) return fromSeparator(c);
+  if (part == part::kMiddle) {
     removeLastNameGroup(c, c.count());
     return c.whole();
   }
@@ -839,17 +579,17 @@ std::string_view NameParser::middleLast(int part, NameText& c) {
 
 std::string_view NameParser::middleLastFirst(int part, NameText& c) {
   // One word is the last name.
-  if (c.count() == 1) return part == kLastPart ? c.whole() : std::string_view();
-  if (part == kFirstPart) return lastWord(c);
+  if (c.count() == 1) return part == part::kLast ? c.whole() : std::string_view();
+  if (part == part::kFirst) return lastWord(c);
   deleteLastWord(c);
-  if (part == kLastPart) return fromSeparator(c);
+  if (part == part::kLast) return fromSeparator(c);
   removeLastNameGroup(c, c.count());
   return c.whole();
 }
 
 std::string_view NameParser::middleFirst(int part, NameText& c) {
-  if (part == kFirstPart) return lastWord(c);
-  if (part == kMiddlePart) {
+  if (part == part::kFirst) return lastWord(c);
+  if (part == part::kMiddle) {
     deleteLastWord(c);
     return c.whole();
   }
@@ -857,9 +597,9 @@ std::string_view NameParser::middleFirst(int part, NameText& c) {
 }
 
 std::string_view NameParser::middleFirstLast(int part, NameText& c) {
-  if (part == kLastPart) return fromSeparator(c);
+  if (part == part::kLast) return fromSeparator(c);
   removeLastNameGroup(c, c.count());
-  if (part == kFirstPart) return lastWord(c);
+  if (part == part::kFirst) return lastWord(c);
   deleteLastWord(c);
   return c.whole();
 }
@@ -914,7 +654,7 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
 // First Middle Last, the format nearly every file uses: a value's five parts
 // are worked out together, for the targets that follow.
 bool NameParser::keepsParts(int part, int formatCode) {
-  return formatCode == format::kFirstMiddleLast && part >= kLastPart && part <= kSalutationPart;
+  return formatCode == format::kFirstMiddleLast && part >= part::kLast && part <= part::kSalutation;
 }
 
 bool NameParser::parse(std::string_view value, int part, int formatCode, std::string_view& result) {
@@ -925,7 +665,7 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
   }
   workingCopy(value);
   if (keptFormat_ != formatCode) keepParts(formatCode);
-  result = keptViews_[static_cast<size_t>(part - kLastPart)];
+  result = keptViews_[static_cast<size_t>(part - part::kLast)];
   return !result.empty();
 }
 
@@ -936,24 +676,24 @@ void NameParser::keepParts(int formatCode) {
   for (std::string_view& v : keptViews_) v = {};
   if (copy_.empty()) return;
   auto keepBuilt = [&](int part) {
-    const size_t i = static_cast<size_t>(part - kLastPart);
+    const size_t i = static_cast<size_t>(part - part::kLast);
     kept_[i].swap(element_);  // what element_ holds is the part's own
     keptViews_[i] = trimView(kept_[i], 'B', ' ');
   };
   salutationElement();
-  keepBuilt(kSalutationPart);
+  keepBuilt(part::kSalutation);
   suffixElement();
-  keepBuilt(kSuffixPart);
+  keepBuilt(part::kSuffix);
   removeSalutationsAndSuffixes();
-  for (int part = kLastPart; part <= kFirstPart; ++part) {
-    const size_t i = static_cast<size_t>(part - kLastPart);
+  for (int part = part::kLast; part <= part::kFirst; ++part) {
+    const size_t i = static_cast<size_t>(part - part::kLast);
     const std::string_view element = trimView(nameElement(part, formatCode), 'B', ' ');
     const char* const built = element_.data();
     const bool inCopy = !(std::less_equal<const char*>()(built, element.data()) &&
                           std::less<const char*>()(element.data(), built + element_.size()));
     bool plain = inCopy;
     for (size_t k = 0; plain && k < element.size(); ++k)
-      plain = element[k] != ',' && (part != kLastPart || element[k] != '.');
+      plain = element[k] != ',' && (part != part::kLast || element[k] != '.');
     if (plain) {
       keptViews_[i] = element;
     } else {
@@ -970,14 +710,14 @@ bool NameParser::parsePart(int part, int formatCode, std::string& result) {
 
   std::string_view element;  // a view of the copy or of element_
   switch (part) {
-    case kSalutationPart: element = salutationElement(); break;
-    case kSuffixPart:
+    case part::kSalutation: element = salutationElement(); break;
+    case part::kSuffix:
       suffixElement();
       element = element_;
       break;
-    case kLastPart:
-    case kMiddlePart:
-    case kFirstPart:
+    case part::kLast:
+    case part::kMiddle:
+    case part::kFirst:
       removeSalutationsAndSuffixes();
       element = nameElement(part, formatCode);
       break;
@@ -1007,11 +747,11 @@ std::string_view NameParser::salutationElement() {
 bool NameParser::finishPart(int part, std::string_view element, std::string& result) {
   result.clear();
   if (element.empty()) return false;
-  if (part == kLastPart) {
+  if (part == part::kLast) {
     assignWithoutCommasAndPeriods(element, result);
   } else {
     result.assign(element);
-    if (part == kMiddlePart || part == kFirstPart) commasToBlanks(result, false);
+    if (part == part::kMiddle || part == part::kFirst) commasToBlanks(result, false);
   }
   const std::string_view kept = trimView(result, 'B', ' ');
   if (kept.size() != result.size()) {
@@ -1025,73 +765,6 @@ bool NameParser::finishPart(int part, std::string_view element, std::string& res
 bool parseName(const NameTables& tables, std::string_view value, int part, int formatCode,
                std::string& result) {
   return NameParser(tables).parse(value, part, formatCode, result);
-}
-
-// ---- Helpers ------------------------------------------------------------
-
-std::string spaceAfterPunctuation(std::string_view text) {
-  auto wantsBlank = [&](size_t i) {
-    return (text[i] == '.' || text[i] == ',') && i + 1 < text.size() && text[i + 1] != ' ';
-  };
-  size_t blanks = 0;
-  for (size_t i = 0; i < text.size(); ++i) blanks += wantsBlank(i);
-  std::string out(text.size() + blanks, ' ');
-  for (size_t i = 0, o = 0; i < text.size(); ++i, ++o) {
-    out[o] = text[i];
-    if (wantsBlank(i)) ++o;
-  }
-  return out;
-}
-
-void commasToBlanks(std::string& text, bool alsoPeriods) {
-  for (char& c : text)
-    if (c == ',' || (alsoPeriods && c == '.')) c = ' ';
-}
-
-void dropCommasAndPeriods(std::string& text) {
-  text.resize(dropCommasAndPeriods(text.data(), text.size(), text.data()));
-}
-
-int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber, Charset charset) {
-  NameWords words;
-  const NameTableIndex index(table, words, charset);
-  WordFinder finder(charset);
-  const Match m = findIn(text, index, words, finder);
-  if (m.position > 0 && entryNumber) *entryNumber = static_cast<int>(m.entry) + 1;
-  return m.position;
-}
-
-void removeTableEntries(std::string& text, const NameTable& table) {
-  NameWords words;
-  const NameTableIndex index(table, words);
-  WordFinder finder;
-  for (Match m; (m = findIn(text, index, words, finder)).position > 0;) {
-    const size_t before = text.size();
-    eraseWords(text, m.position, wordsOf(index, m));
-    if (text.size() == before) break;  // see removeSalutationsAndSuffixes
-  }
-}
-
-void removeLastNameGroup(std::string& text, int position, const NameTable& separators) {
-  NameWords words;
-  const NameTableIndex index(separators, words);
-  WordFinder finder;
-  const Match m = findIn(text, index, words, finder);
-  if (m.position > 0) eraseWords(text, m.position, wordsOf(index, m) + 1);
-  else eraseWords(text, position, 1);
-}
-
-void dropDuplicateEntries(NameTable& list, Charset charset) {
-  std::set<std::string> seen;
-  list.rewind(false);
-  for (const std::string* e = list.moveNext(); e;) {
-    if (seen.insert(normalisedForm(*e, charset)).second) {
-      e = list.moveNext();
-    } else {
-      list.removeCurrent();
-      e = list.current();
-    }
-  }
 }
 
 }  // namespace ac

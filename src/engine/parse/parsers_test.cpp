@@ -15,6 +15,27 @@
 namespace ac {
 namespace {
 
+template <class Table>
+constexpr bool hasCode(const Table& table, int code) {
+  for (const auto& row : table)
+    if (row.code == code) return true;
+  return false;
+}
+template <class Table>
+constexpr int pastLastCode(const Table& table) {
+  int last = 0;
+  for (const auto& row : table) last = row.code > last ? row.code : last;
+  return last + 1;
+}
+
+// Codes that no row of their kind's table has: a gap among the name codes,
+// and the codes just past the last place and date codes, so that a new row
+// moves them on.
+constexpr int kNoSuchNameFormat = 3;
+constexpr int kNoSuchPlaceFormat = pastLastCode(kCityStateZipFormats);
+constexpr int kNoSuchDateFormat = pastLastCode(kDateFormats);
+static_assert(!hasCode(kNameFormats, kNoSuchNameFormat));
+
 NameTable tableOf(std::initializer_list<const char*> entries) {
   NameTable t;
   for (const char* e : entries) t.append(e);
@@ -51,47 +72,47 @@ TEST_F(NameParserTest, EveryPartByFormat) {
     std::string last, middle, first, suffix, salutation;
   };
   const std::vector<Case> cases = {
-      {"MR JOHN SMITH", 1, "SMITH", "", "JOHN", "", "MR"},
-      {"Dr. John Paul Smith Jr.", 1, "Smith", "Paul", "John", "Jr.", "Dr."},
-      {"JOHN VAN DER BERG", 1, "VAN DER BERG", "", "JOHN", "", ""},
-      {"JOHN PAUL VAN BERG", 1, "VAN BERG", "PAUL", "JOHN", "", ""},
-      {"John St. Clair", 1, "St Clair", "", "John", "", ""},
-      {"THE REV JOHN SMITH", 1, "SMITH", "", "JOHN", "", "THE REV"},
-      {"VAN BUREN MARTIN", 2, "VAN BUREN", "", "MARTIN", "", ""},
-      {"Van Buren Martin Luther", 2, "Van Buren", "Luther", "Martin", "", ""},
-      {"De La Cruz Maria", 2, "De La Cruz", "", "Maria", "", ""},
-      {"DOE,JOHN", 2, "DOE", "", "JOHN", "", ""},
-      {"Smith, John Paul, Jr.", 2, "Smith", "Paul", "John", "Jr.", ""},
-      {"Smith Paul John", 5, "Smith", "Paul", "John", "", ""},
-      {"Van Der Berg Paul John", 5, "Van Der Berg", "Paul", "John", "", ""},
-      {"Mr. John P", 6, "", "P", "John", "", "Mr."},
-      {"John", 7, "", "", "John", "", ""},
-      {"Mr.", 7, "", "", "", "", "Mr."},
-      {"Doe, Jr.", 8, "Doe", "", "", "Jr.", ""},
-      {"ST. JOHN", 8, "ST JOHN", "", "", "", ""},
-      {"John  Smith", 8, "John  Smith", "", "", "", ""},
-      {"Paul Quincy", 10, "", "Paul Quincy", "", "", ""},
-      {"Paul Smith", 11, "Smith", "Paul", "", "", ""},
-      {"Paul Van Der Berg", 11, "Van Der Berg", "Paul", "", "", ""},
-      {"Paul Smith John", 12, "Smith", "Paul", "John", "", ""},
-      {"Paul Van Der Berg John", 12, "Van Der Berg", "Paul", "John", "", ""},
-      {"Paul John", 13, "", "Paul", "John", "", ""},
-      {"Paul John Smith", 14, "Smith", "Paul", "John", "", ""},
-      {"Paul John Van Der Berg", 14, "Van Der Berg", "Paul", "John", "", ""},
-      {"Mr. John Smith", 3, "", "", "", "", "Mr."},  // no such name format
-      {"", 1, "", "", "", "", ""},
-      {" , ", 8, "", "", "", "", ""},
+      {"MR JOHN SMITH", format::kFirstMiddleLast, "SMITH", "", "JOHN", "", "MR"},
+      {"Dr. John Paul Smith Jr.", format::kFirstMiddleLast, "Smith", "Paul", "John", "Jr.", "Dr."},
+      {"JOHN VAN DER BERG", format::kFirstMiddleLast, "VAN DER BERG", "", "JOHN", "", ""},
+      {"JOHN PAUL VAN BERG", format::kFirstMiddleLast, "VAN BERG", "PAUL", "JOHN", "", ""},
+      {"John St. Clair", format::kFirstMiddleLast, "St Clair", "", "John", "", ""},
+      {"THE REV JOHN SMITH", format::kFirstMiddleLast, "SMITH", "", "JOHN", "", "THE REV"},
+      {"VAN BUREN MARTIN", format::kLastFirstMiddle, "VAN BUREN", "", "MARTIN", "", ""},
+      {"Van Buren Martin Luther", format::kLastFirstMiddle, "Van Buren", "Luther", "Martin", "", ""},
+      {"De La Cruz Maria", format::kLastFirstMiddle, "De La Cruz", "", "Maria", "", ""},
+      {"DOE,JOHN", format::kLastFirstMiddle, "DOE", "", "JOHN", "", ""},
+      {"Smith, John Paul, Jr.", format::kLastFirstMiddle, "Smith", "Paul", "John", "Jr.", ""},
+      {"Smith Paul John", format::kLastMiddleFirst, "Smith", "Paul", "John", "", ""},
+      {"Van Der Berg Paul John", format::kLastMiddleFirst, "Van Der Berg", "Paul", "John", "", ""},
+      {"Mr. John P", format::kFirstMiddle, "", "P", "John", "", "Mr."},
+      {"John", format::kFirst, "", "", "John", "", ""},
+      {"Mr.", format::kFirst, "", "", "", "", "Mr."},
+      {"Doe, Jr.", format::kLast, "Doe", "", "", "Jr.", ""},
+      {"ST. JOHN", format::kLast, "ST JOHN", "", "", "", ""},
+      {"John  Smith", format::kLast, "John  Smith", "", "", "", ""},
+      {"Paul Quincy", format::kMiddle, "", "Paul Quincy", "", "", ""},
+      {"Paul Smith", format::kMiddleLast, "Smith", "Paul", "", "", ""},
+      {"Paul Van Der Berg", format::kMiddleLast, "Van Der Berg", "Paul", "", "", ""},
+      {"Paul Smith John", format::kMiddleLastFirst, "Smith", "Paul", "John", "", ""},
+      {"Paul Van Der Berg John", format::kMiddleLastFirst, "Van Der Berg", "Paul", "John", "", ""},
+      {"Paul John", format::kMiddleFirst, "", "Paul", "John", "", ""},
+      {"Paul John Smith", format::kMiddleFirstLast, "Smith", "Paul", "John", "", ""},
+      {"Paul John Van Der Berg", format::kMiddleFirstLast, "Van Der Berg", "Paul", "John", "", ""},
+      {"Mr. John Smith", kNoSuchNameFormat, "", "", "", "", "Mr."},  // no such name format
+      {"", format::kFirstMiddleLast, "", "", "", "", ""},
+      {" , ", format::kLast, "", "", "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
-    EXPECT_EQ(nameOr(tables, c.value, 1, c.format), c.last) << "last";
-    EXPECT_EQ(nameOr(tables, c.value, 2, c.format), c.middle) << "middle";
-    EXPECT_EQ(nameOr(tables, c.value, 3, c.format), c.first) << "first";
-    EXPECT_EQ(nameOr(tables, c.value, 4, c.format), c.suffix) << "suffix";
-    EXPECT_EQ(nameOr(tables, c.value, 5, c.format), c.salutation) << "salutation";
+    EXPECT_EQ(nameOr(tables, c.value, part::kLast, c.format), c.last) << "last";
+    EXPECT_EQ(nameOr(tables, c.value, part::kMiddle, c.format), c.middle) << "middle";
+    EXPECT_EQ(nameOr(tables, c.value, part::kFirst, c.format), c.first) << "first";
+    EXPECT_EQ(nameOr(tables, c.value, part::kSuffix, c.format), c.suffix) << "suffix";
+    EXPECT_EQ(nameOr(tables, c.value, part::kSalutation, c.format), c.salutation) << "salutation";
   }
-  EXPECT_EQ(nameOr(tables, "MR JOHN SMITH", 0, 1), "");
-  EXPECT_EQ(nameOr(tables, "MR JOHN SMITH", 6, 1), "");
+  EXPECT_EQ(nameOr(tables, "MR JOHN SMITH", part::kNone, format::kFirstMiddleLast), "");
+  EXPECT_EQ(nameOr(tables, "MR JOHN SMITH", part::kSalutation + 1, format::kFirstMiddleLast), "");
 }
 
 TEST_F(NameParserTest, SuffixesComeInTableOrderOncePerForm) {
@@ -109,11 +130,11 @@ TEST_F(NameParserTest, SuffixesComeInTableOrderOncePerForm) {
   };
   for (const auto& c : cases) {
     NameTables t{separators, c.suffixTable, salutations};
-    EXPECT_EQ(nameOr(t, c.value, 4, 1), c.suffix) << c.value;
+    EXPECT_EQ(nameOr(t, c.value, part::kSuffix, format::kFirstMiddleLast), c.suffix) << c.value;
   }
   // Looking up suffixes leaves the loaded table as it was.
   NameTables t{separators, cases[2].suffixTable, salutations};
-  nameOr(t, "John Smith Jr.", 4, 1);
+  nameOr(t, "John Smith Jr.", part::kSuffix, format::kFirstMiddleLast);
   EXPECT_EQ(entriesOf(cases[2].suffixTable), (std::vector<std::string>{"JR", "Jr.", "J R"}));
 }
 
@@ -146,39 +167,50 @@ TEST_F(NameParserTest, DottedAndSeveralWordEntriesMatchWhereTheirWordsStand) {
     NameTables t{separators, *suffixTable, salutations};
     for (const auto& c : cases) {
       SCOPED_TRACE("'" + c.value + "' dotted " + (suffixTable == &dottedFirst ? "first" : "second"));
-      EXPECT_EQ(nameOr(t, c.value, 1, 1), c.last) << "last";
-      EXPECT_EQ(nameOr(t, c.value, 2, 1), c.middle) << "middle";
-      EXPECT_EQ(nameOr(t, c.value, 3, 1), c.first) << "first";
-      EXPECT_EQ(nameOr(t, c.value, 4, 1), c.suffix) << "suffix";
-      EXPECT_EQ(nameOr(t, c.value, 5, 1), c.salutation) << "salutation";
+      EXPECT_EQ(nameOr(t, c.value, part::kLast, format::kFirstMiddleLast), c.last) << "last";
+      EXPECT_EQ(nameOr(t, c.value, part::kMiddle, format::kFirstMiddleLast), c.middle) << "middle";
+      EXPECT_EQ(nameOr(t, c.value, part::kFirst, format::kFirstMiddleLast), c.first) << "first";
+      EXPECT_EQ(nameOr(t, c.value, part::kSuffix, format::kFirstMiddleLast), c.suffix) << "suffix";
+      EXPECT_EQ(nameOr(t, c.value, part::kSalutation, format::kFirstMiddleLast), c.salutation)
+          << "salutation";
     }
   }
   // Words the entry kept apart are joined by one blank.
   NameTable spaced = tableOf({"PH. D."});
-  EXPECT_EQ(nameOr(NameTables{separators, spaced, salutations}, "John Doe Ph.D.", 4, 1), "Ph. D.");
+  EXPECT_EQ(nameOr(NameTables{separators, spaced, salutations}, "John Doe Ph.D.", part::kSuffix,
+                   format::kFirstMiddleLast),
+            "Ph. D.");
   // Last name first: the separator and its word are taken, however many words it has.
-  EXPECT_EQ(nameOr(tables, "St.John, Peter", 1, 2), "St John");
-  EXPECT_EQ(nameOr(tables, "St.John, Peter", 3, 2), "Peter");
+  EXPECT_EQ(nameOr(tables, "St.John, Peter", part::kLast, format::kLastFirstMiddle), "St John");
+  EXPECT_EQ(nameOr(tables, "St.John, Peter", part::kFirst, format::kLastFirstMiddle), "Peter");
 }
 
 TEST_F(NameParserTest, TableEntriesThatCannotMatch) {
   // An entry longer than the whole value is passed over.
   NameTable longer = tableOf({"DR."});
-  EXPECT_EQ(nameOr(NameTables{separators, suffixes, longer}, "DR", 5, 1), "");
+  EXPECT_EQ(
+      nameOr(NameTables{separators, suffixes, longer}, "DR", part::kSalutation, format::kFirstMiddleLast),
+      "");
   NameTable longerThenShort = tableOf({"DR.", "DR"});
-  EXPECT_EQ(nameOr(NameTables{separators, suffixes, longerThenShort}, "DR", 5, 1), "DR");
+  EXPECT_EQ(nameOr(NameTables{separators, suffixes, longerThenShort}, "DR", part::kSalutation,
+                   format::kFirstMiddleLast),
+            "DR");
 
   // A blank record does not end the search.
   NameTable withBlank = tableOf({"MR", "", "DR"});
-  EXPECT_EQ(nameOr(NameTables{separators, suffixes, withBlank}, "DR JOHN SMITH", 5, 1), "DR");
-  EXPECT_EQ(nameOr(NameTables{separators, suffixes, withBlank}, "DR JOHN SMITH", 3, 1), "JOHN");
+  EXPECT_EQ(nameOr(NameTables{separators, suffixes, withBlank}, "DR JOHN SMITH", part::kSalutation,
+                   format::kFirstMiddleLast),
+            "DR");
+  EXPECT_EQ(nameOr(NameTables{separators, suffixes, withBlank}, "DR JOHN SMITH", part::kFirst,
+                   format::kFirstMiddleLast),
+            "JOHN");
 
   // Empty tables match nothing.
   NameTable none;
   NameTables empty{none, none, none};
-  EXPECT_EQ(nameOr(empty, "MR JOHN VAN BERG", 3, 1), "MR");
-  EXPECT_EQ(nameOr(empty, "MR JOHN VAN BERG", 1, 1), "BERG");
-  EXPECT_EQ(nameOr(empty, "MR JOHN VAN BERG", 5, 1), "");
+  EXPECT_EQ(nameOr(empty, "MR JOHN VAN BERG", part::kFirst, format::kFirstMiddleLast), "MR");
+  EXPECT_EQ(nameOr(empty, "MR JOHN VAN BERG", part::kLast, format::kFirstMiddleLast), "BERG");
+  EXPECT_EQ(nameOr(empty, "MR JOHN VAN BERG", part::kSalutation, format::kFirstMiddleLast), "");
 }
 
 TEST_F(NameParserTest, ValueLengthenedPastTheLimitIsParsedWhole) {
@@ -191,9 +223,9 @@ TEST_F(NameParserTest, ValueLengthenedPastTheLimitIsParsedWhole) {
     lastName += (i > 1 ? " " : "") + word;
   }
   ASSERT_EQ(value.size(), 99u);
-  EXPECT_EQ(nameOr(tables, value, 1, 1), "N25");
-  EXPECT_EQ(nameOr(tables, value, 3, 1), "N01");
-  EXPECT_EQ(nameOr(tables, value, 1, 8), lastName);
+  EXPECT_EQ(nameOr(tables, value, part::kLast, format::kFirstMiddleLast), "N25");
+  EXPECT_EQ(nameOr(tables, value, part::kFirst, format::kFirstMiddleLast), "N01");
+  EXPECT_EQ(nameOr(tables, value, part::kLast, format::kLast), lastName);
 }
 
 TEST_F(NameParserTest, FindTableEntry) {
@@ -312,47 +344,47 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
     std::string city, state, zip;
   };
   const std::vector<Case> cases = {
-      {"Los Angeles, CA 99141", 1, "Los Angeles", "CA", "99141"},
-      {"LOS ANGELES CA", 1, "LOS ANGELES", "CA", ""},
-      {"90001", 1, "", "", "90001"},
-      {"PARIS", 1, "PARIS", "", ""},
-      {"ST. LOUIS MO 63101", 1, "ST LOUIS", "MO", "63101"},
-      {"St. Louis, MO 63101", 1, "St Louis", "MO", "63101"},
-      {"St.Louis,MO 63101", 1, "St Louis", "MO", "63101"},
-      {"Winston-Salem, NC. 27101", 1, "Winston-Salem", "NC", "27101"},
-      {"Mt. Vernon  NY", 2, "Mt Vernon", "NY", ""},
-      {"Boston,MA 02101-1234", 1, "Boston", "MA", "02101-1234"},
-      {"Reno NV\t89501", 1, "Reno", "", "NV\t89501"},  // a tab is no blank
-      {"Los Angeles,CA 99141", 2, "Los Angeles", "CA", ""},
-      {"CA 99141-1234", 3, "", "CA", "99141-1234"},
-      {"New York NY", 3, "", "New York NY", ""},
-      {"Boston MA 02101", 4, "", "", ""},
-      {"", 1, "", "", ""},
+      {"Los Angeles, CA 99141", format::kCityStZip, "Los Angeles", "CA", "99141"},
+      {"LOS ANGELES CA", format::kCityStZip, "LOS ANGELES", "CA", ""},
+      {"90001", format::kCityStZip, "", "", "90001"},
+      {"PARIS", format::kCityStZip, "PARIS", "", ""},
+      {"ST. LOUIS MO 63101", format::kCityStZip, "ST LOUIS", "MO", "63101"},
+      {"St. Louis, MO 63101", format::kCityStZip, "St Louis", "MO", "63101"},
+      {"St.Louis,MO 63101", format::kCityStZip, "St Louis", "MO", "63101"},
+      {"Winston-Salem, NC. 27101", format::kCityStZip, "Winston-Salem", "NC", "27101"},
+      {"Mt. Vernon  NY", format::kCitySt, "Mt Vernon", "NY", ""},
+      {"Boston,MA 02101-1234", format::kCityStZip, "Boston", "MA", "02101-1234"},
+      {"Reno NV\t89501", format::kCityStZip, "Reno", "", "NV\t89501"},  // a tab is no blank
+      {"Los Angeles,CA 99141", format::kCitySt, "Los Angeles", "CA", ""},
+      {"CA 99141-1234", format::kStateZip, "", "CA", "99141-1234"},
+      {"New York NY", format::kStateZip, "", "New York NY", ""},
+      {"Boston MA 02101", kNoSuchPlaceFormat, "", "", ""},
+      {"", format::kCityStZip, "", "", ""},
       // A state name matches in any case, its Latin letters in UTF-8 too, and on all its words.
       {"qu\xC3\xA9"
        "bec G1R 4P5",
-       1, "",
+       format::kCityStZip, "",
        "qu\xC3\xA9"
        "bec",
        "G1R 4P5"},
-      {"Albany, New Carolina 12207", 1, "Albany New", "Carolina", "12207"},
+      {"Albany, New Carolina 12207", format::kCityStZip, "Albany New", "Carolina", "12207"},
       // Without a city the words before a state name are part of the state.
-      {"Raleigh, North Carolina 27601", 3, "", "Raleigh North Carolina", "27601"},
-      {"  St.Paul,  MN 55101", 3, "", "St Paul  MN", "55101"},
+      {"Raleigh, North Carolina 27601", format::kStateZip, "", "Raleigh North Carolina", "27601"},
+      {"  St.Paul,  MN 55101", format::kStateZip, "", "St Paul  MN", "55101"},
       // Two letters with nothing of a city before them are the city.
-      {"  NV 89501", 1, "NV", "", "89501"},
-      {std::string("\0 NV 89501", 10), 1, std::string("\0 NV", 4), "", "89501"},
+      {"  NV 89501", format::kCityStZip, "NV", "", "89501"},
+      {std::string("\0 NV 89501", 10), format::kCityStZip, std::string("\0 NV", 4), "", "89501"},
       // A period or comma alone is a word, which the dotted reading counts apart.
-      {", A. B , NY 12345", 1, "A B", ", NY", "12345"},
-      {"X.,A. B NY 12345", 1, "X  A", "B NY", "12345"},
+      {", A. B , NY 12345", format::kCityStZip, "A B", ", NY", "12345"},
+      {"X.,A. B NY 12345", format::kCityStZip, "X  A", "B NY", "12345"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
     std::string r;
-    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 1, c.format, r), r), c.city) << "city";
-    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 2, c.format, r), r), c.state) << "state";
-    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 3, c.format, r), r), c.zip) << "zip";
-    EXPECT_FALSE(parseCityStateZip(c.value, 0, c.format, r)) << "ZIP4EXT";
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, part::kCity, c.format, r), r), c.city) << "city";
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, part::kState, c.format, r), r), c.state) << "state";
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, part::kZip, c.format, r), r), c.zip) << "zip";
+    EXPECT_FALSE(parseCityStateZip(c.value, part::kZip4Ext, c.format, r)) << "ZIP4EXT";
   }
 }
 
@@ -364,32 +396,33 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
     std::string zip, zip4;
   };
   const std::vector<Case> cases = {
-      {"Springfield, IL 62704-1234", 1, true, "62704", "1234"},
-      {"Springfield, IL 62704-1234", 1, false, "62704-1234", ""},
-      {"IL 62704-1234", 3, true, "62704", "1234"},
-      {"Springfield, IL 62704-1234", 2, true, "", ""},  // format 2 gives no ZIP
-      {"Springfield, IL 62704-1234", 3, true, "62704", "1234"},
-      {"Springfield, IL 62704", 1, true, "62704", ""},
+      {"Springfield, IL 62704-1234", format::kCityStZip, true, "62704", "1234"},
+      {"Springfield, IL 62704-1234", format::kCityStZip, false, "62704-1234", ""},
+      {"IL 62704-1234", format::kStateZip, true, "62704", "1234"},
+      {"Springfield, IL 62704-1234", format::kCitySt, true, "", ""},  // City ST gives no ZIP
+      {"Springfield, IL 62704-1234", format::kStateZip, true, "62704", "1234"},
+      {"Springfield, IL 62704", format::kCityStZip, true, "62704", ""},
       // Nine digits are a ZIP+4 code written without its hyphen.
-      {"Springfield, IL 627041234", 1, true, "62704", "1234"},
-      {"Springfield, IL 627041234", 1, false, "62704-1234", ""},
-      {"Springfield, IL 6270412345", 1, true, "6270412345", ""},
-      {"Springfield, IL 62704-123", 1, true, "62704-123", ""},
-      {"Springfield, IL 6270A-1234", 1, true, "6270A-1234", ""},
-      {"Springfield, IL 62704-1234.", 1, true, "62704-1234.", ""},
-      {"Toronto, ON M5V-3L9", 1, true, "M5V-3L9", ""},
+      {"Springfield, IL 627041234", format::kCityStZip, true, "62704", "1234"},
+      {"Springfield, IL 627041234", format::kCityStZip, false, "62704-1234", ""},
+      {"Springfield, IL 6270412345", format::kCityStZip, true, "6270412345", ""},
+      {"Springfield, IL 62704-123", format::kCityStZip, true, "62704-123", ""},
+      {"Springfield, IL 6270A-1234", format::kCityStZip, true, "6270A-1234", ""},
+      {"Springfield, IL 62704-1234.", format::kCityStZip, true, "62704-1234.", ""},
+      {"Toronto, ON M5V-3L9", format::kCityStZip, true, "M5V-3L9", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format) + (c.splitZip4 ? " split" : ""));
     std::string r;
-    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 3, c.format, r, c.splitZip4), r), c.zip) << "zip";
-    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 0, c.format, r, c.splitZip4), r), c.zip4) << "ZIP4EXT";
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, part::kZip, c.format, r, c.splitZip4), r), c.zip) << "zip";
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, part::kZip4Ext, c.format, r, c.splitZip4), r), c.zip4)
+        << "ZIP4EXT";
     // City and state are the same either way.
     std::string plain;
-    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 1, c.format, r, c.splitZip4), r),
-              placeOr(parseCityStateZip(c.value, 1, c.format, plain), plain));
-    EXPECT_EQ(placeOr(parseCityStateZip(c.value, 2, c.format, r, c.splitZip4), r),
-              placeOr(parseCityStateZip(c.value, 2, c.format, plain), plain));
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, part::kCity, c.format, r, c.splitZip4), r),
+              placeOr(parseCityStateZip(c.value, part::kCity, c.format, plain), plain));
+    EXPECT_EQ(placeOr(parseCityStateZip(c.value, part::kState, c.format, r, c.splitZip4), r),
+              placeOr(parseCityStateZip(c.value, part::kState, c.format, plain), plain));
   }
 }
 
@@ -397,18 +430,18 @@ TEST(PlaceParserTest, ZipPlus4SplitsOnlyForAMatchedZip4Ext) {
 // nothing of one value may show in the next.
 TEST(PlaceParserTest, KeptElementsGiveWhatAFreshSplitGives) {
   const std::vector<std::pair<std::string, int>> values = {
-      {"Springfield, IL 62704-1234", 1},
-      {"Reno, NV 89501", 1},
-      {"Reno NV 89501", 3},
-      {"Norfolk, Virginia", 2},
-      {"North Carolina 27601", 3},
-      {"Washington, D.C. 20001", 1},
-      {"PARIS", 1},
-      {"Toronto, Ontario M5V 2T6 Canada", 1},
-      {"", 1},
-      {"Boston MA 02101", 4},
-      {"CA 99141-1234", 3},
-      {"Springfield, IL 62704-1234", 2},
+      {"Springfield, IL 62704-1234", format::kCityStZip},
+      {"Reno, NV 89501", format::kCityStZip},
+      {"Reno NV 89501", format::kStateZip},
+      {"Norfolk, Virginia", format::kCitySt},
+      {"North Carolina 27601", format::kStateZip},
+      {"Washington, D.C. 20001", format::kCityStZip},
+      {"PARIS", format::kCityStZip},
+      {"Toronto, Ontario M5V 2T6 Canada", format::kCityStZip},
+      {"", format::kCityStZip},
+      {"Boston MA 02101", kNoSuchPlaceFormat},
+      {"CA 99141-1234", format::kStateZip},
+      {"Springfield, IL 62704-1234", format::kCitySt},
   };
   CityStateZipScratch scratch;
   CityStateZip kept;
@@ -434,11 +467,11 @@ TEST(PlaceParserTest, CityValueLengthenedPastTheLimitKeepsItsZip) {
   value += "MO 63101";
   ASSERT_LE(value.size(), 100u);
   std::string r;
-  ASSERT_TRUE(parseCityStateZip(value, 3, 1, r));
+  ASSERT_TRUE(parseCityStateZip(value, part::kZip, format::kCityStZip, r));
   EXPECT_EQ(r, "63101");
-  ASSERT_TRUE(parseCityStateZip(value, 2, 1, r));
+  ASSERT_TRUE(parseCityStateZip(value, part::kState, format::kCityStZip, r));
   EXPECT_EQ(r, "MO");
-  ASSERT_TRUE(parseCityStateZip(value, 1, 1, r));
+  ASSERT_TRUE(parseCityStateZip(value, part::kCity, format::kCityStZip, r));
   EXPECT_EQ(r, city);
 }
 
@@ -467,9 +500,11 @@ TEST(PlaceParserTest, PhoneByDigitGroups) {
   };
   for (const auto& c : cases) {
     std::string r;
-    EXPECT_EQ(placeOr(parsePhone(c.value, 1, 1, r), r), c.area) << c.value << " area";
-    EXPECT_EQ(placeOr(parsePhone(c.value, 2, 1, r), r), c.number) << c.value << " number";
-    EXPECT_FALSE(parsePhone(c.value, 3, 1, r)) << c.value;
+    EXPECT_EQ(placeOr(parsePhone(c.value, part::kAreaCode, format::kPhoneAny, r), r), c.area)
+        << c.value << " area";
+    EXPECT_EQ(placeOr(parsePhone(c.value, part::kNumber, format::kPhoneAny, r), r), c.number)
+        << c.value << " number";
+    EXPECT_FALSE(parsePhone(c.value, part::kNumber + 1, format::kPhoneAny, r)) << c.value;
   }
 }
 
@@ -496,137 +531,137 @@ void expectDates(const std::vector<DateCase>& cases) {
 
 TEST(PlaceParserTest, DateByLayout) {
   expectDates({
-      {"010265", 1, "19650102"},
-      {"1/2/65", 1, "19650102"},
-      {"01-02-1965", 1, "19650102"},
-      {"01021965", 1, "19650102"},
-      {"1/2", 1, ""},
-      {"01265", 1, ""},
-      {"650102", 2, "19650102"},
-      {"19650102", 2, "19650102"},
-      {"65/01/02", 2, "19650102"},
-      {"1965-1-2", 2, "19650102"},
-      {"65010", 2, ""},
-      {"1965/02/01", 3, "19650102"},
-      {"650201", 3, "19650102"},
-      {"January 2, 1965", 4, "19650102"},
-      {"JAN. 2 1965", 4, "19650102"},
-      {"December 25, 1960", 4, "19601225"},
-      {"Smarch 3, 1965", 4, ""},
-      {"Ja 2 1965", 4, ""},
-      {"2 Jan 1965", 5, "19650102"},
-      {"2 Sept 1965", 5, "19650902"},
+      {"010265", format::kDateMDY, "19650102"},
+      {"1/2/65", format::kDateMDY, "19650102"},
+      {"01-02-1965", format::kDateMDY, "19650102"},
+      {"01021965", format::kDateMDY, "19650102"},
+      {"1/2", format::kDateMDY, ""},
+      {"01265", format::kDateMDY, ""},
+      {"650102", format::kDateYMD, "19650102"},
+      {"19650102", format::kDateYMD, "19650102"},
+      {"65/01/02", format::kDateYMD, "19650102"},
+      {"1965-1-2", format::kDateYMD, "19650102"},
+      {"65010", format::kDateYMD, ""},
+      {"1965/02/01", format::kDateYDM, "19650102"},
+      {"650201", format::kDateYDM, "19650102"},
+      {"January 2, 1965", format::kDateMonthNameDY, "19650102"},
+      {"JAN. 2 1965", format::kDateMonthNameDY, "19650102"},
+      {"December 25, 1960", format::kDateMonthNameDY, "19601225"},
+      {"Smarch 3, 1965", format::kDateMonthNameDY, ""},
+      {"Ja 2 1965", format::kDateMonthNameDY, ""},
+      {"2 Jan 1965", format::kDateDMonthNameY, "19650102"},
+      {"2 Sept 1965", format::kDateDMonthNameY, "19650902"},
       // Day first: as month first, with the two swapped; ISO stays ISO.
-      {"14.03.1962", 6, "19620314"},
-      {"02.11.1958", 6, "19581102"},
-      {"14031962", 6, "19620314"},
-      {"140362", 6, "19620314"},
-      {"2/1/65", 6, "19650102"},
-      {"1962-03-14", 6, "19620314"},
-      {"03/14/1962", 6, ""},
-      {"1/2/65", 7, ""},
-      {"", 1, ""},
+      {"14.03.1962", format::kDateDMY, "19620314"},
+      {"02.11.1958", format::kDateDMY, "19581102"},
+      {"14031962", format::kDateDMY, "19620314"},
+      {"140362", format::kDateDMY, "19620314"},
+      {"2/1/65", format::kDateDMY, "19650102"},
+      {"1962-03-14", format::kDateDMY, "19620314"},
+      {"03/14/1962", format::kDateDMY, ""},
+      {"1/2/65", kNoSuchDateFormat, ""},
+      {"", format::kDateMDY, ""},
   });
 }
 
 TEST(PlaceParserTest, ImpossibleDatesGiveNoDate) {
   expectDates({
-      {"16.09.2006", 1, ""},  // month 16: a day-first date in format 1
-      {"2/30/1985", 1, ""},
-      {"4/31/1985", 1, ""},
-      {"13/45/65", 1, ""},
-      {"0/12/1985", 1, ""},
-      {"12/0/1985", 1, ""},
-      {"12/31/1985", 1, "19851231"},
-      {"2/29/1984", 1, "19840229"},
-      {"2/29/1985", 1, ""},
-      {"2/29/1900", 1, ""},
-      {"2/29/2000", 1, "20000229"},
+      {"16.09.2006", format::kDateMDY, ""},  // month 16: a day-first date read month first
+      {"2/30/1985", format::kDateMDY, ""},
+      {"4/31/1985", format::kDateMDY, ""},
+      {"13/45/65", format::kDateMDY, ""},
+      {"0/12/1985", format::kDateMDY, ""},
+      {"12/0/1985", format::kDateMDY, ""},
+      {"12/31/1985", format::kDateMDY, "19851231"},
+      {"2/29/1984", format::kDateMDY, "19840229"},
+      {"2/29/1985", format::kDateMDY, ""},
+      {"2/29/1900", format::kDateMDY, ""},
+      {"2/29/2000", format::kDateMDY, "20000229"},
       // The leap year is that of the century chosen: 00 is 2000 and 1900 is no leap year.
-      {"2/29/00", 1, "20000229"},
-      {"1900-2-29", 2, ""},
-      {"001/2/1985", 1, ""},  // a month of three digits
-      {"1/002/1985", 1, ""},  // a day of three digits
-      {"1/2/985", 1, ""},     // a year of three digits
-      {"1/2/5", 1, ""},
-      {"0102198", 1, ""},  // one word: a year of three digits
-      {"6501021", 2, ""},  // one word: a day of three digits
-      {"January 2x, 1965", 4, ""},
-      {"January 2, 19x5", 4, ""},
-      {"January 2", 4, ""},
-      {"2 Jan", 5, ""},
-      {"Jan 1965", 4, ""},
-      {"February 30, 1965", 4, ""},
-      {"31 Apr 1965", 5, ""},
+      {"2/29/00", format::kDateMDY, "20000229"},
+      {"1900-2-29", format::kDateYMD, ""},
+      {"001/2/1985", format::kDateMDY, ""},  // a month of three digits
+      {"1/002/1985", format::kDateMDY, ""},  // a day of three digits
+      {"1/2/985", format::kDateMDY, ""},     // a year of three digits
+      {"1/2/5", format::kDateMDY, ""},
+      {"0102198", format::kDateMDY, ""},  // one word: a year of three digits
+      {"6501021", format::kDateYMD, ""},  // one word: a day of three digits
+      {"January 2x, 1965", format::kDateMonthNameDY, ""},
+      {"January 2, 19x5", format::kDateMonthNameDY, ""},
+      {"January 2", format::kDateMonthNameDY, ""},
+      {"2 Jan", format::kDateDMonthNameY, ""},
+      {"Jan 1965", format::kDateMonthNameDY, ""},
+      {"February 30, 1965", format::kDateMonthNameDY, ""},
+      {"31 Apr 1965", format::kDateDMonthNameY, ""},
   });
 }
 
 TEST(PlaceParserTest, TwoDigitYearsByTheRunYear) {
   expectDates({
-      {"1/18/08", 1, "20080118"},
-      {"1/2/85", 1, "19850102"},
-      {"011808", 1, "20080118"},
-      {"650102", 2, "19650102"},
-      {"080118", 2, "20080118"},
-      {"08/01/18", 2, "20080118"},
-      {"081801", 3, "20080118"},
-      {"18 Jan 08", 5, "20080118"},
-      {"Jan 18 08", 4, "20080118"},
-      {"1/2/26", 1, "20260102"},  // the run year itself
-      {"1/2/27", 1, "19270102"},
-      {"1/2/00", 1, "20000102"},
-      {"1/2/05", 1, "20050102"},
-      {"2 Jan 05", 5, "20050102"},
-      {"1/2/99", 1, "19990102"},
+      {"1/18/08", format::kDateMDY, "20080118"},
+      {"1/2/85", format::kDateMDY, "19850102"},
+      {"011808", format::kDateMDY, "20080118"},
+      {"650102", format::kDateYMD, "19650102"},
+      {"080118", format::kDateYMD, "20080118"},
+      {"08/01/18", format::kDateYMD, "20080118"},
+      {"081801", format::kDateYDM, "20080118"},
+      {"18 Jan 08", format::kDateDMonthNameY, "20080118"},
+      {"Jan 18 08", format::kDateMonthNameDY, "20080118"},
+      {"1/2/26", format::kDateMDY, "20260102"},  // the run year itself
+      {"1/2/27", format::kDateMDY, "19270102"},
+      {"1/2/00", format::kDateMDY, "20000102"},
+      {"1/2/05", format::kDateMDY, "20050102"},
+      {"2 Jan 05", format::kDateDMonthNameY, "20050102"},
+      {"1/2/99", format::kDateMDY, "19990102"},
   });
   // The same value in another run year.
-  EXPECT_EQ(dateOr("1/18/08", 1, 20051231), "19080118");
-  EXPECT_EQ(dateOr("1/2/27", 1, 20271231), "20270102");
-  EXPECT_EQ(dateOr("1/2/1927", 1, 20001231), "19270102");  // four digits stay as written
+  EXPECT_EQ(dateOr("1/18/08", format::kDateMDY, 20051231), "19080118");
+  EXPECT_EQ(dateOr("1/2/27", format::kDateMDY, 20271231), "20270102");
+  EXPECT_EQ(dateOr("1/2/1927", format::kDateMDY, 20001231), "19270102");  // four digits stay as written
   // The run's date, not only its year: a date after it is a century back.
-  EXPECT_EQ(dateOr("12/30/26", 1, 20261225), "19261230");
-  EXPECT_EQ(dateOr("12/25/26", 1, 20261225), "20261225");
-  EXPECT_EQ(dateOr("25.12.26", 6, 20261225), "20261225");
-  EXPECT_EQ(dateOr("26.12.26", 6, 20261225), "19261226");
+  EXPECT_EQ(dateOr("12/30/26", format::kDateMDY, 20261225), "19261230");
+  EXPECT_EQ(dateOr("12/25/26", format::kDateMDY, 20261225), "20261225");
+  EXPECT_EQ(dateOr("25.12.26", format::kDateDMY, 20261225), "20261225");
+  EXPECT_EQ(dateOr("26.12.26", format::kDateDMY, 20261225), "19261226");
 }
 
 TEST(PlaceParserTest, IsoDatesInTheFormatsThatCannotReadThem) {
   expectDates({
-      {"1985-03-07", 1, "19850307"},
-      {"1985-3-7", 1, "19850307"},
-      {" 1985-03-07 ", 1, "19850307"},
-      {"1985-03-07", 4, "19850307"},
-      {"1985-03-07", 5, "19850307"},
-      {"1985-02-30", 1, ""},
-      {"1985-13-01", 5, ""},
-      // Formats 2 and 3 keep their own reading: year-day-month in format 3.
-      {"1985-03-07", 2, "19850307"},
-      {"1985-03-07", 3, "19850703"},
-      // Not the whole value, or not its shape: format 1's own reading.
-      {"1985-03-07 x", 1, ""},
-      {"85-03-07", 1, ""},
-      {"1985-003-07", 1, ""},
-      {"1985/03/07", 1, ""},
-      {"03-07-1985", 1, "19850307"},
+      {"1985-03-07", format::kDateMDY, "19850307"},
+      {"1985-3-7", format::kDateMDY, "19850307"},
+      {" 1985-03-07 ", format::kDateMDY, "19850307"},
+      {"1985-03-07", format::kDateMonthNameDY, "19850307"},
+      {"1985-03-07", format::kDateDMonthNameY, "19850307"},
+      {"1985-02-30", format::kDateMDY, ""},
+      {"1985-13-01", format::kDateDMonthNameY, ""},
+      // Year first keeps its own reading: year-day-month in YYyy/DD/MM.
+      {"1985-03-07", format::kDateYMD, "19850307"},
+      {"1985-03-07", format::kDateYDM, "19850703"},
+      // Not the whole value, or not its shape: MM/DD/YY's own reading.
+      {"1985-03-07 x", format::kDateMDY, ""},
+      {"85-03-07", format::kDateMDY, ""},
+      {"1985-003-07", format::kDateMDY, ""},
+      {"1985/03/07", format::kDateMDY, ""},
+      {"03-07-1985", format::kDateMDY, "19850307"},
   });
 }
 
 TEST(PlaceParserTest, MonthNamesWithOrdinalsAndSpreadsheetSeparators) {
   expectDates({
-      {"March 7th, 1985", 4, "19850307"},
-      {"March 1st 1985", 4, "19850301"},
-      {"March 22ND, 1985", 4, "19850322"},
-      {"March 3rd, 1985", 4, "19850303"},
-      {"Mar-07-1985", 4, "19850307"},
-      {"7th March 1985", 5, "19850307"},
-      {"2nd Jan 1965", 5, "19650102"},
-      {"7-Mar-85", 5, "19850307"},
-      {"07-MAR-1985", 5, "19850307"},
-      {"07/Mar/1985", 5, "19850307"},
-      {"7-Mar-08", 5, "20080307"},
-      {"7xx March 1985", 5, ""},
-      {"th March 1985", 5, ""},
-      {"7 March 1985th", 5, ""},  // no ordinal on a year
+      {"March 7th, 1985", format::kDateMonthNameDY, "19850307"},
+      {"March 1st 1985", format::kDateMonthNameDY, "19850301"},
+      {"March 22ND, 1985", format::kDateMonthNameDY, "19850322"},
+      {"March 3rd, 1985", format::kDateMonthNameDY, "19850303"},
+      {"Mar-07-1985", format::kDateMonthNameDY, "19850307"},
+      {"7th March 1985", format::kDateDMonthNameY, "19850307"},
+      {"2nd Jan 1965", format::kDateDMonthNameY, "19650102"},
+      {"7-Mar-85", format::kDateDMonthNameY, "19850307"},
+      {"07-MAR-1985", format::kDateDMonthNameY, "19850307"},
+      {"07/Mar/1985", format::kDateDMonthNameY, "19850307"},
+      {"7-Mar-08", format::kDateDMonthNameY, "20080307"},
+      {"7xx March 1985", format::kDateDMonthNameY, ""},
+      {"th March 1985", format::kDateDMonthNameY, ""},
+      {"7 March 1985th", format::kDateDMonthNameY, ""},  // no ordinal on a year
   });
 }
 

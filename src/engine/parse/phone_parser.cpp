@@ -1,5 +1,6 @@
 #include "engine/parse/phone_parser.h"
 
+#include "engine/core/records.h"
 #include "engine/parse/digits.h"
 #include "util/text.h"
 
@@ -110,8 +111,8 @@ PhoneNumber phoneElements(std::string_view value) {
 
 std::string_view phonePart(const PhoneNumber& elements, int part) {
   switch (part) {
-    case 1: return elements.area;
-    case 2: return elements.number;
+    case part::kAreaCode: return elements.area;
+    case part::kNumber: return elements.number;
     default: return {};
   }
 }

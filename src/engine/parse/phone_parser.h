@@ -2,13 +2,20 @@
 // found among its digit groups.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace ac {
 
-// All the elements that parsePhone takes out of a value: part 1 the area
-// code, part 2 the seven-digit number.
+// A phone field has one format, which takes any layout of the digits: it has
+// no popup, and the code is what its input field stores.
+namespace format {
+inline constexpr int16_t kPhoneAny = 1;
+}  // namespace format
+
+// All the elements that parsePhone takes out of a value: part::kAreaCode the
+// area code, part::kNumber the seven-digit number.
 struct PhoneNumber {
   std::string area, number;
 };
