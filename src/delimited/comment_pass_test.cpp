@@ -22,7 +22,7 @@ using testing::times;
 
 class DelimitedPassAgain : public testing::KeyScriptTest {
  protected:
-  FlowResult underTest() override { return delimitedFileFlow(st()); }
+  FlowResult underTest() override { return runDelimitedFile(st()); }
 
   void open(const std::string& content) {
     TearDown();

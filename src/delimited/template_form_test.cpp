@@ -21,7 +21,7 @@ namespace {
 
 class DelimitedTemplateForm : public testing::KeyScriptTest {
  protected:
-  FlowResult underTest() override { return delimitedFileFlow(st()); }
+  FlowResult underTest() override { return runDelimitedFile(st()); }
 };
 
 class QuietProgress final : public Progress {

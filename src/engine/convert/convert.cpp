@@ -10,6 +10,7 @@
 
 #include "engine/convert/import_record.h"
 #include "engine/convert/record_writer.h"
+#include "engine/fields/line_values.h"
 #include "engine/lines/batch_loop.h"
 
 namespace ac {
@@ -51,12 +52,13 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   FILE* const output = out.stream;
   FILE* const log = out.log;
   const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
+  // A setup no flow has filled is split, as the record maker reads it.
+  const bool cuts = lineRules(setup, lines.charset, LineValues::kSplit).cuts();
   // Read before the pipeline: it moves the index's window.
-  const ReportJunk junk =
-      setup.fileKind == FileKind::kColumnar ? ReportJunk::ofFile(lines, setup.headerRecord) : ReportJunk{};
+  const ReportJunk junk = cuts ? ReportJunk::ofFile(lines, setup.headerRecord) : ReportJunk{};
   tbb::enumerable_thread_specific<std::unique_ptr<RecordMaker>> makers;
   tbb::enumerable_thread_specific<std::string> joinedTexts;  // of records across lines
-  const bool delimited = setup.fileKind != FileKind::kColumnar;
+  const bool delimited = !cuts;
   RecordWriter writer(out.io, output, log);
   BatchLoop loop(lines, {AskToGoOn::kEveryLine, delimited}, progress, cancel);
   int32_t lastConverted = 0;

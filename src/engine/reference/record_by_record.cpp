@@ -19,13 +19,12 @@ Result writeOutputRecord(FileIo& io, const ParseContext& context, const Conversi
   const bool any = maker.append(views, record);
   if (log) {
     maker.appendNotUnderstood(views, lineNumber, text);
-    std::fwrite(text.data(), 1, text.size(), log);
+    writeLogText(io, log, text);
   }
   if (!any) return {};
   if (io.write(output, record.data(), record.size()) < record.size()) {
     io.close(output);
-    std::fprintf(log, "Output disk became full at record %i", static_cast<int>(lineNumber));
-    return {Outcome::kOutputFailed, kDiskFull};
+    return outputDiskFull(io, log, lineNumber, 0);
   }
   return {};
 }

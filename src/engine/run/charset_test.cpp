@@ -10,6 +10,8 @@
 #include "engine/core/records.h"
 #include "engine/fields/input_fields.h"
 #include "engine/lines/line_index.h"
+#include "engine/parse/city_state_zip_parser.h"
+#include "engine/parse/phone_parser.h"
 #include "engine/run/job.h"
 #include "testing/engine_input.h"
 #include "testing/files.h"
