@@ -9,6 +9,7 @@
 #include "testing/fixtures.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
+#include "testing/repeat.h"
 
 namespace ac {
 namespace {
@@ -16,11 +17,7 @@ namespace {
 using testing::InputFixture;
 using testing::placeRow;
 
-std::string repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using testing::repeat;
 
 // Accents that code page 437 has (é, ñ) and that it lacks (Œ, €, Š); a TAB;
 // a line of 90 characters in 100 bytes.

@@ -13,6 +13,7 @@
 
 #include "testing/pty_session.h"
 #include "util/cp437.h"
+#include "testing/repeat.h"
 
 namespace ac {
 namespace {
@@ -45,11 +46,7 @@ struct Demo {
   int count = 0;
 };
 
-std::string repeat(const std::string& glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
+using testing::repeat;
 
 // Expected colours come from the two standards, not from the back end's tables.
 struct Rgb {

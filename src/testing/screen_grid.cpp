@@ -94,10 +94,4 @@ int glyphCount(const std::string& s) {
   return n;
 }
 
-std::string repeat(const std::string& glyph, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += glyph;
-  return s;
-}
-
 }  // namespace ac::testing

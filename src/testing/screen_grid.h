@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "testing/repeat.h"
 
 namespace ac::testing {
 
@@ -52,6 +53,4 @@ std::string rowText(const Console& con, int row, int left = 0, int width = Conso
 namespace ac::testing {
 // Number of UTF-8 characters in a string.
 int glyphCount(const std::string& s);
-// `glyph` (UTF-8) `n` times over.
-std::string repeat(const std::string& glyph, int n);
 }  // namespace ac::testing

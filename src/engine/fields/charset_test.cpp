@@ -12,17 +12,14 @@
 #include "engine/fields/input_fields.h"
 #include "engine/fields/splitter.h"
 #include "testing/stage_input.h"
+#include "testing/repeat.h"
 
 namespace ac {
 namespace {
 
 using testing::EngineInput;
 
-std::string repeat(const std::string& s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
+using testing::repeat;
 
 std::vector<std::string> values(const ValueList& list) {
   std::vector<std::string> out;

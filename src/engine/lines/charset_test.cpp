@@ -9,17 +9,14 @@
 #include "engine/core/charset.h"
 #include "engine/lines/line_index.h"
 #include "testing/stage_input.h"
+#include "testing/repeat.h"
 
 namespace ac {
 namespace {
 
 using testing::EngineInput;
 
-std::string repeat(const std::string& s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) out += s;
-  return out;
-}
+using testing::repeat;
 
 TEST(Charset, OnlyTheFirstMiBIsLookedAt) {
   const std::string first(kCharsetProbeBytes - 4, 'a');
