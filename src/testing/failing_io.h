@@ -119,6 +119,15 @@ class FailingIo final : public FileIo {
   }
 };
 
+// Gives `files` the system's io back as the scope ends: declared after the
+// FailingIo it was given, it runs first, so closing the files later never
+// calls into an io that is gone.
+template <class Files>
+struct SystemIoAtEnd {
+  Files& files;
+  ~SystemIoAtEnd() { files.setIo(systemFileIo()); }
+};
+
 // A write-only stream on `path` whose every write goes through `io` as a
 // descriptor write, unbuffered, so a log's lines are counted and can fail
 // like the engine's own calls.

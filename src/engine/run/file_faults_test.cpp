@@ -192,6 +192,7 @@ TEST(SpillFile, AFailedStoreOfASkipMarkStopsThePass) {
   io.only = "pwrite";
   io.failAt = 1;  // the one write: line 401's mark
   fx.st.files.setIo(io);
+  const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
   QuietProgress quiet;
   NeverCancelled goOn;
   uint16_t fields = 0;
@@ -253,6 +254,7 @@ TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
     Conversion conv(fx);
     FailingIo io;
     fx.st.files.setIo(io);
+    const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
     int logFd = -1;
     FILE* log = testing::openCountedStream(io, (fx.dir / "log.txt").string(), logFd);
     ASSERT_TRUE(conv.run(log).ok());
@@ -275,6 +277,7 @@ TEST(FaultSweep, EveryCallOfAConversionFailedInTurn) {
       io.failAt = n;
       io.error = error;
       fx.st.files.setIo(io);
+      const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
       LineIndex& ix = fx.st.files.lineIndex;
       ix.inputChanged = ix.spillFailed = false;
       int logFd = -1;
@@ -330,6 +333,7 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     EXPECT_EQ(fx.scanStatus, 0);
     Conversion conv(fx);
     fx.st.files.setIo(io);
+    const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
     Run run;
     run.input = fx.st.files.lineIndex.input;
     run.inputFd = ::fileno(run.input);
@@ -425,6 +429,7 @@ TEST(FaultSweep, EveryCallOfAScanFailedInTurn) {
     EngineInput fx(sweepInput(), EngineInput::kIndexOpen);
     FailingIo io;
     fx.st.files.setIo(io);
+    const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
     QuietProgress quiet;
     NeverCancelled goOn;
     ASSERT_TRUE(scanLines(fx.st.files.lineIndex, quiet, goOn, kMaxLineCount, kBlock).ok());
@@ -440,6 +445,7 @@ TEST(FaultSweep, EveryCallOfAScanFailedInTurn) {
       io.failAt = n;
       io.error = error;
       fx.st.files.setIo(io);
+      const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
       QuietProgress quiet;
       NeverCancelled goOn;
       const int spillFd = ix.spillFd;
@@ -472,6 +478,7 @@ TEST(FaultSweep, TheInputCutOrGrownAtEachReadOfTheScan) {
     FailingIo io;
     io.only = "pread";
     fx.st.files.setIo(io);
+    const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
     QuietProgress quiet;
     NeverCancelled goOn;
     ASSERT_TRUE(scanLines(fx.st.files.lineIndex, quiet, goOn, kMaxLineCount, kBlock).ok());
@@ -493,6 +500,7 @@ TEST(FaultSweep, TheInputCutOrGrownAtEachReadOfTheScan) {
         else writeFile(fx.inputFile, content + fixedLines(510).substr(5000));
       };
       fx.st.files.setIo(io);
+      const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
       QuietProgress quiet;
       NeverCancelled goOn;
       Result r = scanLines(ix, quiet, goOn, kMaxLineCount, kBlock, log.f);
@@ -533,6 +541,7 @@ TEST(InputChanged, ACutDuringTheScanIsLoggedAsTheRunEnds) {
     if (call > 1) ASSERT_EQ(::truncate(fx.inputFile.c_str(), 2505), 0);
   };
   fx.st.files.setIo(io);
+  const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
   QuietProgress quiet;
   NeverCancelled goOn;
   Result r = scanInput(fx.st.files, quiet, goOn);
