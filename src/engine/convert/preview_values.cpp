@@ -4,6 +4,7 @@
 
 #include "engine/convert/import_record.h"
 #include "engine/fields/line_values.h"
+#include "engine/fields/refused_lines.h"
 
 namespace ac {
 
@@ -33,6 +34,12 @@ bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumb
   }
   valuesOfLine(line, rules, values, lineNumber);
   return true;
+}
+
+std::string refusedLineReason(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber) {
+  const LineEntry* e = LineIndexGet(lines, lineNumber);
+  if (!e || e->skip != kRefusedLine || lineNumber == setup.headerRecord) return {};
+  return refusalReason(lines, lineNumber, setup.separatorChar, setup.surroundChar);
 }
 
 bool isJunkLine(LineIndex& lines, const ConversionSetup& setup, const ReportJunk& junk, int32_t lineNumber) {

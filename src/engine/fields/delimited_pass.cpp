@@ -87,7 +87,9 @@ PassTally::Took PassTally::take(const LineBatch& b, uint32_t index, Found kind, 
   // The splitter has logged a line that cannot be split (a comment line has no log text).
   if (log_ && !logText.empty() && lines_.io->write(log_, logText.data(), logText.size()) != logText.size())
     logWritten_ = false;
-  if (rules_.markLines && !LineIndexMarkSkip(lines_, l.number).ok()) {
+  // A refused line keeps a mark of its own, so the screens can tell it from a comment.
+  const uint16_t mark = kind == Found::kComment ? 1 : kRefusedLine;
+  if (rules_.markLines && !LineIndexMarkSkip(lines_, l.number, mark).ok()) {
     loop_.stopTaking();  // the index says so from now on
     return Took::kStop;
   }
