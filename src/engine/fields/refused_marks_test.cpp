@@ -36,18 +36,19 @@ void pass(EngineInput& fx, uint8_t separator) {
 
 TEST(RefusedMarks, EachLineKindHasItsMarkAndARefusedLineItsReason) {
   EngineInput fx(
-      "a,b,c\r\n"       // 1: values
-      "#note,x\r\n"     // 2: comment
-      "\"x\"y,b\r\n"    // 3: refused, a value goes on after its closing surround
-      "a\"b,c\r\n"      // 4: refused, a surround left open inside a value
-      "\"m,n\r\n"       // 5: a record across lines ...
-      "o\",p\r\n"       // 6: ... that ends here
-      "\r\n"            // 7: blank
-      "\"never\r\n");   // 8: refused, open to the end of the file
+      "a,b,c\r\n"      // 1: values
+      "#note,x\r\n"    // 2: comment
+      "\"x\"y,b\r\n"   // 3: refused, a value goes on after its closing surround
+      "a\"b,c\r\n"     // 4: refused, a surround left open inside a value
+      "\"m,n\r\n"      // 5: a record across lines ...
+      "o\",p\r\n"      // 6: ... that ends here
+      "\r\n"           // 7: blank
+      "\"never\r\n");  // 8: refused, open to the end of the file
   ASSERT_EQ(fx.scanStatus, 0);
   LineIndex& lines = fx.st.files.lineIndex;
   pass(fx, ',');
-  EXPECT_EQ(marks(lines), (std::vector<int>{0, 1, kRefusedLine, kRefusedLine, 0, kJoinedLine, 1, kRefusedLine}));
+  EXPECT_EQ(marks(lines),
+            (std::vector<int>{0, 1, kRefusedLine, kRefusedLine, 0, kJoinedLine, 1, kRefusedLine}));
   EXPECT_EQ(countRefusedLines(lines), 3);
 
   // Named as the log entries begin; a line that splits has none.
@@ -57,7 +58,8 @@ TEST(RefusedMarks, EachLineKindHasItsMarkAndARefusedLineItsReason) {
       {4, "Unmatched delimiters"},
       {8, "Unmatched delimiters"},
   };
-  for (const auto& [n, reason] : reasons) EXPECT_EQ(refusalReason(lines, n, ',', '"'), reason) << "line " << n;
+  for (const auto& [n, reason] : reasons)
+    EXPECT_EQ(refusalReason(lines, n, ',', '"'), reason) << "line " << n;
   EXPECT_EQ(refusalReason(lines, 9, ',', '"'), "") << "past the end";
 }
 
