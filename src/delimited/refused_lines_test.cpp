@@ -74,6 +74,24 @@ TEST_F(RefusedLinesTest, FirstStatusCountsTheRefusedLines) {
   }
 }
 
+// A header record that does not split is logged as a refused line, and
+// counted as one once its box is closed.
+TEST_F(RefusedLinesTest, AHeaderRecordThatDoesNotSplitIsCounted) {
+  open("\"LAST,\"FIRST\"x\r\na,b\r\n");
+  runDry(testing::times(3, key::kDown) + std::vector<int>{'1', key::kCtrlEnter, 'x'});
+  EXPECT_EQ(status(), "1 line refused, see the log after the conversion");
+  // F6 shows it as the refused line it now is.
+  open("\"LAST,\"FIRST\"x\r\na,b\r\n");
+  runDry(testing::times(3, key::kDown) +
+         std::vector<int>{'1', key::kCtrlEnter, 'x', key::kEnter, key::kEnter, key::kF6});
+  EXPECT_EQ(preview(),
+            (std::vector<std::string>{"Line 1 of 2", "Line 1 is refused: Non-blank found where delimiter",
+                                      "expected", ""}));
+  EXPECT_EQ(
+      log(),
+      "Non-blank found where delimiter expected: 1 - line follows:\n  \"LAST,\"FIRST\"x\n  (Line ignored)\n");
+}
+
 // Back from the matchup screen with fewer fields: the refused lines come
 // first, then what going back cost.
 TEST_F(RefusedLinesTest, JoinedWithTheDroppedMatches) {

@@ -38,7 +38,8 @@ bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumb
 
 std::string refusedLineReason(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber) {
   const LineEntry* e = LineIndexGet(lines, lineNumber);
-  if (!e || e->skip != kRefusedLine || lineNumber == setup.headerRecord) return {};
+  // A header record that does not split is marked so as well: it is logged as refused.
+  if (!e || e->skip != kRefusedLine) return {};
   return refusalReason(lines, lineNumber, setup.separatorChar, setup.surroundChar);
 }
 

@@ -16,9 +16,9 @@ namespace ac {
 
 namespace {
 
-void markSkip(LineIndex& lines, int32_t n) {
+void markSkip(LineIndex& lines, int32_t n, uint16_t mark) {
   if (LineEntry* e = LineIndexGet(lines, n)) {
-    e->skip = 1;
+    e->skip = mark;
     LineIndexStore(lines, n);
   }
 }
@@ -200,7 +200,8 @@ bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, 
   ValueList values;
   bool split = splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten,
                                   *lines.io) == Outcome::kDone;
-  markSkip(lines, n);
+  // One that does not split is logged as a refused line, and counted as one.
+  markSkip(lines, n, split ? 1 : kRefusedLine);
   return split;
 }
 

@@ -105,7 +105,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
 
 // The header line must split by the chosen rules (a line that does not is
 // logged); its values are taken again when the input fields are named. It is
-// marked skip either way. True when it splits; a failed read is left to
+// marked skip either way (kRefusedLine when it does not split). True when it splits; a failed read is left to
 // LineIndexFault.
 bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, uint8_t surround);
 
