@@ -1,7 +1,10 @@
 #include <string>
+#include <utility>
 
 #include "engine/fields/input_fields.h"
+#include "engine/fields/refused_lines.h"
 #include "matchup/matchup.h"
+#include "matchup/refused_notice.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
 
@@ -27,6 +30,11 @@ bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerR
       entry.status = droppedMatchesText(restoreMatches(st.setup, kept, *keep));
     }
   }
+  // The lines refused come first: they are lost from the conversion, not just unmatched.
+  std::string refused = refusedLinesNotice(countRefusedLines(st.files.lineIndex));
+  stopOnLineIndexFault(st, st.files.lineIndex.lineCount);
+  if (!refused.empty())
+    entry.status = entry.status.empty() ? std::move(refused) : std::move(refused) + "; " + entry.status;
   return matchupScreen(st, entry) == FlowResult::kAccepted;
 }
 

@@ -1,8 +1,9 @@
 // The preview window (F6 on the matchup screen): one data line as the import
 // record would hold it, target by target, produced by the conversion's own
-// code. It writes nothing anywhere.
+// code, or why the pass refused the line. It writes nothing anywhere.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/convert/preview_values.h"
@@ -74,12 +75,14 @@ class Preview {
   int32_t line = 0;
   int listTop = 0;  // index into `matched` of the first row shown
 
-  // The next line after `from` in direction `step` that the conversion takes, 0 for none.
+  // The next line after `from` in direction `step` that the conversion takes,
+  // or that the pass refused, 0 for none.
   int32_t nextLine(int32_t from, int step) {
     ValueList values;
     for (int32_t n = from + step; n >= 1 && n <= st.files.lineIndex.lineCount; n += step) {
       bool shown = lineValues(st.files.lineIndex, st.setup, n, values, &junk) ||
-                   isJunkLine(st.files.lineIndex, st.setup, junk, n);
+                   isJunkLine(st.files.lineIndex, st.setup, junk, n) ||
+                   !refusedLineReason(st.files.lineIndex, st.setup, n).empty();
       stopOnLineIndexFault(st, n);
       if (shown) return n;
     }
@@ -112,20 +115,42 @@ class Preview {
     }
   }
 
+  // A refused line's reason in place of its record, wrapped at blanks.
+  void drawRefused(const std::string& reason) {
+    const size_t inner = kWidth - 4;
+    const std::string message = "Line " + std::to_string(line) + " is refused: " + reason;
+    std::string_view text = message;
+    for (int r = kListTop; !text.empty() && r < kListTop + kListRows; ++r) {
+      size_t take = text.size();
+      if (take > inner) {
+        const size_t blank = text.rfind(' ', inner);
+        take = blank == std::string_view::npos || blank == 0 ? inner : blank;
+      }
+      scr.putChars(r, kTextLeft, std::string(text.substr(0, take)));
+      text.remove_prefix(take);
+      if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+  }
+
   void draw() {
     ValueList values;
     lineValues(st.files.lineIndex, st.setup, line, values, &junk);
+    const std::string refused = refusedLineReason(st.files.lineIndex, st.setup, line);
     stopOnLineIndexFault(st, line);
-    const std::vector<std::string> targets =
-        targetValues(ParseContext{st.files.nameTables(), st.files.runDate}, st.setup, values);
-    bool record =
-        std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
 
     Console& con = scr.console();
     const int inner = kWidth - 4;
     for (int r = kTitleRow; r < kListTop + kListRows; ++r) con.writeNChar(r, kTextLeft, ' ', inner);
     scr.putChars(kTitleRow, kTextLeft,
                  "Line " + std::to_string(line) + " of " + std::to_string(st.files.lineIndex.lineCount));
+    if (!refused.empty()) {
+      drawRefused(refused);
+      return;
+    }
+    const std::vector<std::string> targets =
+        targetValues(ParseContext{st.files.nameTables(), st.files.runDate}, st.setup, values);
+    bool record =
+        std::any_of(targets.begin(), targets.end(), [](const std::string& v) { return !v.empty(); });
     if (!record)
       scr.putChars(kTitleRow, kTextLeft + inner - static_cast<int>(sizeof kNoRecord - 1), kNoRecord);
 

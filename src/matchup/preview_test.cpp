@@ -141,7 +141,7 @@ TEST_F(PreviewTest, DelimitedLineWithEveryParser) {
   open(kDelimited);
   delimited();
   matchDelimited(st().setup);
-  run({key::kF6, key::kDown, key::kEsc});
+  run({key::kF6, key::kDown, key::kDown, key::kEsc});
   EXPECT_EQ(text(1), window(titleRow("Line 3 of 6"), {
                                                          row("LAST NAME", "Smith"),
                                                          row("MIDDLE NAME", "A."),
@@ -156,8 +156,8 @@ TEST_F(PreviewTest, DelimitedLineWithEveryParser) {
                                                          row("DATE OF BIRTH", "19620314"),
                                                          row("COMMENT 1", "short"),
                                                      }));
-  // Down passes over the refused line 4; the long note is cut with ».
-  EXPECT_EQ(text(2),
+  // Down past the refused line 4; the long note is cut with ».
+  EXPECT_EQ(text(3),
             window(titleRow("Line 5 of 6"), {
                                                 row("LAST NAME", "Roe"),
                                                 row("MIDDLE NAME"),
@@ -181,15 +181,17 @@ TEST_F(PreviewTest, LineKeysSkipWhatTheConversionSkips) {
   open(kDelimited);
   delimited();
   matchDelimited(st().setup);
-  run({key::kF6, key::kDown, key::kDown, key::kDown, key::kCtrlPgUp, key::kUp, key::kCtrlPgDn, key::kF6});
+  run({key::kF6, key::kDown, key::kDown, key::kDown, key::kDown, key::kCtrlPgUp, key::kUp, key::kCtrlPgDn,
+       key::kF6});
   const std::vector<std::pair<size_t, std::string>> titles = {
       {1, titleRow("Line 3 of 6")},
-      {2, titleRow("Line 5 of 6")},
-      {3, titleRow("Line 6 of 6", "No record for this line")},
-      {4, titleRow("Line 6 of 6", "No record for this line")},  // Down on the last line beeps
-      {5, titleRow("Line 3 of 6")},                             // Ctrl+PgUp
-      {6, titleRow("Line 3 of 6")},                             // Up on the first line beeps
-      {7, titleRow("Line 6 of 6", "No record for this line")},  // Ctrl+PgDn
+      {2, titleRow("Line 4 of 6")},  // refused: its reason stands in place of a record
+      {3, titleRow("Line 5 of 6")},
+      {4, titleRow("Line 6 of 6", "No record for this line")},
+      {5, titleRow("Line 6 of 6", "No record for this line")},  // Down on the last line beeps
+      {6, titleRow("Line 3 of 6")},                             // Ctrl+PgUp
+      {7, titleRow("Line 3 of 6")},                             // Up on the first line beeps
+      {8, titleRow("Line 6 of 6", "No record for this line")},  // Ctrl+PgDn
   };
   for (const auto& [shot, title] : titles)
     EXPECT_EQ(text(shot, kTop + 1, kLeft, 1, kWidth), Grid{title}) << shot;

@@ -4,6 +4,7 @@
 
 #include "engine/convert/import_record.h"
 #include "engine/fields/line_values.h"
+#include "engine/fields/refused_lines.h"
 
 namespace ac {
 
@@ -33,6 +34,13 @@ bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumb
   }
   valuesOfLine(line, rules, values, lineNumber);
   return true;
+}
+
+std::string refusedLineReason(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber) {
+  const LineEntry* e = LineIndexGet(lines, lineNumber);
+  // A header record that does not split is marked so as well: it is logged as refused.
+  if (!e || e->skip != kRefusedLine) return {};
+  return refusalReason(lines, lineNumber, setup.separatorChar, setup.surroundChar);
 }
 
 bool isJunkLine(LineIndex& lines, const ConversionSetup& setup, const ReportJunk& junk, int32_t lineNumber) {

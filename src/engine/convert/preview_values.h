@@ -26,6 +26,9 @@ std::vector<std::string> targetValues(const ParseContext& context, const Convers
 // the report junk `junk` names). Writes nothing to any log.
 bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber, ValueList& values,
                 const ReportJunk* junk = nullptr);
+// Why the delimited pass refused line `lineNumber` (see refusalReason), for
+// the preview to show in place of a record; empty for any other line.
+std::string refusedLineReason(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber);
 // True for a line of a columnar file that the conversion would take but for
 // being report junk.
 bool isJunkLine(LineIndex& lines, const ConversionSetup& setup, const ReportJunk& junk, int32_t lineNumber);

@@ -16,9 +16,9 @@ namespace ac {
 
 namespace {
 
-void markSkip(LineIndex& lines, int32_t n) {
+void markSkip(LineIndex& lines, int32_t n, uint16_t mark) {
   if (LineEntry* e = LineIndexGet(lines, n)) {
-    e->skip = 1;
+    e->skip = mark;
     LineIndexStore(lines, n);
   }
 }
@@ -87,7 +87,9 @@ PassTally::Took PassTally::take(const LineBatch& b, uint32_t index, Found kind, 
   // The splitter has logged a line that cannot be split (a comment line has no log text).
   if (log_ && !logText.empty() && lines_.io->write(log_, logText.data(), logText.size()) != logText.size())
     logWritten_ = false;
-  if (rules_.markLines && !LineIndexMarkSkip(lines_, l.number).ok()) {
+  // A refused line keeps a mark of its own, so the screens can tell it from a comment.
+  const uint16_t mark = kind == Found::kComment ? 1 : kRefusedLine;
+  if (rules_.markLines && !LineIndexMarkSkip(lines_, l.number, mark).ok()) {
     loop_.stopTaking();  // the index says so from now on
     return Took::kStop;
   }
@@ -198,7 +200,8 @@ bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, 
   ValueList values;
   bool split = splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten,
                                   *lines.io) == Outcome::kDone;
-  markSkip(lines, n);
+  // One that does not split is logged as a refused line, and counted as one.
+  markSkip(lines, n, split ? 1 : kRefusedLine);
   return split;
 }
 

@@ -95,8 +95,8 @@ size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, u
 // a record across lines (see RecordJoin; it cannot take in the header record
 // `headerRecord`, and has no more values than that line, when given). Marks
 // the lines after a record's first kJoinedLine, comment records (first value
-// starting with `comment`, 0 for none) and lines that cannot be split (the
-// splitter logs them, as the file holds them). `fieldCount` becomes the most
+// starting with `comment`, 0 for none) and lines that cannot be split
+// kRefusedLine (the splitter logs them, as the file holds them). `fieldCount` becomes the most
 // values one record gave; kInputUnusable when no record gave one;
 // kInputChanged or kLineIndexFailed (see LineIndexFault) end the run.
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
@@ -105,7 +105,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
 
 // The header line must split by the chosen rules (a line that does not is
 // logged); its values are taken again when the input fields are named. It is
-// marked skip either way. True when it splits; a failed read is left to
+// marked skip either way (kRefusedLine when it does not split). True when it splits; a failed read is left to
 // LineIndexFault.
 bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, uint8_t surround);
 

@@ -19,7 +19,8 @@ struct LineEntry {
   int64_t offset = 0;  // 64-bit so input files of 2 GiB and more work
   uint16_t length = 0;
   // 0: the line takes part; 1: it is passed over; kJoinedLine: it is passed
-  // over on its own, being part of the record of the line before it.
+  // over on its own, being part of the record of the line before it;
+  // kRefusedLine: passed over, the delimited pass could not split it.
   uint16_t skip = 0;
   // Where the scan found the line to end: the bytes it takes with its line
   // end, the last of them, and whether the file ended right after it. A
@@ -80,6 +81,9 @@ inline constexpr int kLineWindowSize = 200;
 // The skip mark of a line that continues the record of the line before it,
 // as the delimited pass found it (see RecordJoin).
 inline constexpr uint16_t kJoinedLine = 2;
+// The skip mark of a line the delimited pass refused (logged there): the
+// screens count and show these apart from blank and comment lines.
+inline constexpr uint16_t kRefusedLine = 3;
 
 // A record across lines is its lines as the file holds them, each line end
 // between two of them one blank: the next line appended to `record`.
