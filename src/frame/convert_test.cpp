@@ -2,7 +2,6 @@
 // lines passed over, the progress box and a full output disk.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -492,24 +491,25 @@ TEST_F(ConvertTest, UnwritableLogEndsWith13AndKeepsTheImportFile) {
   EXPECT_EQ(st().exitReason, "The log file could not be written whole");
 }
 
-// Runs the conversion in a child whose files may not grow beyond `limit`
-// bytes (a full disk); returns the child's status and leaves the log behind.
+// Runs the conversion with files that may not grow beyond `limit` bytes (a
+// full disk); returns its exit code and leaves the log behind. In this
+// process, not a forked child: the child would inherit the scan's thread
+// pool without its threads, and could wait for them for ever.
 int convertWithFileLimit(ProgramState& st, rlim_t limit, bool unbuffered) {
   std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (unbuffered) std::setvbuf(st.files.outputStream, nullptr, _IONBF, 0);
-    rlimit rl{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(99);
-    int rc = exitCode(convertFile(st, st.files.outputStream, st.files.logStream));
-    std::fflush(st.files.logStream);
-    int tones = static_cast<int>(static_cast<VirtualConsole&>(st.screen.console()).tones().size());
-    ::_exit(rc == 12 && st.files.outputStream == nullptr && tones == 1 ? 12 : rc);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  rlimit old{};
+  if (::getrlimit(RLIMIT_FSIZE, &old) != 0) return 99;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  if (unbuffered) std::setvbuf(st.files.outputStream, nullptr, _IONBF, 0);
+  // The hard limit stays, so the old soft one can come back.
+  const rlimit rl{limit, old.rlim_max};
+  if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) return 99;
+  const int rc = exitCode(convertFile(st, st.files.outputStream, st.files.logStream));
+  std::fflush(st.files.logStream);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  const int tones = static_cast<int>(static_cast<VirtualConsole&>(st.screen.console()).tones().size());
+  return rc == 12 && st.files.outputStream == nullptr && tones == 1 ? 12 : rc;
 }
 
 TEST_F(ConvertTest, FullDiskOnTheThousandthLine) {
