@@ -282,8 +282,8 @@ int batchMain(int argc, char** argv) {
                "header record, separator (TAB-separated), and convert nothing");
   std::string previewCount;
   app.add_option("--preview", previewCount,
-                 "write the first N import records to standard output (0 to 2147483647); no file is "
-                 "written")
+                 "write the first N import records to standard output (0 to 2147483647) and their log "
+                 "lines to standard error; no file is written")
       ->type_name("N");
   app.add_flag("--quiet", o.quiet, "no progress line on standard error");
   app.add_option("PARAMFILE", o.paramFile, "the parameter file of eight lines")->required();

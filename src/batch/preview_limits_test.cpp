@@ -104,11 +104,14 @@ std::string sampleRow(int i) {
 }
 
 // A refused line and a date not understood both before record 2 and far
-// beyond it, past the first batches: only the first two are the preview's,
-// the pass's entry first.
+// beyond it, past the first batches: only the first ones are the preview's,
+// the pass's entry first. A line whose only value is not understood gives
+// a log entry and no record: it is no record of the count.
 TEST_F(PreviewLimits, MessagesStopAtTheLastRecord) {
   const std::string badDate = "\"Mr. Bo Ek\",\"1 Elm St\",\"Reno, NV 89501\",\"775-555-0101\",\"99/99/99\",\"\"";
-  std::string input = header() + "\r\n" + sampleRow(0) + "\r\n" + testing::kBadLine + "\r\n" + badDate + "\r\n";
+  const std::string onlyBadDate = "\"\",\"\",\"\",\"\",\"88/88/88\",\"\"";
+  std::string input = header() + "\r\n" + sampleRow(0) + "\r\n" + testing::kBadLine + "\r\n" + onlyBadDate +
+                      "\r\n" + badDate + "\r\n";
   for (int i = 0; i < 30000; ++i) input += sampleRow(i) + "\r\n";
   input += std::string(testing::kBadLine) + "\r\n" + badDate + "\r\n";
   writeFile(scratch.dir / "input.csv", input);
@@ -117,7 +120,8 @@ TEST_F(PreviewLimits, MessagesStopAtTheLastRecord) {
 
   const std::string refused = "Unmatched delimiters in line: 3 - line follows:\n  " + testing::kBadLine +
                               "\n  (Line ignored)\n";
-  const std::string notUnderstood = "Value not understood in line: 4, field 5\n  99/99/99\n";
+  const std::string notUnderstood =
+      "Value not understood in line: 4, field 5\n  88/88/88\nValue not understood in line: 5, field 5\n  99/99/99\n";
   ASSERT_NE(whole.err.find(refused), std::string::npos) << whole.err;
   ASSERT_NE(whole.err.find(notUnderstood), std::string::npos) << whole.err;
   struct Case {
