@@ -51,8 +51,8 @@ class PreviewLimits : public ::testing::Test {
     std::string command = "'" + kBatch + "'";
     for (const std::string& o : options) command += " '" + o + "'";
     const std::string out = scratch.path("batch.stdout"), err = scratch.path("batch.stderr");
-    command += " '" + scratch.path("PARAMS.TXT") + "' 'Monthly list' <" + "/dev/null >'" + out + "' 2>'" + err +
-               "'";
+    command +=
+        " '" + scratch.path("PARAMS.TXT") + "' 'Monthly list' <" + "/dev/null >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
   }
@@ -72,7 +72,8 @@ class PreviewLimits : public ::testing::Test {
 void expectSameText(const std::string& got, const std::string& want) {
   if (got == want) return;
   auto tail = [](const std::string& s) { return s.substr(s.size() - std::min<size_t>(s.size(), 120)); };
-  ADD_FAILURE() << got.size() << " bytes, not " << want.size() << "; ending\n" << tail(got) << "\nnot\n"
+  ADD_FAILURE() << got.size() << " bytes, not " << want.size() << "; ending\n"
+                << tail(got) << "\nnot\n"
                 << tail(want);
 }
 
@@ -108,7 +109,8 @@ std::string sampleRow(int i) {
 // the pass's entry first. A line whose only value is not understood gives
 // a log entry and no record: it is no record of the count.
 TEST_F(PreviewLimits, MessagesStopAtTheLastRecord) {
-  const std::string badDate = "\"Mr. Bo Ek\",\"1 Elm St\",\"Reno, NV 89501\",\"775-555-0101\",\"99/99/99\",\"\"";
+  const std::string badDate =
+      "\"Mr. Bo Ek\",\"1 Elm St\",\"Reno, NV 89501\",\"775-555-0101\",\"99/99/99\",\"\"";
   const std::string onlyBadDate = "\"\",\"\",\"\",\"\",\"88/88/88\",\"\"";
   std::string input = header() + "\r\n" + sampleRow(0) + "\r\n" + testing::kBadLine + "\r\n" + onlyBadDate +
                       "\r\n" + badDate + "\r\n";
@@ -118,10 +120,11 @@ TEST_F(PreviewLimits, MessagesStopAtTheLastRecord) {
   const Ran whole = converted();
   ASSERT_EQ(whole.code, 0) << whole.err;
 
-  const std::string refused = "Unmatched delimiters in line: 3 - line follows:\n  " + testing::kBadLine +
-                              "\n  (Line ignored)\n";
+  const std::string refused =
+      "Unmatched delimiters in line: 3 - line follows:\n  " + testing::kBadLine + "\n  (Line ignored)\n";
   const std::string notUnderstood =
-      "Value not understood in line: 4, field 5\n  88/88/88\nValue not understood in line: 5, field 5\n  99/99/99\n";
+      "Value not understood in line: 4, field 5\n  88/88/88\nValue not understood in line: 5, field 5\n  "
+      "99/99/99\n";
   ASSERT_NE(whole.err.find(refused), std::string::npos) << whole.err;
   ASSERT_NE(whole.err.find(notUnderstood), std::string::npos) << whole.err;
   struct Case {

@@ -33,7 +33,7 @@ namespace {
 struct ConvertBatch : LineBatch {
   std::string records;
   std::string log;
-  std::vector<OutputMark> marks;  // the lines that gave a record or log text
+  std::vector<OutputMark> marks;   // the lines that gave a record or log text
   std::vector<int32_t> lastLines;  // of each mark's record: its first line unless it spans lines
   int32_t lastReached = 0;         // the last line that reached the writer
 

@@ -64,7 +64,7 @@ struct RecordLimit {
 struct ImportOutput {
   FILE* stream;  // closed by the conversion, however it ends
   FILE* log;
-  FileIo& io;  // every write, flush and close of both
+  FileIo& io;                    // every write, flush and close of both
   RecordLimit* limit = nullptr;  // none: every line is converted
 };
 

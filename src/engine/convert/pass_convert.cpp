@@ -32,7 +32,7 @@ FILE* openHeldLog(FileIo& io, const std::string& workPath, std::string& left) {
 }
 
 HeldLogCloser::~HeldLogCloser() {
-  io.close(held);
+  if (held) io.close(held);
   if (!left.empty()) io.unlink(left.c_str());
 }
 

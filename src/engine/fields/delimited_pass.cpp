@@ -153,7 +153,8 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   std::mutex indexLock;
   tbb::enumerable_thread_specific<SplitScratch> scratch;
   BatchLoop loop(lines, {AskToGoOn::kEveryTenthLine, false}, progress, cancel);
-  PassTally tally(lines, log, {separator, surround, comment, headerRecord, Charset::kPc, true}, loop, logEnds);
+  PassTally tally(lines, log, {separator, surround, comment, headerRecord, Charset::kPc, true}, loop,
+                  logEnds);
   // What the log holds already (the header line's entry) comes before any line's.
   if (logEnds && log) logEnds->startAt(static_cast<uint64_t>(std::max(0L, std::ftell(log))));
 

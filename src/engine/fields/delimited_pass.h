@@ -127,8 +127,8 @@ size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, u
 // kInputChanged or kLineIndexFailed (see LineIndexFault) end the run.
 // `logEnds`, when given, learns where each logged line's text ends in `log`.
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
-                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel,
-                     int32_t headerRecord = 0, LogEnds* logEnds = nullptr);
+                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel, int32_t headerRecord = 0,
+                     LogEnds* logEnds = nullptr);
 
 // The header line must split by the chosen rules (a line that does not is
 // logged); its values are taken again when the input fields are named. It is

@@ -39,8 +39,8 @@ Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   const bool ownOutput = output == files.outputStream;
   if (ownOutput) files.outputStream = nullptr;  // the conversion closes it
   const ParseContext context{files.nameTables(), files.runDate};
-  Result r =
-      convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io, limit}, progress, cancel);
+  Result r = convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io, limit},
+                          progress, cancel);
   if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
     files.io->unlink(resolveForCreate(files.outputPath).c_str());
   return r;
@@ -95,7 +95,8 @@ struct PreviewLogs {
     const uint64_t passBytes = stoppedShort ? passEnds.through(limit.lastLine) : UINT64_MAX;
     bool held = appendHeldLog(io, pass, messages, written, passBytes);
     held = appendHeldLog(io, conversion, messages, written) && held;
-    if (!held && (r.ok() || r.outcome == Outcome::kLogFailed)) return {Outcome::kLineIndexFailed, kHeldLogFailed};
+    if (!held && (r.ok() || r.outcome == Outcome::kLogFailed))
+      return {Outcome::kLineIndexFailed, kHeldLogFailed};
     return checkLogWritten(io, messages, written, r);
   }
 };
@@ -161,10 +162,9 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     applyTemplateEntry(entry, setup);
     progress.step("checking");
     onePass = !preview && !job.separatePass && entryKindRow(entry).oneRead;
-    r = onePass  ? prepareTemplateForm(files.lineIndex, setup, entry, log)
-        : preview ? prepareTemplateSetup(files.lineIndex, setup, entry, held->pass, progress, progress,
-                                         &held->passEnds)
-                  : prepareTemplateSetup(files.lineIndex, setup, entry, log, progress, progress);
+    r = onePass ? prepareTemplateForm(files.lineIndex, setup, entry, log)
+                : prepareTemplateSetup(files.lineIndex, setup, entry, held ? held->pass : log, progress,
+                                       progress, held ? &held->passEnds : nullptr);
   }
   if (r.ok() && onePass) {
     progress.step("converting");
@@ -175,8 +175,8 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     if (r.ok()) {
       progress.step("converting");
       if (held) held->converting = true;
-      r = preview ? convertInput(files, setup, output, held->conversion, progress, progress, &held->limit)
-                  : convertInput(files, setup, output, log, progress, progress);
+      r = convertInput(files, setup, output, held ? held->conversion : log, progress, progress,
+                       held ? &held->limit : nullptr);
     }
   }
   if (held) r = held->writeTo(log, r);
