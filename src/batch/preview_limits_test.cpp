@@ -47,19 +47,33 @@ class PreviewLimits : public ::testing::Test {
     testing::fs::remove(scratch.dir / "log.txt");
   }
 
-  Ran run(const std::vector<std::string>& options) {
+  Ran run(const std::vector<std::string>& options, const std::string& name = "Monthly list") {
     std::string command = "'" + kBatch + "'";
     for (const std::string& o : options) command += " '" + o + "'";
     const std::string out = scratch.path("batch.stdout"), err = scratch.path("batch.stderr");
     command +=
-        " '" + scratch.path("PARAMS.TXT") + "' 'Monthly list' <" + "/dev/null >'" + out + "' 2>'" + err + "'";
+        " '" + scratch.path("PARAMS.TXT") + "' '" + name + "' </dev/null >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
   }
 
+  // The columnar sample's template (header record 1), saved through the screens.
+  void saveColumnarTemplate() {
+    writeFile(scratch.dir / "input.csv", exampleFile("mailing_list.txt"));
+    using namespace key;
+    VirtualConsole con;
+    con.pushKeys({kDown, kEnter, kDown, '1', kCtrlEnter});
+    for (int k : testing::sampleMarkingKeys()) con.pushKey(k);
+    for (int k : testing::columnarMatchupKeys()) con.pushKey(k);
+    con.pushKey(kCtrlEnter);
+    con.pushText("Fixed width");
+    con.pushKey(kEnter);
+    ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  }
+
   // The whole file converted: its import file and its log.
-  Ran converted() {
-    Ran r = run({});
+  Ran converted(const std::string& name = "Monthly list") {
+    Ran r = run({}, name);
     r.out = readFile(scratch.dir / "out.txt");
     r.err = readFile(scratch.dir / "log.txt");
     return r;
@@ -84,14 +98,15 @@ std::string firstRecords(const std::string& import, int n) {
   return import.substr(0, at);
 }
 
-// The sample's lines without their line ends: the header, then the records.
-std::vector<std::string> sampleLines() {
-  const std::string sample = exampleFile("mailing_list.csv");
+// A sample's lines without their line ends or comment lines: the header, then the records.
+std::vector<std::string> sampleLines(const std::string& name = "mailing_list.csv") {
+  const std::string sample = exampleFile(name);
   std::vector<std::string> lines;
   for (size_t at = 0; at < sample.size();) {
     const size_t end = std::min(sample.find('\n', at), sample.size());
-    lines.push_back(sample.substr(at, end - at));
-    if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+    std::string line = sample.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '*') lines.push_back(line);
     at = end + 1;
   }
   return lines;
@@ -147,24 +162,37 @@ TEST_F(PreviewLimits, MessagesStopAtTheLastRecord) {
 }
 
 // Lines ended by CR alone, past the first 64 KiB a value holding a line feed
-// of its own: the preview still ends with whole records.
+// of its own: the preview still ends with whole records, in both kinds.
 TEST_F(PreviewLimits, ALineFeedInAValueIsNoRecordEnd) {
-  std::string input = header() + "\r";
-  int records = 0;
-  while (input.size() < 70 * 1024) input += sampleRow(records++) + "\r";
-  const int withLineFeed = records + 1;
-  input += "\"Mr. Bo Ek\",\"1 Elm St\nRear\",\"Reno, NV 89501\",\"775-555-0101\",\"01/02/1970\",\"\"\r";
-  for (int i = 0; i < 50; ++i) input += sampleRow(i) + "\r";
-  writeFile(scratch.dir / "input.csv", input);
-  const Ran whole = converted();
-  ASSERT_EQ(whole.code, 0) << whole.err;
-  ASSERT_NE(whole.out.find("1 Elm St\nRear"), std::string::npos);
+  saveColumnarTemplate();
+  for (const auto& [name, sample] : {std::pair<std::string, std::string>{"Monthly list", "mailing_list.csv"},
+                                     {"Fixed width", "mailing_list.txt"}}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = sampleLines(sample);
+    std::string input = lines[0] + "\r";
+    int records = 0;
+    for (size_t i = 1; input.size() < 70 * 1024; i = i % (lines.size() - 1) + 1, ++records)
+      input += lines[i] + "\r";
+    // The first record again, one blank of its street a line feed.
+    std::string split = lines[1];
+    split.replace(split.find("12 Oak Street"), 13, "12 Oak\nStreet");
+    input += split + "\r";
+    const int withLineFeed = records + 1;
+    for (size_t i = 1; i < lines.size(); ++i) input += lines[i] + "\r";
+    writeFile(scratch.dir / "input.csv", input);
+    const Ran whole = converted(name);
+    ASSERT_EQ(whole.code, 0) << whole.err;
+    // The line feed is in record `withLineFeed`.
+    const size_t lineFeed = whole.out.find("12 Oak\nStreet");
+    ASSERT_GT(lineFeed, firstRecords(whole.out, withLineFeed - 1).size());
+    ASSERT_LT(lineFeed, firstRecords(whole.out, withLineFeed).size());
 
-  for (int n : {withLineFeed - 1, withLineFeed, withLineFeed + 1}) {
-    SCOPED_TRACE(n);
-    const Ran b = run({"--preview", std::to_string(n)});
-    EXPECT_EQ(b.code, 0) << b.err;
-    expectSameText(b.out, firstRecords(whole.out, n));
+    for (int n : {withLineFeed - 1, withLineFeed, withLineFeed + 1}) {
+      SCOPED_TRACE(n);
+      const Ran b = run({"--preview", std::to_string(n)}, name);
+      EXPECT_EQ(b.code, 0) << b.err;
+      expectSameText(b.out, firstRecords(whole.out, n));
+    }
   }
 }
 
