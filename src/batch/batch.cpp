@@ -117,7 +117,7 @@ class Meter final : public JobProgress {
     drawn_ = true;
   }
 
-  bool cancelled() override { return pendingSignal() != 0 || (stopAfter_ && *stopAfter_); }
+  bool cancelled() override { return pendingSignal() != 0 || (stop_ && *stop_); }
 
   // The line goes before anything else is written to the terminal.
   void clear() {
@@ -127,8 +127,8 @@ class Meter final : public JobProgress {
     drawn_ = false;
   }
 
-  // A preview stops once it has its records.
-  void stopWhen(const std::atomic<bool>* flag) { stopAfter_ = flag; }
+  // A preview stops when its standard output fails.
+  void stopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
 
  private:
   FILE* err_;
@@ -136,36 +136,30 @@ class Meter final : public JobProgress {
   bool drawn_ = false;
   const char* name_ = "";
   Clock::time_point start_{}, last_{};
-  const std::atomic<bool>* stopAfter_ = nullptr;
+  const std::atomic<bool>* stop_ = nullptr;
 };
 
-// The preview's output: the first `left` records go through to `out`, the rest
-// is dropped. A failed write to `out` ends the preview as its last record
-// would, with the error kept for the exit code: the import file's "disk
-// full" has no meaning for standard output.
+// The preview's output: the conversion stops after its records (it knows
+// where a record ends; a line feed may be a value's own). A failed write to
+// `out` ends the preview as its last record would, with the error kept for
+// the exit code: the import file's "disk full" has no meaning for standard
+// output.
 struct PreviewSink {
   FILE* out;
-  long left;
   // Set by the conversion's writing stage, read where it asks "go on?".
-  std::atomic<bool> full;
+  std::atomic<bool> stop;
   int error = 0;  // errno of the failed write to `out`
 };
 
 void previewFailed(PreviewSink& sink) {
   if (sink.error == 0) sink.error = errno != 0 ? errno : EIO;
-  sink.left = 0;
-  sink.full = true;
+  sink.stop = true;
 }
 
 ssize_t previewWrite(void* cookie, const char* buf, size_t size) {
   auto* sink = static_cast<PreviewSink*>(cookie);
-  size_t take = 0;
-  while (take < size && sink->left > 0) {
-    if (buf[take++] == '\n') --sink->left;
-  }
-  if (sink->left == 0) sink->full = true;
   errno = 0;
-  if (take > 0 && std::fwrite(buf, 1, take, sink->out) < take) previewFailed(*sink);
+  if (sink->error == 0 && size > 0 && std::fwrite(buf, 1, size, sink->out) < size) previewFailed(*sink);
   return static_cast<ssize_t>(size);
 }
 
@@ -240,9 +234,11 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
 
   const bool preview = o.preview >= 0;
   Meter meter(err, !o.quiet && ::isatty(::fileno(err)));
-  PreviewSink sink{out, o.preview, {o.preview == 0}};
+  // No record asked for: nothing to read.
+  PreviewSink sink{out, {o.preview == 0}};
   if (preview) {
-    meter.stopWhen(&sink.full);
+    meter.stopWhen(&sink.stop);
+    job.previewRecords = o.preview;
     job.openPreview = [&sink] { return openPreview(sink); };
     job.messages = err;  // name-table messages, with no log file
   }
@@ -251,7 +247,7 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
 
   // The name as the user typed it, not in the store's character set.
   if (r.outcome == Outcome::kTemplateMissing) r = missing;
-  // A preview stops once it has its records; only a signal ends it otherwise.
+  // A preview stops once its output fails (or at once for none); only a signal ends it otherwise.
   if (preview && r.outcome == Outcome::kCancelled && pendingSignal() == 0) r = {};
   if (r.outcome == Outcome::kCancelled) ignoreBreakSignals();
   // Standard output failed: the run stopped there, its temporary file gone.
@@ -286,8 +282,8 @@ int batchMain(int argc, char** argv) {
                "header record, separator (TAB-separated), and convert nothing");
   std::string previewCount;
   app.add_option("--preview", previewCount,
-                 "write the first N import records to standard output (0 to 2147483647); no file is "
-                 "written")
+                 "write the first N import records to standard output (0 to 2147483647) and their log "
+                 "lines to standard error; no file is written")
       ->type_name("N");
   app.add_flag("--quiet", o.quiet, "no progress line on standard error");
   app.add_option("PARAMFILE", o.paramFile, "the parameter file of eight lines")->required();

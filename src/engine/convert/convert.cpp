@@ -33,14 +33,16 @@ namespace {
 struct ConvertBatch : LineBatch {
   std::string records;
   std::string log;
-  std::vector<OutputMark> marks;  // the lines that gave a record or log text
-  int32_t lastReached = 0;        // the last line that reached the writer
+  std::vector<OutputMark> marks;   // the lines that gave a record or log text
+  std::vector<int32_t> lastLines;  // of each mark's record: its first line unless it spans lines
+  int32_t lastReached = 0;         // the last line that reached the writer
 
   void reset() {
     clearLines();
     records.clear();
     log.clear();
     marks.clear();
+    lastLines.clear();
     lastReached = 0;
   }
 };
@@ -79,14 +81,53 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
       const size_t logBefore = b.log.size();
       if (!maker.convert(text, l.number, b.records, b.log, b.asWrittenOf(l))) continue;
       b.lastReached = l.number;
-      if (b.records.size() > recordsBefore || b.log.size() > logBefore)
+      if (b.records.size() > recordsBefore || b.log.size() > logBefore) {
         b.marks.push_back({l.number, b.records.size(), b.log.size()});
+        b.lastLines.push_back(b.lines[end - 1].number);
+      }
     }
+  };
+
+  // A limited run counts records where they are taken in line order: the
+  // batches are made in parallel, and only the engine knows where a record
+  // ends (a value may hold a line end of its own).
+  RecordLimit* const limit = out.limit;
+  int64_t written = 0;
+  if (limit && limit->records <= 0) limit->reached = true;
+  std::vector<OutputMark> kept;
+  // The number of `b`'s marks that fall within the limit; stops the loop at it.
+  auto withinLimit = [&](const ConvertBatch& b) {
+    for (size_t k = 0; k < b.marks.size(); ++k) {
+      if (b.marks[k].recordsEnd == (k ? b.marks[k - 1].recordsEnd : 0)) continue;  // log text alone
+      limit->lastLine = b.lastLines[k];
+      if (++written == limit->records) {
+        limit->reached = true;
+        loop.stopTaking();
+        return k + 1;
+      }
+    }
+    return b.marks.size();
   };
 
   // In line order: records and log text written.
   auto finish = [&](ConvertBatch& b) {
     if (writer.failed()) return;
+    if (limit && limit->reached) {
+      loop.stopTaking();
+      return;
+    }
+    if (limit) {
+      const size_t k = withinLimit(b);
+      if (limit->reached) {
+        // Record N and the lines before it: what follows in the batch is not the preview's.
+        kept.assign(b.marks.begin(), b.marks.begin() + static_cast<std::ptrdiff_t>(k));
+        const OutputMark& last = kept.back();
+        writer.take(std::string_view(b.records).substr(0, last.recordsEnd),
+                    std::string_view(b.log).substr(0, last.logEnd), kept);
+        lastConverted = last.line;
+        return;
+      }
+    }
     writer.take(b.records, b.log, b.marks);
     if (b.lastReached) lastConverted = b.lastReached;
     if (writer.failed() || b.stop.line) loop.stopTaking();
@@ -95,6 +136,8 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   loop.run<ConvertBatch>(takes, work, finish);
 
   Result status = closeImport(writer, out.io, output, log, lastConverted, [&]() -> Result {
+    // The records asked for are whole: what the lines after them hold is no concern of this run.
+    if (limit && limit->reached) return {};
     if (const BatchStop& stop = loop.stop(); stop.line) {
       // The lines before it are written, their log lines too: now its own.
       if (stop.outcome == Outcome::kInputChanged && lines.opened) lines.inputChanged = true;

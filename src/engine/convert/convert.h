@@ -50,11 +50,22 @@ Result closeImport(RecordWriter& writer, FileIo& io, FILE* output, FILE* log, in
 // is whole; a log that lost lines is said all the same.
 Result checkLogWritten(FileIo& io, FILE* log, bool written, Result status);
 
+// A conversion that stops once it has written `records` import records (a
+// preview): their log text is written, that of the lines after them is not.
+struct RecordLimit {
+  int64_t records;
+  // Set by the conversion: whether it stopped there, and the last line of
+  // the last record it wrote (a record across lines ends past its first).
+  bool reached = false;
+  int32_t lastLine = 0;
+};
+
 // Where the import records and the log lines go.
 struct ImportOutput {
   FILE* stream;  // closed by the conversion, however it ends
   FILE* log;
-  FileIo& io;  // every write, flush and close of both
+  FileIo& io;                    // every write, flush and close of both
+  RecordLimit* limit = nullptr;  // none: every line is converted
 };
 
 // Lines are split or cut by the setup's file kind. kDone when every line was
@@ -62,7 +73,8 @@ struct ImportOutput {
 // kLineIndexFailed when a line could not be read as the scan found it (see
 // LineIndexFault), kCancelled when `cancel` said so (it is asked at every
 // line): in all these cases the import file is incomplete and the caller
-// removes it. kLogFailed when every line was converted but the log could not
+// removes it. With a limit that is reached, kDone whatever the lines after
+// it hold. kLogFailed when every line was converted but the log could not
 // be written whole: the import file is complete. The output stream is closed
 // either way, so a failing final flush is caught too. The matchup and input
 // field lists are emptied.

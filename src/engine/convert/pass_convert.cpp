@@ -20,13 +20,6 @@
 
 namespace ac {
 
-namespace {
-
-inline constexpr char kHeldLogFailed[] = "The log's temporary file cannot be read or written";
-
-// The conversion's log text, held back until the pass's is written: a
-// private file in the work directory, gone as soon as it is open.
-// `left` keeps its path when it could not be removed yet.
 FILE* openHeldLog(FileIo& io, const std::string& workPath, std::string& left) {
   std::string path;
   const int fd = createWorkFile(io, workPath, path);
@@ -38,29 +31,24 @@ FILE* openHeldLog(FileIo& io, const std::string& workPath, std::string& left) {
   return f;
 }
 
-// Closes the held log however the run ends; its text is no file to leave
-// behind in the work directory.
-struct HeldLogCloser {
-  FileIo& io;
-  FILE* held;
-  const std::string& left;
-  ~HeldLogCloser() {
-    io.close(held);
-    if (!left.empty()) io.unlink(left.c_str());
-  }
-};
+HeldLogCloser::~HeldLogCloser() {
+  if (held) io.close(held);
+  if (!left.empty()) io.unlink(left.c_str());
+}
 
-// The held text appended to `log`: false when the temporary file failed
-// (`logWritten` false when a write of the log did).
-bool appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten) {
+bool appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t upTo) {
   if (!io.flush(held) || std::ferror(held) || !io.seek(held, 0)) return false;
   char block[64 * 1024];
   size_t got;
-  while ((got = io.read(held, block, sizeof block)) > 0)
+  while (upTo > 0 && (got = io.read(held, block, std::min<uint64_t>(sizeof block, upTo))) > 0) {
     if (io.write(log, block, got) != got) logWritten = false;
+    upTo -= got;
+  }
   // A short read is the end only when the stream says so.
-  return std::feof(held) && !std::ferror(held);
+  return (upTo == 0 || std::feof(held)) && !std::ferror(held);
 }
+
+namespace {
 
 struct LineDone {
   int32_t number;

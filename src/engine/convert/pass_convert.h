@@ -4,12 +4,33 @@
 // would leave them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "engine/convert/convert.h"
 
 namespace ac {
+
+inline constexpr char kHeldLogFailed[] = "The log's temporary file cannot be read or written";
+
+// Log text held back until what comes before it is written: a private file
+// in the work directory, gone as soon as it is open. `left` keeps its path
+// when it could not be removed yet.
+FILE* openHeldLog(FileIo& io, const std::string& workPath, std::string& left);
+
+// Closes a held log however the run ends; its text is no file to leave
+// behind in the work directory.
+struct HeldLogCloser {
+  FileIo& io;
+  FILE* held;
+  const std::string& left;
+  ~HeldLogCloser();
+};
+
+// The held text, its first `upTo` bytes, appended to `log`: false when the
+// temporary file failed (`logWritten` false when a write of the log did).
+bool appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t upTo = UINT64_MAX);
 
 // What the two steps would do, delimitedPass over the lines (its log text to
 // `passLog`) and then, when it found a record, convertLines (its log text

@@ -64,9 +64,16 @@ Found splitForPass(std::string& line, std::string* log, ValueViews& values, int3
   return isComment(values, comment) ? Found::kComment : Found::kValues;
 }
 
-PassTally::PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop& loop)
+uint64_t LogEnds::through(int32_t line) const {
+  const auto after =
+      std::upper_bound(ends_.begin(), ends_.end(), line, [](int32_t n, const End& e) { return n < e.line; });
+  return after == ends_.begin() ? start_ : std::prev(after)->bytes;
+}
+
+PassTally::PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop& loop, LogEnds* logEnds)
     : lines_(lines),
       log_(log),
+      logEnds_(logEnds),
       rules_(rules),
       loop_(loop),
       valuesMax_(rules.surround != 0
@@ -85,8 +92,10 @@ PassTally::Took PassTally::take(const LineBatch& b, uint32_t index, Found kind, 
     return comment_ || loop_.stoppedTaking() ? Took::kNone : Took::kRecord;
   if (loop_.stoppedTaking()) return Took::kStop;
   // The splitter has logged a line that cannot be split (a comment line has no log text).
-  if (log_ && !logText.empty() && lines_.io->write(log_, logText.data(), logText.size()) != logText.size())
-    logWritten_ = false;
+  if (log_ && !logText.empty()) {
+    if (lines_.io->write(log_, logText.data(), logText.size()) != logText.size()) logWritten_ = false;
+    if (logEnds_) logEnds_->add(l.number, logText.size());
+  }
   // A refused line keeps a mark of its own, so the screens can tell it from a comment.
   const uint16_t mark = kind == Found::kComment ? 1 : kRefusedLine;
   if (rules_.markLines && !LineIndexMarkSkip(lines_, l.number, mark).ok()) {
@@ -140,12 +149,16 @@ size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, u
 }
 
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
-                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel, int32_t headerRecord) {
+                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel, int32_t headerRecord,
+                     LogEnds* logEnds) {
   // The first stage reads the index while the last marks lines in it.
   std::mutex indexLock;
   tbb::enumerable_thread_specific<SplitScratch> scratch;
   BatchLoop loop(lines, {AskToGoOn::kEveryTenthLine, false}, progress, cancel);
-  PassTally tally(lines, log, {separator, surround, comment, headerRecord, Charset::kPc, true}, loop);
+  PassTally tally(lines, log, {separator, surround, comment, headerRecord, Charset::kPc, true}, loop,
+                  logEnds);
+  // What the log holds already (the header line's entry) comes before any line's.
+  if (logEnds && log) logEnds->startAt(static_cast<uint64_t>(std::max(0L, std::ftell(log))));
 
   // A read that failed before the pass (the header record's) is its first line's.
   if (lines.lineCount > 0)

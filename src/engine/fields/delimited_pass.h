@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/outcome.h"
 #include "engine/core/progress.h"
@@ -34,6 +35,30 @@ Found splitForPass(std::string& line, std::string* log, ValueViews& values, int3
                    uint8_t separator, uint8_t surround, uint8_t comment, Charset charset, CutValues* cut,
                    std::string_view asWritten);
 
+// Where the log text of each line the pass logs ends in its log, for a
+// caller that writes only that of the lines up to some line (a preview).
+class LogEnds {
+ public:
+  // Line `line`'s text of `bytes` bytes follows (lines come in order).
+  void add(int32_t line, uint64_t bytes) {
+    written_ += bytes;
+    ends_.push_back({line, written_});
+  }
+  // The log's own text before the pass's.
+  void startAt(uint64_t bytes) { start_ = written_ = bytes; }
+  // The bytes of the log up to the end of the text of lines up to `line`.
+  uint64_t through(int32_t line) const;
+
+ private:
+  struct End {
+    int32_t line;
+    uint64_t bytes;
+  };
+  std::vector<End> ends_;
+  uint64_t start_ = 0;
+  uint64_t written_ = 0;
+};
+
 // The pass's last stage, a split line at a time in line order: the most
 // values of a record, the lines it passes over (logged and marked skip), and
 // the records across lines it joins. Serial: records across lines are few,
@@ -49,9 +74,9 @@ class PassTally {
     bool markLines;
   };
   // Writes the log text of the lines passed over to `log` (may be null)
-  // through the index's io; stops `loop` when the index fails or the input
-  // changes.
-  PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop& loop);
+  // through the index's io, noting where it ends in `logEnds` when given;
+  // stops `loop` when the index fails or the input changes.
+  PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop& loop, LogEnds* logEnds = nullptr);
 
   enum class Took : uint8_t {
     kLine,    // a record of its own, with values
@@ -77,6 +102,7 @@ class PassTally {
 
   LineIndex& lines_;
   FILE* const log_;
+  LogEnds* const logEnds_;
   const Rules rules_;
   BatchLoop& loop_;
   const size_t valuesMax_;
@@ -99,9 +125,10 @@ size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, u
 // kRefusedLine (the splitter logs them, as the file holds them). `fieldCount` becomes the most
 // values one record gave; kInputUnusable when no record gave one;
 // kInputChanged or kLineIndexFailed (see LineIndexFault) end the run.
+// `logEnds`, when given, learns where each logged line's text ends in `log`.
 Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t surround, uint8_t comment,
-                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel,
-                     int32_t headerRecord = 0);
+                     uint16_t& fieldCount, Progress& progress, Cancellation& cancel, int32_t headerRecord = 0,
+                     LogEnds* logEnds = nullptr);
 
 // The header line must split by the chosen rules (a line that does not is
 // logged); its values are taken again when the input fields are named. It is

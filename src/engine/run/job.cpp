@@ -35,12 +35,12 @@ Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& c
 }
 
 Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, Progress& progress,
-                    Cancellation& cancel) {
+                    Cancellation& cancel, RecordLimit* limit) {
   const bool ownOutput = output == files.outputStream;
   if (ownOutput) files.outputStream = nullptr;  // the conversion closes it
   const ParseContext context{files.nameTables(), files.runDate};
-  Result r =
-      convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io}, progress, cancel);
+  Result r = convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io, limit},
+                          progress, cancel);
   if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
     files.io->unlink(resolveForCreate(files.outputPath).c_str());
   return r;
@@ -62,6 +62,44 @@ Result passAndConvertInput(RunFiles& files, ConversionSetup& setup, Progress& pr
     files.io->unlink(resolveForCreate(files.outputPath).c_str());
   return r;
 }
+
+// A preview's log text, held back while it runs: the pass's entries are
+// written only for the lines up to the last record converted, which the
+// conversion finds, and the conversion's follow them.
+struct PreviewLogs {
+  FileIo& io;
+  std::string passLeft, conversionLeft;
+  FILE* pass;
+  FILE* conversion;
+  const HeldLogCloser passCloser, conversionCloser;
+  LogEnds passEnds;
+  RecordLimit limit;
+  bool converting = false;  // the pass got through
+
+  PreviewLogs(FileIo& fileIo, const std::string& workPath, int64_t records)
+      : io(fileIo),
+        pass(openHeldLog(io, workPath, passLeft)),
+        conversion(openHeldLog(io, workPath, conversionLeft)),
+        passCloser{io, pass, passLeft},
+        conversionCloser{io, conversion, conversionLeft},
+        limit{records} {}
+  bool opened() const { return pass && conversion; }
+
+  // Both written to `messages`: `r` unless a held file or the messages fail.
+  Result writeTo(FILE* messages, Result r) {
+    if (!opened()) return r;
+    bool written = true;
+    // Up to the last record written, when the conversion stopped short of the
+    // file's end; else every entry (fewer records than asked for, a failed pass).
+    const bool stoppedShort = limit.reached || (converting && r.outcome == Outcome::kCancelled);
+    const uint64_t passBytes = stoppedShort ? passEnds.through(limit.lastLine) : UINT64_MAX;
+    bool held = appendHeldLog(io, pass, messages, written, passBytes);
+    held = appendHeldLog(io, conversion, messages, written) && held;
+    if (!held && (r.ok() || r.outcome == Outcome::kLogFailed))
+      return {Outcome::kLineIndexFailed, kHeldLogFailed};
+    return checkLogWritten(io, messages, written, r);
+  }
+};
 
 }  // namespace
 
@@ -109,16 +147,24 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   r = openLineIndex(files);
   if (!r.ok()) return {r.outcome, files.workPath};
 
+  std::optional<PreviewLogs> held;
+  if (preview) {
+    held.emplace(*files.io, files.workPath, job.previewRecords);
+    if (!held->opened()) r = {Outcome::kLineIndexFailed, kHeldLogFailed};
+  }
   bool onePass = false;
-  progress.step("scanning");
-  r = scanInput(files, log, progress, progress);
+  if (r.ok()) {
+    progress.step("scanning");
+    r = scanInput(files, log, progress, progress);
+  }
   if (r.ok()) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);
     progress.step("checking");
     onePass = !preview && !job.separatePass && entryKindRow(entry).oneRead;
     r = onePass ? prepareTemplateForm(files.lineIndex, setup, entry, log)
-                : prepareTemplateSetup(files.lineIndex, setup, entry, log, progress, progress);
+                : prepareTemplateSetup(files.lineIndex, setup, entry, held ? held->pass : log, progress,
+                                       progress, held ? &held->passEnds : nullptr);
   }
   if (r.ok() && onePass) {
     progress.step("converting");
@@ -128,9 +174,12 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     if (preview && !(output = job.openPreview())) r = {Outcome::kOutputFailed, "standard output"};
     if (r.ok()) {
       progress.step("converting");
-      r = convertInput(files, setup, output, log, progress, progress);
+      if (held) held->converting = true;
+      r = convertInput(files, setup, output, held ? held->conversion : log, progress, progress,
+                       held ? &held->limit : nullptr);
     }
   }
+  if (held) r = held->writeTo(log, r);
   if (r.outcome == Outcome::kCancelled && !preview) {
     // Ended before the conversion was through: no import file is left.
     if (files.outputStream) files.io->close(files.outputStream);

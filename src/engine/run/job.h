@@ -5,11 +5,13 @@
 // template is here whole.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "engine/convert/convert.h"
 #include "engine/core/conversion_setup.h"
 #include "engine/core/outcome.h"
 #include "engine/core/progress.h"
@@ -33,9 +35,10 @@ Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& c
 // The setup's lines converted to `output` (see convertLines), which is
 // closed. When it is the run's own output stream and the import file is
 // incomplete (any outcome but kDone and kLogFailed), the file is removed: the
-// host must find no partial import file.
+// host must find no partial import file. `limit`, when given, stops the
+// conversion after that many records (see RecordLimit).
 Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, Progress& progress,
-                    Cancellation& cancel);
+                    Cancellation& cancel, RecordLimit* limit = nullptr);
 // Closes everything (closeRunFiles); kLogFailed when the log's last write
 // failed on close.
 Result closeRun(RunFiles& files);
@@ -54,8 +57,11 @@ struct TemplateJob {
   std::optional<std::string> templateName;
   // A preview: the records go to the stream this opens (null when it cannot)
   // and the log's lines to `messages`; no file is created, emptied or written.
+  // Only the first `previewRecords` records are converted, and only the
+  // pass's entries for the lines up to the last of them are written.
   std::function<FILE*()> openPreview;
   FILE* messages = nullptr;
+  int64_t previewRecords = INT64_MAX;
   // A delimited file's pass on its own before the conversion, as the screens
   // run it, rather than in the conversion's read: what the one read is held to.
   bool separatePass = false;

@@ -61,13 +61,13 @@ Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const Templ
 }
 
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
-                            Progress& progress, Cancellation& cancel) {
+                            Progress& progress, Cancellation& cancel, LogEnds* passLogEnds) {
   Result r = prepareTemplateForm(lines, setup, e, log);
   // Only split lines have the delimited pass; the form has set the kind by now.
   if (!r.ok() || lineValuesOf(setup.fileKind, LineValues::kCut) != LineValues::kSplit) return r;
   uint16_t fieldCount = 0;
   return delimitedPass(lines, log, setup.separatorChar, setup.surroundChar, setup.commentChar, fieldCount,
-                       progress, cancel, setup.headerRecord);
+                       progress, cancel, setup.headerRecord, passLogEnds);
 }
 
 }  // namespace ac

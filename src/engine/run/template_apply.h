@@ -9,6 +9,7 @@
 #include "engine/core/outcome.h"
 #include "engine/core/progress.h"
 #include "engine/core/template_entry.h"
+#include "engine/fields/delimited_pass.h"
 #include "engine/lines/line_index.h"
 
 namespace ac {
@@ -37,9 +38,10 @@ inline bool headerRecordValid(int32_t headerRecord, int32_t lineCount) {
 // rules checked, for a delimited file the header line checked and the
 // delimited pass run (its log lines written to `log`). kDone, or
 // kInputUnusable with the reason where the screens would stop the user.
-// The setup's file kind becomes the template's.
+// The setup's file kind becomes the template's. `passLogEnds`, when given,
+// learns where the pass's entry of each line ends in `log`.
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
-                            Progress& progress, Cancellation& cancel);
+                            Progress& progress, Cancellation& cancel, LogEnds* passLogEnds = nullptr);
 // The same without a delimited file's pass, for a run that does the pass's
 // work in the conversion (see passAndConvert).
 Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log);
