@@ -32,10 +32,10 @@ const char kNamesAndNotes[] =
 TEST_F(KeptFormatFlowTest, ANameColumnKeepsItsFormatWhenTheLastColumnChanges) {
   // Header record 1, F8's columns, F7's matches (First Middle Last for NAME),
   // then back to the marking with the cursor on ADDRESS.
-  const std::vector<int> toMarking = std::vector<int>{key::kDown, '1', key::kCtrlEnter, key::kF8,
-                                                      key::kCtrlEnter, key::kF7, key::kEnter,
-                                                      key::kEsc, key::kEsc, key::kHome} +
-                                     times(18, key::kRight);
+  const std::vector<int> form = {key::kDown, '1', key::kCtrlEnter};
+  const std::vector<int> matched = {key::kF8, key::kCtrlEnter, key::kF7, key::kEnter};
+  const std::vector<int> back = {key::kEsc, key::kEsc, key::kHome};
+  const std::vector<int> toMarking = form + matched + back + times(18, key::kRight);
   struct Case {
     const char* name;
     std::vector<int> keys;
