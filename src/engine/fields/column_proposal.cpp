@@ -87,8 +87,7 @@ ColumnProposal proposeColumns(LineIndex& lines, int32_t headerRecord, uint8_t co
     c.last = k + 1 < starts.size() ? static_cast<int16_t>(starts[k + 1] - 1) : static_cast<int16_t>(longest);
     if (!proposal.columns.empty() && continuesLeft(texts, proposal.columns.back().first, c))
       proposal.columns.back().last = c.last;
-    else
-      proposal.columns.push_back(c);
+    else proposal.columns.push_back(c);
   }
   return proposal;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/fields/column_proposal.h"
-#include "testing/stage_input.h"
 #include "testing/files.h"
+#include "testing/stage_input.h"
 
 namespace ac {
 namespace {

@@ -35,13 +35,15 @@ ConversionSetup matchedSetup(bool thirdMatched) {
   buildFreshMatchups(setup.matchupList);
   buildFields(setup, 3);
   InputField& name = *setup.inputFieldList.itemAt(1);
-  for (int t : {target::kLastName, target::kMiddleName, target::kFirstName, target::kSalutation,
-                target::kNameSuffix})
+  for (int t :
+       {target::kLastName, target::kMiddleName, target::kFirstName, target::kSalutation, target::kNameSuffix})
     matchField(setup.inputFieldList, *setup.matchupList.itemAt(t), name);
   chooseFormat(name, kFirstMiddleLastCode);
-  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kAddress1), *setup.inputFieldList.itemAt(2));
+  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kAddress1),
+             *setup.inputFieldList.itemAt(2));
   if (thirdMatched)
-    matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kCompany), *setup.inputFieldList.itemAt(3));
+    matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kCompany),
+               *setup.inputFieldList.itemAt(3));
   return setup;
 }
 
@@ -56,7 +58,8 @@ TEST(KeptFormatTest, AKeptNameFieldKeepsItsFormatWhenAnotherFieldGoes) {
   };
   const Case cases[] = {
       {"last column removed", false, 2, renumberByColumn(before, columnList({{1, 30}, {31, 51}})), 0},
-      {"last column joined to its left", false, 2, renumberByColumn(before, columnList({{1, 30}, {31, 60}})), 1},
+      {"last column joined to its left", false, 2, renumberByColumn(before, columnList({{1, 30}, {31, 60}})),
+       1},
       {"matched last column changed", true, 3,
        renumberByColumn(before, columnList({{1, 30}, {31, 51}, {52, 58}})), 1},
       {"middle column removed", true, 2, renumberByColumn(before, columnList({{1, 30}, {52, 60}})), 1},
