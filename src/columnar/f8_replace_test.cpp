@@ -1,5 +1,6 @@
-// F8 over marked columns: asked first, and the matches of the columns it
-// changes are dropped and counted.
+// F8 on the marking screen: a value's last word stays in its column; over
+// marked columns it asks first, and the matches of the columns it changes are
+// dropped and counted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -78,6 +79,14 @@ TEST_F(F8ReplaceTest, MarkedColumnsAreReplacedOnlyWhenTheUserAgrees) {
   openReport();
   runDry({key::kF8});
   EXPECT_EQ(spansOf(st().setup.columnList), kReportProposal);
+}
+
+TEST_F(F8ReplaceTest, ALastWordPastTheOthersStaysInItsColumn) {
+  // The 3 at 18 is one blank after "Dr", the only text there.
+  open("Ann  Oak Street\r\nBob  Lakeview Dr 3\r\n");
+  runDry({key::kF8});
+  EXPECT_EQ(spansOf(st().setup.columnList), (Spans{{1, 5}, {6, 18}}));
+  EXPECT_EQ(status(), "2 columns proposed from 2 lines");
 }
 
 class F8ReplaceFlowTest : public testing::KeyScriptTest {
