@@ -7,9 +7,11 @@
 #include "columnar/mark_columns.h"
 #include "engine/fields/column_proposal.h"
 #include "engine/fields/columnar_cut.h"
+#include "engine/fields/kept_matches.h"
 #include "engine/fields/report_junk.h"
 #include "engine/lines/line_index.h"
 #include "help/help.h"
+#include "matchup/matchup.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
 #include "templates/store_session.h"
@@ -58,10 +60,11 @@ constexpr std::optional<FlowResult> kStay;
 
 class ColumnMarker {
  public:
-  ColumnMarker(ProgramState& st, ColumnList& columns)
+  ColumnMarker(ProgramState& st, ColumnList& columns, const std::vector<ColumnDef>* matchedBy)
       : st_(st),
         scr_(st.screen),
         columns_(columns),
+        matchedBy_(matchedBy),
         pageHeight_(st.screen.rows() - 18),
         width_(st.screen.columns()) {}
 
@@ -341,26 +344,55 @@ class ColumnMarker {
     reloadPage_ = true;
   }
 
+  // Marks already made are replaced only when the user agrees: a proposal
+  // changes columns, and a changed column loses its matches.
   void proposeFromFile() {
-    if (!columns_.empty()) {
-      refuse();
-      message_ = "F8 proposes columns only when none are marked";
-      return;
-    }
     const ColumnProposal p =
         proposeColumns(st_.files.lineIndex, st_.setup.headerRecord, st_.setup.commentChar, junk_);
-    for (const ColumnDef& c : p.columns) insertColumn(c, columns_);
+    reloadPage_ = true;  // the proposal read lines of its own
+    ColumnList proposed;
+    for (const ColumnDef& c : p.columns) insertColumn(c, proposed);
+    int dropped = 0;
+    if (!columns_.empty() && !p.columns.empty()) {
+      if (!confirmReplace()) return;
+      dropped = matchesDroppedBy(proposed);
+      columns_.destroy();
+    }
+    for (const ColumnDef& c : proposed) insertColumn(c, columns_);
     if (!p.columns.empty()) st_.templates.setupChanged = 1;
     pending_ = false;
-    reloadPage_ = true;  // the proposal read lines of its own
-    auto count = [](size_t n, const char* one, const char* many) {
-      std::string digits = std::to_string(n);
-      for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-      return digits + (n == 1 ? one : many);
-    };
     message_ = count(p.columns.size(), " column", " columns") + " proposed from " +
                count(static_cast<size_t>(p.linesUsed), " line", " lines");
+    if (dropped > 0) message_ += "; " + droppedMatchesText(dropped);
+  }
+
+  static std::string count(size_t n, const char* one, const char* many) {
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+      digits.insert(static_cast<size_t>(i), ",");
+    return digits + (n == 1 ? one : many);
+  }
+
+  bool confirmReplace() {
+    const auto marked = static_cast<size_t>(columns_.count());
+    const std::string what = marked == 1 ? "the column" : "the " + count(marked, " columns", " columns");
+    scr_.messageBox("Replace " + what + " with a proposal? ENTER replaces, ESC keeps");
+    const int replace = scr_.confirmKey();
+    scr_.restoreRegion();
+    return replace != 0;
+  }
+
+  // The matches whose columns are marked now and not in `proposed`.
+  int matchesDroppedBy(const ColumnList& proposed) const {
+    if (!matchedBy_) return 0;
+    const FieldRenumbering now = renumberByColumn(*matchedBy_, columns_);
+    const FieldRenumbering then = renumberByColumn(*matchedBy_, proposed);
+    int dropped = 0;
+    for (const FieldMatchup& m : st_.setup.matchupList) {
+      const auto n = static_cast<size_t>(m.inputFieldNumber);
+      if (n > 0 && n < now.size() && now[n] != 0 && then[n] == 0) ++dropped;
+    }
+    return dropped;
   }
 
   bool confirmExit() {
@@ -438,6 +470,7 @@ class ColumnMarker {
   ProgramState& st_;
   Screen& scr_;
   ColumnList& columns_;
+  const std::vector<ColumnDef>* const matchedBy_;
   const int pageHeight_;
   const int width_;
   int top_ = 1;
@@ -458,6 +491,8 @@ class ColumnMarker {
 
 }  // namespace
 
-FlowResult markColumns(ProgramState& st, ColumnList& columns) { return ColumnMarker(st, columns).run(); }
+FlowResult markColumns(ProgramState& st, ColumnList& columns, const std::vector<ColumnDef>* matchedBy) {
+  return ColumnMarker(st, columns, matchedBy).run();
+}
 
 }  // namespace ac

@@ -500,13 +500,16 @@ constexpr HelpBlock kMarking1Text[] = {
 
 constexpr HelpBlock kMarking3Text[] = {
     "                         Marking Columns (continued)\0",
-    "\nWith no column marked, F8 proposes the columns from the file itself.  It\0"
-    "reads up to 1,000 lines after the header record, leaving out blank lines,\0"
-    "comments, rule lines such as ------ and repeated page headings, and takes\0"
-    "the positions that are blank on nearly all of them as the gaps between the\0"
-    "columns.  The status field tells how many columns were proposed; check\0"
-    "them and change them with F2, F3 and F4 as you would your own marks.  With\0"
-    "columns marked, F8 does nothing: remove them with F4 first.\0",
+    "\nF8 proposes the columns from the file itself.  It reads up to 1,000 lines\0"
+    "after the header record, leaving out blank lines, comments, rule lines such\0"
+    "as ------ and repeated page headings, and takes the positions that are\0"
+    "blank on nearly all of them as the gaps between the columns; a column whose\0"
+    "text always comes one blank after the text on its left, such as the last\0"
+    "word of a long address, is joined to the column on its left.  The status\0"
+    "field tells how many columns were proposed; check them and change them\0"
+    "with F2, F3 and F4 as you would your own marks.  With columns marked, F8\0"
+    "asks first: ENTER replaces them, ESC keeps them.  The matches of the\0"
+    "columns a proposal changes are dropped, and the status field counts them.\0",
     "\nNeighbouring columns are shaded alternately so that they can be told\0"
     "apart, and while the cursor stands in a column the status field gives its\0"
     "number and positions, for example Column 3: positions 31-45.\0",

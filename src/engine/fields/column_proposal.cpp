@@ -21,6 +21,25 @@ void forDataLines(LineIndex& lines, int32_t headerRecord, uint8_t comment, const
   }
 }
 
+// True when `column` holds the end of a value its left column begins: on
+// every line where it holds text, that text comes one blank after the text
+// of the left column (from `leftFirst` on), as the words of one value do. A
+// value that reaches a position blank on nearly every other line would
+// otherwise be split off into a column of its own.
+bool continuesLeft(const std::vector<std::vector<bool>>& texts, int16_t leftFirst, const ColumnDef& column) {
+  bool held = false;
+  for (const std::vector<bool>& line : texts) {
+    const size_t first = static_cast<size_t>(column.first - 1);
+    const size_t end = std::min(line.size(), static_cast<size_t>(column.last));
+    size_t at = first;
+    while (at < end && !line[at]) ++at;
+    if (at >= end) continue;  // nothing in the column on this line
+    held = true;
+    if (at < static_cast<size_t>(leftFirst) + 1 || line[at - 1] || !line[at - 2]) return false;
+  }
+  return held;
+}
+
 }  // namespace
 
 bool isNonDataLine(std::string_view line, uint8_t comment, const ReportJunk& junk) {
@@ -41,14 +60,19 @@ int32_t firstDataLine(LineIndex& lines, int32_t headerRecord, uint8_t comment, c
 ColumnProposal proposeColumns(LineIndex& lines, int32_t headerRecord, uint8_t comment,
                               const ReportJunk& junk) {
   ColumnProposal proposal;
-  std::vector<int32_t> filled;  // by position - 1: lines with a non-blank character there
+  std::vector<int32_t> filled;           // by position - 1: lines with a non-blank character there
+  std::vector<std::vector<bool>> texts;  // by line used, position - 1: non-blank
   size_t longest = 0;
   forDataLines(lines, headerRecord, comment, junk, [&](int32_t, const std::string& text) {
     const std::u32string chars = lineChars(text, lines.charset);
     if (chars.size() > filled.size()) filled.resize(chars.size(), 0);
     longest = std::max(longest, chars.size());
+    std::vector<bool>& used = texts.emplace_back(chars.size(), false);
     for (size_t i = 0; i < chars.size(); ++i)
-      if (chars[i] != U' ' && chars[i] != U'\t') ++filled[i];
+      if (chars[i] != U' ' && chars[i] != U'\t') {
+        ++filled[i];
+        used[i] = true;
+      }
     return ++proposal.linesUsed < kProposalLines;
   });
   if (proposal.linesUsed == 0) return proposal;
@@ -61,7 +85,9 @@ ColumnProposal proposeColumns(LineIndex& lines, int32_t headerRecord, uint8_t co
     ColumnDef c;
     c.first = starts[k];
     c.last = k + 1 < starts.size() ? static_cast<int16_t>(starts[k + 1] - 1) : static_cast<int16_t>(longest);
-    proposal.columns.push_back(c);
+    if (!proposal.columns.empty() && continuesLeft(texts, proposal.columns.back().first, c))
+      proposal.columns.back().last = c.last;
+    else proposal.columns.push_back(c);
   }
   return proposal;
 }

@@ -31,7 +31,9 @@ inline constexpr int32_t kProposalLines = 1000;
 // positions blank on at least 95% of them (positions past a line's end are
 // blank) separate the columns; a column runs from its first non-blank
 // position to the position before the next column's start, the last to the
-// longest of those lines' end.
+// longest of those lines' end. A column is joined to the one on its left
+// when, on every line where it holds text, the left one's text ends one
+// blank before that text.
 ColumnProposal proposeColumns(LineIndex& lines, int32_t headerRecord, uint8_t comment,
                               const ReportJunk& junk);
 

@@ -35,7 +35,9 @@ int restoreMatches(ConversionSetup& setup, const KeptMatches& kept, const FieldR
     return renumbering[static_cast<size_t>(old)];
   };
   for (const InputField& old : kept.fields) {
-    InputField* f = setup.inputFieldList.itemAt(newNumber(old.number));
+    // A gone field has no new number; the list's item 0 is its first item.
+    const int n = newNumber(old.number);
+    InputField* f = n > 0 ? setup.inputFieldList.itemAt(n) : nullptr;
     if (!f) continue;
     f->matchCount = old.matchCount;
     f->kind = old.kind;
@@ -46,7 +48,7 @@ int restoreMatches(ConversionSetup& setup, const KeptMatches& kept, const FieldR
   for (FieldMatchup& m : setup.matchupList) {
     if (m.inputFieldNumber == 0) continue;
     int n = newNumber(m.inputFieldNumber);
-    if (!setup.inputFieldList.itemAt(n)) n = 0;
+    if (n > 0 && !setup.inputFieldList.itemAt(n)) n = 0;
     if (n == 0) ++dropped;
     m.inputFieldNumber = static_cast<int16_t>(n);
   }
