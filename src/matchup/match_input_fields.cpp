@@ -26,6 +26,9 @@ bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerR
       entry.keepMatches = true;
       entry.status = droppedMatchesText(restoreMatches(st.setup, kept, *keep));
     }
+  } else {
+    // A template's field list is its own, but its run leaves out the same lines.
+    markLinesAboveHeader(st.files.lineIndex, headerRecord);
   }
   return matchupScreen(st, entry) == FlowResult::kAccepted;
 }
