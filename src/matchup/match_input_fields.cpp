@@ -1,6 +1,8 @@
 #include <string>
 
+#include "engine/fields/header_names.h"
 #include "engine/fields/input_fields.h"
+#include "matchup/first_status.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
@@ -17,19 +19,31 @@ bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerR
                       const FieldRenumbering* keep) {
   st.screen.clearStatus();
   MatchupEntry entry;
-  if (!st.templates.templateLoaded) {
-    const KeptMatches kept = keep ? keepMatches(st.setup) : KeptMatches{};
-    buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord,
-                        fieldCount);
-    stopOnLineIndexFault(st, headerRecord);
-    if (keep && st.setup.matchupList.count() > 0) {
-      entry.keepMatches = true;
-      entry.status = droppedMatchesText(restoreMatches(st.setup, kept, *keep));
+  // A template's fields become the file's, as a new setup builds them; they
+  // keep the template's matches, kinds and formats by number.
+  const bool fromTemplate = st.templates.templateLoaded;
+  const KeptMatches kept = keep || fromTemplate ? keepMatches(st.setup) : KeptMatches{};
+  const std::vector<std::string> keptNames = namesOf(st.setup.inputFieldList);
+  buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord, fieldCount);
+  stopOnLineIndexFault(st, headerRecord);
+  std::string differs;
+  if (fromTemplate && headerRecord > 0) {
+    const std::vector<std::string> names = namesOf(st.setup.inputFieldList);
+    if (const int n = firstDifferentName(names, keptNames)) {
+      const size_t at = static_cast<size_t>(n - 1);
+      differs = headerDiffersText(n, names[at], keptNames[at]);
     }
-  } else {
-    // A template's field list is its own, but its run leaves out the same lines.
-    markLinesAboveHeader(st.files.lineIndex, headerRecord);
   }
+  int dropped = 0;
+  if ((keep || fromTemplate) && st.setup.matchupList.count() > 0) {
+    entry.keepMatches = true;
+    const FieldRenumbering byNumber =
+        keep ? *keep : renumberByCount(static_cast<int>(kept.fields.size()), st.setup.inputFieldList.count());
+    dropped = restoreMatches(st.setup, kept, byNumber);
+  }
+  if (fromTemplate && (!differs.empty() || dropped > 0)) st.templates.setupChanged = 1;
+  entry.status = firstStatus({differs, droppedMatchesText(dropped)}, static_cast<size_t>(Screen::statusRowWidth()),
+                             st.files.lineIndex.charset);
   return matchupScreen(st, entry) == FlowResult::kAccepted;
 }
 

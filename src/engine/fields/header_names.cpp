@@ -41,4 +41,16 @@ bool sameFieldName(std::string_view a, std::string_view b) {
   return compareNoCase(trimView(a, 'B', ' '), trimView(b, 'B', ' ')) == 0;
 }
 
+int firstDifferentName(const std::vector<std::string>& file, const std::vector<std::string>& stored) {
+  for (size_t i = 0; i < file.size() && i < stored.size(); ++i)
+    if (!sameFieldName(file[i], stored[i])) return static_cast<int>(i + 1);
+  return 0;
+}
+
+std::vector<std::string> namesOf(const ItemList<InputField>& fields) {
+  std::vector<std::string> names;
+  for (const InputField& f : fields) names.emplace_back(f.name);
+  return names;
+}
+
 }  // namespace ac

@@ -10,6 +10,7 @@
 
 #include "engine/core/charset.h"
 #include "engine/core/conversion_setup.h"
+#include "engine/core/records.h"
 #include "engine/lines/line_index.h"
 
 namespace ac {
@@ -27,5 +28,12 @@ std::vector<std::string> headerFieldNames(LineIndex& lines, const ConversionSetu
 // Whether two field names are the same: blanks at both ends dropped, A to Z
 // without case.
 bool sameFieldName(std::string_view a, std::string_view b);
+
+// The number of the first of fields 1 to the smaller count whose name in
+// `file` is not the one `stored` holds; 0 when none differs.
+int firstDifferentName(const std::vector<std::string>& file, const std::vector<std::string>& stored);
+
+// The names an input field list holds, in its order.
+std::vector<std::string> namesOf(const ItemList<InputField>& fields);
 
 }  // namespace ac

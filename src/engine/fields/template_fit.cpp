@@ -23,19 +23,14 @@ std::string grouped(long n) {
 
 std::string fields(long n) { return grouped(n) + (n == 1 ? " field" : " fields"); }
 
-// The first name that differs, over 1 to the smaller count.
 std::optional<std::string> namesDiffer(const std::vector<std::string>& file, const ConversionSetup& setup,
                                        const char* what) {
-  size_t i = 0;
-  for (const InputField& f : setup.inputFieldList) {
-    if (i == file.size()) break;
-    const std::string stored = f.name;
-    if (!sameFieldName(file[i], stored))
-      return std::string(what) + " " + std::to_string(i + 1) + " is '" + escapeControls(file[i]) +
-             "' in the file and '" + escapeControls(stored) + "' in the template";
-    ++i;
-  }
-  return std::nullopt;
+  const std::vector<std::string> stored = namesOf(setup.inputFieldList);
+  const int n = firstDifferentName(file, stored);
+  if (n == 0) return std::nullopt;
+  const size_t at = static_cast<size_t>(n - 1);
+  return std::string(what) + " " + std::to_string(n) + " is '" + escapeControls(file[at]) + "' in the file and '" +
+         escapeControls(stored[at]) + "' in the template";
 }
 
 // The data lines the rules without a header record look at: not passed over
