@@ -15,6 +15,7 @@
 #include "batch/batch.h"
 #include "engine/store/store.h"
 #include "testing/scratch_run.h"
+#include "util/text.h"
 
 namespace ac {
 namespace {
@@ -160,6 +161,22 @@ TEST_F(BatchFit, AnExtraColumnAtTheEndConvertsAsBefore) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(output(), before);
   EXPECT_NE(before.find("Smith"), std::string::npos);
+}
+
+// The name tables are read before the fit is known: their messages wait and
+// reach the log only once it is created.
+TEST_F(BatchFit, TheNameTablesMessagesWaitForTheLog) {
+  saveTemplate(scratch.dir.string(), "Header",
+               {.names = {"Name", "Address", "Phone"}, .matches = kNameAddressPhone, .savedOn = 3});
+  writeFile(scratch.dir / "SALUT.TBL", "MR\r\nX\r\nDR\r\n");
+  Ran misfit = run("Name,E-mail,Phone\r\nSmith,a@b.c,555\r\n", {"Header"});
+  EXPECT_EQ(misfit.code, 8);
+  EXPECT_EQ(log(), kEarlierLog);
+  Ran fits = run("Name,Address,Phone\r\nSmith,1 Elm,555-0142\r\n", {"Header"});
+  EXPECT_EQ(fits.code, 0) << fits.err;
+  EXPECT_EQ(log(),
+            "Name Salutations file (" + upperAscii(scratch.path("SALUT.TBL")) +
+                ")\n  contains a single-character alpha value (X) in record 2.  It is ignored.\n");
 }
 
 TEST_F(BatchFit, ListTakesNoAnyLayout) {
