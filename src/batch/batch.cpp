@@ -21,6 +21,7 @@
 #include "util/cp437.h"
 #include "util/interrupt.h"
 #include "util/standard_streams.h"
+#include "util/text.h"
 #include "util/utf8.h"
 
 namespace ac {
@@ -51,22 +52,6 @@ bool toStoreCharset(const std::string& typed, std::string& out) {
     i += n;
   }
   return true;
-}
-
-// Control bytes shown as \x01 and the like: a name must not move the
-// terminal's cursor or end a listing's line.
-std::string escapeControls(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
 }
 
 std::string toTerminalCharset(const std::string& stored) {
@@ -227,6 +212,7 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
 
   TemplateJob job;
   job.paramFile = o.paramFile;
+  job.anyLayout = o.anyLayout;
   const Result missing{Outcome::kTemplateMissing,
                        "no template named \"" + escapeControls(o.templateName) + "\""};
   std::string stored;
@@ -234,6 +220,10 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
 
   const bool preview = o.preview >= 0;
   Meter meter(err, !o.quiet && ::isatty(::fileno(err)));
+  job.notice = [&meter, err](const std::string& text) {
+    meter.clear();
+    std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
+  };
   // No record asked for: nothing to read.
   PreviewSink sink{out, {o.preview == 0}};
   if (preview) {
@@ -286,6 +276,9 @@ int batchMain(int argc, char** argv) {
                  "lines to standard error; no file is written")
       ->type_name("N");
   app.add_flag("--quiet", o.quiet, "no progress line on standard error");
+  app.add_flag("--any-layout", o.anyLayout,
+               "convert even when the template does not fit the file: fields by number, columns by "
+               "position");
   app.add_option("PARAMFILE", o.paramFile, "the parameter file of eight lines")->required();
   app.add_option("TEMPLATE", o.templateName, "the name of the saved template");
   app.footer(
@@ -318,7 +311,8 @@ int batchMain(int argc, char** argv) {
       return usageError("--preview needs a whole number of records, not '" + escapeControls(previewCount) +
                         "'");
   }
-  if (o.list && (!o.templateName.empty() || o.preview >= 0)) return usageError("--list takes only PARAMFILE");
+  if (o.list && (!o.templateName.empty() || o.preview >= 0 || o.anyLayout))
+    return usageError("--list takes only PARAMFILE");
   if (!o.list && o.templateName.empty()) return usageError("TEMPLATE is required");
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");

@@ -527,7 +527,9 @@ TEST_F(BatchTest, TheNameIsComparedInTheStoresCharacterSet) {
 // Where the screens would stop the user, the batch ends with 8 and says why.
 TEST_F(BatchTest, ATemplateThatDoesNotFitTheFileIs8) {
   saveDelimitedTemplate();
-  writeFile(scratch.dir / "input.csv", "* only\r\n* comments\r\n");
+  // The template's header, so that it fits and the pass has its say.
+  const std::string sample = exampleFile("mailing_list.csv");
+  writeFile(scratch.dir / "input.csv", sample.substr(0, sample.find('\n') + 1) + "* only\r\n* comments\r\n");
   Ran none = runBatch(scratch.dir, {params(), "Monthly list"});
   EXPECT_EQ(none.code, 8);
   EXPECT_NE(none.err.find("no line of the input file gives a value"), std::string::npos) << none.err;

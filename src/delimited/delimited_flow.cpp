@@ -72,11 +72,12 @@ FlowResult delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& it
 // The header line must split by the chosen rules; its values are taken again
 // when the input fields are named.
 void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
-  const bool splits = checkHeaderLine(st.files.lineIndex, st.files.logStream, rec.headerRecord,
+  const bool splits = checkHeaderLine(st.files.lineIndex, rec.headerRecord,
                                       st.setup.separatorChar, st.setup.surroundChar);
   stopOnLineIndexFault(st, rec.headerRecord);
   if (!splits) {
     rec.headerRecord = 0;
+    st.setup.headerRecord = 0;
     st.screen.beep(kToneRefused);
     st.screen.messageBox("Header record parse error.  Press any key to continue.");
     st.screen.flushKeys();
@@ -157,8 +158,9 @@ Outcome runDelimitedPass(ProgramState& st, DelimitedParameters& rec) {
     LineIndexClearMarks(files.lineIndex);
     stopOnLineIndexFault(st, 1);
   }
-  rec.firstDataRecord = static_cast<int32_t>(static_cast<uint32_t>(rec.headerRecord) + 1);
   if (rec.headerRecord != 0) checkHeaderRecord(st, rec);
+  // After the box the header record is 0 and the data starts at line 1.
+  rec.firstDataRecord = static_cast<int32_t>(static_cast<uint32_t>(rec.headerRecord) + 1);
   return scanDelimitedFile(st, files.logStream, rec);
 }
 

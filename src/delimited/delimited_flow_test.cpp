@@ -325,20 +325,21 @@ TEST_F(DelimitedFlowTest, TemplateSetupAndWhatCountsAsAChange) {
     uint16_t templateFields;
     std::vector<int> keys;
     int16_t setupChanged;
+    int fileFields;  // the list the matchup screen was given: the file's
   };
   const Case cases[] = {
       // ESC puts the entry values back, so nothing differs.
-      {"edits undone by ESC", 2, edits, 0},
-      {"edits accepted", 2, edits + acceptAndBack, 1},
-      {"accepted as loaded", 2, acceptAndBack, 0},
-      {"field count differs from the scan", 3, acceptAndBack, 1},
+      {"edits undone by ESC", 2, edits, 0, 0},
+      {"edits accepted", 2, edits + acceptAndBack, 1, 2},
+      {"accepted as loaded", 2, acceptAndBack, 0, 2},
+      {"field count differs from the scan", 3, acceptAndBack, 1, 2},
   };
   for (const Case& c : cases) {
     open("a;b\r\nc;d\r\n");
     loadTemplate(';', 0, 0, 0, c.templateFields);
     EXPECT_EQ(run(c.keys + std::vector<int>{key::kEsc}), FlowResult::kEscaped) << c.name;
     EXPECT_EQ(st().templates.setupChanged, c.setupChanged) << c.name;
-    EXPECT_TRUE(st().setup.inputFieldList.empty()) << c.name << ": a template brings its own fields";
+    EXPECT_EQ(st().setup.inputFieldList.count(), c.fileFields) << c.name;
   }
 
   open("a;b\r\nc;d\r\n");

@@ -135,7 +135,7 @@ constexpr HelpBlock kMatchup1Text[] = {
     "\nThis screen matches the fields of your file to the Kelvanmoore fields.  The\0"
     "left column lists the 43 fields of the Kelvanmoore Data Base, LAST NAME to\0"
     "COMMENT 15; the right column lists Your File Fields, named from the header\0"
-    "record or numbered FIELD_1, FIELD_2 and so on.\0",
+    "record or numbered FIELD_1, FIELD_2 and so on, with a template as well.\0",
     "\nTo match a field:\0"
     "  1. Select a Kelvanmoore field on the left with the arrow keys (PgUp and\0"
     "     PgDn move by a page) and press ENTER.  The right column is now active.\0"

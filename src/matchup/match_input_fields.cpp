@@ -1,8 +1,9 @@
 #include <string>
-#include <utility>
 
+#include "engine/fields/header_names.h"
 #include "engine/fields/input_fields.h"
 #include "engine/fields/refused_lines.h"
+#include "matchup/first_status.h"
 #include "matchup/matchup.h"
 #include "matchup/refused_notice.h"
 #include "state/program_state.h"
@@ -20,21 +21,34 @@ bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerR
                       const FieldRenumbering* keep) {
   st.screen.clearStatus();
   MatchupEntry entry;
-  if (!st.templates.templateLoaded) {
-    const KeptMatches kept = keep ? keepMatches(st.setup) : KeptMatches{};
-    buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord,
-                        fieldCount);
-    stopOnLineIndexFault(st, headerRecord);
-    if (keep && st.setup.matchupList.count() > 0) {
-      entry.keepMatches = true;
-      entry.status = droppedMatchesText(restoreMatches(st.setup, kept, *keep));
+  // A template's fields become the file's, as a new setup builds them; they
+  // keep the template's matches, kinds and formats by number.
+  const bool fromTemplate = st.templates.templateLoaded;
+  const KeptMatches kept = keep || fromTemplate ? keepMatches(st.setup) : KeptMatches{};
+  const std::vector<std::string> keptNames = namesOf(st.setup.inputFieldList);
+  buildInputFieldList(st.files.lineIndex, st.files.logStream, st.setup, firstDataRecord, headerRecord, fieldCount);
+  stopOnLineIndexFault(st, headerRecord);
+  std::string differs;
+  if (fromTemplate && headerRecord > 0) {
+    const std::vector<std::string> names = namesOf(st.setup.inputFieldList);
+    if (const int n = firstDifferentName(names, keptNames)) {
+      const size_t at = static_cast<size_t>(n - 1);
+      differs = headerDiffersText(n, names[at], keptNames[at]);
     }
   }
+  int dropped = 0;
+  if ((keep || fromTemplate) && st.setup.matchupList.count() > 0) {
+    entry.keepMatches = true;
+    const FieldRenumbering byNumber =
+        keep ? *keep : renumberByCount(static_cast<int>(kept.fields.size()), st.setup.inputFieldList.count());
+    dropped = restoreMatches(st.setup, kept, byNumber);
+  }
+  if (fromTemplate && (!differs.empty() || dropped > 0)) st.templates.setupChanged = 1;
   // The lines refused come first: they are lost from the conversion, not just unmatched.
-  std::string refused = refusedLinesNotice(countRefusedLines(st.files.lineIndex));
+  const std::string refused = refusedLinesNotice(countRefusedLines(st.files.lineIndex));
   stopOnLineIndexFault(st, st.files.lineIndex.lineCount);
-  if (!refused.empty())
-    entry.status = entry.status.empty() ? std::move(refused) : std::move(refused) + "; " + entry.status;
+  entry.status = firstStatus({refused, differs, droppedMatchesText(dropped)},
+                             static_cast<size_t>(Screen::statusRowWidth()), st.files.lineIndex.charset);
   return matchupScreen(st, entry) == FlowResult::kAccepted;
 }
 

@@ -89,7 +89,7 @@ class PreviewTest : public ::testing::Test {
     s.commentChar = '*';
     s.headerRecord = 1;
     FILE* log = std::tmpfile();
-    checkHeaderLine(st().files.lineIndex, log, 1, ',', '"');
+    checkHeaderLine(st().files.lineIndex, 1, ',', '"');
     uint16_t count = 0;
     QuietProgress quiet;
     NeverCancelled goOn;

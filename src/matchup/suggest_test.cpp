@@ -248,7 +248,7 @@ class SuggestFileTest : public ::testing::Test {
     s.surroundChar = '"';
     s.headerRecord = 1;
     FILE* log = std::tmpfile();
-    checkHeaderLine(f.lineIndex, log, 1, separator, '"');
+    checkHeaderLine(f.lineIndex, 1, separator, '"');
     uint16_t count = 0;
     QuietProgress quiet;
     NeverCancelled goOn;

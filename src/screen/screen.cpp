@@ -115,6 +115,8 @@ void Screen::drawMainFrame() {
   con_.writeNCell(0, 0, Cell{223, kAttrTitle}, columns_);
 }
 
+int Screen::statusRowWidth() { return kStatusCol + kStatusWidth - kLabelCol; }
+
 void Screen::showStatus(std::string_view text) {
   if (text.size() > static_cast<size_t>(kStatusWidth)) {
     constexpr int kWide = kStatusCol + kStatusWidth - kLabelCol;

@@ -105,6 +105,8 @@ class Screen {
   // A text longer than the field's 60 cells takes the label's room as well,
   // until the next status puts the label back.
   void showStatus(std::string_view text);
+  // The most a status shows: the field's cells and the label's.
+  static int statusRowWidth();
   void clearStatus();
   int centreColumn(std::string_view text) const;
 

@@ -74,6 +74,10 @@ std::string centreText(std::string_view source, int size);
 // lengths were equal, 0 when characters were cut.
 int rightAlign(std::string_view source, std::string& destination, int width);
 
+// Control bytes shown as \x01 and the like: a name must not move the
+// terminal's cursor or end a listing's line.
+std::string escapeControls(std::string_view text);
+
 // Upper case of A to Z only (file names, parameters, template names).
 std::string upperAscii(std::string_view s);
 // Compare ignoring the case of A to Z only; <0, 0, >0.

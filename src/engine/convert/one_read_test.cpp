@@ -60,7 +60,7 @@ Converted convert(const std::string& content, Way way, Rules rules = {}, FileIo*
   Converted c;
   c.logStream = log;
   if (rules.headerRecord != 0)
-    checkHeaderLine(files.lineIndex, log, rules.headerRecord, setup.separatorChar, setup.surroundChar);
+    checkHeaderLine(files.lineIndex, rules.headerRecord, setup.separatorChar, setup.surroundChar);
   const ParseContext context{files.nameTables(), files.runDate};
   if (way == Way::kOneRead) {
     bool passDone = false;

@@ -209,7 +209,7 @@ Outputs runPipeline(const std::string& content, bool delimited, int threads) {
   NeverCancelled goOn;
   Outputs o;
   if (delimited) {
-    checkHeaderLine(files.lineIndex, log, setup.headerRecord, setup.separatorChar, setup.surroundChar);
+    checkHeaderLine(files.lineIndex, setup.headerRecord, setup.separatorChar, setup.surroundChar);
     Result pass = delimitedPass(files.lineIndex, log, setup.separatorChar, setup.surroundChar,
                                 setup.commentChar, o.fieldCount, quiet, goOn, setup.headerRecord);
     EXPECT_TRUE(pass.ok()) << pass.reason;
@@ -240,7 +240,7 @@ Outputs runLineByLine(const std::string& content, bool delimited) {
     LineIndexStore(ix, n);
   };
   if (delimited) {
-    checkHeaderLine(ix, log, setup.headerRecord, setup.separatorChar, setup.surroundChar);
+    checkHeaderLine(ix, setup.headerRecord, setup.separatorChar, setup.surroundChar);
     std::string header;
     ReadLineText(ix, *LineIndexGet(ix, setup.headerRecord), &header);
     EXPECT_EQ(splitDelimitedLine(header, nullptr, values, 1, ',', '"'), Outcome::kDone);

@@ -109,7 +109,7 @@ void prepareDelimited(EngineInput& fx, int32_t header) {
   setup.commentChar = '*';
   setup.headerRecord = header;
   FILE* log = std::tmpfile();
-  if (header) checkHeaderLine(fx.st.files.lineIndex, log, header, ',', '"');
+  if (header) checkHeaderLine(fx.st.files.lineIndex, header, ',', '"');
   uint16_t fieldCount = 0;
   QuietProgress quiet;
   NeverCancelled goOn;

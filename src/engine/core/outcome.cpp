@@ -19,6 +19,7 @@ constexpr OutcomeRow kOutcomes[] = {
     {Outcome::kInputUnusable, 8,
      "the input file cannot be used (missing, unreadable, empty, or a line of 4096 or more characters)"},
     {Outcome::kInputChanged, 8, "the input file changed while the program ran"},
+    {Outcome::kTemplateMisfit, 8, "the template does not fit the file"},
     {Outcome::kOutputFailed, 12, "the output file cannot be written"},
     {Outcome::kLogFailed, 13, "the log file cannot be created or written"},
     {Outcome::kSeparatorsTable, 14, "the Separators table cannot be loaded"},

@@ -11,6 +11,7 @@ enum class Outcome {
   kBadParameters,     // 4
   kInputUnusable,     // 8
   kInputChanged,      // 8: the input file no longer holds what the scan found
+  kTemplateMisfit,    // 8: the template was made for another layout
   kOutputFailed,      // 12
   kLogFailed,         // 13
   kSeparatorsTable,   // 14

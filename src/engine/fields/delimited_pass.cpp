@@ -204,17 +204,16 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   return {};
 }
 
-bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, uint8_t surround) {
+bool checkHeaderLine(LineIndex& lines, int32_t n, uint8_t separator, uint8_t surround) {
   LineEntry* e = LineIndexGet(lines, n);
   if (!e) return true;
   std::string asWritten;
   ReadLineAsWritten(lines, *e, asWritten);
   std::string line = asWritten.substr(0, e->length);
   ValueList values;
-  bool split = splitDelimitedLine(line, log, values, n, separator, surround, Charset::kPc, nullptr, asWritten,
-                                  *lines.io) == Outcome::kDone;
-  // One that does not split is logged as a refused line, and counted as one.
-  markSkip(lines, n, split ? 1 : kRefusedLine);
+  bool split = splitDelimitedLine(line, nullptr, values, n, separator, surround, Charset::kPc, nullptr,
+                                  asWritten, *lines.io) == Outcome::kDone;
+  if (split) markSkip(lines, n);
   return split;
 }
 

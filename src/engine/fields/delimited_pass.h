@@ -130,10 +130,11 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
                      uint16_t& fieldCount, Progress& progress, Cancellation& cancel, int32_t headerRecord = 0,
                      LogEnds* logEnds = nullptr);
 
-// The header line must split by the chosen rules (a line that does not is
-// logged); its values are taken again when the input fields are named. It is
-// marked skip either way (kRefusedLine when it does not split). True when it splits; a failed read is left to
+// The header line must split by the chosen rules; its values are taken again
+// when the input fields are named. It is marked skip when it splits; one that
+// does not is data again, the setup going on with no header record, and the
+// pass logs it in its place. True when it splits; a failed read is left to
 // LineIndexFault.
-bool checkHeaderLine(LineIndex& lines, FILE* log, int32_t n, uint8_t separator, uint8_t surround);
+bool checkHeaderLine(LineIndex& lines, int32_t n, uint8_t separator, uint8_t surround);
 
 }  // namespace ac

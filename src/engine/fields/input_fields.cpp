@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/records.h"
-#include "engine/fields/line_values.h"
+#include "engine/fields/header_names.h"
 #include "engine/lines/line_index.h"
 
 namespace ac {
@@ -20,11 +20,8 @@ void markSkip(LineIndex& lines, int32_t n) {
   }
 }
 
-void appendField(ConversionSetup& setup, const std::string& value, int number, Charset charset) {
+void appendField(ConversionSetup& setup, const std::string& name, int number) {
   InputField f;
-  std::string name = value.empty() ? "FIELD_" + std::to_string(number) : value;
-  name.resize(std::strlen(name.c_str()));
-  name.resize(charBytes(name, kFieldNameMax, charset));
   std::memcpy(f.name, name.data(), name.size());
   f.number = static_cast<int16_t>(number);
   setup.inputFieldList.append(f);
@@ -41,32 +38,20 @@ void buildInputFieldList(LineIndex& lines, FILE* log, ConversionSetup& setup, in
     for (int32_t n = 1; n < firstDataRecord; ++n) markSkip(lines, n);
 
   if (headerRecord <= 0) {
-    for (int i = 1; i <= fieldCount; ++i) appendField(setup, std::string(), i, lines.charset);
+    for (int i = 1; i <= fieldCount; ++i) appendField(setup, fieldName("", i, lines.charset), i);
     return;
   }
 
-  LineEntry* e = LineIndexGet(lines, headerRecord);
-  if (!e) return;
-  if (e->skip == 0) {
-    e->skip = 1;
-    LineIndexStore(lines, headerRecord);
-  }
-  std::string line;
-  line.reserve(static_cast<size_t>(e->length) + 2);
-  ReadLineText(lines, *e, &line);
-
-  ValueList values;
-  // A setup no flow has filled is split, as the conversion reads it.
-  valuesOfLine(line, lineRules(setup, lines.charset, LineValues::kSplit), values, headerRecord, log);
-
+  if (!LineIndexGet(lines, headerRecord)) return;
+  markSkip(lines, headerRecord);
   int number = 0;
-  for (std::string& value : values) {
-    ++number;
-    if (number == 1 && setup.commentChar != 0 && !value.empty() &&
-        static_cast<uint8_t>(value[0]) == setup.commentChar)
-      value.erase(0, 1);
-    appendField(setup, value, number, lines.charset);
-  }
+  for (const std::string& name : headerFieldNames(lines, setup, headerRecord, log))
+    appendField(setup, name, ++number);
+}
+
+void markLinesAboveHeader(LineIndex& lines, int32_t headerRecord) {
+  if (headerRecord <= 0 || lines.lineCount < headerRecord + 1) return;
+  for (int32_t n = 1; n < headerRecord; ++n) markSkip(lines, n);
 }
 
 }  // namespace ac

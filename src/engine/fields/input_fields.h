@@ -15,4 +15,7 @@ namespace ac {
 // before `firstDataRecord` are marked skip.
 void buildInputFieldList(LineIndex& lines, FILE* log, ConversionSetup& setup, int32_t firstDataRecord,
                          int32_t headerRecord, uint16_t fieldCount);
+// The lines before the header record marked skip, as a new setup's field
+// list marks them: every run of a setup leaves them out, a template's too.
+void markLinesAboveHeader(LineIndex& lines, int32_t headerRecord);
 }  // namespace ac

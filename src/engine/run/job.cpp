@@ -1,9 +1,15 @@
 #include "engine/run/job.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
 #include "engine/convert/convert.h"
 #include "engine/convert/import_record.h"
 #include "engine/convert/pass_convert.h"
 #include "engine/core/charset.h"
+#include "engine/fields/template_fit.h"
 #include "engine/lines/readers/input_reader.h"
 #include "engine/run/parameters.h"
 #include "engine/run/template_apply.h"
@@ -113,6 +119,34 @@ Result closeRun(RunFiles& files) {
   return r;
 }
 
+namespace {
+
+// The log's lines of the steps before the output and the log are created: a
+// template that does not fit must leave them as they were.
+class HeldLog {
+ public:
+  HeldLog() : stream_(open_memstream(&text_, &size_)) {}
+  ~HeldLog() {
+    if (stream_) std::fclose(stream_);
+    std::free(text_);
+  }
+  HeldLog(const HeldLog&) = delete;
+  HeldLog& operator=(const HeldLog&) = delete;
+  FILE* stream() const { return stream_; }
+  // The held lines appended to the log, once it exists.
+  void writeTo(FileIo& io, FILE* log) {
+    if (!stream_ || std::fflush(stream_) != 0) return;
+    writeLogText(io, log, std::string_view(text_, size_));
+  }
+
+ private:
+  char* text_ = nullptr;
+  size_t size_ = 0;
+  FILE* stream_;
+};
+
+}  // namespace
+
 Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   RunFiles files;
   Result r = readParameterFile(files, job.paramFile.c_str());
@@ -133,26 +167,22 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   // As the matchup screen refuses to go on: the import file would be empty.
   if (lastMatchedTarget(setup) == 0) return {Outcome::kInputUnusable, "the template matches no field"};
 
+  // The file is scanned and the template's fit checked before the output and
+  // the log are created; a preview creates neither.
   const bool preview = static_cast<bool>(job.openPreview);
-  FILE* log = job.messages;
-  if (!preview) {
-    r = createOutputAndLog(files);
-    if (!r.ok() && r.reason.empty())
-      r.reason = r.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath;
-    if (!r.ok()) return r;
-    log = files.logStream;
-  }
+  HeldLog held;
+  FILE* log = preview ? job.messages : held.stream();
   r = loadNameTables(files, log);
-  if (!r.ok()) return r;
-  r = openLineIndex(files);
-  if (!r.ok()) return {r.outcome, files.workPath};
-
-  std::optional<PreviewLogs> held;
-  if (preview) {
-    held.emplace(*files.io, files.workPath, job.previewRecords);
-    if (!held->opened()) r = {Outcome::kLineIndexFailed, kHeldLogFailed};
+  if (r.ok()) {
+    r = openLineIndex(files);
+    if (!r.ok()) r.reason = files.workPath;
   }
-  bool onePass = false;
+  // A preview's messages wait until it knows which lines its records took.
+  std::optional<PreviewLogs> previewLogs;
+  if (r.ok() && preview) {
+    previewLogs.emplace(*files.io, files.workPath, job.previewRecords);
+    if (!previewLogs->opened()) r = {Outcome::kLineIndexFailed, kHeldLogFailed};
+  }
   if (r.ok()) {
     progress.step("scanning");
     r = scanInput(files, log, progress, progress);
@@ -161,10 +191,33 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);
     progress.step("checking");
+    r = prepareTemplateForm(files.lineIndex, setup, entry, log);
+    if (r.ok() && setup.headerRecord != entry.headerRecord && job.notice)
+      job.notice("the header record " + std::to_string(entry.headerRecord) +
+                 " does not split: converted with no header record");
+  }
+  if (r.ok() && !job.anyLayout)
+    if (std::optional<std::string> misfit = templateMisfit(files.lineIndex, setup, entry)) {
+      closeRunFiles(files);
+      return {Outcome::kTemplateMisfit, *misfit};
+    }
+  if (!preview) {
+    // Before, the output and the log were created first: their failures still
+    // come before any other.
+    Result created = createOutputAndLog(files);
+    if (!created.ok() && created.reason.empty())
+      created.reason = created.outcome == Outcome::kOutputFailed ? files.outputPath : files.logPath;
+    if (!created.ok()) return created;
+    log = files.logStream;
+    held.writeTo(*files.io, log);
+  }
+
+  bool onePass = false;
+  if (r.ok()) {
     onePass = !preview && !job.separatePass && entryKindRow(entry).oneRead;
-    r = onePass ? prepareTemplateForm(files.lineIndex, setup, entry, log)
-                : prepareTemplateSetup(files.lineIndex, setup, entry, held ? held->pass : log, progress,
-                                       progress, held ? &held->passEnds : nullptr);
+    if (!onePass)
+      r = prepareTemplatePass(files.lineIndex, setup, previewLogs ? previewLogs->pass : log, progress, progress,
+                              previewLogs ? &previewLogs->passEnds : nullptr);
   }
   if (r.ok() && onePass) {
     progress.step("converting");
@@ -174,12 +227,12 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     if (preview && !(output = job.openPreview())) r = {Outcome::kOutputFailed, "standard output"};
     if (r.ok()) {
       progress.step("converting");
-      if (held) held->converting = true;
-      r = convertInput(files, setup, output, held ? held->conversion : log, progress, progress,
-                       held ? &held->limit : nullptr);
+      if (previewLogs) previewLogs->converting = true;
+      r = convertInput(files, setup, output, previewLogs ? previewLogs->conversion : log, progress, progress,
+                       previewLogs ? &previewLogs->limit : nullptr);
     }
   }
-  if (held) r = held->writeTo(log, r);
+  if (previewLogs) r = previewLogs->writeTo(log, r);
   if (r.outcome == Outcome::kCancelled && !preview) {
     // Ended before the conversion was through: no import file is left.
     if (files.outputStream) files.io->close(files.outputStream);

@@ -65,11 +65,20 @@ struct TemplateJob {
   // A delimited file's pass on its own before the conversion, as the screens
   // run it, rather than in the conversion's read: what the one read is held to.
   bool separatePass = false;
+  // Converts with a template that does not fit the file: fields by number,
+  // columns by position.
+  bool anyLayout = false;
+  // What the run says on its way that is no failure (a header line that does
+  // not split).
+  std::function<void(const std::string&)> notice;
 };
 
 // A saved template over the parameter file's input, as the full-screen
 // program converts when that template is picked and every screen accepted.
-// The template is looked up before the output and the log are touched.
+// The template is looked up, the input scanned and the template's fit checked
+// (kTemplateMisfit, its reason the clause that failed) before the output and
+// the log are touched; the log's lines of those steps are written once it
+// exists.
 // Failures carry the file they concern as their reason.
 Result runTemplateJob(const TemplateJob& job, JobProgress& progress);
 

@@ -50,7 +50,7 @@ Converted convertFile(const std::string& content, int fileKind) {
     setup.separatorChar = ',';
     setup.surroundChar = '"';
     uint16_t fields = 0;
-    EXPECT_TRUE(checkHeaderLine(fx.st.files.lineIndex, log, 1, ',', '"'));
+    EXPECT_TRUE(checkHeaderLine(fx.st.files.lineIndex, 1, ',', '"'));
     EXPECT_TRUE(delimitedPass(fx.st.files.lineIndex, log, ',', '"', '*', fields, quiet, goOn).ok());
     matchFields(setup, fields, {{kLastName, 1}, {kFirstName, 2}, {kCity, 3}, {kComment1, 4}});
   } else {

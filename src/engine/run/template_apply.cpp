@@ -1,6 +1,7 @@
 #include "engine/run/template_apply.h"
 
 #include "engine/fields/delimited_pass.h"
+#include "engine/fields/input_fields.h"
 #include "engine/store/store.h"
 
 namespace ac {
@@ -38,18 +39,21 @@ Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEnt
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
   setDelimitedLayout(setup, e.separatorChar, e.surroundChar, e.commentChar, e.headerRecord);
-  // A header line that does not split is logged and passed over; the screens
-  // only say so.
-  if (e.headerRecord != 0)
-    checkHeaderLine(lines, log, e.headerRecord, setup.separatorChar, setup.surroundChar);
+  // A header line that does not split is logged, and the setup goes on with
+  // none, as the screens do after their box.
+  if (e.headerRecord != 0 &&
+      !checkHeaderLine(lines, e.headerRecord, setup.separatorChar, setup.surroundChar))
+    setup.headerRecord = 0;
+  markLinesAboveHeader(lines, setup.headerRecord);
   return {};
 }
 
-Result columnarSetup(const LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
+Result columnarSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
   applyColumnarTemplate(e, setup);
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
   setup.inputFieldCount = static_cast<uint16_t>(setup.columnList.count());
+  markLinesAboveHeader(lines, setup.headerRecord);
   return {};
 }
 
@@ -63,8 +67,13 @@ Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const Templ
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
                             Progress& progress, Cancellation& cancel, LogEnds* passLogEnds) {
   Result r = prepareTemplateForm(lines, setup, e, log);
+  return r.ok() ? prepareTemplatePass(lines, setup, log, progress, cancel, passLogEnds) : r;
+}
+
+Result prepareTemplatePass(LineIndex& lines, const ConversionSetup& setup, FILE* log, Progress& progress,
+                           Cancellation& cancel, LogEnds* passLogEnds) {
   // Only split lines have the delimited pass; the form has set the kind by now.
-  if (!r.ok() || lineValuesOf(setup.fileKind, LineValues::kCut) != LineValues::kSplit) return r;
+  if (lineValuesOf(setup.fileKind, LineValues::kCut) != LineValues::kSplit) return {};
   uint16_t fieldCount = 0;
   return delimitedPass(lines, log, setup.separatorChar, setup.surroundChar, setup.commentChar, fieldCount,
                        progress, cancel, setup.headerRecord, passLogEnds);

@@ -36,12 +36,18 @@ inline bool headerRecordValid(int32_t headerRecord, int32_t lineCount) {
 // applyTemplateEntry done) over the scanned file, as the flows leave it when
 // each of their screens is accepted as the template fills it: the form's
 // rules checked, for a delimited file the header line checked and the
-// delimited pass run (its log lines written to `log`). kDone, or
+// delimited pass run (its log lines written to `log`). A header line that
+// does not split leaves the setup with none; the lines above the header
+// record are marked skip. kDone, or
 // kInputUnusable with the reason where the screens would stop the user.
 // The setup's file kind becomes the template's. `passLogEnds`, when given,
 // learns where the pass's entry of each line ends in `log`.
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
                             Progress& progress, Cancellation& cancel, LogEnds* passLogEnds = nullptr);
+// The delimited pass of a setup the form has prepared; kDone at once for a
+// columnar one.
+Result prepareTemplatePass(LineIndex& lines, const ConversionSetup& setup, FILE* log, Progress& progress,
+                           Cancellation& cancel, LogEnds* passLogEnds = nullptr);
 // The same without a delimited file's pass, for a run that does the pass's
 // work in the conversion (see passAndConvert).
 Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log);
