@@ -76,10 +76,7 @@ FlowResult runColumnarFile(ProgramState& st) {
     if (t && (st.setup.commentChar != t->commentChar || headerRecord != t->headerRecord))
       st.templates.setupChanged = 1;
     // ESC on the matchup screen comes back to the marking, ESC there to the form.
-    // A template's fields are not rebuilt, so its matches are not dropped.
-    while (markColumns(st, st.setup.columnList,
-                       matched && !st.templates.templateLoaded ? &matchedColumns : nullptr) ==
-           FlowResult::kAccepted) {
+    while (markColumns(st, st.setup.columnList, matched ? &matchedColumns : nullptr) == FlowResult::kAccepted) {
       uint16_t fieldCount = static_cast<uint16_t>(st.setup.columnList.count());
       st.setup.inputFieldCount = fieldCount;
       const FieldRenumbering keep = renumberByColumn(matchedColumns, st.setup.columnList);

@@ -213,7 +213,7 @@ bool checkHeaderLine(LineIndex& lines, int32_t n, uint8_t separator, uint8_t sur
   ValueList values;
   bool split = splitDelimitedLine(line, nullptr, values, n, separator, surround, Charset::kPc, nullptr,
                                   asWritten, *lines.io) == Outcome::kDone;
-  if (split) markSkip(lines, n);
+  if (split) markSkip(lines, n, 1);
   return split;
 }
 
