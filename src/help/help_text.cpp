@@ -226,8 +226,8 @@ constexpr HelpBlock kMatchup6Text[] = {
     "unless that is after today, else 19nn, and a date that cannot be, such as\0"
     "2/30/1985, is left empty.  European day-first dates (14.03.1962) have a\0"
     "format of their own.  The help on Date Format Selection shows the formats.\0",
-    "\nA date, phone number or ZIP code that cannot be read is named in the log\0"
-    "with its line, field and value.\0",
+    "\nThe log names a date, phone number or ZIP code that cannot be read by its\0"
+    "line, field (and header name) and value; a date of zeros (0/0/00) is empty.\0",
 };
 
 constexpr HelpBlock kMatchup7Text[] = {
