@@ -57,7 +57,8 @@ TEST(EmptyDate, ZerosAreAnEmptyDateThatIsNotLogged) {
     const std::string record = output.substr(0, output.find("\r\n"));
     EXPECT_EQ(record.substr(record.rfind(',') + 1), c.date);
     const std::string logged = testing::readAndClose(log);
-    EXPECT_EQ(logged.find("Value not understood in line: 1, field 2") != std::string::npos, c.logged) << logged;
+    EXPECT_EQ(logged.find("Value not understood in line: 1, field 2") != std::string::npos, c.logged)
+        << logged;
   }
 }
 

@@ -237,7 +237,8 @@ class RecordMaker {
   const std::vector<Target> targets_;
   const LineRules rules_;  // the column list's nodes are not written while lines convert
   const uint8_t comment_;
-  const std::vector<std::string> fieldEnds_;  // made once: a logged line only appends one
+  // Made once, so that a line that logs only appends one.
+  const std::vector<std::string> fieldEnds_;
   std::vector<bool> matched_;       // by input field number
   std::vector<int> notUnderstood_;  // input fields of the record being made
   std::string record_;              // the record being made; its size only grows

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/convert/convert.h"
-#include "engine/fields/columnar_cut.h"
 #include "engine/core/records.h"
+#include "engine/fields/columnar_cut.h"
 #include "engine/fields/input_fields.h"
 #include "engine/parse/date_parser.h"
 #include "engine/run/job.h"
@@ -35,29 +35,17 @@ TEST(LogFieldNames, EntriesNameTheHeadersField) {
   const std::string cut = "Value cut to 100 characters in line: 2, field 3";
   const std::string date = "Value not understood in line: 2, field 2";
   const NamesCase cases[] = {
-      {"delimited, header record",
-       FileKind::kDelimited,
-       1,
+      {"delimited, header record", FileKind::kDelimited, 1,
        "Name,Birthday,Notes\nDoe,2/30/85," + kX101 + "\n",
        cut + " (Notes)\n" + date + " (Birthday)\n  2/30/85\n"},
-      {"an empty header value is named as the screen names it",
-       FileKind::kDelimited,
-       1,
-       "Name,,Notes\nDoe,2/30/85," + kX101 + "\n",
-       cut + " (Notes)\n" + date + " (FIELD_2)\n  2/30/85\n"},
-      {"a name of more than 20 characters as it is cut",
-       FileKind::kDelimited,
-       1,
+      {"an empty header value is named as the screen names it", FileKind::kDelimited, 1,
+       "Name,,Notes\nDoe,2/30/85," + kX101 + "\n", cut + " (Notes)\n" + date + " (FIELD_2)\n  2/30/85\n"},
+      {"a name of more than 20 characters as it is cut", FileKind::kDelimited, 1,
        "Name,Birthday,Notes and Remarks of the Buyer\nDoe,2/30/85," + kX101 + "\n",
        cut + " (Notes and Remarks of)\n" + date + " (Birthday)\n  2/30/85\n"},
-      {"delimited, no header record",
-       FileKind::kDelimited,
-       0,
-       "Doe,1/1/85,x\nDoe,2/30/85," + kX101 + "\n",
+      {"delimited, no header record", FileKind::kDelimited, 0, "Doe,1/1/85,x\nDoe,2/30/85," + kX101 + "\n",
        cut + "\n" + date + "\n  2/30/85\n"},
-      {"columnar, header record",
-       FileKind::kColumnar,
-       1,
+      {"columnar, header record", FileKind::kColumnar, 1,
        "Name      Birthday  Notes\nDoe       2/30/85   " + kX101 + "\n",
        cut + " (Notes)\n" + date + " (Birthday)\n  2/30/85\n"},
   };
