@@ -272,7 +272,8 @@ constexpr HelpBlock kSuggestText[] = {
     "                        Suggested Matches (continued)\0",
     "\nTITLE goes to SALUTATION when most of its values in the first 200 records\0"
     "are salutations of your Salutations table (Mr., DR); JOB TITLE, POSITION\0"
-    "and ORGANIZATION TITLE go to TITLE.\0",
+    "and ORGANIZATION TITLE go to TITLE.  A ZIP column whose values are mostly\0"
+    "ZIP+4 codes (33130-2210) gets ZIP4EXT too, as State ZIPCODE, without asking.\0",
     "\nOf the phones a file has, the first names of each of the first three rows\0"
     "of the list win: HOME PHONE before MOBILE PHONE, wherever they stand.\0",
     "\nAddresses come in groups: HOME, BUSINESS, WORK, MAILING, OTHER, PRIMARY,\0"
