@@ -343,7 +343,10 @@ TEST_F(BatchTest, OneReadIsTheSeparatePassByteForByte) {
     EXPECT_FALSE(scratch.spillFileLeft());
   }
   // The fixtures reach what they are here for.
-  for (const char* entry : {"Unmatched delimiters", "Value cut to 100", "Value not understood"})
+  // The template's header names follow the field numbers.
+  for (const char* entry : {"Unmatched delimiters", "Value cut to 100", "Value not understood",
+                            "cut to 100 characters in line: 4, field 1 (NAME)\n",
+                            "not understood in line: 4, field 5 (BIRTH DATE)\n  99/99/99\n"})
     EXPECT_NE(logs.find(entry), std::string::npos) << entry;
   EXPECT_EQ(unfit, 1);
 }

@@ -226,8 +226,8 @@ constexpr HelpBlock kMatchup6Text[] = {
     "unless that is after today, else 19nn, and a date that cannot be, such as\0"
     "2/30/1985, is left empty.  European day-first dates (14.03.1962) have a\0"
     "format of their own.  The help on Date Format Selection shows the formats.\0",
-    "\nA date, phone number or ZIP code that cannot be read is named in the log\0"
-    "with its line, field and value.\0",
+    "\nThe log names a date, phone number or ZIP code that cannot be read by its\0"
+    "line, field (and header name) and value; a date of zeros (0/0/00) is empty.\0",
 };
 
 constexpr HelpBlock kMatchup7Text[] = {
@@ -273,7 +273,8 @@ constexpr HelpBlock kSuggestText[] = {
     "                        Suggested Matches (continued)\0",
     "\nTITLE goes to SALUTATION when most of its values in the first 200 records\0"
     "are salutations of your Salutations table (Mr., DR); JOB TITLE, POSITION\0"
-    "and ORGANIZATION TITLE go to TITLE.\0",
+    "and ORGANIZATION TITLE go to TITLE.  A ZIP column whose values are mostly\0"
+    "ZIP+4 codes (33130-2210) gets ZIP4EXT too, as State ZIPCODE, without asking.\0",
     "\nOf the phones a file has, the first names of each of the first three rows\0"
     "of the list win: HOME PHONE before MOBILE PHONE, wherever they stand.\0",
     "\nAddresses come in groups: HOME, BUSINESS, WORK, MAILING, OTHER, PRIMARY,\0"

@@ -5,6 +5,7 @@
 
 #include "engine/convert/preview_values.h"
 #include "engine/fields/header_suggest.h"
+#include "engine/parse/city_state_zip_parser.h"
 #include "engine/parse/salutation_value.h"
 #include "matchup/matchup.h"
 #include "state/program_state.h"
@@ -23,6 +24,7 @@ class ScreenQuestions final : public SuggestQuestions {
   bool isSalutation(std::string_view value) override {
     return isSalutationValue(value, st_.files.salutations, st_.files.lineIndex.charset);
   }
+  int zipPlus4Format() override { return format::kStateZip; }
 
  private:
   ProgramState& st_;

@@ -26,7 +26,8 @@ bool FieldParsers::parse(const FieldMatchup& m, const InputField& f, std::string
     case FieldKind::kDate: {
       const bool found = parseDate(v, f.formatCode, runDate_, text_);
       result = text_;
-      understood = found;
+      // Looked at only when no date was read: a date of zeros reads as none.
+      understood = found || isZeroDate(v);
       return found;
     }
     case FieldKind::kTelephone:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/core/import_layout.h"
 
@@ -50,6 +51,20 @@ std::vector<Target> recordTargets(const ConversionSetup& setup, int fieldCount) 
     targets.push_back({m, f ? *f : InputField{}, f != nullptr});
   }
   return targets;
+}
+
+std::vector<std::string> logFieldEnds(const ConversionSetup& setup) {
+  std::vector<std::string> ends;
+  if (setup.headerRecord <= 0) return ends;
+  for (const InputField& f : setup.inputFieldList) {
+    if (f.number <= 0 || f.name[0] == '\0') continue;
+    if (ends.size() <= static_cast<size_t>(f.number)) ends.resize(f.number + 1u, "\n");
+    ends[static_cast<size_t>(f.number)]
+        .assign(" (")
+        .append(f.name, ::strnlen(f.name, sizeof f.name))
+        .append(")\n");
+  }
+  return ends;
 }
 
 ValueViews viewsOf(const ValueList& values) {

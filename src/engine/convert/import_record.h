@@ -81,10 +81,17 @@ quoted:
 
 ValueViews viewsOf(const ValueList& values);
 
-// The log line of a value that lost text to the 100-character cut.
-inline constexpr char kValueCut[] = "Value cut to 100 characters in line: %li, field %i\n";
-// The log line of a value a parser could not read; the value follows on the next line.
-inline constexpr char kValueNotUnderstood[] = "Value not understood in line: %li, field %i\n";
+// The log line of a value that lost text to the 100-character cut, before
+// the field's name (with a header record) and the line's end.
+inline constexpr char kValueCut[] = "Value cut to 100 characters in line: %li, field %i";
+// The log line of a value a parser could not read, before the field's name;
+// the value follows on the next line.
+inline constexpr char kValueNotUnderstood[] = "Value not understood in line: %li, field %i";
+
+// What follows a field's number in those log lines, by input field number:
+// " (Name)" with the field's name as the matchup screen shows it when the
+// setup has a header record, else nothing; then the line's end.
+std::vector<std::string> logFieldEnds(const ConversionSetup& setup);
 
 // Turns lines into import records, one thread's worth: the parsers keep what
 // they made of the last value, and the scratch space is reused from line to line.
@@ -100,7 +107,8 @@ class RecordMaker {
         targets_(targets),
         // A setup no flow has filled is split, as the conversion always read it.
         rules_(lineRules(setup, context.names.charset, LineValues::kSplit)),
-        comment_(setup.commentChar) {
+        comment_(setup.commentChar),
+        fieldEnds_(logFieldEnds(setup)) {
     // A cut is logged only for a field that some target takes.
     for (const FieldMatchup& m : setup.matchupList) {
       if (m.inputFieldNumber <= 0) continue;
@@ -154,8 +162,10 @@ class RecordMaker {
   // in field order: they come before the line's record.
   void appendCutLines(const CutValues& cutFields, int32_t lineNumber, std::string& log) const {
     for (int field : cutFields)
-      if (static_cast<size_t>(field) < matched_.size() && matched_[static_cast<size_t>(field)])
+      if (static_cast<size_t>(field) < matched_.size() && matched_[static_cast<size_t>(field)]) {
         appendFormatted(log, kValueCut, {static_cast<long>(lineNumber), static_cast<long>(field)});
+        appendFieldEnd(field, log);
+      }
   }
 
   // One entry per field of the record last made (`lineValues`) that a parser
@@ -165,6 +175,7 @@ class RecordMaker {
     notUnderstood_.erase(std::unique(notUnderstood_.begin(), notUnderstood_.end()), notUnderstood_.end());
     for (int field : notUnderstood_) {
       appendFormatted(log, kValueNotUnderstood, {static_cast<long>(lineNumber), static_cast<long>(field)});
+      appendFieldEnd(field, log);
       log.append("  ").append(lineValues[static_cast<size_t>(field - 1)]).push_back('\n');
     }
     notUnderstood_.clear();
@@ -202,6 +213,11 @@ class RecordMaker {
     return record_.data() + at;
   }
 
+  void appendFieldEnd(int field, std::string& log) const {
+    if (static_cast<size_t>(field) < fieldEnds_.size()) log.append(fieldEnds_[static_cast<size_t>(field)]);
+    else log.push_back('\n');
+  }
+
   // The value that the target takes from the line, before its leading blanks go.
   std::string_view targetValue(const Target& t, const ValueViews& lineValues) {
     const FieldMatchup& m = t.matchup;
@@ -221,6 +237,8 @@ class RecordMaker {
   const std::vector<Target> targets_;
   const LineRules rules_;  // the column list's nodes are not written while lines convert
   const uint8_t comment_;
+  // Made once, so that a line that logs only appends one.
+  const std::vector<std::string> fieldEnds_;
   std::vector<bool> matched_;       // by input field number
   std::vector<int> notUnderstood_;  // input fields of the record being made
   std::string record_;              // the record being made; its size only grows

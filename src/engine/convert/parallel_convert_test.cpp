@@ -337,8 +337,8 @@ TEST(ParallelConversion, EveryThreadCountGivesTheLineByLineBytes) {
     }
     if (utf8) {
       // Cut by characters: only the value of 101 loses one.
-      EXPECT_NE(expected.log.find("line: 8, field 1\n"), std::string::npos);
-      EXPECT_EQ(expected.log.find("line: 8, field 2\n"), std::string::npos);
+      EXPECT_NE(expected.log.find("line: 8, field 1 (FIELD_1)\n"), std::string::npos);
+      EXPECT_EQ(expected.log.find("line: 8, field 2 (FIELD_2)\n"), std::string::npos);
     }
     for (int threads : {1, 2, 4, 8}) {
       SCOPED_TRACE(threads);

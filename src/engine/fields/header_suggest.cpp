@@ -1,5 +1,6 @@
 #include "engine/fields/header_suggest.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/records.h"
@@ -76,6 +77,29 @@ class Suggestions {
     int n = 0;
     eachValue(f, [&](std::string_view v) { n += !blank(v); });
     return n;
+  }
+
+  // 12345-6789 or nine digits, blanks around it allowed.
+  static bool isZipPlus4(std::string_view v) {
+    const size_t begin = v.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return false;
+    v = v.substr(begin, v.find_last_not_of(' ') - begin + 1);
+    auto digitsOnly = [](std::string_view d) {
+      return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (v.size() == 9) return digitsOnly(v);
+    return v.size() == 10 && v[5] == '-' && digitsOnly(v.substr(0, 5)) && digitsOnly(v.substr(6));
+  }
+
+  // A CRM's or a list vendor's ZIP column holds ZIP+4 codes more often than not.
+  bool holdsZipPlus4(const InputField& f) const {
+    int values = 0, plus4 = 0;
+    eachValue(f, [&](std::string_view v) {
+      if (blank(v)) return;
+      ++values;
+      plus4 += isZipPlus4(v);
+    });
+    return 2 * plus4 > values;
   }
 
   // Mailing lists put Mr. and Dr. under Title as often as job titles.
@@ -167,20 +191,30 @@ class Suggestions {
 
   // Matches `f` to `targets` (all free, of one kind), asking for the field's
   // format where the matchup screen would. False when nothing was matched.
-  bool offer(InputField& f, HeaderRule rule, const std::vector<int>& targets) {
+  bool offer(InputField& f, HeaderRule rule, std::vector<int> targets) {
     if (targets.empty()) return false;
     // A compound left with one free target would copy the whole value unparsed.
     if (rule == HeaderRule::kCompound && targets.size() < 2) return false;
     result_.anyName = true;
     const FieldMatchup& first = *target(targets.front());
-    const bool askFormat = targets.size() >= 2 || first.alwaysAsk == 1;
+    bool askFormat = targets.size() >= 2 || first.alwaysAsk == 1;
     int code = 0;
+    // ZIP alone would take all ten characters of a ZIP+4 code: ZIP4EXT takes
+    // the four, and the one format that reads a bare code needs no popup.
+    const bool zipPlus4 = targets.size() == 1 && targets.front() == target::kZip &&
+                          target(target::kZip4Ext) && target(target::kZip4Ext)->inputFieldNumber == 0 &&
+                          holdsZipPlus4(f);
+    if (zipPlus4) {
+      targets.push_back(target::kZip4Ext);
+      askFormat = false;
+      code = ask_.zipPlus4Format();
+    }
     if (askFormat) {
       code = ask_.format(f, first.kind);
       if (code == -1) return false;  // this field's suggestion is dropped, the others stay
     }
     f.kind = first.kind;
-    f.formatChosen = askFormat ? 1 : 0;
+    f.formatChosen = askFormat || zipPlus4 ? 1 : 0;
     f.formatCode = static_cast<int16_t>(code);
     for (int t : targets) matchField(setup_.inputFieldList, *target(t), f);
     ++result_.fieldsMatched;

@@ -27,6 +27,9 @@ class SuggestQuestions {
   virtual int format(const InputField& field, FieldKind kind) = 0;
   // Whether `value` is exactly the words of one Salutations entry.
   virtual bool isSalutation(std::string_view value) = 0;
+  // The city/state/ZIP format that reads a value of a ZIP code alone (State
+  // ZIPCODE): a column of ZIP+4 codes gets it without the popup.
+  virtual int zipPlus4Format() = 0;
 };
 
 // What the suggestions read of the file besides the field names.

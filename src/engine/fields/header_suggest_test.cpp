@@ -29,6 +29,7 @@ class Answers final : public SuggestQuestions {
         words.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     return std::set<std::string>{"MR", "MRS", "MS", "DR"}.count(words) > 0;
   }
+  int zipPlus4Format() override { return 0; }  // these exports write five-digit ZIP codes
   int answer = 1;
   std::vector<std::string> asked;
 };

@@ -97,6 +97,15 @@ bool writeDate(std::string_view y, std::string_view m, std::string_view d, int r
 
 }  // namespace
 
+bool isZeroDate(std::string_view value) {
+  bool zero = false;
+  for (const char c : value) {
+    if (c == '0') zero = true;
+    else if (c != ' ' && c != '/' && c != '-' && c != '.') return false;
+  }
+  return zero;
+}
+
 int currentDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

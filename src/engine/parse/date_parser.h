@@ -84,6 +84,9 @@ const DateFormat* findDateFormat(int formatCode);
 // format. A date with a two-digit year yy is in 20yy unless that makes it
 // later than `runDate` (YYYYMMDD), else in 19yy.
 bool parseDate(std::string_view value, int formatCode, int runDate, std::string& result);
+// True for a value made only of zeros, blanks and `/`, `-` or `.`, at least
+// one zero (0/0/00): the empty date that mail clients write for an unset one.
+bool isZeroDate(std::string_view value);
 // The local date now as YYYYMMDD: the run reads it once.
 int currentDate();
 
