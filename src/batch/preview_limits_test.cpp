@@ -138,8 +138,8 @@ TEST_F(PreviewLimits, MessagesStopAtTheLastRecord) {
   const std::string refused =
       "Unmatched delimiters in line: 3 - line follows:\n  " + testing::kBadLine + "\n  (Line ignored)\n";
   const std::string notUnderstood =
-      "Value not understood in line: 4, field 5\n  88/88/88\nValue not understood in line: 5, field 5\n  "
-      "99/99/99\n";
+      "Value not understood in line: 4, field 5 (BIRTH DATE)\n  88/88/88\n"
+      "Value not understood in line: 5, field 5 (BIRTH DATE)\n  99/99/99\n";
   ASSERT_NE(whole.err.find(refused), std::string::npos) << whole.err;
   ASSERT_NE(whole.err.find(notUnderstood), std::string::npos) << whole.err;
   struct Case {
