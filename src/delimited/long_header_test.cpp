@@ -1,5 +1,6 @@
-// A line of 4096 bytes or more cannot be the header record: the parameter
-// screen says so with the error tone and stays on the item.
+// A line of 4096 bytes or more on the parameter screen: the layout guess
+// passes over it, and it cannot be the header record (the screen says so
+// with the error tone and stays on the item).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,6 +32,14 @@ TEST_F(LongHeaderTest, ALongLineIsRefusedAsTheHeaderRecord) {
   EXPECT_EQ(testing::attrLetter(con().at(9, 27).attr), 'S');  // the header record's item, selected
   ASSERT_FALSE(con().tones().empty());
   EXPECT_EQ(con().tones().back(), kErrorTone);
+}
+
+// Three lines of two values by semicolon: a long line among them would
+// bring them under the guess's 90%.
+TEST_F(LongHeaderTest, TheLayoutGuessPassesOverALongLine) {
+  open("a;b\r\n" + std::string(5000, 'n') + "\r\nc;d\r\ne;f\r\n");
+  runDry({});
+  EXPECT_NE(status().find("separator ';'"), std::string::npos) << status();
 }
 
 }  // namespace
