@@ -20,30 +20,35 @@ namespace ac {
 
 namespace {
 
-// Spill file record, little-endian; the file is private to the run, so the
-// offset may be 64 bits wide:
-//   bytes 0-7   offset, signed 64-bit
+constexpr uint64_t kOffsetMask = (uint64_t{1} << 48) - 1;
+
+// Spill file record, little-endian; the file is private to the run, so its
+// layout is the run's own. Sixteen bytes, as many as before lines could be
+// long: the scan writes one for every line.
+//   bytes 0-5   offset, 48 bits
+//   bytes 6-7   extent bits 16-31
 //   bytes 8-9   length
 //   bytes 10-11 skip mark
-//   bytes 12-17 extent, 48 bits; byte 18 end byte, byte 19 flags (1: ends the file)
+//   bytes 12-13 extent bits 0-15, byte 14 end byte
+//   byte 15     bit 0: ends the file; bits 1-7: extent bits 32-38
 // (the text slot never reaches the file)
 void encodeRecord(const LineEntry& e, uint8_t* p) {
-  putU64(p, static_cast<uint64_t>(e.offset));
+  putU64(p, (static_cast<uint64_t>(e.offset) & kOffsetMask) | (e.extent >> 16 & 0xFFFF) << 48);
   putU16(p + 8, e.length);
   putU16(p + 10, e.skip);
-  putU32(p + 12, static_cast<uint32_t>(e.extent));
-  putU16(p + 16, static_cast<uint16_t>(e.extent >> 32));
-  p[18] = e.endByte;
-  p[19] = e.endsFile ? 1 : 0;
+  putU16(p + 12, static_cast<uint16_t>(e.extent));
+  p[14] = e.endByte;
+  p[15] = static_cast<uint8_t>((e.endsFile ? 1 : 0) | (e.extent >> 32 & 0x7F) << 1);
 }
 
 void decodeRecord(const uint8_t* p, LineEntry& e) {
-  e.offset = static_cast<int64_t>(getU64(p));
+  const uint64_t first = getU64(p);
+  e.offset = static_cast<int64_t>(first & kOffsetMask);
   e.length = getU16(p + 8);
   e.skip = getU16(p + 10);
-  e.extent = getU32(p + 12) | static_cast<uint64_t>(getU16(p + 16)) << 32;
-  e.endByte = p[18];
-  e.endsFile = (p[19] & 1) != 0;
+  e.extent = getU16(p + 12) | (first >> 48) << 16 | static_cast<uint64_t>(p[15] >> 1) << 32;
+  e.endByte = p[14];
+  e.endsFile = (p[15] & 1) != 0;
   e.text.reset();
 }
 

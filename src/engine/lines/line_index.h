@@ -26,7 +26,8 @@ struct LineEntry {
   // Where the scan found the line to end: the bytes it takes with its line
   // end, the last of them, and whether the file ended right after it. A
   // read checks them, so a file changed since the scan is noticed (0: not
-  // known, only `length` is read). A long line's extent is its whole line.
+  // known, only `length` is read). A long line's extent is its whole line
+  // (less than 512 GiB).
   uint64_t extent = 0;
   uint8_t endByte = 0;
   bool endsFile = false;
@@ -94,9 +95,9 @@ inline void appendJoinedLine(std::string& record, std::string_view asWritten) {
   record.append(asWritten);
 }
 
-// The spill file's record: offset (8 bytes), length (2), skip (2), extent (6),
-// end byte (1), flags (1).
-inline constexpr int kSpillRecordSize = 20;
+// The spill file's record: offset (48 bits), length (2 bytes), skip (2),
+// extent (39 bits), end byte (1), whether it ends the file (1 bit).
+inline constexpr int kSpillRecordSize = 16;
 
 // The spill file created in `workPath`: kDone, or kLineIndexFailed when
 // memory or the spill file failed.
