@@ -282,8 +282,8 @@ int batchMain(int argc, char** argv) {
   app.add_option("PARAMFILE", o.paramFile, "the parameter file of eight lines")->required();
   app.add_option("TEMPLATE", o.templateName, "the name of the saved template");
   app.footer(
-      "Exit codes: 0 converted; 4 bad option or parameter file; 8 input file unusable or the template does "
-      "not fit it; 12 output file; 13 log file; 14, 15, 17 name tables; 16 ended by a signal; 18 line index; "
+      "Exit codes: 0 converted; 4 bad option or parameter file; 8 input file unusable, the template does "
+      "not fit it or its header record is 4096 bytes or more; 12 output file; 13 log file; 14, 15, 17 name tables; 16 ended by a signal; 18 line index; "
       "20 no such template; 21 template store unreadable.");
 
   auto usageError = [&](const std::string& why) {

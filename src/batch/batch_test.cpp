@@ -757,5 +757,30 @@ TEST_F(BatchTest, ControlBytesInNamesAreShownEscaped) {
   EXPECT_EQ(listed.out.find('\x01'), std::string::npos) << listed.out;
 }
 
+// A long line converts as on the screens: logged, the rest converted; as the
+// template's header record it ends the run with 8.
+TEST_F(BatchTest, ALongLineIsLoggedAndIsNoHeaderRecord) {
+  saveDelimitedTemplate();
+  const std::string before =
+      exampleFile("mailing_list.csv") + "* a comment line\r\n" + testing::kBadLine + "\r\n";
+  const auto longLine = std::to_string(std::count(before.begin(), before.end(), '\n') + 1);
+  writeFile(scratch.dir / "input.csv", before + std::string(5000, 'n') + "\r\n");
+  Ran b = runBatch(scratch.dir, {params(), "Monthly list"});
+  EXPECT_EQ(b.code, 0) << b.err;
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"), testing::kSampleImport);
+  EXPECT_NE(readFile(scratch.dir / "log.txt")
+                .find("Line of 4096 bytes or more in line: " + longLine + " - line follows:\n  " +
+                      std::string(200, 'n') + "\n  (Line ignored)\n"),
+            std::string::npos);
+
+  saveDelimitedTemplate("Second line header", '2');
+  writeFile(scratch.dir / "input.csv", "NAME,ADDRESS\r\n" + std::string(5000, 'n') + "\r\nSmith,1 Elm\r\n");
+  Ran refused = runBatch(scratch.dir, {params(), "Second line header"});
+  EXPECT_EQ(refused.code, 8);
+  EXPECT_NE(refused.err.find("the template's header record 2 is 4096 bytes or more (exit code 8)"),
+            std::string::npos)
+      << refused.err;
+}
+
 }  // namespace
 }  // namespace ac

@@ -124,7 +124,10 @@ std::string guessFromFile(ProgramState& st, DelimitedParameters& rec) {
   for (int32_t n = 1; n <= st.files.lineIndex.lineCount; ++n) {
     const std::string* line = readLineOrStop(st, n);
     if (!line || (n > 1 && sample.size() + line->size() + 1 > kLayoutSampleBytes)) break;
-    sample += *line;
+    // A long line tells nothing of the layout: it stands in the sample as a
+    // blank one, so the lines keep their numbers.
+    const LineEntry* e = LineIndexGet(st.files.lineIndex, n);
+    if (!e || e->skip != kLongLine) sample += *line;
     sample += '\n';
   }
   const LayoutGuess g = guessLayout(sample);

@@ -107,9 +107,6 @@ struct ScanCase {
 
 void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
-std::string tooLong(int line) {
-  return "File contains lines longer than 4096 bytes (line " + std::to_string(line) + ")";
-}
 const std::string kEmpty = "Input File is Empty";
 
 std::vector<ScanCase> scanCases() {
@@ -126,8 +123,10 @@ std::vector<ScanCase> scanCases() {
       {"OnlyBlankLines", "\r\n   \r\n\n", 0, "", 0, {{0, 0, 1}, {2, 0, 1}, {7, 0, 1}}},
       {"LfAndCrLfEnds", "AB\nCD  \r\nE\r\n", 0, "", 2, {{0, 2, 0}, {3, 2, 0}, {9, 1, 0}}},
       {"Line4095WithCrLf", std::string(4095, 'a') + "\r\n", 0, "", 4095, {{0, 4095, 0}, {4096, 0, 1}}},
-      {"Line4096", std::string(4096, 'a') + "\n", 8, tooLong(1), 0, {}},
-      {"Line4096Later", "A\r\n" + std::string(4096, 'a') + "\n", 8, tooLong(2), 0, {}},
+      // A long line keeps its first 4095 bytes, marked, and the scan goes on.
+      {"Line4096", std::string(4096, 'a') + "\n", 0, "", 4095, {{0, 4095, kLongLine}}},
+      {"Line4096Later", "A\r\n" + std::string(4096, 'a') + "\nB\n", 0, "", 4095,
+       {{0, 1, 0}, {3, 4095, kLongLine}, {4100, 1, 0}}},
       {"Line4100EndingInBlanks",
        std::string(4090, 'a') + std::string(10, ' ') + "\r\n",
        0,
@@ -144,7 +143,8 @@ std::vector<ScanCase> scanCases() {
        2,
        {{0, 1, 0}, {3, 2, 0}}},
       {"CrOnlyEnds", "AB\rCD  \r\rE", 0, "", 2, {{0, 2, 0}, {3, 2, 0}, {8, 0, 1}, {9, 1, 0}}},
-      {"CrOnlyLine4096Later", "A\rB\r" + std::string(4096, 'a') + "\r", 8, tooLong(3), 0, {}},
+      {"CrOnlyLine4096Later", "A\rB\r" + std::string(4096, 'a') + "\r", 0, "", 4095,
+       {{0, 1, 0}, {2, 1, 0}, {4, 4095, kLongLine}}},
   };
 }
 

@@ -130,10 +130,23 @@ class ParamForm {
 
   std::optional<FlowResult> accept() {
     int failing = validateForm(scr_, items_, st_.files.lineIndex.lineCount);
-    if (failing == 0) return FlowResult::kAccepted;
+    if (failing == 0) return refuseLongHeader() ? std::nullopt : std::optional(FlowResult::kAccepted);
     goTo(failing);
     scr_.beep(kToneRefused);
     return std::nullopt;
+  }
+
+  // True when the header record chosen is a long line: the form stays on it.
+  bool refuseLongHeader() {
+    for (const FormItem& item : items_) {
+      if (item.group != kHeaderRecordGroup || !item.number) continue;
+      if (!headerRecordIsLong(st_.files.lineIndex, *item.number)) return false;
+      goTo(kHeaderRecordGroup);
+      scr_.showStatus(longHeaderRecordStatus(*item.number));
+      scr_.beep(kToneError);
+      return true;
+    }
+    return false;
   }
 
   void goTo(int g) {

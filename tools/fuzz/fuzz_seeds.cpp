@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
   write(root / "scan",
         {"\"A\",\"B\"\r\n\"1\",\"2\"\r\n", "no line end", "\r\n\r\n  \r\n", "a\x1a\r\nb\r\n\x1azzz\r\n",
          std::string(4095, 'x') + "\r\nnext\r\n", std::string(4090, 'y') + std::string(10, ' ') + "\n",
-         "tab at the end\t\n", "CR only\rends  \r\rhere\r", "CR then\rLF\n"});
+         "tab at the end\t\n", "CR only\rends  \r\rhere\r", "CR then\rLF\n",
+         "a\r\n" + std::string(5000, 'z') + "\r\nb\r\n", "a\n" + std::string(4200, 'z')});
   return 0;
 }

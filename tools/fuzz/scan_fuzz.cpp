@@ -1,7 +1,8 @@
 // Any bytes as the input file, scanned by the engine in blocks of a size
 // the input chooses: the scan finds what the plain one-line-at-a-time scan
 // finds, entry for entry; it ends with 0 or 8, and after 0 every line's
-// entry lies inside the file, keeps fewer than 4096 bytes, reads back as the
+// entry lies inside the file, keeps fewer than 4096 bytes (a long line its
+// first 4095, with its whole extent), reads back as the
 // text at its offset and holds no line end of the kind the scan chose; the
 // longest line is counted in the file's characters.
 #include <unistd.h>
@@ -66,7 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(e->length < 4096, "scan_fuzz", "a line of 4096 or more characters");
         check(e->offset >= 0 && static_cast<uint64_t>(e->offset) + e->length <= size, "scan_fuzz",
               "an entry beyond the file");
-        check((e->length == 0) == (e->skip != 0), "scan_fuzz", "skip does not follow the length");
+        if (e->skip == ac::kLongLine)
+          check(e->length == 4095 && e->extent > 4095, "scan_fuzz", "a long line keeps other than 4095 bytes");
+        else
+          check((e->length == 0) == (e->skip != 0), "scan_fuzz", "skip does not follow the length");
         std::string text;
         ac::ReadLineText(ix, *e, &text);
         const auto chars = static_cast<uint16_t>(ac::charCount(text, ix.charset));

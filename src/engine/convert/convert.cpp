@@ -11,6 +11,7 @@
 #include "engine/convert/import_record.h"
 #include "engine/convert/record_writer.h"
 #include "engine/fields/line_values.h"
+#include "engine/fields/splitter.h"
 #include "engine/lines/batch_loop.h"
 
 namespace ac {
@@ -65,7 +66,11 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
   BatchLoop loop(lines, {AskToGoOn::kEveryLine, delimited}, progress, cancel);
   int32_t lastConverted = 0;
 
-  auto takes = [&](int32_t n, const LineEntry* e) { return takesLine(setup, n, e); };
+  // A columnar file's long lines are logged here, in line order; a
+  // delimited file's by its pass.
+  auto takes = [&](int32_t n, const LineEntry* e) {
+    return takesLine(setup, n, e) || (cuts && e && e->skip == kLongLine && n != setup.headerRecord);
+  };
 
   // On any thread: each line's record and log text.
   auto work = [&](ConvertBatch& b) {
@@ -77,6 +82,11 @@ Result convertLines(LineIndex& lines, const ParseContext& context, ConversionSet
       const LineBatch::Line& l = b.lines[i];
       const std::string_view text = b.recordAt(i, joined, end);
       if (b.stop.line && b.lines[end - 1].number >= b.stop.line) break;
+      if (l.longLine) {
+        appendLongLine(b.log, l.number, text);
+        b.marks.push_back({l.number, b.records.size(), b.log.size()});
+        continue;
+      }
       const size_t recordsBefore = b.records.size();
       const size_t logBefore = b.log.size();
       if (!maker.convert(text, l.number, b.records, b.log, b.asWrittenOf(l))) continue;

@@ -124,7 +124,10 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   if (lines.lineCount > 0)
     if (Result f = LineIndexFault(lines, passLog, 1); !f.ok()) return passFailed(f);
 
-  auto takes = [&](int32_t n, const LineEntry* e) { return takesLine(setup, n, e); };
+  // Long lines too: the pass logs them in line order.
+  auto takes = [&](int32_t n, const LineEntry* e) {
+    return takesLine(setup, n, e) || (e && e->skip == kLongLine && n != headerRecord);
+  };
 
   // Each line split as the pass splits it, and the lines that the pass
   // leaves as they are converted, the record before any line it takes in.
@@ -134,6 +137,12 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
     for (size_t i = 0; i < b.lines.size(); ++i) {
       const LineBatch::Line& l = b.lines[i];
       if (b.stop.line && l.number >= b.stop.line) break;
+      if (l.longLine) {
+        if (passLog) appendLongLine(b.passLog, l.number, b.textOf(l));
+        b.done.push_back({l.number, Found::kLong, 0, static_cast<uint32_t>(i), b.passLog.size(),
+                          b.records.size(), b.log.size()});
+        continue;
+      }
       s.line.assign(b.textOf(l));
       // One split serves both: the pass splits in the PC set, but the set
       // changes only where a long value is cut, never whether a line splits,

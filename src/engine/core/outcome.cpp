@@ -17,7 +17,7 @@ constexpr OutcomeRow kOutcomes[] = {
     {Outcome::kBadParameters, 4,
      "the parameter file cannot be used"},
     {Outcome::kInputUnusable, 8,
-     "the input file cannot be used (missing, unreadable, empty, or a line of 4096 or more characters)"},
+     "the input file cannot be used (missing, unreadable, empty, or a header record of 4096 bytes or more)"},
     {Outcome::kInputChanged, 8, "the input file changed while the program ran"},
     {Outcome::kTemplateMisfit, 8, "the template does not fit the file"},
     {Outcome::kOutputFailed, 12, "the output file cannot be written"},

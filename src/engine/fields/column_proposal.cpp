@@ -7,8 +7,8 @@ namespace ac {
 
 namespace {
 
-// Calls `take`(text) for each data line after the header record until it
-// returns false.
+// Calls `take`(text) for each data line after the header record, long
+// lines passed over, until it returns false.
 template <class Take>
 void forDataLines(LineIndex& lines, int32_t headerRecord, uint8_t comment, const ReportJunk& junk,
                   Take take) {
@@ -16,6 +16,7 @@ void forDataLines(LineIndex& lines, int32_t headerRecord, uint8_t comment, const
   for (int32_t n = std::max(headerRecord, 0) + 1; n <= lines.lineCount; ++n) {
     LineEntry* e = LineIndexGet(lines, n);
     if (!e) return;
+    if (e->skip == kLongLine) continue;  // its columns are not the file's
     ReadLineText(lines, *e, &text);
     if (!isNonDataLine(text, comment, junk) && !take(n, text)) return;
   }

@@ -84,6 +84,10 @@ PassTally::Took PassTally::take(const LineBatch& b, uint32_t index, Found kind, 
                                 std::string_view logText) {
   const LineBatch::Line& l = b.lines[index];
   if (l.number <= joinedThrough_) return Took::kNone;
+  if (kind == Found::kLong) {
+    if (log_ && lines_.io->write(log_, logText.data(), logText.size()) != logText.size()) logWritten_ = false;
+    return Took::kNone;
+  }
   if (kind == Found::kValues) {
     countValues(values);
     return Took::kLine;
@@ -115,6 +119,7 @@ bool PassTally::joinRecord(int32_t n, std::string_view first) {
       loop_.stopTaking();  // the spill file failed: the index says so
       return false;
     }
+    if (e->skip == kLongLine) return false;  // a record never takes one in
     ReadLineAsWritten(lines_, *e, scratch_);
     if (lines_.inputChanged) {
       loop_.stopAt(m, Outcome::kInputChanged);
@@ -164,13 +169,21 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   if (lines.lineCount > 0)
     if (Result f = LineIndexFault(lines, log, 1); !f.ok()) return f;
 
-  auto takes = [](int32_t, const LineEntry* e) { return e && !e->skip; };
+  // Long lines are logged in line order among the others.
+  auto takes = [&](int32_t n, const LineEntry* e) {
+    return e && (!e->skip || (e->skip == kLongLine && n != headerRecord));
+  };
 
   auto work = [&](PassBatch& b) {
     SplitScratch& s = scratch.local();
     for (size_t i = 0; i < b.lines.size(); ++i) {
       const LineBatch::Line& l = b.lines[i];
       if (b.stop.line && l.number >= b.stop.line) break;
+      if (l.longLine) {
+        if (log) appendLongLine(b.log, l.number, b.textOf(l));
+        b.found.push_back({Found::kLong, 0, static_cast<uint32_t>(i), b.log.size()});
+        continue;
+      }
       s.line.assign(b.textOf(l));
       const Found kind = splitForPass(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround,
                                       comment, Charset::kPc, nullptr, b.asWrittenOf(l));

@@ -25,6 +25,7 @@ enum class Found : uint8_t {
   kComment,
   kRefused,
   kOpen,  // refused on its own, but its last value may go on on the next lines
+  kLong,  // a kLongLine: logged, and nothing else
 };
 
 // Whether a record's first value starts with the comment indicator (0: none).

@@ -44,6 +44,10 @@ void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t line
   log.append("\n  (Line ignored)\n");
 }
 
+void appendLongLine(std::string& log, int32_t lineNumber, std::string_view kept) {
+  appendIgnoredLine(log, kLongLineFound, lineNumber, kept.substr(0, kLongLineShown));
+}
+
 void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_t lineNumber,
                     const std::string& line, FileIo& io) {
   if (log) {

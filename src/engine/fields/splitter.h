@@ -26,6 +26,9 @@ using CutValues = std::vector<int>;
 // The two messages of a refused line, for logIgnoredLine.
 inline constexpr const char* kUnmatchedDelimiters = "Unmatched delimiters in line: %li - line follows:";
 inline constexpr const char* kNonBlankFound = "Non-blank found where delimiter expected: %li - line follows:";
+inline constexpr const char* kLongLineFound = "Line of 4096 bytes or more in line: %li - line follows:";
+// Of a long line (kLongLine) the log shows this many bytes.
+inline constexpr size_t kLongLineShown = 200;
 
 // kDone when split (the list holds the values), kInputUnusable when the line
 // breaks the rules (the list is empty and the log has the line). `line` is scratch. Values
@@ -94,5 +97,7 @@ void logIgnoredLine(ValueList& out, FILE* log, const char* messageFormat, int32_
 // The log text of a refused line: the message, the line, "(Line ignored)".
 void appendIgnoredLine(std::string& log, const char* messageFormat, int32_t lineNumber,
                        std::string_view line);
+// A long line's entry in the log: its number and first kLongLineShown bytes.
+void appendLongLine(std::string& log, int32_t lineNumber, std::string_view kept);
 
 }  // namespace ac

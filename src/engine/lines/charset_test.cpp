@@ -61,9 +61,10 @@ TEST(Charset, TheScanPassesOverAByteOrderMarkAndCountsCharacters) {
 }
 
 TEST(Charset, TheLineLimitStaysInBytes) {
-  // 2,100 characters, 4,200 bytes.
+  // 2,100 characters, 4,200 bytes: a long line.
   EngineInput fx("A\r\n" + repeat("\xC3\xA9", 2100) + "\r\n");
-  EXPECT_EQ(fx.scanStatus, 8);
+  ASSERT_EQ(fx.scanStatus, 0);
+  EXPECT_EQ(LineIndexGet(fx.st.files.lineIndex, 2)->skip, kLongLine);
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST(ScanLines, CrEndsLinesWhenTheFileHoldsNoLf) {
 }
 
 // The decision is made once, on the first 64 KiB: an LF after them is text,
-// an LF as their last byte makes LF the line end (and the CR lines one long line).
+// an LF as their last byte makes LF the line end (and the CR lines one long line,
+// kept as such).
 TEST(ScanLines, TheFirst64KiBDecideTheLineEnd) {
   std::string first;
   for (int i = 0; i < 655; ++i) first += std::string(99, 'a') + "\r";
@@ -80,13 +81,14 @@ TEST(ScanLines, TheFirst64KiBDecideTheLineEnd) {
   EXPECT_EQ(lines[656], (Line{65536, "X\nY", 0}));
 
   first.back() = '\n';
-  EngineInput lf(first, EngineInput::kIndexOpen);
-  QuietProgress quiet;
-  NeverCancelled goOn;
-  Result res = scanLines(lf.st.files.lineIndex, quiet, goOn);
-  EXPECT_EQ(res.outcome, Outcome::kInputUnusable);
-  EXPECT_EQ(res.reason, "File contains lines longer than 4096 bytes (line 1)");
+  EngineInput lf(first + "X\n");
+  ASSERT_EQ(lf.scanStatus, 0);
   EXPECT_EQ(lf.st.files.lineIndex.lineEnd, '\n');
+  ASSERT_EQ(lf.st.files.lineIndex.lineCount, 2);
+  const LineEntry* e = LineIndexGet(lf.st.files.lineIndex, 1);
+  EXPECT_EQ(e->skip, kLongLine);
+  EXPECT_EQ(e->extent, 64u * 1024);
+  EXPECT_EQ(linesOf(lf)[1], (Line{65536, "X", 0}));
 }
 
 }  // namespace

@@ -20,27 +20,33 @@ namespace ac {
 
 namespace {
 
-// Spill file record, little-endian; the file is private to the run, so the
-// offset may be 64 bits wide:
-//   bytes 0-7   offset, signed 64-bit
+constexpr uint64_t kOffsetMask = (uint64_t{1} << 48) - 1;
+
+// Spill file record, little-endian; the file is private to the run, so its
+// layout is the run's own. Sixteen bytes, as many as before lines could be
+// long: the scan writes one for every line.
+//   bytes 0-5   offset, 48 bits
+//   bytes 6-7   extent bits 16-31
 //   bytes 8-9   length
-//   bytes 10-11 skip, 0 or 1
-//   bytes 12-13 extent, byte 14 end byte, byte 15 flags (1: ends the file)
+//   bytes 10-11 skip mark
+//   bytes 12-13 extent bits 0-15, byte 14 end byte
+//   byte 15     bit 0: ends the file; bits 1-7: extent bits 32-38
 // (the text slot never reaches the file)
 void encodeRecord(const LineEntry& e, uint8_t* p) {
-  putU64(p, static_cast<uint64_t>(e.offset));
+  putU64(p, (static_cast<uint64_t>(e.offset) & kOffsetMask) | (e.extent >> 16 & 0xFFFF) << 48);
   putU16(p + 8, e.length);
   putU16(p + 10, e.skip);
-  putU16(p + 12, e.extent);
+  putU16(p + 12, static_cast<uint16_t>(e.extent));
   p[14] = e.endByte;
-  p[15] = e.endsFile ? 1 : 0;
+  p[15] = static_cast<uint8_t>((e.endsFile ? 1 : 0) | (e.extent >> 32 & 0x7F) << 1);
 }
 
 void decodeRecord(const uint8_t* p, LineEntry& e) {
-  e.offset = static_cast<int64_t>(getU64(p));
+  const uint64_t first = getU64(p);
+  e.offset = static_cast<int64_t>(first & kOffsetMask);
   e.length = getU16(p + 8);
   e.skip = getU16(p + 10);
-  e.extent = getU16(p + 12);
+  e.extent = getU16(p + 12) | (first >> 48) << 16 | static_cast<uint64_t>(p[15] >> 1) << 32;
   e.endByte = p[14];
   e.endsFile = (p[15] & 1) != 0;
   e.text.reset();
@@ -57,7 +63,8 @@ size_t readAll(FileIo& io, int fd, uint8_t* p, size_t n, off_t pos) {
   return preadFully(io, fd, p, n, pos, failed);
 }
 
-constexpr size_t kSpillBlock = 1 << 20;
+// A whole number of records, about a MiB.
+constexpr size_t kSpillBlock = (size_t{1} << 20) / kSpillRecordSize * kSpillRecordSize;
 
 bool flushPending(FileIo& io, LineIndex& ix) {
   if (ix.pending.empty()) return true;
@@ -116,10 +123,24 @@ bool positionAt(FileIo& io, FILE* in, int64_t offset) {
   return io.seek(in, offset);
 }
 
+// A long line's kept bytes, and its end checked by reading that byte alone
+// (and the one after a line that ended the file: there must be none): the
+// line may be far larger than any read should be.
+bool readLongLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out) {
+  if (e.extent <= e.length) return false;
+  out.resize(e.length);
+  if (!positionAt(io, in, e.offset) || io.read(in, out.data(), out.size()) != out.size()) return false;
+  char end[2];
+  if (!positionAt(io, in, e.offset + static_cast<int64_t>(e.extent) - 1)) return false;
+  const size_t got = io.read(in, end, e.endsFile ? 2 : 1);
+  return got == 1 && !std::ferror(in) && static_cast<uint8_t>(end[0]) == e.endByte;
+}
+
 // Reads the line's text into `out`, checking that the file still holds the
 // line where the scan found it: the bytes are all there, the last of them
 // is the one the scan saw, and a line that ended the file still does.
 bool readLineChecked(FileIo& io, FILE* in, const LineEntry& e, std::string& out, bool asWritten = false) {
+  if (e.skip == kLongLine) return readLongLineChecked(io, in, e, out);
   const size_t want = e.extent != 0 ? e.extent : e.length;
   if (want == 0) {
     out.clear();
@@ -312,7 +333,8 @@ Result LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark) {
 
 Result LineIndexClearMarks(LineIndex& ix) {
   if (!ix.opened) return {};
-  for (LineEntry& e : ix.window) e.skip = e.length == 0 ? 1 : 0;
+  for (LineEntry& e : ix.window)
+    if (e.skip != kLongLine) e.skip = e.length == 0 ? 1 : 0;
   if (ix.spillFd < 0) return {};
   if (!flushPending(*ix.io, ix)) return LineIndexFault(ix, nullptr, 0);
   // The spill file's records a block at a time, each skip mark put back.
@@ -326,7 +348,7 @@ Result LineIndexClearMarks(LineIndex& ix) {
       return LineIndexFault(ix, nullptr, 0);
     }
     for (size_t at = 0; at < bytes.size(); at += kSpillRecordSize)
-      putU16(&bytes[at + 10], getU16(&bytes[at + 8]) == 0 ? 1 : 0);
+      if (getU16(&bytes[at + 10]) != kLongLine) putU16(&bytes[at + 10], getU16(&bytes[at + 8]) == 0 ? 1 : 0);
     if (!writeAll(*ix.io, ix.spillFd, bytes.data(), bytes.size(), recordPos(f))) {
       ix.spillFailed = true;
       return LineIndexFault(ix, nullptr, 0);

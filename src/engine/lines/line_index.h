@@ -21,12 +21,15 @@ struct LineEntry {
   // 0: the line takes part; 1: it is passed over; kJoinedLine: it is passed
   // over on its own, being part of the record of the line before it;
   // kRefusedLine: passed over, the delimited pass could not split it.
+  // kLongLine: its text reaches the line limit, `length` keeps the first
+  // kLineLimit - 1 bytes.
   uint16_t skip = 0;
   // Where the scan found the line to end: the bytes it takes with its line
   // end, the last of them, and whether the file ended right after it. A
   // read checks them, so a file changed since the scan is noticed (0: not
-  // known, only `length` is read).
-  uint16_t extent = 0;
+  // known, only `length` is read). A long line's extent is its whole line
+  // (less than 512 GiB).
+  uint64_t extent = 0;
   uint8_t endByte = 0;
   bool endsFile = false;
   std::shared_ptr<std::string> text;  // memory-only slot, see ReadLineText
@@ -84,6 +87,10 @@ inline constexpr uint16_t kJoinedLine = 2;
 // The skip mark of a line the delimited pass refused (logged there): the
 // screens count and show these apart from blank and comment lines.
 inline constexpr uint16_t kRefusedLine = 3;
+// The skip mark of a line whose text, without its line end and trailing
+// blanks, has kLineLimit bytes or more: logged, never converted, never part
+// of a record across lines.
+inline constexpr uint16_t kLongLine = 4;
 
 // A record across lines is its lines as the file holds them, each line end
 // between two of them one blank: the next line appended to `record`.
@@ -92,8 +99,8 @@ inline void appendJoinedLine(std::string& record, std::string_view asWritten) {
   record.append(asWritten);
 }
 
-// The spill file's record: offset (8 bytes), length (2), skip (2), extent (2),
-// end byte (1), flags (1).
+// The spill file's record: offset (48 bits), length (2 bytes), skip (2),
+// extent (39 bits), end byte (1), whether it ends the file (1 bit).
 inline constexpr int kSpillRecordSize = 16;
 
 // The spill file created in `workPath`: kDone, or kLineIndexFailed when
@@ -153,7 +160,7 @@ Result LineIndexStore(LineIndex& ix, int32_t n);
 // Marks line n skip (or `mark`), in the window and the spill file alike,
 // without moving the window; fails as LineIndexStore.
 Result LineIndexMarkSkip(LineIndex& ix, int32_t n, uint16_t mark = 1);
-// Every line's skip mark as the scan left it (empty lines marked, no other),
+// Every line's skip mark as the scan left it (empty and long lines marked, no other),
 // for a delimited pass from scratch; fails as LineIndexStore.
 Result LineIndexClearMarks(LineIndex& ix);
 void LineIndexReleaseTexts(LineIndex& ix);

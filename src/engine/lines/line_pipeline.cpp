@@ -13,7 +13,21 @@ namespace ac {
 namespace {
 // The bytes a read of the line takes: with its line end when the scan said
 // where that is, and one more after a line that ended the file (there must be none).
-size_t readExtent(const LineEntry& e) { return (e.extent != 0 ? e.extent : e.length) + (e.endsFile ? 1 : 0); }
+// Of a long line only the bytes kept: its end is read alone.
+size_t readExtent(const LineEntry& e) {
+  if (e.skip == kLongLine) return e.length;
+  return (e.extent != 0 ? e.extent : e.length) + (e.endsFile ? 1 : 0);
+}
+
+// A long line's end is where the scan found it, its last byte as then (and,
+// when it ended the file, nothing after it).
+bool longLineEndHolds(LineIndex& ix, int fd, int64_t offset, uint64_t extent, uint8_t endByte, bool endsFile) {
+  char end[2];
+  bool error = false;
+  const size_t got = preadFully(*ix.io, fd, end, endsFile ? 2 : 1,
+                                static_cast<off_t>(offset + static_cast<int64_t>(extent) - 1), error);
+  return !error && got == 1 && static_cast<uint8_t>(end[0]) == endByte;
+}
 }  // namespace
 
 bool LineBatch::fits(const LineEntry& e) const {
@@ -25,7 +39,7 @@ void LineBatch::add(const LineEntry& e, int32_t number) {
   if (lines.empty()) start_ = e.offset;
   const size_t begin = static_cast<size_t>(e.offset - start_);
   lines.push_back({number, static_cast<uint32_t>(begin), e.length, e.extent, e.endByte, e.endsFile,
-                   e.skip == kJoinedLine});
+                   e.skip == kJoinedLine, e.skip == kLongLine});
   used_ = std::max(used_, begin + readExtent(e));
 }
 
@@ -45,6 +59,7 @@ bool LineBatch::addJoinedLines(LineEntryCursor& entries, int32_t number, size_t 
 }
 
 std::string_view LineBatch::asWrittenOf(const Line& l) const {
+  if (l.longLine) return textOf(l);
   return withoutLineEnd({span_.data() + l.begin, l.extent != 0 ? l.extent : l.length});
 }
 
@@ -75,12 +90,18 @@ int32_t LineBatch::read(LineIndex& ix) {
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];
-    const size_t want = l.extent != 0 ? l.extent : l.length;
-    const size_t end = l.begin + want;
-    bool whole = want == 0 || end <= got;
-    if (whole && l.extent != 0 && static_cast<uint8_t>(span_[end - 1]) != l.endByte) whole = false;
-    // A line that ended the file still does: the byte after it was asked for and is not there.
-    if (whole && l.endsFile && (got != end || error)) whole = false;
+    bool whole;
+    if (l.longLine) {
+      whole = l.begin + l.length <= got && l.extent > l.length &&
+              longLineEndHolds(ix, ::fileno(in), start_ + l.begin, l.extent, l.endByte, l.endsFile);
+    } else {
+      const size_t want = l.extent != 0 ? l.extent : l.length;
+      const size_t end = l.begin + want;
+      whole = want == 0 || end <= got;
+      if (whole && l.extent != 0 && static_cast<uint8_t>(span_[end - 1]) != l.endByte) whole = false;
+      // A line that ended the file still does: the byte after it was asked for and is not there.
+      if (whole && l.endsFile && (got != end || error)) whole = false;
+    }
     if (whole) continue;
     for (size_t j = i; j < lines.size(); ++j)
       std::memset(span_.data() + lines[j].begin, ' ', lines[j].length);

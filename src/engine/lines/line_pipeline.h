@@ -36,10 +36,11 @@ struct LineBatch {
     uint32_t begin;  // in the span
     uint16_t length;
     // Where the scan found the line to end (see LineEntry), to check the read by.
-    uint16_t extent;
+    uint64_t extent;
     uint8_t endByte;
     bool endsFile;
-    bool joined;  // it continues the record of the line before it (kJoinedLine)
+    bool joined;    // it continues the record of the line before it (kJoinedLine)
+    bool longLine;  // kLongLine: the span holds its first `length` bytes only
   };
   static constexpr size_t kSpanBytes = 128 * 1024;
   static constexpr size_t kMaxLines = 1024;

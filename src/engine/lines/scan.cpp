@@ -107,11 +107,28 @@ std::string_view lineText(std::string_view line) {
 // later to check.
 void setEntry(LineEntry& e, std::string_view read, std::string_view text, int64_t offset, bool endsFile) {
   e.offset = offset;
-  e.extent = static_cast<uint16_t>(read.size());
+  e.extent = read.size();
   e.endByte = static_cast<uint8_t>(read.back());
   e.endsFile = endsFile;
   e.length = static_cast<uint16_t>(text.size());
   e.skip = e.length == 0 ? 1 : 0;
+}
+
+// The entry of a line whose text reaches the limit: its first bytes are
+// kept, as far as a line may go, and its whole extent, so the scan goes on
+// after it.
+void setLongEntry(LineEntry& e, int64_t offset, uint64_t extent, uint8_t endByte, bool endsFile) {
+  e.offset = offset;
+  e.extent = extent;
+  e.endByte = endByte;
+  e.endsFile = endsFile;
+  e.length = static_cast<uint16_t>(kLineLimit - 1);
+  e.skip = kLongLine;
+}
+
+// The characters a long line shows.
+uint16_t longLineChars(std::string_view read, Charset charset) {
+  return static_cast<uint16_t>(charCount(read.substr(0, kLineLimit - 1), charset));
 }
 
 // One block of the file and the lines found in it. Lines read as fgets
@@ -169,7 +186,14 @@ struct ScanBlock {
         const size_t take = std::min(eol + 1 - pos, kLineLimit);
         const std::string_view read = view(pos, pos + take);
         const std::string_view text = lineText(read);
-        if (read[0] == kCtrlZ || text.size() >= kLineLimit) return;
+        if (read[0] == kCtrlZ) return;
+        if (text.size() >= kLineLimit) {
+          setLongEntry(e, start + static_cast<int64_t>(pos), eol + 1 - pos, static_cast<uint8_t>(bytes[eol]), false);
+          longest = std::max(longest, longLineChars(read, charset));
+          records.add(e);
+          pos = tailStart = eol + 1;
+          break;
+        }
         setEntry(e, read, text, start + static_cast<int64_t>(pos), false);
         longest = std::max(longest, static_cast<uint16_t>(charCount(text, charset)));
         records.add(e);
@@ -218,18 +242,22 @@ class LineTaker {
     if (count_ >= lineLimit_) return overLimit();
     ++count_;
     const std::string_view text = lineText(read);
-    if (text.size() >= kLineLimit) {
-      result_ = {Outcome::kInputUnusable, "File contains lines longer than " + std::to_string(kLineLimit) +
-                                              " bytes (line " + std::to_string(count_) + ")"};
-      ended_ = true;
-      return;
-    }
     LineEntry e;
     setEntry(e, read, text, offset, endsFile);
     longest_ = std::max(longest_, static_cast<uint16_t>(charCount(text, ix_.charset)));
-    one_.clear();
-    one_.add(e);
-    if (LineIndexAppend(ix_, one_, 0, 1) != Outcome::kDone) indexFailure();
+    append(e);
+  }
+
+  // A long line from `offset`, `extent` bytes with its line end; `kept`
+  // holds its first bytes.
+  void takeLong(std::string_view kept, int64_t offset, uint64_t extent, uint8_t endByte, bool endsFile) {
+    if (!poll()) return;
+    if (count_ >= lineLimit_) return overLimit();
+    ++count_;
+    LineEntry e;
+    setLongEntry(e, offset, extent, endByte, endsFile);
+    longest_ = std::max(longest_, longLineChars(kept, ix_.charset));
+    append(e);
   }
 
   // Where the next line would be read: the count reported and the question
@@ -257,6 +285,11 @@ class LineTaker {
     indexFailed_ = true;
     ended_ = true;
   }
+  void append(const LineEntry& e) {
+    one_.clear();
+    one_.add(e);
+    if (LineIndexAppend(ix_, one_, 0, 1) != Outcome::kDone) indexFailure();
+  }
 
   LineIndex& ix_;
   Progress& progress_;
@@ -279,6 +312,17 @@ class LineCarry {
   // Bytes [from, to) of block b, which go on from the carried ones.
   void feed(const ScanBlock& b, size_t from, size_t to, LineTaker& taker) {
     while (from < to && taker.going()) {
+      if (longExtent_ != 0) {
+        // The rest of a long line: only its end is kept.
+        const char* p = b.bytes.data() + from;
+        const void* eol = std::memchr(p, lineEnd_, to - from);
+        const size_t take = eol ? static_cast<size_t>(static_cast<const char*>(eol) - p) + 1 : to - from;
+        longExtent_ += take;
+        longEnd_ = static_cast<uint8_t>(p[take - 1]);
+        from += take;
+        if (eol) flushLong(taker, false);
+        continue;
+      }
       if (carry_.empty()) start_ = b.start + static_cast<int64_t>(from);
       const size_t room = std::min(to - from, kLineLimit - carry_.size());
       const char* p = b.bytes.data() + from;
@@ -286,13 +330,19 @@ class LineCarry {
       const size_t take = eol ? static_cast<size_t>(static_cast<const char*>(eol) - p) + 1 : room;
       carry_.append(p, take);
       from += take;
-      if (eol || carry_.size() == kLineLimit) flush(taker, false);
+      if (!eol && carry_.size() == kLineLimit && carry_[0] != kCtrlZ && lineText(carry_).size() >= kLineLimit) {
+        longExtent_ = carry_.size();
+        longEnd_ = static_cast<uint8_t>(carry_.back());
+      } else if (eol || carry_.size() == kLineLimit) {
+        flush(taker, false);
+      }
     }
   }
 
   // The file has ended: a line without a line end is the last.
   void finish(LineTaker& taker) {
-    if (!carry_.empty()) flush(taker, true);
+    if (longExtent_ != 0) flushLong(taker, true);
+    else if (!carry_.empty()) flush(taker, true);
   }
 
  private:
@@ -300,10 +350,17 @@ class LineCarry {
     taker.take(carry_, start_, endsFile);
     carry_.clear();
   }
+  void flushLong(LineTaker& taker, bool endsFile) {
+    taker.takeLong(carry_, start_, longExtent_, longEnd_, endsFile);
+    carry_.clear();
+    longExtent_ = 0;
+  }
 
   char lineEnd_;
   std::string carry_;
   int64_t start_ = 0;
+  uint64_t longExtent_ = 0;  // of a long line being read past, so far
+  uint8_t longEnd_ = 0;
 };
 
 // LF, or CR when the text's first kLineEndProbe bytes hold a CR and no LF;

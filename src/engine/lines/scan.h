@@ -19,8 +19,8 @@ inline constexpr int32_t kMaxLineCount = INT32_MAX;
 inline constexpr int32_t kScanReportLines = 1000;
 inline constexpr size_t kScanBlockBytes = 256 * 1024;
 
-// kDone, kInputUnusable (read error, a line of 4096 or more characters, no
-// lines, more than `lineLimit` lines; with the reason), kInputChanged (the
+// kDone, kInputUnusable (read error, no lines, more than `lineLimit` lines;
+// with the reason; a line of kLineLimit bytes or more is a kLongLine entry), kInputChanged (the
 // file ended before the size it had when the scan began: it was cut while
 // being read; see LineIndexFault, whose log line goes to `log`), kCancelled,
 // kLineIndexFailed. The line count is 0 unless the scan is done. Sets the

@@ -52,8 +52,6 @@ TEST(ScanLines, RefusedFilesSayWhy) {
   };
   const Case cases[] = {
       {"", "Input File is Empty"},
-      {"A\r\n" + std::string(4096, 'x') + "\r\n", "File contains lines longer than 4096 bytes (line 2)"},
-      {"A\rB\rC\r" + std::string(5000, 'x') + "\r", "File contains lines longer than 4096 bytes (line 4)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -43,16 +43,27 @@ ScanResult scanLines(std::string_view file, int32_t lineLimit) {
     std::string text(read);
     stripLineEnd(text);
     trimRight(text);
-    if (text.size() >= kLineLimit) {
-      out.result = {Outcome::kInputUnusable, "File contains lines longer than " + std::to_string(kLineLimit) +
-                                                 " bytes (line " + std::to_string(count) + ")"};
-      break;
-    }
     LineEntry e;
+    if (text.size() >= kLineLimit) {
+      // A long line: one entry to its line end, its first bytes kept.
+      const size_t eol = file.find(out.lineEnd, at);
+      const size_t extent = eol == std::string_view::npos ? file.size() - at : eol + 1 - at;
+      e.offset = static_cast<int64_t>(at);
+      e.length = static_cast<uint16_t>(kLineLimit - 1);
+      e.skip = kLongLine;
+      e.extent = extent;
+      e.endByte = static_cast<uint8_t>(file[at + extent - 1]);
+      e.endsFile = eol == std::string_view::npos;
+      out.longestLineLength = std::max(
+          out.longestLineLength, static_cast<uint16_t>(charCount(text.substr(0, kLineLimit - 1), out.charset)));
+      out.lines.push_back(e);
+      at += extent;
+      continue;
+    }
     e.offset = static_cast<int64_t>(at);
     e.length = static_cast<uint16_t>(text.size());
     e.skip = text.empty() ? 1 : 0;
-    e.extent = static_cast<uint16_t>(read.size());
+    e.extent = read.size();
     e.endByte = static_cast<uint8_t>(read.back());
     // Cut off by the end of the file: no line end, and fewer bytes than a whole read.
     e.endsFile = read.back() != out.lineEnd && read.size() < kLineLimit && at + read.size() == file.size();

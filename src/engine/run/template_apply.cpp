@@ -32,12 +32,27 @@ void applyColumnarTemplate(const TemplateEntry& e, ConversionSetup& setup) {
   setup.columnarCommentChar = e.commentChar;
 }
 
+bool headerRecordIsLong(LineIndex& lines, int32_t headerRecord) {
+  const LineEntry* e = headerRecord > 0 ? LineIndexGet(lines, headerRecord) : nullptr;
+  return e && e->skip == kLongLine;
+}
+
+std::string longHeaderRecordStatus(int32_t headerRecord) {
+  return "Line " + std::to_string(headerRecord) + " is 4096 bytes or more; it cannot be the header record";
+}
+
 namespace {
+
+Result longHeaderRecord(int32_t headerRecord) {
+  return {Outcome::kInputUnusable,
+          "the template's header record " + std::to_string(headerRecord) + " is 4096 bytes or more"};
+}
 
 Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log) {
   if (e.separatorChar == 0) return {Outcome::kInputUnusable, kSeparatorRequired};
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
+  if (headerRecordIsLong(lines, e.headerRecord)) return longHeaderRecord(e.headerRecord);
   setDelimitedLayout(setup, e.separatorChar, e.surroundChar, e.commentChar, e.headerRecord);
   // A header line that does not split is logged, and the setup goes on with
   // none, as the screens do after their box.
@@ -52,6 +67,7 @@ Result columnarSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEnt
   applyColumnarTemplate(e, setup);
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
+  if (headerRecordIsLong(lines, e.headerRecord)) return longHeaderRecord(e.headerRecord);
   setup.inputFieldCount = static_cast<uint16_t>(setup.columnList.count());
   markLinesAboveHeader(lines, setup.headerRecord);
   return {};

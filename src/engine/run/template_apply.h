@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "engine/core/conversion_setup.h"
 #include "engine/core/outcome.h"
@@ -31,6 +32,10 @@ inline constexpr char kHeaderRecordInvalid[] = "Header record number invalid";
 inline bool headerRecordValid(int32_t headerRecord, int32_t lineCount) {
   return headerRecord >= 0 && headerRecord <= lineCount;
 }
+// A long line (kLongLine) is never the header record: its names are cut.
+bool headerRecordIsLong(LineIndex& lines, int32_t headerRecord);
+// What the parameter screens say of such a header record.
+std::string longHeaderRecordStatus(int32_t headerRecord);
 
 // The setup for converting with the loaded template `e` (its lists taken,
 // applyTemplateEntry done) over the scanned file, as the flows leave it when
