@@ -109,7 +109,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   auto passFailed = [&](Result r) {
     if (output) {
       // The records go to the descriptor itself: none wait in the stream.
-      const int cut = ::ftruncate(::fileno(output), 0);
+      const int cut = out.io.ftruncate(::fileno(output), 0);
       static_cast<void>(cut);
       out.io.close(output);
     }
