@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -50,16 +51,31 @@ struct HeldLogCloser {
   }
 };
 
-// The held text appended to `log`: false when the temporary file failed
-// (`logWritten` false when a write of the log did).
-bool appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten) {
-  if (!io.flush(held) || std::ferror(held) || !io.seek(held, 0)) return false;
+// The held text appended to `log`: the errno of the temporary file's
+// failure, 0 when it had none (`logWritten` false when a write of the log
+// failed).
+int appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten) {
+  auto failed = [] { return errno != 0 ? errno : EIO; };
+  errno = 0;
+  if (!io.flush(held) || std::ferror(held)) return failed();
+  errno = 0;
+  if (!io.seek(held, 0)) return failed();
   char block[64 * 1024];
   size_t got;
+  errno = 0;
   while ((got = io.read(held, block, sizeof block)) > 0)
     if (io.write(log, block, got) != got) logWritten = false;
   // A short read is the end only when the stream says so.
-  return std::feof(held) && !std::ferror(held);
+  return std::feof(held) && !std::ferror(held) ? 0 : failed();
+}
+
+// A failure of the held log as the run reports it: a file-size limit is
+// the log's (the log would have met it in the screens' run too), a full
+// work directory says so, anything else is the temporary file's.
+Result heldLogFailed(int error, const std::string& workPath) {
+  if (error == EFBIG) return {Outcome::kLogFailed, "The log file could not be written whole"};
+  if (error == ENOSPC || error == EDQUOT) return {Outcome::kLineIndexFailed, "the work directory is full: " + workPath};
+  return {Outcome::kLineIndexFailed, kHeldLogFailed};
 }
 
 struct LineDone {
@@ -119,8 +135,13 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   };
 
   std::string heldLeft;
+  errno = 0;
   FILE* held = openHeldLog(out.io, workPath, heldLeft);
-  if (!held) return passFailed({Outcome::kLineIndexFailed, kHeldLogFailed});
+  if (!held) {
+    const int error = errno != 0 ? errno : EIO;
+    // A log that was never begun is no log lost.
+    return passFailed(heldLogFailed(error == EFBIG ? EIO : error, workPath));
+  }
   const HeldLogCloser heldCloser{out.io, held, heldLeft};
 
   const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
@@ -231,8 +252,9 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   // The conversion's log text follows the pass's once the import file is closed.
   Result status = closeImport(writer, out.io, output, held, lastConverted, [] { return Result{}; });
   bool logWritten = tally.logWritten();
-  if (!appendHeldLog(out.io, held, passLog, logWritten) || writer.logFailed())
-    status = {Outcome::kLineIndexFailed, kHeldLogFailed};
+  int heldError = appendHeldLog(out.io, held, passLog, logWritten);
+  if (writer.logFailed()) heldError = writer.logError();
+  if (heldError != 0 && status.ok()) status = heldLogFailed(heldError, workPath);
   status = checkLogWritten(out.io, passLog, logWritten, status);
 
   setup.matchupList.destroy();
