@@ -102,6 +102,16 @@ std::string_view lineText(std::string_view line) {
   return line.substr(0, n);
 }
 
+// The most a line's entry can span.
+constexpr size_t kMaxExtent = UINT16_MAX;
+
+// Whether `merged`, a whole read of kLineLimit bytes (`read`) and what
+// follows it up to its line end, is one line: the rest is only the line's
+// trailing blanks and line end, wherever the read fell.
+bool restIsLineEnd(std::string_view read, std::string_view merged) {
+  return merged.size() <= kMaxExtent && lineText(merged).size() == lineText(read).size();
+}
+
 // The entry of a line read from `offset` (`read`, with its line end) that
 // keeps `text`. Where the line ends goes in too, for the reads that come
 // later to check.
@@ -166,9 +176,13 @@ struct ScanBlock {
       if (eol == size) break;  // the rest starts a line that goes on in the next block
       // A line longer than a read is read in pieces from its start.
       while (pos <= eol) {
-        const size_t take = std::min(eol + 1 - pos, kLineLimit);
-        const std::string_view read = view(pos, pos + take);
+        size_t take = std::min(eol + 1 - pos, kLineLimit);
+        std::string_view read = view(pos, pos + take);
         const std::string_view text = lineText(read);
+        if (take < eol + 1 - pos && restIsLineEnd(read, view(pos, eol + 1))) {
+          take = eol + 1 - pos;
+          read = view(pos, eol + 1);
+        }
         if (read[0] == kCtrlZ || text.size() >= kLineLimit) return;
         setEntry(e, read, text, start + static_cast<int64_t>(pos), false);
         longest = std::max(longest, static_cast<uint16_t>(charCount(text, charset)));
@@ -271,32 +285,72 @@ class LineTaker {
   LineRecords one_;
 };
 
-// The start of a line that crosses blocks' edges, gathered until its read is whole.
+// The start of a line that crosses blocks' edges, gathered until its read is
+// whole; a whole read of kLineLimit bytes is held while its trailing blanks
+// and line end may follow.
 class LineCarry {
  public:
   explicit LineCarry(char lineEnd) : lineEnd_(lineEnd) { carry_.reserve(kLineLimit); }
 
   // Bytes [from, to) of block b, which go on from the carried ones.
   void feed(const ScanBlock& b, size_t from, size_t to, LineTaker& taker) {
-    while (from < to && taker.going()) {
-      if (carry_.empty()) start_ = b.start + static_cast<int64_t>(from);
-      const size_t room = std::min(to - from, kLineLimit - carry_.size());
-      const char* p = b.bytes.data() + from;
-      const void* eol = std::memchr(p, lineEnd_, room);
-      const size_t take = eol ? static_cast<size_t>(static_cast<const char*>(eol) - p) + 1 : room;
-      carry_.append(p, take);
-      from += take;
-      if (eol || carry_.size() == kLineLimit) flush(taker, false);
-    }
+    feed(b.bytes.data() + from, to - from, b.start + static_cast<int64_t>(from), taker);
   }
 
-  // The file has ended: a line without a line end is the last.
+  // The file has ended: a line without a line end is the last (a held read
+  // with nothing after it ends no earlier than a read does).
   void finish(LineTaker& taker) {
-    if (!carry_.empty()) flush(taker, true);
+    if (!carry_.empty()) flush(taker, !(held_ && carry_.size() == kLineLimit));
   }
 
  private:
+  void feed(const char* p, size_t n, int64_t at, LineTaker& taker) {
+    while (n > 0 && taker.going()) {
+      if (carry_.empty()) start_ = at;
+      if (held_) {
+        const char c = *p;
+        const bool lineEnd = c == lineEnd_;
+        if (!lineEnd && c != ' ' && c != '\r') {
+          splitHeld(taker);  // this byte starts text of its own
+          continue;
+        }
+        if (carry_.size() >= kMaxExtent) {
+          splitHeld(taker);
+          continue;
+        }
+        carry_.push_back(c);
+        ++p, --n, ++at;
+        if (!lineEnd) continue;
+        if (restIsLineEnd(std::string_view(carry_).substr(0, kLineLimit), carry_)) flush(taker, false);
+        else splitHeld(taker);
+        continue;
+      }
+      const size_t room = std::min(n, kLineLimit - carry_.size());
+      const void* eol = std::memchr(p, lineEnd_, room);
+      const size_t take = eol ? static_cast<size_t>(static_cast<const char*>(eol) - p) + 1 : room;
+      carry_.append(p, take);
+      p += take, n -= take, at += static_cast<int64_t>(take);
+      if (eol) flush(taker, false);
+      else if (carry_.size() == kLineLimit) {
+        // A read whose text is whole may be followed by its blanks and line end.
+        if (lineText(carry_).size() < kLineLimit) held_ = true;
+        else flush(taker, false);
+      }
+    }
+  }
+
+  // The held read is a line of its own; what followed it is read again as
+  // the next line's start.
+  void splitHeld(LineTaker& taker) {
+    std::string rest = carry_.substr(kLineLimit);
+    const int64_t restAt = start_ + static_cast<int64_t>(kLineLimit);
+    carry_.resize(kLineLimit);
+    flush(taker, false);
+    feed(rest.data(), rest.size(), restAt, taker);
+  }
+
   void flush(LineTaker& taker, bool endsFile) {
+    held_ = false;
     taker.take(carry_, start_, endsFile);
     carry_.clear();
   }
@@ -304,6 +358,7 @@ class LineCarry {
   char lineEnd_;
   std::string carry_;
   int64_t start_ = 0;
+  bool held_ = false;
 };
 
 // LF, or CR when the text's first kLineEndProbe bytes hold a CR and no LF;
