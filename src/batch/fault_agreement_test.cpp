@@ -1,6 +1,6 @@
-// A failed conversion in both programs leaves no import file, but removes
-// nothing that is not the regular file it opened: a link on the output line
-// stays and its target is left empty; a device or a FIFO stays as it is.
+// Faults met the same way by both programs: a failed conversion leaves no
+// import file but removes nothing that is not the regular file it opened,
+// and a log that meets the file-size limit is the log's failure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -36,19 +37,27 @@ struct QuietJob : JobProgress {
   bool cancelled() override { return false; }
 };
 
-// A delimited template of two fields: target 1 and target 30 matched, so a
-// record is larger than the line index's 16 bytes a line.
-void saveTemplate(const std::string& programDir) {
+constexpr int kDateOfBirth = 27;
+
+// A delimited template of two fields, field 1 matched to target 1 and field 2
+// to `second` (a date in the first format for the date of birth).
+void saveTemplate(const std::string& programDir, int second) {
   ConversionSetup setup;
   buildFreshMatchups(setup.matchupList);
   for (int i = 1; i <= 2; ++i) {
     InputField f;
     std::snprintf(f.name, sizeof f.name, "F%d", i);
     f.number = static_cast<int16_t>(i);
+    if (i == 2 && second == kDateOfBirth) {
+      f.kind = FieldKind::kDate;
+      f.formatChosen = 1;
+      f.formatCode = 1;
+    }
     setup.inputFieldList.append(f);
   }
   setup.matchupList.itemAt(1)->inputFieldNumber = 1;
-  setup.matchupList.itemAt(30)->inputFieldNumber = 2;
+  setup.matchupList.itemAt(second)->inputFieldNumber = 2;
+  if (second == kDateOfBirth) setup.matchupList.itemAt(second)->kind = FieldKind::kDate;
   TemplateEntry e;
   std::strncpy(e.name, "Monthly", kTemplateNameMax);
   e.kind = 'D';
@@ -110,6 +119,8 @@ struct LeavingReader {
   std::thread thread;
 };
 
+// A link on the output line stays and its target is left empty; a device or
+// a FIFO stays as it is.
 TEST(OutputRemoval, AFailedRunRemovesOnlyTheRegularFileItOpened) {
   std::string input;
   for (int n = 1; n <= 4000; ++n) input += "NAME" + std::to_string(n) + ",Reno\r\n";
@@ -140,7 +151,8 @@ TEST(OutputRemoval, AFailedRunRemovesOnlyTheRegularFileItOpened) {
       } else if (::mknod(named.c_str(), S_IFCHR | 0600, ::makedev(1, 7)) != 0) {
         GTEST_SKIP() << "mknod refused here (" << std::strerror(errno) << "): the device case is skipped";
       }
-      saveTemplate(scratch.dir.string());
+      // Target 30: a record is larger than the line index's 16 bytes a line.
+      saveTemplate(scratch.dir.string(), 30);
       scratch.writeParams();
       int code = -1;
       if (c.kind == Kind::kFifo) {
@@ -168,6 +180,32 @@ TEST(OutputRemoval, AFailedRunRemovesOnlyTheRegularFileItOpened) {
       }
       EXPECT_FALSE(scratch.spillFileLeft());
     }
+}
+
+// The conversion's log larger than the import file and the line index: the
+// file-size limit stops the log, and the import file is whole, in both.
+TEST(LogAtTheFileSizeLimit, Is13WithTheImportFileKept) {
+  constexpr int kLines = 4000;
+  std::string input;
+  for (int n = 1; n <= kLines; ++n) input += "N" + std::to_string(n) + ",zz\r\n";
+  std::string whole;
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "the batch program" : "the full-screen program");
+    testing::ScratchRun scratch("log-at-limit");
+    writeFile(scratch.dir / "input.csv", input);
+    // The date of birth: "zz" is logged as not understood on every line.
+    saveTemplate(scratch.dir.string(), kDateOfBirth);
+    scratch.writeParams();
+    ASSERT_EQ(runInChild(scratch, batch, RLIM_INFINITY), 0);
+    if (whole.empty()) whole = readFile(scratch.dir / "out.txt");
+    ASSERT_TRUE(readFile(scratch.dir / "out.txt") == whole) << "both programs write the same import file";
+    const uintmax_t out = fs::file_size(scratch.dir / "out.txt"), log = fs::file_size(scratch.dir / "log.txt");
+    const uintmax_t spill = 16 * kLines;
+    ASSERT_GT(log, std::max(out, spill)) << readFile(scratch.dir / "log.txt").substr(0, 200);
+    EXPECT_EQ(runInChild(scratch, batch, static_cast<rlim_t>((std::max(out, spill) + log) / 2)), 13);
+    EXPECT_TRUE(readFile(scratch.dir / "out.txt") == whole) << "the import file is kept whole";
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
 }
 
 }  // namespace
