@@ -122,7 +122,8 @@ std::vector<ScanCase> scanCases() {
       {"LastLineWithoutEnd", "AB\r\nCDE", 0, "", 3, {{0, 2, 0}, {4, 3, 0}}},
       {"OnlyBlankLines", "\r\n   \r\n\n", 0, "", 0, {{0, 0, 1}, {2, 0, 1}, {7, 0, 1}}},
       {"LfAndCrLfEnds", "AB\nCD  \r\nE\r\n", 0, "", 2, {{0, 2, 0}, {3, 2, 0}, {9, 1, 0}}},
-      {"Line4095WithCrLf", std::string(4095, 'a') + "\r\n", 0, "", 4095, {{0, 4095, 0}, {4096, 0, 1}}},
+      // The line end belongs to its line wherever a read of 4096 bytes falls.
+      {"Line4095WithCrLf", std::string(4095, 'a') + "\r\n", 0, "", 4095, {{0, 4095, 0}}},
       // A long line keeps its first 4095 bytes, marked, and the scan goes on.
       {"Line4096", std::string(4096, 'a') + "\n", 0, "", 4095, {{0, 4095, kLongLine}}},
       {"Line4096Later", "A\r\n" + std::string(4096, 'a') + "\nB\n", 0, "", 4095,
@@ -132,7 +133,7 @@ std::vector<ScanCase> scanCases() {
        0,
        "",
        4090,
-       {{0, 4090, 0}, {4096, 0, 1}}},
+       {{0, 4090, 0}}},
       {"CrAloneEndsNoLine", "A\rB\r\nC\n", 0, "", 3, {{0, 3, 0}, {5, 1, 0}}},
       {"TabAtEndStays", "A\t\r\n", 0, "", 2, {{0, 2, 0}}},
       {"CtrlZInTheMiddle",

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -36,16 +37,33 @@ HeldLogCloser::~HeldLogCloser() {
   if (!left.empty()) io.unlink(left.c_str());
 }
 
-bool appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t upTo) {
-  if (!io.flush(held) || std::ferror(held) || !io.seek(held, 0)) return false;
+// The held text appended to `log`, at most `upTo` bytes of it: the errno of
+// the temporary file's failure, 0 when it had none (`logWritten` false when a
+// write of the log failed).
+int appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t upTo) {
+  auto failed = [] { return errno != 0 ? errno : EIO; };
+  errno = 0;
+  if (!io.flush(held) || std::ferror(held)) return failed();
+  errno = 0;
+  if (!io.seek(held, 0)) return failed();
   char block[64 * 1024];
   size_t got;
+  errno = 0;
   while (upTo > 0 && (got = io.read(held, block, std::min<uint64_t>(sizeof block, upTo))) > 0) {
     if (io.write(log, block, got) != got) logWritten = false;
     upTo -= got;
   }
   // A short read is the end only when the stream says so.
-  return (upTo == 0 || std::feof(held)) && !std::ferror(held);
+  return (upTo == 0 || std::feof(held)) && !std::ferror(held) ? 0 : failed();
+}
+
+// A failure of the held log as the run reports it: a file-size limit is
+// the log's (the log would have met it in the screens' run too), a full
+// work directory says so, anything else is the temporary file's.
+Result heldLogFailed(int error, const std::string& workPath) {
+  if (error == EFBIG) return {Outcome::kLogFailed, "The log file could not be written whole"};
+  if (error == ENOSPC || error == EDQUOT) return {Outcome::kLineIndexFailed, "the work directory is full: " + workPath};
+  return {Outcome::kLineIndexFailed, kHeldLogFailed};
 }
 
 namespace {
@@ -97,7 +115,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   auto passFailed = [&](Result r) {
     if (output) {
       // The records go to the descriptor itself: none wait in the stream.
-      const int cut = ::ftruncate(::fileno(output), 0);
+      const int cut = out.io.ftruncate(::fileno(output), 0);
       static_cast<void>(cut);
       out.io.close(output);
     }
@@ -107,8 +125,13 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   };
 
   std::string heldLeft;
+  errno = 0;
   FILE* held = openHeldLog(out.io, workPath, heldLeft);
-  if (!held) return passFailed({Outcome::kLineIndexFailed, kHeldLogFailed});
+  if (!held) {
+    const int error = errno != 0 ? errno : EIO;
+    // A log that was never begun is no log lost.
+    return passFailed(heldLogFailed(error == EFBIG ? EIO : error, workPath));
+  }
   const HeldLogCloser heldCloser{out.io, held, heldLeft};
 
   const std::vector<Target> targets = recordTargets(setup, lastMatchedTarget(setup));
@@ -228,8 +251,9 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   // The conversion's log text follows the pass's once the import file is closed.
   Result status = closeImport(writer, out.io, output, held, lastConverted, [] { return Result{}; });
   bool logWritten = tally.logWritten();
-  if (!appendHeldLog(out.io, held, passLog, logWritten) || writer.logFailed())
-    status = {Outcome::kLineIndexFailed, kHeldLogFailed};
+  int heldError = appendHeldLog(out.io, held, passLog, logWritten);
+  if (writer.logFailed()) heldError = writer.logError();
+  if (heldError != 0 && status.ok()) status = heldLogFailed(heldError, workPath);
   status = checkLogWritten(out.io, passLog, logWritten, status);
 
   setup.matchupList.destroy();

@@ -28,9 +28,10 @@ struct HeldLogCloser {
   ~HeldLogCloser();
 };
 
-// The held text, its first `upTo` bytes, appended to `log`: false when the
-// temporary file failed (`logWritten` false when a write of the log did).
-bool appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t upTo = UINT64_MAX);
+// The held text, its first `upTo` bytes, appended to `log`: the errno of the
+// temporary file's failure, 0 when it had none (`logWritten` false when a
+// write of the log failed).
+int appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t upTo = UINT64_MAX);
 
 // What the two steps would do, delimitedPass over the lines (its log text to
 // `passLog`) and then, when it found a record, convertLines (its log text

@@ -77,7 +77,11 @@ bool RecordWriter::flush() {
 }
 
 void RecordWriter::writeLog(size_t n) {
-  if (log_ && n > 0 && io_.write(log_, logText_.data(), n) != n) logFailed_ = true;
+  if (!log_ || n == 0) return;
+  errno = 0;
+  if (io_.write(log_, logText_.data(), n) == n) return;
+  if (!logFailed_) logError_ = errno != 0 ? errno : EIO;
+  logFailed_ = true;
 }
 
 }  // namespace ac

@@ -37,8 +37,9 @@ class RecordWriter {
   int32_t failedLine() const { return failedLine_; }
   // The errno of the failed write (0 when none is known).
   int failedError() const { return failedError_; }
-  // Whether a write of the log failed.
+  // Whether a write of the log failed, and the errno of the first that did.
   bool logFailed() const { return logFailed_; }
+  int logError() const { return logError_; }
 
  private:
   void writeLog(size_t n);
@@ -52,6 +53,7 @@ class RecordWriter {
   std::vector<OutputMark> marks_;
   bool failed_ = false;
   bool logFailed_ = false;
+  int logError_ = 0;
   int heldError_ = 0;  // the stream's own flush failed before the first write
   int32_t failedLine_ = 0;
   int failedError_ = 0;

@@ -181,25 +181,21 @@ struct ScanBlock {
     for (size_t pos = linesStart;;) {
       const size_t eol = ends.next(pos);
       if (eol == size) break;  // the rest starts a line that goes on in the next block
-      // A line longer than a read is read in pieces from its start.
-      while (pos <= eol) {
-        const size_t take = std::min(eol + 1 - pos, kLineLimit);
-        const std::string_view read = view(pos, pos + take);
-        const std::string_view text = lineText(read);
-        if (read[0] == kCtrlZ) return;
-        if (text.size() >= kLineLimit) {
-          setLongEntry(e, start + static_cast<int64_t>(pos), eol + 1 - pos, static_cast<uint8_t>(bytes[eol]), false);
-          longest = std::max(longest, longLineChars(read, charset));
-          records.add(e);
-          pos = tailStart = eol + 1;
-          break;
-        }
+      // A line is one entry up to its line end, whatever its length: its
+      // trailing blanks belong to it, and text of the limit or more makes it
+      // a long line.
+      const std::string_view read = view(pos, eol + 1);
+      if (read[0] == kCtrlZ) return;
+      const std::string_view text = lineText(read);
+      if (text.size() >= kLineLimit) {
+        setLongEntry(e, start + static_cast<int64_t>(pos), read.size(), static_cast<uint8_t>(bytes[eol]), false);
+        longest = std::max(longest, longLineChars(read, charset));
+      } else {
         setEntry(e, read, text, start + static_cast<int64_t>(pos), false);
         longest = std::max(longest, static_cast<uint16_t>(charCount(text, charset)));
-        records.add(e);
-        pos += take;
-        tailStart = pos;
       }
+      records.add(e);
+      pos = tailStart = eol + 1;
     }
   }
 };
@@ -244,6 +240,21 @@ class LineTaker {
     const std::string_view text = lineText(read);
     LineEntry e;
     setEntry(e, read, text, offset, endsFile);
+    longest_ = std::max(longest_, static_cast<uint16_t>(charCount(text, ix_.charset)));
+    append(e);
+  }
+
+  // A line from `offset` whose text is all in `kept`, `extent` bytes with
+  // the blanks and the line end that follow.
+  void takeWide(std::string_view kept, int64_t offset, uint64_t extent, uint8_t endByte, bool endsFile) {
+    if (!poll()) return;
+    if (count_ >= lineLimit_) return overLimit();
+    ++count_;
+    const std::string_view text = lineText(kept);
+    LineEntry e;
+    setEntry(e, kept, text, offset, endsFile);
+    e.extent = extent;
+    e.endByte = endByte;
     longest_ = std::max(longest_, static_cast<uint16_t>(charCount(text, ix_.charset)));
     append(e);
   }
@@ -312,6 +323,41 @@ class LineCarry {
   // Bytes [from, to) of block b, which go on from the carried ones.
   void feed(const ScanBlock& b, size_t from, size_t to, LineTaker& taker) {
     while (from < to && taker.going()) {
+      if (tailExtent_ != 0) {
+        // Past a full read whose text is whole: blanks up to the line end
+        // are still this line's; text there makes it a long line.
+        // (As lineText drops them: blanks, then at most one CR or LF right
+        // before the line end.)
+        const char* p = b.bytes.data() + from;
+        const size_t n = to - from;
+        size_t i = 0;
+        bool text = false, ended = false;
+        for (; i < n; ++i) {
+          const char c = p[i];
+          if (c == lineEnd_) {
+            ended = true;
+            break;
+          }
+          if (tailOther_ || (c != ' ' && c != '\r' && c != '\n')) {
+            text = true;
+            break;
+          }
+          if (c != ' ') tailOther_ = true;
+        }
+        if (text) {
+          longExtent_ = tailExtent_;
+          longEnd_ = tailEnd_;
+          tailExtent_ = 0;
+          tailOther_ = false;
+          continue;  // read on as a long line
+        }
+        const size_t take = ended ? i + 1 : n;
+        tailExtent_ += take;
+        tailEnd_ = static_cast<uint8_t>(p[take - 1]);
+        from += take;
+        if (ended) flushTail(taker, false);
+        continue;
+      }
       if (longExtent_ != 0) {
         // The rest of a long line: only its end is kept.
         const char* p = b.bytes.data() + from;
@@ -330,9 +376,14 @@ class LineCarry {
       const size_t take = eol ? static_cast<size_t>(static_cast<const char*>(eol) - p) + 1 : room;
       carry_.append(p, take);
       from += take;
-      if (!eol && carry_.size() == kLineLimit && carry_[0] != kCtrlZ && lineText(carry_).size() >= kLineLimit) {
-        longExtent_ = carry_.size();
-        longEnd_ = static_cast<uint8_t>(carry_.back());
+      if (!eol && carry_.size() == kLineLimit && carry_[0] != kCtrlZ) {
+        if (lineText(carry_).size() >= kLineLimit) {
+          longExtent_ = carry_.size();
+          longEnd_ = static_cast<uint8_t>(carry_.back());
+        } else {
+          tailExtent_ = carry_.size();
+          tailEnd_ = static_cast<uint8_t>(carry_.back());
+        }
       } else if (eol || carry_.size() == kLineLimit) {
         flush(taker, false);
       }
@@ -342,6 +393,7 @@ class LineCarry {
   // The file has ended: a line without a line end is the last.
   void finish(LineTaker& taker) {
     if (longExtent_ != 0) flushLong(taker, true);
+    else if (tailExtent_ != 0) flushTail(taker, true);
     else if (!carry_.empty()) flush(taker, true);
   }
 
@@ -355,12 +407,21 @@ class LineCarry {
     carry_.clear();
     longExtent_ = 0;
   }
+  void flushTail(LineTaker& taker, bool endsFile) {
+    taker.takeWide(carry_, start_, tailExtent_, tailEnd_, endsFile);
+    carry_.clear();
+    tailExtent_ = 0;
+    tailOther_ = false;
+  }
 
   char lineEnd_;
   std::string carry_;
   int64_t start_ = 0;
   uint64_t longExtent_ = 0;  // of a long line being read past, so far
   uint8_t longEnd_ = 0;
+  uint64_t tailExtent_ = 0;  // of a line whose blanks go on past a full read
+  uint8_t tailEnd_ = 0;
+  bool tailOther_ = false;  // a CR or LF seen in the tail: only the line end may follow
 };
 
 // LF, or CR when the text's first kLineEndProbe bytes hold a CR and no LF;

@@ -380,8 +380,9 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
           EXPECT_EQ(io.failedStream, r.input) << "only a read that is tried again may fail unseen: " << io.failedOp;
         continue;
       }
-      // Any other call is on the conversion's log held in its temporary file.
-      Outcome want = Outcome::kLineIndexFailed;
+      // Any other call is on the conversion's log held in its temporary file:
+      // once the pass is through, a file-size limit there is the log's.
+      Outcome want = error == EFBIG && r.passDone ? Outcome::kLogFailed : Outcome::kLineIndexFailed;
       if (io.failedStream == r.input || io.failedFd == r.inputFd) want = Outcome::kInputChanged;
       else if (io.failedFd == r.spillFd) want = Outcome::kLineIndexFailed;
       else if (io.failedFd == r.logFd || io.failedStream == r.logStream) want = Outcome::kLogFailed;
@@ -398,6 +399,64 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
       }
       if (::testing::Test::HasFailure()) break;
     }
+}
+
+// The first write of the conversion's log to its temporary file failing, as
+// the screens' run would meet it: a file-size limit is the log's (13, the
+// import file whole), a full work directory says so (18).
+TEST(OneRead, TheHeldLogsFailureIsTheLogsOrTheWorkDirectorys) {
+  struct Case {
+    int error;
+    Outcome outcome;
+    const char* reason;  // the work directory's path follows
+    bool whole;
+  };
+  const Case cases[] = {
+      {EFBIG, Outcome::kLogFailed, "The log file could not be written whole", true},
+      {ENOSPC, Outcome::kLineIndexFailed, "the work directory is full: ", false},
+      {EIO, Outcome::kLineIndexFailed, "The log's temporary file cannot be read or written", false},
+  };
+  // Every value cut: the conversion logs each line.
+  const std::string input =
+      testing::makeLines(50, [](int32_t n) { return std::string(120, 'v') + std::to_string(n) + ",X"; }, "\n");
+  std::string clean;
+  {
+    EngineInput fx(input);
+    Conversion conv(fx);
+    LogFile log(fx.dir);
+    bool passDone = false;
+    ASSERT_TRUE(conv.runOneRead(log.f, fx.st.files.workPath, passDone).ok());
+    clean = conv.output();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::strerror(c.error));
+    // The held log is the one stream the run writes by FILE: its first such write.
+    long failAt = 0;
+    for (long n = 1; failAt == 0; ++n) {
+      EngineInput fx(input);
+      Conversion conv(fx);
+      FailingIo io;
+      io.only = "write";
+      io.failAt = n;
+      io.error = c.error;
+      fx.st.files.setIo(io);
+      const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};
+      LogFile log(fx.dir);
+      bool passDone = false;
+      const Result r = conv.runOneRead(log.f, fx.st.files.workPath, passDone);
+      ASSERT_TRUE(io.failed()) << "no write of the held log failed";
+      if (io.failedStream == nullptr || io.failedStream == log.f) continue;
+      failAt = n;
+      EXPECT_TRUE(passDone);
+      EXPECT_EQ(r.outcome, c.outcome);
+      const std::string reason =
+          c.reason + std::string(c.error == ENOSPC ? fx.st.files.workPath : "");
+      EXPECT_EQ(r.reason, reason);
+      if (c.whole) {
+        EXPECT_EQ(conv.output(), clean);
+      }
+    }
+  }
 }
 
 // The conversion's log entries wait in a temporary file of the work folder:

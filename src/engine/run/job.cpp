@@ -1,9 +1,15 @@
 #include "engine/run/job.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "engine/convert/convert.h"
 #include "engine/convert/import_record.h"
@@ -40,16 +46,87 @@ Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& c
   return r;
 }
 
+namespace {
+
+// The import file as the run opened it, kept past the conversion's close of
+// its stream: the output line may name a link, a device or a FIFO, or a file
+// put in its place meanwhile, and none of these is the run's to remove.
+struct KeptOutput {
+  int fd = -1;
+  bool known = false;
+  struct stat opened {};
+};
+
+// The descriptor and what it opened, before the conversion begins: kDone,
+// or the output's failure, as a run that could not undo its import file
+// must not begin writing one.
+Result keepOutput(FileIo& io, FILE* output, KeptOutput& k) {
+  const int fd = ::fileno(output);
+  errno = 0;
+  k.fd = io.fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (k.fd >= 0) k.known = io.fstat(k.fd, &k.opened) == 0;
+  if (k.known) return {};
+  const int error = errno != 0 ? errno : EIO;
+  if (k.fd < 0) k.known = io.fstat(fd, &k.opened) == 0;
+  return {Outcome::kOutputFailed, std::strerror(error)};
+}
+
+// False when the descriptor was open and failed to close.
+bool releaseOutput(FileIo& io, KeptOutput& k) {
+  return k.fd < 0 || io.close(std::exchange(k.fd, -1)) == 0;
+}
+
+// A failed run leaves no import file: what it opened is emptied through its
+// own descriptor (a device or a FIFO refuses, and is left as it is), and the
+// name removed only while it is a regular file that still names that file,
+// so a link's target is left empty and the link itself stays.
+void discardOutput(FileIo& io, KeptOutput& k, const std::string& outputPath) {
+  if (k.fd >= 0) {
+    io.ftruncate(k.fd, 0);
+    if (!k.known) k.known = io.fstat(k.fd, &k.opened) == 0;
+  }
+  struct stat named {};
+  const std::string path = resolveForCreate(outputPath);
+  if (k.known && S_ISREG(k.opened.st_mode) && io.lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+      named.st_dev == k.opened.st_dev && named.st_ino == k.opened.st_ino)
+    io.unlink(path.c_str());
+  releaseOutput(io, k);
+}
+
+// The end of a run that kept its import file: a failed run's discarded; a
+// whole one's descriptor closed, and a failure of that close is the
+// output's, as the stream's close is.
+Result endOutput(FileIo& io, KeptOutput& k, const std::string& outputPath, Result r, bool failed) {
+  if (!failed) {
+    errno = 0;
+    if (!releaseOutput(io, k) && (r.ok() || r.outcome == Outcome::kLogFailed)) {
+      r = {Outcome::kOutputFailed, std::strerror(errno != 0 ? errno : EIO)};
+      failed = true;
+    }
+  }
+  if (failed) discardOutput(io, k, outputPath);
+  return r;
+}
+
+}  // namespace
+
 Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, Progress& progress,
                     Cancellation& cancel, RecordLimit* limit) {
   const bool ownOutput = output == files.outputStream;
-  if (ownOutput) files.outputStream = nullptr;  // the conversion closes it
+  KeptOutput kept;
+  Result r;
+  if (ownOutput) {
+    files.outputStream = nullptr;  // the conversion closes it
+    r = keepOutput(*files.io, output, kept);
+  }
   const ParseContext context{files.nameTables(), files.runDate};
-  Result r = convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io, limit},
-                          progress, cancel);
-  if (ownOutput && !r.ok() && r.outcome != Outcome::kLogFailed)
-    files.io->unlink(resolveForCreate(files.outputPath).c_str());
-  return r;
+  if (r.ok())
+    r = convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io, limit}, progress,
+                     cancel);
+  else
+    files.io->close(output);
+  if (!ownOutput) return r;
+  return endOutput(*files.io, kept, files.outputPath, r, !r.ok() && r.outcome != Outcome::kLogFailed);
 }
 
 namespace {
@@ -58,15 +135,20 @@ namespace {
 // import file is left as convertInput leaves it, or as a failed pass does.
 Result passAndConvertInput(RunFiles& files, ConversionSetup& setup, Progress& progress,
                            Cancellation& cancel) {
-  FILE* output = files.outputStream;
-  files.outputStream = nullptr;  // closed either way
+  FILE* output = std::exchange(files.outputStream, nullptr);  // closed either way
+  KeptOutput kept;
+  Result r = keepOutput(*files.io, output, kept);
   const ParseContext context{files.nameTables(), files.runDate};
   bool passDone = false;
-  Result r = passAndConvert(files.lineIndex, context, setup, ImportOutput{output, files.logStream, *files.io},
-                            files.workPath, progress, cancel, passDone);
-  if (passDone && !r.ok() && r.outcome != Outcome::kLogFailed)
-    files.io->unlink(resolveForCreate(files.outputPath).c_str());
-  return r;
+  if (r.ok())
+    r = passAndConvert(files.lineIndex, context, setup, ImportOutput{output, files.logStream, *files.io},
+                       files.workPath, progress, cancel, passDone);
+  else
+    files.io->close(output);
+  // A failed pass leaves the import file empty, as the start made it.
+  return endOutput(*files.io, kept, files.outputPath, r,
+                   (passDone && !r.ok() && r.outcome != Outcome::kLogFailed) ||
+                       r.outcome == Outcome::kCancelled || r.outcome == Outcome::kOutputFailed);
 }
 
 // A preview's log text, held back while it runs: the pass's entries are
@@ -99,8 +181,8 @@ struct PreviewLogs {
     // file's end; else every entry (fewer records than asked for, a failed pass).
     const bool stoppedShort = limit.reached || (converting && r.outcome == Outcome::kCancelled);
     const uint64_t passBytes = stoppedShort ? passEnds.through(limit.lastLine) : UINT64_MAX;
-    bool held = appendHeldLog(io, pass, messages, written, passBytes);
-    held = appendHeldLog(io, conversion, messages, written) && held;
+    bool held = appendHeldLog(io, pass, messages, written, passBytes) == 0;
+    held = appendHeldLog(io, conversion, messages, written) == 0 && held;
     if (!held && (r.ok() || r.outcome == Outcome::kLogFailed))
       return {Outcome::kLineIndexFailed, kHeldLogFailed};
     return checkLogWritten(io, messages, written, r);
@@ -234,10 +316,14 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   }
   if (previewLogs) r = previewLogs->writeTo(log, r);
   if (r.outcome == Outcome::kCancelled && !preview) {
-    // Ended before the conversion was through: no import file is left.
-    if (files.outputStream) files.io->close(files.outputStream);
-    files.outputStream = nullptr;
-    files.io->unlink(resolveForCreate(files.outputPath).c_str());
+    // Ended before the conversion began: no import file is left (the
+    // conversion removes its own).
+    if (FILE* output = std::exchange(files.outputStream, nullptr)) {
+      KeptOutput kept;
+      keepOutput(*files.io, output, kept);
+      files.io->close(output);
+      discardOutput(*files.io, kept, files.outputPath);
+    }
   }
   const Result closed = closeRun(files);
   return r.ok() ? closed : r;

@@ -34,8 +34,10 @@ Result scanInput(RunFiles& files, Progress& progress, Cancellation& cancel);
 Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& cancel);
 // The setup's lines converted to `output` (see convertLines), which is
 // closed. When it is the run's own output stream and the import file is
-// incomplete (any outcome but kDone and kLogFailed), the file is removed: the
-// host must find no partial import file. `limit`, when given, stops the
+// incomplete (any outcome but kDone and kLogFailed), what was opened is
+// emptied and its name removed where it is a regular file that still names
+// it (a link's target is left empty; a device or a FIFO as it is): the host
+// must find no partial import file. `limit`, when given, stops the
 // conversion after that many records (see RecordLimit).
 Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE* log, Progress& progress,
                     Cancellation& cancel, RecordLimit* limit = nullptr);
