@@ -17,11 +17,13 @@
 #include <string>
 #include <thread>
 
+#include "engine/convert/pass_convert.h"
 #include "engine/core/outcome.h"
 #include "engine/run/job.h"
 #include "engine/store/store.h"
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "testing/failing_io.h"
 #include "testing/scratch_run.h"
 
 namespace ac {
@@ -206,6 +208,38 @@ TEST(LogAtTheFileSizeLimit, Is13WithTheImportFileKept) {
     EXPECT_TRUE(readFile(scratch.dir / "out.txt") == whole) << "the import file is kept whole";
     EXPECT_FALSE(scratch.spillFileLeft());
   }
+}
+
+// A work directory with no room for the one read's held log ends the run
+// with 18 and says so, and leaves no import file: the conversion had begun.
+TEST(WorkDirectoryFull, NoRoomForTheHeldLogIs18WithoutAnImportFile) {
+  testing::ScratchRun scratch("work-full");
+  writeFile(scratch.dir / "input.csv", "N1,1/2/1960\r\nN2,3/4/1970\r\n");
+  saveTemplate(scratch.dir.string(), kDateOfBirth);
+  scratch.writeParams();
+  bool reached = false;
+  // Each open in turn finds no room, up to the held log's.
+  for (long n = 1; n <= 40 && !reached; ++n) {
+    SCOPED_TRACE(n);
+    testing::FailingIo io;
+    io.only = "open";
+    io.failAt = n;
+    io.error = ENOSPC;
+    TemplateJob job;
+    job.paramFile = scratch.path("PARAMS.TXT");
+    job.templateName = "Monthly";
+    job.io = &io;
+    QuietJob quiet;
+    const Result r = runTemplateJob(job, quiet);
+    ASSERT_TRUE(io.failed()) << "no open was left to fail";
+    if (!r.reason.starts_with(kWorkDirectoryFull)) continue;
+    reached = true;
+    EXPECT_EQ(exitCode(r.outcome), 18);
+    EXPECT_NE(r.reason.find(scratch.dir.filename().string()), std::string::npos) << r.reason;
+    EXPECT_FALSE(fs::exists(scratch.dir / "out.txt"));
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+  EXPECT_TRUE(reached);
 }
 
 }  // namespace

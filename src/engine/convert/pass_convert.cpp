@@ -62,7 +62,7 @@ int appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t 
 // work directory says so, anything else is the temporary file's.
 Result heldLogFailed(int error, const std::string& workPath) {
   if (error == EFBIG) return {Outcome::kLogFailed, "The log file could not be written whole"};
-  if (error == ENOSPC || error == EDQUOT) return {Outcome::kLineIndexFailed, "the work directory is full: " + workPath};
+  if (error == ENOSPC || error == EDQUOT) return {Outcome::kLineIndexFailed, kWorkDirectoryFull + workPath};
   return {Outcome::kLineIndexFailed, kHeldLogFailed};
 }
 

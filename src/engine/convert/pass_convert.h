@@ -13,6 +13,8 @@
 namespace ac {
 
 inline constexpr char kHeldLogFailed[] = "The log's temporary file cannot be read or written";
+// The reason of a one read whose held log found no room; the work directory's path follows.
+inline constexpr char kWorkDirectoryFull[] = "the work directory is full: ";
 
 // Log text held back until what comes before it is written: a private file
 // in the work directory, gone as soon as it is open. `left` keeps its path

@@ -145,9 +145,11 @@ Result passAndConvertInput(RunFiles& files, ConversionSetup& setup, Progress& pr
                        files.workPath, progress, cancel, passDone);
   else
     files.io->close(output);
-  // A failed pass leaves the import file empty, as the start made it.
+  // A failed pass leaves the import file empty, as the start made it; a work
+  // directory with no room for the held log ends the conversion itself.
+  const bool noRoom = r.reason.starts_with(kWorkDirectoryFull);
   return endOutput(*files.io, kept, files.outputPath, r,
-                   (passDone && !r.ok() && r.outcome != Outcome::kLogFailed) ||
+                   (passDone && !r.ok() && r.outcome != Outcome::kLogFailed) || noRoom ||
                        r.outcome == Outcome::kCancelled || r.outcome == Outcome::kOutputFailed);
 }
 
@@ -231,6 +233,7 @@ class HeldLog {
 
 Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   RunFiles files;
+  if (job.io) files.setIo(*job.io);
   Result r = readParameterFile(files, job.paramFile.c_str());
   if (!r.ok())
     return {r.outcome,

@@ -73,6 +73,8 @@ struct TemplateJob {
   // What the run says on its way that is no failure (a header line that does
   // not split).
   std::function<void(const std::string&)> notice;
+  // Every file call of the run, for tests that fail them (the system's when null).
+  FileIo* io = nullptr;
 };
 
 // A saved template over the parameter file's input, as the full-screen
