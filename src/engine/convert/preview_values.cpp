@@ -38,7 +38,8 @@ bool lineValues(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumb
 
 std::string refusedLineReason(LineIndex& lines, const ConversionSetup& setup, int32_t lineNumber) {
   const LineEntry* e = LineIndexGet(lines, lineNumber);
-  // A header record that does not split is marked so as well: it is logged as refused.
+  // A long line is refused in either kind of file.
+  if (e && e->skip == kLongLine) return refusalReason(lines, lineNumber, 0, 0);
   if (!e || e->skip != kRefusedLine) return {};
   return refusalReason(lines, lineNumber, setup.separatorChar, setup.surroundChar);
 }

@@ -25,7 +25,7 @@ int32_t countRefusedLines(LineIndex& lines) {
   for (int32_t n = 1; n <= lines.lineCount; ++n) {
     const LineEntry* e = entries.get(n);
     if (!e) break;
-    count += e->skip == kRefusedLine;
+    count += e->skip == kRefusedLine || e->skip == kLongLine;
   }
   return count;
 }
@@ -33,6 +33,7 @@ int32_t countRefusedLines(LineIndex& lines) {
 std::string refusalReason(LineIndex& lines, int32_t n, uint8_t separator, uint8_t surround) {
   LineEntry* e = LineIndexGet(lines, n);
   if (!e) return {};
+  if (e->skip == kLongLine) return std::string(refusalName(kLongLineFound));
   // Split as the pass split it, so the reason is the one its log entry gives.
   std::string asWritten;
   ReadLineAsWritten(lines, *e, asWritten);

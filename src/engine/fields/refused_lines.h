@@ -9,12 +9,13 @@
 
 namespace ac {
 
-// The lines marked kRefusedLine. A spill file that fails ends the count;
+// The lines marked kRefusedLine or kLongLine. A spill file that fails ends the count;
 // LineIndexFault says so.
 int32_t countRefusedLines(LineIndex& lines);
 // Why line n does not split by these delimiters, named as its log entry
-// begins ("Unmatched delimiters"); empty when it splits or is not in the
-// file. Writes nothing to any log.
+// begins ("Unmatched delimiters"; a long line's "Line of 4096 bytes or
+// more"); empty when it splits or is not in the file. Writes nothing to any
+// log.
 std::string refusalReason(LineIndex& lines, int32_t n, uint8_t separator, uint8_t surround);
 
 }  // namespace ac

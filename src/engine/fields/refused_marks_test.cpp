@@ -42,25 +42,27 @@ TEST(RefusedMarks, EachLineKindHasItsMarkAndARefusedLineItsReason) {
       "a\"b,c\r\n"     // 4: refused, a surround left open inside a value
       "\"m,n\r\n"      // 5: a record across lines ...
       "o\",p\r\n"      // 6: ... that ends here
-      "\r\n"           // 7: blank
-      "\"never\r\n");  // 8: refused, open to the end of the file
+      "\r\n" +         // 7: blank
+      std::string(5000, 'L') + "\r\n" +  // 8: a long line, refused in either kind of file
+      "\"never\r\n");  // 9: refused, open to the end of the file
   ASSERT_EQ(fx.scanStatus, 0);
   LineIndex& lines = fx.st.files.lineIndex;
   pass(fx, ',');
   EXPECT_EQ(marks(lines),
-            (std::vector<int>{0, 1, kRefusedLine, kRefusedLine, 0, kJoinedLine, 1, kRefusedLine}));
-  EXPECT_EQ(countRefusedLines(lines), 3);
+            (std::vector<int>{0, 1, kRefusedLine, kRefusedLine, 0, kJoinedLine, 1, kLongLine, kRefusedLine}));
+  EXPECT_EQ(countRefusedLines(lines), 4);
 
   // Named as the log entries begin; a line that splits has none.
   const std::vector<std::pair<int32_t, std::string>> reasons = {
       {1, ""},
       {3, "Non-blank found where delimiter expected"},
       {4, "Unmatched delimiters"},
-      {8, "Unmatched delimiters"},
+      {8, "Line of 4096 bytes or more"},
+      {9, "Unmatched delimiters"},
   };
   for (const auto& [n, reason] : reasons)
     EXPECT_EQ(refusalReason(lines, n, ',', '"'), reason) << "line " << n;
-  EXPECT_EQ(refusalReason(lines, 9, ',', '"'), "") << "past the end";
+  EXPECT_EQ(refusalReason(lines, 10, ',', '"'), "") << "past the end";
 }
 
 // Far more lines than the window holds: the marks live in the spill file,
