@@ -12,6 +12,7 @@
 #include "state/program_state.h"
 #include "testing/files.h"
 #include "testing/fixtures.h"
+#include "delimited/test_flow_with_log.h"
 #include "testing/keys.h"
 
 namespace ac {
@@ -20,30 +21,7 @@ namespace {
 using testing::operator+;
 using testing::times;
 
-class DelimitedPassAgain : public testing::KeyScriptTest {
- protected:
-  FlowResult underTest() override { return runDelimitedFile(st()); }
-
-  void open(const std::string& content) {
-    TearDown();
-    KeyScriptTest::open(content);
-    ASSERT_EQ(fx->scanStatus, 0);
-    // The form starts from its defaults (comment `*`), not from a guess of the layout.
-    st().layoutGuessed = true;
-    logPath = fx->dir / "log.txt";
-    st().files.logStream = std::fopen(logPath.c_str(), "w");
-  }
-  void TearDown() override {
-    if (fx && st().files.logStream) std::fclose(st().files.logStream);
-    if (fx) st().files.logStream = nullptr;
-  }
-  std::string log() {
-    std::fflush(st().files.logStream);
-    return testing::readFile(logPath);
-  }
-
-  std::filesystem::path logPath;
-};
+using DelimitedPassAgain = testing::DelimitedFlowWithLog;
 
 TEST_F(DelimitedPassAgain, OnlyTheCommentIndicatorChangedMarksTheLinesAgain) {
   open("#note,x\r\na,b\r\n");

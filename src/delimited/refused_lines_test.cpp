@@ -11,6 +11,7 @@
 #include "state/program_state.h"
 #include "testing/files.h"
 #include "testing/fixtures.h"
+#include "delimited/test_flow_with_log.h"
 #include "testing/keys.h"
 #include "testing/screen_grid.h"
 
@@ -20,36 +21,14 @@ namespace {
 using testing::operator+;
 using testing::rowText;
 
-class RefusedLinesTest : public testing::KeyScriptTest {
+class RefusedLinesTest : public testing::DelimitedFlowWithLog {
  protected:
-  FlowResult underTest() override { return runDelimitedFile(st()); }
-
-  // The input file, with a log of its own, and the form's defaults (comma,
-  // quote, '*', no header record) rather than a guess.
-  void open(const std::string& content) {
-    TearDown();
-    KeyScriptTest::open(content);
-    ASSERT_EQ(fx->scanStatus, 0);
-    st().layoutGuessed = true;
-    logPath = fx->dir / "log.txt";
-    st().files.logStream = std::fopen(logPath.c_str(), "w");
-  }
-  void TearDown() override {
-    if (fx && st().files.logStream) std::fclose(st().files.logStream);
-    if (fx) st().files.logStream = nullptr;
-  }
-  std::string log() {
-    std::fflush(st().files.logStream);
-    return testing::readFile(logPath);
-  }
   // The preview window's title and first list rows, inside its frame.
   std::vector<std::string> preview() {
     std::vector<std::string> rows;
     for (int r = 4; r <= 7; ++r) rows.push_back(rowText(con(), r, 24, 54));
     return rows;
   }
-
-  std::filesystem::path logPath;
 };
 
 TEST_F(RefusedLinesTest, FirstStatusCountsTheRefusedLines) {
