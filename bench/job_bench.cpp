@@ -286,7 +286,7 @@ int job(const fs::path& input, const fs::path& work, int report, const char* sav
   setup.surroundChar = '"';
   setup.headerRecord = 1;
   uint16_t fieldCount = 0;
-  checkHeaderLine(files.lineIndex, log, 1, ',', '"');
+  checkHeaderLine(files.lineIndex, 1, ',', '"');
   if (!delimitedPass(files.lineIndex, log, ',', '"', 0, fieldCount, quiet, goOn).ok() || fieldCount != 6)
     return 5;
   const auto t2 = Clock::now();

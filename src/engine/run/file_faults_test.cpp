@@ -376,8 +376,9 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
         const bool heldLogsOwn = io.failedOp == "unlink" ||
                                  (io.failedOp == "close" && io.failedStream != r.logStream &&
                                   io.failedStream != r.outputStream && io.failedStream != r.input);
-        if (!heldLogsOwn)
+        if (!heldLogsOwn) {
           EXPECT_EQ(io.failedStream, r.input) << "only a read that is tried again may fail unseen: " << io.failedOp;
+        }
         continue;
       }
       // Any other call is on the conversion's log held in its temporary file:
@@ -597,7 +598,9 @@ TEST(InputChanged, ACutDuringTheScanIsLoggedAsTheRunEnds) {
   io.only = "pread";
   // The first read is the reader's look at the file's first bytes.
   io.onCall = [&](long call) {
-    if (call > 1) ASSERT_EQ(::truncate(fx.inputFile.c_str(), 2505), 0);
+    if (call > 1) {
+      ASSERT_EQ(::truncate(fx.inputFile.c_str(), 2505), 0);
+    }
   };
   fx.st.files.setIo(io);
   const testing::SystemIoAtEnd<RunFiles> atEnd{fx.st.files};

@@ -276,7 +276,7 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     // As Template Selection leaves the setup, then the flow's screens accepted.
     applyTemplateEntry(entry, setup);
     progress.step("checking");
-    r = prepareTemplateForm(files.lineIndex, setup, entry, log);
+    r = prepareTemplateForm(files.lineIndex, setup, entry);
     if (r.ok() && setup.headerRecord != entry.headerRecord && job.notice)
       job.notice("the header record " + std::to_string(entry.headerRecord) +
                  " does not split: converted with no header record");

@@ -48,14 +48,14 @@ Result longHeaderRecord(int32_t headerRecord) {
           "the template's header record " + std::to_string(headerRecord) + " is 4096 bytes or more"};
 }
 
-Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log) {
+Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
   if (e.separatorChar == 0) return {Outcome::kInputUnusable, kSeparatorRequired};
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
     return {Outcome::kInputUnusable, kHeaderRecordInvalid};
   if (headerRecordIsLong(lines, e.headerRecord)) return longHeaderRecord(e.headerRecord);
   setDelimitedLayout(setup, e.separatorChar, e.surroundChar, e.commentChar, e.headerRecord);
-  // A header line that does not split is logged, and the setup goes on with
-  // none, as the screens do after their box.
+  // A header line that does not split goes on with none, as the screens do
+  // after their box; the pass logs it in its place.
   if (e.headerRecord != 0 &&
       !checkHeaderLine(lines, e.headerRecord, setup.separatorChar, setup.surroundChar))
     setup.headerRecord = 0;
@@ -75,14 +75,14 @@ Result columnarSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEnt
 
 }  // namespace
 
-Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log) {
-  if (entryKindRow(e).values == LineValues::kSplit) return delimitedForm(lines, setup, e, log);
+Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
+  if (entryKindRow(e).values == LineValues::kSplit) return delimitedForm(lines, setup, e);
   return columnarSetup(lines, setup, e);
 }
 
 Result prepareTemplateSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log,
                             Progress& progress, Cancellation& cancel, LogEnds* passLogEnds) {
-  Result r = prepareTemplateForm(lines, setup, e, log);
+  Result r = prepareTemplateForm(lines, setup, e);
   return r.ok() ? prepareTemplatePass(lines, setup, log, progress, cancel, passLogEnds) : r;
 }
 

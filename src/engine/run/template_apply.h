@@ -55,6 +55,6 @@ Result prepareTemplatePass(LineIndex& lines, const ConversionSetup& setup, FILE*
                            Cancellation& cancel, LogEnds* passLogEnds = nullptr);
 // The same without a delimited file's pass, for a run that does the pass's
 // work in the conversion (see passAndConvert).
-Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e, FILE* log);
+Result prepareTemplateForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e);
 
 }  // namespace ac
