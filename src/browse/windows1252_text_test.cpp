@@ -20,8 +20,11 @@ using testing::placeRow;
 // bytes below 0xA0 that Latin-1 leaves to controls, an unused byte, a TAB.
 const std::string kSample =
     "NAME\tCITY\r\n"
-    "Mar\xED" "a Jos\xE9\t\x8Akofja Loka\r\n"
-    "Pe\xF1" "a \x80" "12 \x81\r\n";
+    "Mar\xED"
+    "a Jos\xE9\t\x8Akofja Loka\r\n"
+    "Pe\xF1"
+    "a \x80"
+    "12 \x81\r\n";
 
 TEST(Windows1252Browse, ShowsTheLettersOfTheSet) {
   InputFixture fx(kSample);

@@ -17,7 +17,10 @@ const std::string kProgram = std::string(ASCIICONV_BINARY_DIR) + "/asciiconv";
 
 TEST(Windows1252Terminal, TheMainScreenNamesTheSetAndBrowseShowsItsLetters) {
   testing::ScratchRun scratch("pty-" + testing::currentTestName());
-  testing::writeFile(scratch.dir / "input.csv", "Mar\xED" "a Jos\xE9 \x80" "5\r\nA,B\r\n");
+  testing::writeFile(scratch.dir / "input.csv",
+                     "Mar\xED"
+                     "a Jos\xE9 \x80"
+                     "5\r\nA,B\r\n");
   scratch.writeParams();
   PtySession::Options o;
   o.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};

@@ -18,7 +18,9 @@ TEST(MatchupWindows1252, FieldNamesShowTheLettersOfTheSet) {
   ProgramState st(con);
   st.screen.setup();
   st.files.lineIndex.charset = Charset::kWindows1252;
-  for (const char* name : {"Num\xE9ro_de_t\xE9l\xE9phone", "Stra\xDF" "e \x80"}) {
+  for (const char* name : {"Num\xE9ro_de_t\xE9l\xE9phone",
+                           "Stra\xDF"
+                           "e \x80"}) {
     InputField f;
     std::snprintf(f.name, sizeof f.name, "%s", name);
     f.number = static_cast<int16_t>(st.setup.inputFieldList.count() + 1);

@@ -56,7 +56,8 @@ int Screen::putFileText(int row, int col, std::string_view text, Charset charset
     }
     case Charset::kWindows1252: {
       std::u32string chars(shown.size(), U' ');
-      for (size_t i = 0; i < shown.size(); ++i) chars[i] = windows1252ToUnicode(static_cast<uint8_t>(shown[i]));
+      for (size_t i = 0; i < shown.size(); ++i)
+        chars[i] = windows1252ToUnicode(static_cast<uint8_t>(shown[i]));
       con_.writeUnicode(row, col, chars);
       return static_cast<int>(chars.size());
     }
