@@ -58,7 +58,7 @@ class CharPositions {
 // (a field name in the template record).
 std::string_view cutToBytes(std::string_view s, size_t maxBytes);
 
-// One element a position: the byte itself in the PC's set, the code point in
+// One element a position: the byte itself in the one-byte sets, the code point in
 // UTF-8 (an invalid byte as U+FFFD).
 std::u32string lineChars(std::string_view s, Charset cs);
 
