@@ -5,6 +5,7 @@
 
 #include "util/interrupt.h"
 #include "util/utf8.h"
+#include "util/windows1252.h"
 
 namespace ac {
 
@@ -45,13 +46,24 @@ int Screen::putFileText(int row, int col, std::string_view text, Charset charset
   if (first < 1 || width <= 0) return 0;
   const std::string_view shown =
       charSlice(text, static_cast<size_t>(first - 1), static_cast<size_t>(width), charset);
-  if (charset != Charset::kUtf8) {
-    con_.writeChars(row, col, shown);
-    return static_cast<int>(shown.size());
+  switch (charset) {
+    case Charset::kPc:
+      break;
+    case Charset::kUtf8: {
+      const std::u32string chars = utf8Decode(shown);
+      con_.writeUnicode(row, col, chars);
+      return static_cast<int>(chars.size());
+    }
+    case Charset::kWindows1252: {
+      std::u32string chars(shown.size(), U' ');
+      for (size_t i = 0; i < shown.size(); ++i)
+        chars[i] = windows1252ToUnicode(static_cast<uint8_t>(shown[i]));
+      con_.writeUnicode(row, col, chars);
+      return static_cast<int>(chars.size());
+    }
   }
-  const std::u32string chars = utf8Decode(shown);
-  con_.writeUnicode(row, col, chars);
-  return static_cast<int>(chars.size());
+  con_.writeChars(row, col, shown);
+  return static_cast<int>(shown.size());
 }
 
 void Screen::fillRect(uint8_t ch, int fg, int bg, int top, int left, int height, int width) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "util/utf8.h"
+#include "util/windows1252.h"
 
 namespace ac {
 
@@ -19,6 +20,31 @@ bool asciiWordAt(std::string_view data, size_t i) {
   if (i + sizeof word > data.size()) return false;
   std::memcpy(&word, data.data() + i, sizeof word);
   return (word & 0x8080808080808080ull) == 0;
+}
+
+bool isAsciiLetter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+
+// An accented letter between plain ones is the telling byte: Windows-1252
+// keeps its letters at 0xC0..0xFF (less × and ÷), where the PC's set draws
+// boxes, and the PC's keeps them at 0x80..0xA5. Three box-drawing bytes in a
+// row are a drawn frame, which only the PC's set has.
+Charset oneByteCharset(std::string_view data) {
+  size_t windows = 0, pc = 0, boxRun = 0;
+  for (size_t i = 0; i < data.size(); ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    boxRun = c >= 0xB0 && c <= 0xDF ? boxRun + 1 : 0;
+    if (boxRun >= 3) return Charset::kPc;
+    if (c < 0x80 || i == 0 || !isAsciiLetter(static_cast<unsigned char>(data[i - 1]))) continue;
+    size_t end = i;
+    while (end < data.size() && static_cast<unsigned char>(data[end]) >= 0x80) ++end;
+    if (end == data.size() || !isAsciiLetter(static_cast<unsigned char>(data[end]))) continue;
+    for (size_t k = i; k < end; ++k) {
+      const auto b = static_cast<unsigned char>(data[k]);
+      if (b >= 0xC0 && b != 0xD7 && b != 0xF7) ++windows;
+      if (b <= 0xA5) ++pc;
+    }
+  }
+  return windows > pc ? Charset::kWindows1252 : Charset::kPc;
 }
 
 }  // namespace
@@ -42,7 +68,7 @@ Charset detectCharset(std::string_view data, bool cutShort) {
       continue;
     }
     const size_t n = utf8SequenceAt(data, i);
-    if (n == 0) return Charset::kPc;
+    if (n == 0) return oneByteCharset(data);
     multiByte = multiByte || n > 1;
     i += n;
   }
@@ -109,11 +135,36 @@ std::u32string lineChars(std::string_view s, Charset cs) {
   return out;
 }
 
+void upperLetters(char* s, size_t n, Charset cs) {
+  switch (cs) {
+    case Charset::kUtf8:
+      upperLatinUtf8(s, n);
+      return;
+    case Charset::kWindows1252:
+      upperWindows1252(s, n);
+      return;
+    case Charset::kPc:
+      break;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (s[i] >= 'a' && s[i] <= 'z') s[i] = static_cast<char>(s[i] - 'a' + 'A');
+}
+
 void dropByteOrderMark(ItemList<std::string>& table) {
   std::string* first = table.moveFirst();
   if (first && first->starts_with(kUtf8Bom)) first->erase(0, kUtf8Bom.size());
 }
 
-const char* charsetLabel(Charset cs) { return cs == Charset::kUtf8 ? "UTF-8 text" : ""; }
+const char* charsetLabel(Charset cs) {
+  switch (cs) {
+    case Charset::kUtf8:
+      return "UTF-8 text";
+    case Charset::kWindows1252:
+      return "Windows-1252 text";
+    case Charset::kPc:
+      break;
+  }
+  return "";
+}
 
 }  // namespace ac

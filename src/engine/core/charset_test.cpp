@@ -21,7 +21,7 @@ TEST(Charset, UTF8TakesValidTextWithSomeCharacterOfSeveralBytes) {
       {"accents in UTF-8", "Soci\xC3\xA9t\xC3\xA9\r\n", false, Charset::kUtf8},
       {"a byte-order mark alone counts", std::string(kUtf8Bom) + "NAME\r\n", false, Charset::kUtf8},
       {"accents in the PC's set", "Soci\x82t\x82\r\n", false, Charset::kPc},
-      {"accents in Latin-1", "Soci\xE9t\xE9\r\n", false, Charset::kPc},
+      {"accents in Latin-1, which Windows-1252 holds", "Soci\xE9t\xE9\r\n", false, Charset::kWindows1252},
       {"a byte-order mark before an invalid byte", std::string(kUtf8Bom) + "A\xFF\r\n", false, Charset::kPc},
       {"an overlong form", "\xC3\xA9 \xC0\xAF", false, Charset::kPc},
       {"a character cut by the end of the file", "\xC3\xA9 \xC3", false, Charset::kPc},

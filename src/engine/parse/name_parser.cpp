@@ -53,7 +53,7 @@ NameParser::NameParser(const NameTables& tables)
 void NameParser::workingCopy(std::string_view value) {
   if (haveCopy_ && value == value_) return;
   value_.assign(value);
-  if (charset_ == Charset::kUtf8 || !copyWithWords(value)) {
+  if (charset_ != Charset::kPc || !copyWithWords(value)) {
     copyOf(value);
     findCopyWords();
   }
@@ -213,10 +213,10 @@ void NameParser::findCopyWords() {
   copySpans_.clear();
   copyAgree_ = true;
   copyHasNul_ = false;
-  if (charset_ == Charset::kUtf8) {
+  if (charset_ != Charset::kPc) {
     char* const form = copyForm_.data();
     for (size_t i = 0; i < n; ++i) form[i] = searchChar(copy_[i]);
-    upperLatinUtf8(form, n);
+    upperLetters(form, n, charset_);
     scanCopyWords<true>();
   } else {
     scanCopyWords<false>();

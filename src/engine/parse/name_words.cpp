@@ -20,7 +20,7 @@ using Match = NameTableIndex::Match;
 std::string searchForm(std::string_view text, Charset charset) {
   std::string t(text);
   for (char& c : t) c = searchChar(c);
-  if (charset == Charset::kUtf8) upperLatinUtf8(t.data(), t.size());
+  if (charset != Charset::kPc) upperLetters(t.data(), t.size(), charset);
   return t;
 }
 
@@ -110,13 +110,14 @@ const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameW
   int wordsInTextWord = 0;
   size_t start = 0;
   uint64_t h = kHashBasis;
-  if (charset_ == Charset::kUtf8) {
+  const bool wideLetters = charset_ != Charset::kPc;
+  if (wideLetters) {
     for (size_t i = 0; i < text.size(); ++i) form_[i] = searchChar(text[i]);
-    upperLatinUtf8(form_.data(), form_.size());
+    upperLetters(form_.data(), form_.size(), charset_);
   }
   for (size_t i = 0; i <= text.size(); ++i) {
     const char c = i < text.size() ? text[i] : ' ';
-    const char f = i == text.size() ? ' ' : charset_ == Charset::kUtf8 ? form_[i] : searchChar(c);
+    const char f = i == text.size() ? ' ' : wideLetters ? form_[i] : searchChar(c);
     if (i < text.size()) form_[i] = f;
     if (!isWordBreak(f)) {
       if (!inWord) {

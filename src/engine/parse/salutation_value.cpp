@@ -12,7 +12,7 @@ namespace {
 std::string words(std::string_view text, Charset charset) {
   std::string t = upperAscii(text);
   commasToBlanks(t, true);
-  if (charset == Charset::kUtf8) upperLatinUtf8(t);
+  if (charset != Charset::kPc) upperLetters(t.data(), t.size(), charset);
   return joinWords(t, 1, ' ');
 }
 

@@ -23,7 +23,7 @@ std::string searchForm(std::string_view text, Charset charset) {
     if (c == ',' || c == '.') c = ' ';
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  if (charset == Charset::kUtf8) upperLatinUtf8(t.data(), t.size());
+  if (charset != Charset::kPc) upperLetters(t.data(), t.size(), charset);
   return t;
 }
 

@@ -124,7 +124,7 @@ TEST(Charset, AUtf8ReportConvertsAsTheSameReportInLatin1) {
   ASSERT_NE(latin1, utf8);
 
   const std::string fromUtf8 = convertReport(utf8, Charset::kUtf8);
-  const std::string fromLatin1 = convertReport(latin1, Charset::kPc);
+  const std::string fromLatin1 = convertReport(latin1, Charset::kWindows1252);
   EXPECT_EQ(toLatin1(fromUtf8), fromLatin1);
   // A value in UTF-8 is written in UTF-8.
   EXPECT_EQ(fromUtf8.substr(0, fromUtf8.find('\r')),
