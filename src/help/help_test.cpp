@@ -142,7 +142,7 @@ TEST_F(HelpTest, MainMenuTopicOpensOnFirstPageAndEnterTurnsIt) {
   const auto& second = con.shots[1];
   EXPECT_EQ(second.heading(), "Main Menu (continued)");
   EXPECT_EQ(second.text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(second.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + repeat("G", 19) + repeat("H", 11) + "G");
+  EXPECT_EQ(second.attrs(kKeyRow, 28, 42), "G" + repeat("H", 10) + repeat("G", 19) + repeat("b", 11) + "G");
   EXPECT_TRUE(con.tones().empty());
 }
 
@@ -180,15 +180,34 @@ TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
   EXPECT_EQ(con.shots.back().text[4], framed({{35, "HELP INDEX"}}));
 }
 
-TEST_F(HelpTest, LastPageSelectsPrevScreen) {
-  show(HelpTopic::kMatchup, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
-  ASSERT_EQ(con.shots.size(), 13u);
-  EXPECT_EQ(con.shots[10].heading(), "Fixing Errors and Completing Mapping");
-  EXPECT_EQ(con.shots[10].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[10].attrs(kKeyRow, 58, 11), repeat("H", 11));
-  EXPECT_EQ(con.shots[11].cells, con.shots[10].cells);  // N on the last page does nothing
-  EXPECT_EQ(con.shots[12].heading(), "Header Names (continued)");
-  EXPECT_EQ(con.shots[12].attrs(kKeyRow, 58, 11), repeat("H", 11));
+// On a last page ENTER leaves for the index rather than turning back a page.
+TEST_F(HelpTest, LastPageSelectsHelpIndex) {
+  struct Case {
+    HelpTopic topic;
+    const char* lastHeading;
+  };
+  const Case cases[] = {
+      {HelpTopic::kDelimitedScreen, "Delimited Files (continued)"},
+      {HelpTopic::kMatchup, "Fixing Errors and Completing Mapping"},
+      {HelpTopic::kMainMenu, "Main Menu (continued)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.topic));
+    con.shots.clear();
+    // More page turns than any topic has: those on the last page do nothing.
+    std::vector<int> keys(20, 'n');
+    keys.insert(keys.end(), {key::kEnter, key::kEsc});
+    con.setTypeAhead(false);
+    for (int k : keys) con.pushKey(k);
+    ShowHelp(st, c.topic);
+    ASSERT_EQ(con.shots.size(), 22u);
+    const auto& last = con.shots[20];
+    EXPECT_EQ(last.heading(), c.lastHeading);
+    EXPECT_EQ(last.text[kKeyRow], kKeysLastPage);
+    EXPECT_EQ(last.attrs(kKeyRow, 28, 42), "G" + repeat("H", 10) + repeat("G", 19) + repeat("b", 11) + "G");
+    EXPECT_EQ(con.shots[19].cells, last.cells);  // N on the last page does nothing
+    EXPECT_EQ(con.shots[21].text[4], framed({{35, "HELP INDEX"}}));
+  }
 }
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
