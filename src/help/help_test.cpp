@@ -635,6 +635,46 @@ TEST(HelpTextTest, TheReadmesKeyListAndTheHelpNameTheSameKeys) {
   }
 }
 
+// The man page's entry for a screen, from its ".B label" to the next ".TP".
+std::string manEntry(const std::string& page, const std::string& label) {
+  const size_t from = page.find(".B " + label + "\n");
+  if (from == std::string::npos) return {};
+  return page.substr(from, page.find("\n.TP", from) - from);
+}
+
+// A reader of the man page gets each screen's function keys there, not by a
+// pointer to a file the package may not carry.
+TEST(HelpTextTest, TheManPageNamesTheReadmesFunctionKeys) {
+  const std::string page = testing::readFile(fs::path(ASCIICONV_SOURCE_DIR) / "man" / "asciiconv.1");
+  EXPECT_EQ(page.find("README"), std::string::npos);
+  std::string everywhere;
+  const std::map<std::string, std::string> readme = readmeKeyList(everywhere);
+  for (const char* label : {"Browse", "Delimited File Parameters", "Marking Columns", "Matchup",
+                            "Template Selection", "Save Template"}) {
+    SCOPED_TRACE(label);
+    auto found = readme.find(label);
+    ASSERT_NE(found, readme.end());
+    const std::set<std::string> inMan = keysNamed(manEntry(page, label));
+    EXPECT_FALSE(inMan.empty()) << "no entry in the man page";
+    for (const std::string& k : keysNamed(found->second)) {
+      if (!std::regex_match(k, std::regex("F[3-9]"))) continue;
+      EXPECT_TRUE(inMan.count(k)) << k << " is in the README, not in the man page";
+    }
+  }
+}
+
+// The help offers only what the program has and does: no tutorial to work
+// through, and the delimited values are guessed from the file, not fixed.
+TEST(HelpTextTest, NoPageSendsTheUserNowhere) {
+  for (int topic = 1; topic <= kHelpTopicCount; ++topic) {
+    std::string text = topicText(topic);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (const char* phrase : {"tutorial", "most delimited files use"})
+      EXPECT_EQ(text.find(phrase), std::string::npos) << topic << ": " << phrase;
+  }
+}
+
 TEST(HelpTextTest, BlockRowsFollowTheLineFeedRule) {
   const std::string block("one\0\n\0\ntwo\0three\0", 18);
   std::vector<std::string_view> rows = blockRows(block.c_str());
