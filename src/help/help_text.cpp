@@ -512,8 +512,9 @@ constexpr HelpBlock kMarking3Text[] = {
     "asks first: ENTER replaces them, ESC keeps them.  The matches of the\0"
     "columns a proposal changes are dropped, and the status field counts them.\0",
     "\nNeighbouring columns are shaded alternately so that they can be told\0"
-    "apart, and while the cursor stands in a column the status field gives its\0"
-    "number and positions, for example Column 3: positions 31-45.\0",
+    "apart (light and dark on a terminal without colours), and while the cursor\0"
+    "stands in a column the status field gives its number and positions, for\0"
+    "example Column 3: positions 31-45.\0",
 };
 
 constexpr HelpBlock kMarking2Text[] = {
