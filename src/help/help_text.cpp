@@ -245,8 +245,8 @@ constexpr HelpBlock kMatchup7Text[] = {
     "MATCHUP appears.  F2 lets you browse your file to check a field.\0",
     "\nWhen all fields are matched, press CTRL+ENTER (Ctrl+J on a terminal) to\0"
     "start the conversion; with no field matched it says No field is matched.\0"
-    "ESC twice returns to the screen before.  F6 shows beforehand the record\0"
-    "that each line of your file will give.\0",
+    "ESC twice returns to the screen before.  Before converting, F6 shows the\0"
+    "record that each line of your file will give.\0",
 };
 
 constexpr HelpBlock kPreviewText[] = {
