@@ -29,6 +29,9 @@ constexpr uint8_t kMarkChar = 0xB0;
 // Neighbouring columns alternate between the two intensities of the marks'
 // colours, so that two touching columns read as two.
 constexpr uint8_t kAttrMarks[] = {0x1E, 0x16};
+// Without colours the two intensities may look alike: every second column's
+// marks take the dark shade instead.
+constexpr uint8_t kMarkCharAlt = 0xB2;
 constexpr int kHelpWidth = 79;
 
 struct HelpLine {
@@ -436,13 +439,16 @@ class ColumnMarker {
     Console& con = scr_.console();
     con.writeNChar(kMarksRow, 0, ' ', width_);
     con.writeNAttr(kMarksRow, 0, kAttrMarks[0], width_);
+    const bool colours = con.hasColours();
     int n = 0;
     for (const ColumnDef& column : columns_) {
-      const uint8_t attr = kAttrMarks[n++ % 2];
+      const bool second = n++ % 2 == 1;
+      const uint8_t attr = kAttrMarks[second ? 1 : 0];
+      const uint8_t mark = second && !colours ? kMarkCharAlt : kMarkChar;
       int from = std::max<int>(column.first, offset_);
       int to = std::min<int>(column.last, offset_ + width_ - 1);
       if (from > to) continue;
-      con.writeNChar(kMarksRow, from - offset_, kMarkChar, to - from + 1);
+      con.writeNChar(kMarksRow, from - offset_, mark, to - from + 1);
       con.writeNAttr(kMarksRow, from - offset_, attr, to - from + 1);
     }
   }

@@ -142,7 +142,7 @@ TEST_F(HelpTest, MainMenuTopicOpensOnFirstPageAndEnterTurnsIt) {
   const auto& second = con.shots[1];
   EXPECT_EQ(second.heading(), "Main Menu (continued)");
   EXPECT_EQ(second.text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(second.attrs(kKeyRow, 28, 42), "G" + repeat("b", 10) + repeat("G", 19) + repeat("H", 11) + "G");
+  EXPECT_EQ(second.attrs(kKeyRow, 28, 42), "G" + repeat("H", 10) + repeat("G", 19) + repeat("b", 11) + "G");
   EXPECT_TRUE(con.tones().empty());
 }
 
@@ -180,15 +180,34 @@ TEST_F(HelpTest, BarSelectionFollowsTheDirectionOfTravel) {
   EXPECT_EQ(con.shots.back().text[4], framed({{35, "HELP INDEX"}}));
 }
 
-TEST_F(HelpTest, LastPageSelectsPrevScreen) {
-  show(HelpTopic::kMatchup, {'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', 'n', key::kEnter, key::kEsc});
-  ASSERT_EQ(con.shots.size(), 13u);
-  EXPECT_EQ(con.shots[10].heading(), "Fixing Errors and Completing Mapping");
-  EXPECT_EQ(con.shots[10].text[kKeyRow], kKeysLastPage);
-  EXPECT_EQ(con.shots[10].attrs(kKeyRow, 58, 11), repeat("H", 11));
-  EXPECT_EQ(con.shots[11].cells, con.shots[10].cells);  // N on the last page does nothing
-  EXPECT_EQ(con.shots[12].heading(), "Header Names (continued)");
-  EXPECT_EQ(con.shots[12].attrs(kKeyRow, 58, 11), repeat("H", 11));
+// On a last page ENTER leaves for the index rather than turning back a page.
+TEST_F(HelpTest, LastPageSelectsHelpIndex) {
+  struct Case {
+    HelpTopic topic;
+    const char* lastHeading;
+  };
+  const Case cases[] = {
+      {HelpTopic::kDelimitedScreen, "Delimited Files (continued)"},
+      {HelpTopic::kMatchup, "Fixing Errors and Completing Mapping"},
+      {HelpTopic::kMainMenu, "Main Menu (continued)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.topic));
+    con.shots.clear();
+    // More page turns than any topic has: those on the last page do nothing.
+    std::vector<int> keys(20, 'n');
+    keys.insert(keys.end(), {key::kEnter, key::kEsc});
+    con.setTypeAhead(false);
+    for (int k : keys) con.pushKey(k);
+    ShowHelp(st, c.topic);
+    ASSERT_EQ(con.shots.size(), 22u);
+    const auto& last = con.shots[20];
+    EXPECT_EQ(last.heading(), c.lastHeading);
+    EXPECT_EQ(last.text[kKeyRow], kKeysLastPage);
+    EXPECT_EQ(last.attrs(kKeyRow, 28, 42), "G" + repeat("H", 10) + repeat("G", 19) + repeat("b", 11) + "G");
+    EXPECT_EQ(con.shots[19].cells, last.cells);  // N on the last page does nothing
+    EXPECT_EQ(con.shots[21].text[4], framed({{35, "HELP INDEX"}}));
+  }
 }
 
 TEST_F(HelpTest, PgDnAndPgUpTurnPagesLikeNAndP) {
@@ -613,6 +632,46 @@ TEST(HelpTextTest, TheReadmesKeyListAndTheHelpNameTheSameKeys) {
       EXPECT_TRUE(inHelp.count(k) || common.count(k)) << k << " is in the README, not in the help";
     for (const std::string& k : inHelp)
       EXPECT_TRUE(inReadme.count(k) || common.count(k)) << k << " is in the help, not in the README";
+  }
+}
+
+// The man page's entry for a screen, from its ".B label" to the next ".TP".
+std::string manEntry(const std::string& page, const std::string& label) {
+  const size_t from = page.find(".B " + label + "\n");
+  if (from == std::string::npos) return {};
+  return page.substr(from, page.find("\n.TP", from) - from);
+}
+
+// A reader of the man page gets each screen's function keys there, not by a
+// pointer to a file the package may not carry.
+TEST(HelpTextTest, TheManPageNamesTheReadmesFunctionKeys) {
+  const std::string page = testing::readFile(fs::path(ASCIICONV_SOURCE_DIR) / "man" / "asciiconv.1");
+  EXPECT_EQ(page.find("README"), std::string::npos);
+  std::string everywhere;
+  const std::map<std::string, std::string> readme = readmeKeyList(everywhere);
+  for (const char* label : {"Browse", "Delimited File Parameters", "Marking Columns", "Matchup",
+                            "Template Selection", "Save Template"}) {
+    SCOPED_TRACE(label);
+    auto found = readme.find(label);
+    ASSERT_NE(found, readme.end());
+    const std::set<std::string> inMan = keysNamed(manEntry(page, label));
+    EXPECT_FALSE(inMan.empty()) << "no entry in the man page";
+    for (const std::string& k : keysNamed(found->second)) {
+      if (!std::regex_match(k, std::regex("F[3-9]"))) continue;
+      EXPECT_TRUE(inMan.count(k)) << k << " is in the README, not in the man page";
+    }
+  }
+}
+
+// The help offers only what the program has and does: no tutorial to work
+// through, and the delimited values are guessed from the file, not fixed.
+TEST(HelpTextTest, NoPageSendsTheUserNowhere) {
+  for (int topic = 1; topic <= kHelpTopicCount; ++topic) {
+    std::string text = topicText(topic);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (const char* phrase : {"tutorial", "most delimited files use"})
+      EXPECT_EQ(text.find(phrase), std::string::npos) << topic << ": " << phrase;
   }
 }
 

@@ -51,17 +51,17 @@ constexpr HelpBlock kMainMenu2Text[] = {
     "stand for TABs.  Then select Delimited File, Columnar File or Saved Template\0"
     "with the up and down arrow keys and press ENTER.  ESC leaves the program\0"
     "without converting the file.\0",
-    "\nIf this is your first conversion, it is recommended that you work through\0"
-    "the Kelvanmoore tutorial on importing ASCII files first.\0",
+    "\nOn every screen F1 shows the help for that screen; from a topic, Help\0"
+    "Index lists all the others.  ESC closes the help where you left off.\0",
 };
 
 // Topic 2: delimited parameters.
 constexpr HelpBlock kDelimited1Text[] = {
     "                               Delimited Files\0",
     "\nThis screen asks four questions about your file.  Three of them already\0"
-    "hold the values that most delimited files use; check them against your data\0"
-    "with F2 (Browse) before you go on.  The up and down arrow keys and ENTER\0"
-    "move from one field to the next.\0",
+    "hold values guessed from your file; check them against your data with F2\0"
+    "(Browse) before you go on.  The up and down arrow keys and ENTER move from\0"
+    "one field to the next.\0",
     "\nSeparator character   The character that divides the fields of a record.\0"
     "                      The default is the comma.  For a tab-delimited file\0"
     "                      press the Tab key: the TAB is shown as an arrow (\x1A).\0",
@@ -245,8 +245,8 @@ constexpr HelpBlock kMatchup7Text[] = {
     "MATCHUP appears.  F2 lets you browse your file to check a field.\0",
     "\nWhen all fields are matched, press CTRL+ENTER (Ctrl+J on a terminal) to\0"
     "start the conversion; with no field matched it says No field is matched.\0"
-    "ESC twice returns to the screen before.  The Kelvanmoore tutorial on\0"
-    "importing ASCII files works through an example.\0",
+    "ESC twice returns to the screen before.  Before converting, F6 shows the\0"
+    "record that each line of your file will give.\0",
 };
 
 constexpr HelpBlock kPreviewText[] = {
@@ -512,8 +512,9 @@ constexpr HelpBlock kMarking3Text[] = {
     "asks first: ENTER replaces them, ESC keeps them.  The matches of the\0"
     "columns a proposal changes are dropped, and the status field counts them.\0",
     "\nNeighbouring columns are shaded alternately so that they can be told\0"
-    "apart, and while the cursor stands in a column the status field gives its\0"
-    "number and positions, for example Column 3: positions 31-45.\0",
+    "apart (light and dark on a terminal without colours), and while the cursor\0"
+    "stands in a column the status field gives its number and positions, for\0"
+    "example Column 3: positions 31-45.\0",
 };
 
 constexpr HelpBlock kMarking2Text[] = {

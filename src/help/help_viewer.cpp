@@ -209,9 +209,10 @@ class HelpViewer {
       actions.push_back(k.action);
     }
 
+    // The last page offers the way out, so ENTER never turns back a page unasked.
     BarAction want = BarAction::kNext;
-    if (pageCount == 1) want = BarAction::kIndex;
-    else if (page > 1 && (movedBack || page == pageCount)) want = BarAction::kPrev;
+    if (page == pageCount) want = BarAction::kIndex;
+    else if (page > 1 && movedBack) want = BarAction::kPrev;
     int n = static_cast<int>(std::find(actions.begin(), actions.end(), want) - actions.begin()) + 1;
     selectBar(scr_, bars, n, kBarGroup, 1, 1);
   }

@@ -77,6 +77,10 @@ class Console {
   // caller passes now = true.
   virtual void present(bool now) { (void)now; }
 
+  // False where attributes show only as bold and reverse video, so that a
+  // screen which tells cells apart by colour alone can use glyphs instead.
+  virtual bool hasColours() const { return true; }
+
  protected:
   std::array<Cell, kColumns * kRows> cells_{};
   CursorShape shape_{};

@@ -453,6 +453,8 @@ int TerminalConsole::readKeyByte() {
   }
 }
 
+bool TerminalConsole::hasColours() const { return impl_->palette.colours; }
+
 bool TerminalConsole::keyWaiting() {
   Impl& im = *impl_;
   if (!im.bytes.empty()) return true;

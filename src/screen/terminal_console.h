@@ -23,6 +23,7 @@ class TerminalConsole : public Console {
   bool keyWaiting() override;
   void tone(int frequency, int milliseconds) override;
   void present(bool now) override;
+  bool hasColours() const override;
 
   struct Impl;
 

@@ -220,6 +220,9 @@ TEST(TerminalConsole, WithoutUtf8LineDrawingUsesTheAlternateCharacterSet) {
   // Everything else is plain ASCII.
   for (unsigned char ch : d.s.output()) ASSERT_LT(ch, 0x80) << "a byte outside ASCII was sent";
   EXPECT_EQ(d.s.text(8, 40, 8), "Cueaaaac");
+  // The light and the dark shade stay two glyphs: the column marks of a
+  // terminal without colours alternate between them.
+  EXPECT_NE(d.s.text(9, 56, 1), d.s.text(9, 58, 1));
 }
 
 struct KeyCase {

@@ -54,8 +54,8 @@ char acsLetter(int code) {
     case 214:
     case 218: return 'l';
     case 176:
-    case 177:
-    case 178: return 'a';
+    case 177: return 'a';
+    case 178:  // the darkest shade, told apart from the lighter ones
     case 219:
     case 221:
     case 222:

@@ -63,6 +63,7 @@ Palette setupPalette() {
       if (pair > 0) init_pair(pair, index[a & 15], index[a >> 4]);
       styles[a] = {pair, A_NORMAL};
     }
+    p.colours = true;
   } else if (colours >= 8 && pairs >= 64) {
     // Eight colours: a bright foreground shows as bold, backgrounds lose the bright bit.
     assume_default_colors(COLOR_BLACK, COLOR_BLACK);
@@ -73,6 +74,7 @@ Palette setupPalette() {
       styles[a] = {pair, fg >= 8 ? A_BOLD : A_NORMAL};
     }
     p.notice = styles[0x07];
+    p.colours = true;
   }
   return p;
 }

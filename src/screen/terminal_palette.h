@@ -17,6 +17,7 @@ struct Palette {
   std::array<Style, 256> styles{};  // by PC attribute byte
   Style notice{};                   // the too-small notice
   bool changed = false;             // terminal palette entries were set
+  bool colours = false;             // the styles use colour pairs
 };
 
 // Sets up the colours of the running curses screen; returns the style of

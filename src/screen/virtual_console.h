@@ -50,6 +50,8 @@ class VirtualConsole : public Console {
   bool keyWaiting() override { return !bytes_.empty() || (typeAhead_ && !keys_.empty()); }
   void tone(int frequency, int milliseconds) override { tones_.push_back({frequency, milliseconds}); }
   void present(bool) override { ++presents_; }
+  bool hasColours() const override { return colours_; }
+  void setColours(bool on) { colours_ = on; }
 
  private:
   std::deque<int> keys_;
@@ -58,6 +60,7 @@ class VirtualConsole : public Console {
   size_t keysRead_ = 0;
   int presents_ = 0;
   bool typeAhead_ = false;
+  bool colours_ = true;
 };
 
 }  // namespace ac
