@@ -370,6 +370,10 @@ class MatchupScreen {
     if (t && t->inputFieldNumber) {
       unmatchTarget(st.setup.inputFieldList, *t);
       scr.console().writeNChar(rowOf(targets, targets.current), kMarkLeft, ' ', 1);
+      status = std::string("Match of ") + t->targetName + " removed";
+    } else if (t) {
+      scr.beep(kToneMenu);
+      status = std::string(t->targetName) + " has no match";
     }
     st.templates.setupChanged = 1;
   }
@@ -380,7 +384,16 @@ class MatchupScreen {
       scr.beep(kToneMenu);
       return;
     }
+    const int matches = f->matchCount;
+    if (matches == 0) {
+      scr.beep(kToneMenu);
+      status = std::string(f->name) + " has no match";
+      st.templates.setupChanged = 1;
+      return;
+    }
     unmatchField(st.setup.matchupList, *f);
+    status = matches == 1 ? std::string("Match of ") + f->name + " removed"
+                          : std::string("Matches of ") + f->name + " removed: " + std::to_string(matches) + " fields";
     redrawTargets = redrawFields = true;
     st.templates.setupChanged = 1;
   }

@@ -628,11 +628,11 @@ TEST_F(MatchupScreenTest, TemplateInUseKeepsItsListsAndShowsF5) {
 
 TEST_F(MatchupScreenTest, OtherKeysBeep) {
   addFields(1);
-  keys({key::kTab, 'a', key::kF4});  // F4 on an unmatched target changes the setup only
+  keys({key::kTab, 'a', key::kF4});  // F4 on an unmatched target has nothing to remove
   keys({key::kEnter, 'a', key::kLeft, key::kTab});
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
-  EXPECT_EQ(countTone(kMenuTone), 5);  // TAB, a, a, Left, and ESC's prompt
+  EXPECT_EQ(countTone(kMenuTone), 6);  // TAB, a, F4, a, Left, and ESC's prompt
   EXPECT_EQ(st.templates.setupChanged, 1);
 }
 
