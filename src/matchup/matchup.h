@@ -21,7 +21,7 @@ struct MatchupEntry {
   std::string status;
 };
 FlowResult matchupScreen(ProgramState& st, const MatchupEntry& entry = {});  // kAccepted or kEscaped
-void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target);
+void invalidMatchupBox(ProgramState& st, const InputField& field);
 // The chosen code, 1 without choices, -1 ESC. `status` says in the status
 // field whose format is asked, when the user did not just pick the field.
 int formatPopup(ProgramState& st, FieldKind kind, std::string_view status = {});
