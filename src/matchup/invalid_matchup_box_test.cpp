@@ -93,7 +93,7 @@ TEST(InvalidMatchupBox, F1ClosesItOnTheHelpForMatchupErrors) {
     for (const std::string& row : run.shots.at(run.box + 1)) shown = shown || row.find(topicLine) != std::string::npos;
     EXPECT_EQ(shown, c.help) << topicLine;
     // The box is gone either way.
-    for (const std::string& row : run.shots.at(run.box + 1)) EXPECT_EQ(row.find("INVALID MATCHUP"), std::string::npos);
+    for (const std::string& row : run.shots.at(run.box + 1)) EXPECT_EQ(row.find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
   }
 }
 
