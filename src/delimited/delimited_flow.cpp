@@ -205,7 +205,8 @@ FlowResult runDelimitedFile(ProgramState& st) {
     // a header record, otherwise while the field count is unchanged.
     const int oldCount = st.setup.inputFieldList.count();
     const bool byName = rec.headerRecord > 0 && matchedHeader > 0;
-    const FieldRenumbering keep = renumberByCount(oldCount, byName || oldCount == rec.fieldCount ? rec.fieldCount : 0);
+    const FieldRenumbering keep =
+        renumberByCount(oldCount, byName || oldCount == rec.fieldCount ? rec.fieldCount : 0);
     if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, matched ? &keep : nullptr,
                          byName)) {
       result = FlowResult::kAccepted;

@@ -33,10 +33,10 @@ TEST_F(RerunKeepsMatchesTest, KeepsAMatchWhereItsFieldIsTheSame) {
       " salutation;SURNAME;First\r\n"
       "Mr;Smith;John\r\n";
   // From the form's first item; ends back on it.
-  const std::vector<int> header1 = {key::kDown, key::kDown, key::kDown, key::kF3, key::kEnter,
-                                    key::kUp,   key::kUp,   key::kUp};
-  const std::vector<int> header2 = {key::kDown, key::kDown, key::kDown, key::kF3,
-                                    key::kDown, key::kEnter, key::kUp,  key::kUp, key::kUp};
+  const std::vector<int> header1 = {key::kDown,  key::kDown, key::kDown, key::kF3,
+                                    key::kEnter, key::kUp,   key::kUp,   key::kUp};
+  const std::vector<int> header2 = {key::kDown,  key::kDown, key::kDown, key::kF3, key::kDown,
+                                    key::kEnter, key::kUp,   key::kUp,   key::kUp};
   const std::vector<int> otherSurround = {key::kDown, '\'', key::kUp};
   const std::vector<int> salutationToOne = matchKeys(4, 1);
   const std::vector<int> bothMatches = salutationToOne + matchKeys(1, 2);
@@ -51,12 +51,25 @@ TEST_F(RerunKeepsMatchesTest, KeepsAMatchWhereItsFieldIsTheSame) {
     std::string status;
   };
   const std::vector<Case> cases = {
-      {"another separator renames the fields", header1 + std::vector<int>{';'}, bothMatches, {','}, 0, 0, 1,
+      {"another separator renames the fields",
+       header1 + std::vector<int>{';'},
+       bothMatches,
+       {','},
+       0,
+       0,
+       1,
        "2 matches dropped: their fields are gone"},
       {"the same names", header1 + std::vector<int>{';'}, bothMatches, otherSurround, 1, 2, 1, ""},
-      {"another header names field 2 otherwise", header1 + std::vector<int>{';'}, bothMatches, header2, 1, 0, 2,
+      {"another header names field 2 otherwise", header1 + std::vector<int>{';'}, bothMatches, header2, 1, 0,
+       2, "1 match dropped: its field is gone"},
+      {"no header, another field count",
+       {},
+       salutationToOne,
+       {';'},
+       0,
+       0,
+       0,
        "1 match dropped: its field is gone"},
-      {"no header, another field count", {}, salutationToOne, {';'}, 0, 0, 0, "1 match dropped: its field is gone"},
       {"no header, the same field count", {';'}, bothMatches, otherSurround, 1, 2, 0, ""},
   };
   for (const Case& c : cases) {

@@ -64,8 +64,9 @@ TEST(InvalidMatchupBox, TheFieldNameGivesWayToTheScreenWidth) {
       {"cut", "ABCDEFGHIJKLMNOPQRST", Charset::kPc, "ABCDE"},
       {"counted in characters", "\xC3\x89\xC3\x89\xC3\x89\xC3\x89", Charset::kUtf8,
        "\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
-      {"cut between characters", "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89",
-       Charset::kUtf8, "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
+      {"cut between characters",
+       "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89", Charset::kUtf8,
+       "\xC3\x89\xC3\x89\xC3\x89\xC3\x89\xC3\x89"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,10 +91,12 @@ TEST(InvalidMatchupBox, F1ClosesItOnTheHelpForMatchupErrors) {
     SCOPED_TRACE(c.key);
     const BoxRun run = offerToLastName("Town", Charset::kPc, c.key);
     bool shown = false;
-    for (const std::string& row : run.shots.at(run.box + 1)) shown = shown || row.find(topicLine) != std::string::npos;
+    for (const std::string& row : run.shots.at(run.box + 1))
+      shown = shown || row.find(topicLine) != std::string::npos;
     EXPECT_EQ(shown, c.help) << topicLine;
     // The box is gone either way.
-    for (const std::string& row : run.shots.at(run.box + 1)) EXPECT_EQ(row.find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
+    for (const std::string& row : run.shots.at(run.box + 1))
+      EXPECT_EQ(row.find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
   }
 }
 

@@ -393,7 +393,8 @@ class MatchupScreen {
     }
     unmatchField(st.setup.matchupList, *f);
     status = matches == 1 ? std::string("Match of ") + f->name + " removed"
-                          : std::string("Matches of ") + f->name + " removed: " + std::to_string(matches) + " fields";
+                          : std::string("Matches of ") + f->name + " removed: " + std::to_string(matches) +
+                                " fields";
     redrawTargets = redrawFields = true;
     st.templates.setupChanged = 1;
   }
@@ -472,7 +473,8 @@ void invalidMatchupBox(ProgramState& st, const InputField& field) {
   scr.putChars(top + 1, left + 2, centreText("INVALID MATCHUP", width - 4));
   const int shown = scr.putFileText(top + 2, left + 2, name, charset, 1, shownName);
   std::string rest = fed;
-  if (shown + static_cast<int>(rest.size()) > width - 4) rest.resize(static_cast<size_t>(std::max(0, width - 4 - shown)));
+  if (shown + static_cast<int>(rest.size()) > width - 4)
+    rest.resize(static_cast<size_t>(std::max(0, width - 4 - shown)));
   scr.putChars(top + 2, left + 2 + shown, rest);
   scr.putChars(top + 3, left + 2, way);
   scr.putChars(top + 4, left + 2, centreText("PRESS ANY KEY TO CONTINUE", width - 4));

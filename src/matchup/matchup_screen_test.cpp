@@ -338,11 +338,14 @@ TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Matchup, InvalidMatchTest,
     ::testing::Values(
-        InvalidCase{"address 1 and 2 on one field", 6, 7, "ONE is matched to ADDRESS 1: a field feeds one target only."},
-        InvalidCase{"phone on a date field", 27, 22, "ONE is matched to DATE OF BIRTH: a field feeds one group only."},
+        InvalidCase{"address 1 and 2 on one field", 6, 7,
+                    "ONE is matched to ADDRESS 1: a field feeds one target only."},
+        InvalidCase{"phone on a date field", 27, 22,
+                    "ONE is matched to DATE OF BIRTH: a field feeds one group only."},
         InvalidCase{"name on a city field", 9, 1,
                     "ONE is matched to the city/state/ZIP fields: a field feeds one group only."},
-        InvalidCase{"name on an address field", 6, 3, "ONE is matched to ADDRESS 1: a field feeds one target only."}),
+        InvalidCase{"name on an address field", 6, 3,
+                    "ONE is matched to ADDRESS 1: a field feeds one target only."}),
     [](const ::testing::TestParamInfo<InvalidCase>& param) {
       std::string n;
       for (const char* p = param.param.what; *p; ++p)

@@ -40,9 +40,14 @@ std::string statusOf(const testing::Grid& text) {
 TEST(RemoveMatchStatus, SaysWhatF4Removed) {
   // Targets: 1 LAST NAME, 2 MIDDLE NAME, 3 FIRST NAME, 4 SALUTATION,
   // 5 NAME SUFFIX, 6 ADDRESS 1. Fields: 1 Full Name, 2 Address.
-  const std::vector<Match> fiveNames = {{1, 1, {}}, {2, 1, {key::kEnter}}, {3, 1, {}}, {4, 1, {}}, {5, 1, {}}};
+  const std::vector<Match> fiveNames = {
+      {1, 1, {}}, {2, 1, {key::kEnter}}, {3, 1, {}}, {4, 1, {}}, {5, 1, {}}};
   const std::vector<Case> cases = {
-      {"a target's match", {{3, 1, {}}}, {key::kDown, key::kDown, key::kF4}, "Match of FIRST NAME removed", 0},
+      {"a target's match",
+       {{3, 1, {}}},
+       {key::kDown, key::kDown, key::kF4},
+       "Match of FIRST NAME removed",
+       0},
       {"a target with none", {}, {key::kDown, key::kDown, key::kF4}, "FIRST NAME has no match", 1},
       {"a field's group", fiveNames, {key::kEnter, key::kF4}, "Matches of Full Name removed: 5 fields", 0},
       {"a field's one match", {{6, 2, {}}}, {key::kEnter, key::kF4}, "Match of Address removed", 0},
