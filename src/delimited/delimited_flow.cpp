@@ -184,6 +184,7 @@ FlowResult runDelimitedFile(ProgramState& st) {
   // The values the pass last ran with in this run of the flow.
   std::optional<DelimitedParameters> passed;
   bool matched = false;
+  int32_t matchedHeader = 0;  // the header record the fields were last named by
   FlowResult result = FlowResult::kEscaped;
   while (delimitedForm(st, rec, items, std::exchange(status, std::string())) == FlowResult::kAccepted) {
     setDelimitedLayout(st.setup, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
@@ -199,14 +200,20 @@ FlowResult runDelimitedFile(ProgramState& st) {
     }
     const TemplateEntry* t = loadedTemplate(st);
     if (t && rec.fieldCount != t->fieldCount) st.templates.setupChanged = 1;
-    // Back from the matchup screen, its matches follow their field numbers.
-    const FieldRenumbering keep = renumberByCount(st.setup.inputFieldList.count(), rec.fieldCount);
-    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount,
-                         matched ? &keep : nullptr)) {
+    // Back from the matchup screen, a match stays on its field's number where
+    // that field is still the same one: by its header name when both runs had
+    // a header record, otherwise while the field count is unchanged.
+    const int oldCount = st.setup.inputFieldList.count();
+    const bool byName = rec.headerRecord > 0 && matchedHeader > 0;
+    const FieldRenumbering keep =
+        renumberByCount(oldCount, byName || oldCount == rec.fieldCount ? rec.fieldCount : 0);
+    if (matchInputFields(st, rec.firstDataRecord, rec.headerRecord, rec.fieldCount, matched ? &keep : nullptr,
+                         byName)) {
       result = FlowResult::kAccepted;
       break;
     }
     matched = true;
+    matchedHeader = rec.headerRecord;
   }
   items.destroy();
   scr.restoreRegion();

@@ -235,14 +235,14 @@ constexpr HelpBlock kMatchup7Text[] = {
     "\nTo undo a match, select it and press F4:\0"
     "  - in the left column, F4 removes the match of that Kelvanmoore field;\0"
     "  - in the right column, F4 removes every match of that field of your file\0"
-    "    at once (for a whole-name field, all of its name matches).\0"
+    "    at once (all of a whole-name field's matches); the status says which.\0"
     "F3 removes ALL matches, so that you can start again.  When the last match\0"
     "of a field is removed its format is forgotten too, and the format window\0"
     "appears again when you match the field anew.  With a template in use, F5\0"
     "puts back the matches of the template.\0",
     "\nA field of your file can feed several Kelvanmoore fields only when they are\0"
-    "of one kind (names, city/state/ZIP or phone); otherwise the message INVALID\0"
-    "MATCHUP appears.  F2 lets you browse your file to check a field.\0",
+    "of one kind (names, city/state/ZIP or phone); otherwise INVALID MATCHUP says\0"
+    "where the field feeds, and F1 there opens this page.  F2 browses your file.\0",
     "\nWhen all fields are matched, press CTRL+ENTER (Ctrl+J on a terminal) to\0"
     "start the conversion; with no field matched it says No field is matched.\0"
     "ESC twice returns to the screen before.  Before converting, F6 shows the\0"

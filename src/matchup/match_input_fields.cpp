@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "engine/fields/header_names.h"
 #include "engine/fields/input_fields.h"
@@ -18,7 +19,7 @@ std::string droppedMatchesText(int dropped) {
 }
 
 bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount,
-                      const FieldRenumbering* keep) {
+                      const FieldRenumbering* keep, bool keepByName) {
   st.screen.clearStatus();
   MatchupEntry entry;
   // A template's fields become the file's, as a new setup builds them; they
@@ -39,8 +40,10 @@ bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerR
   int dropped = 0;
   if ((keep || fromTemplate) && st.setup.matchupList.count() > 0) {
     entry.keepMatches = true;
-    const FieldRenumbering byNumber =
+    FieldRenumbering byNumber =
         keep ? *keep : renumberByCount(static_cast<int>(kept.fields.size()), st.setup.inputFieldList.count());
+    if (keep && keepByName)
+      byNumber = keepSameNames(std::move(byNumber), keptNames, namesOf(st.setup.inputFieldList));
     dropped = restoreMatches(st.setup, kept, byNumber);
   }
   if (fromTemplate && (!differs.empty() || dropped > 0)) st.templates.setupChanged = 1;

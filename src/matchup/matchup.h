@@ -21,7 +21,7 @@ struct MatchupEntry {
   std::string status;
 };
 FlowResult matchupScreen(ProgramState& st, const MatchupEntry& entry = {});  // kAccepted or kEscaped
-void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target);
+void invalidMatchupBox(ProgramState& st, const InputField& field);
 // The chosen code, 1 without choices, -1 ESC. `status` says in the status
 // field whose format is asked, when the user did not just pick the field.
 int formatPopup(ProgramState& st, FieldKind kind, std::string_view status = {});
@@ -37,9 +37,10 @@ SuggestResult suggestMatches(ProgramState& st);
 // The end of an accepted form: the input fields built (unless a template
 // supplied them), then the matchup screen. True when the matchup was accepted.
 // Coming back to the matchup screen, `keep` carries the earlier matches over
-// to the rebuilt fields; without it the screen starts with none.
+// to the rebuilt fields; without it the screen starts with none. With
+// `keepByName`, a match stays only where its field's name is unchanged.
 bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerRecord, uint16_t fieldCount,
-                      const FieldRenumbering* keep = nullptr);
+                      const FieldRenumbering* keep = nullptr, bool keepByName = false);
 
 // The status that tells how many matches going back cost.
 std::string droppedMatchesText(int dropped);

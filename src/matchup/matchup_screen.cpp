@@ -370,6 +370,10 @@ class MatchupScreen {
     if (t && t->inputFieldNumber) {
       unmatchTarget(st.setup.inputFieldList, *t);
       scr.console().writeNChar(rowOf(targets, targets.current), kMarkLeft, ' ', 1);
+      status = std::string("Match of ") + t->targetName + " removed";
+    } else if (t) {
+      scr.beep(kToneMenu);
+      status = std::string(t->targetName) + " has no match";
     }
     st.templates.setupChanged = 1;
   }
@@ -380,7 +384,17 @@ class MatchupScreen {
       scr.beep(kToneMenu);
       return;
     }
+    const int matches = f->matchCount;
+    if (matches == 0) {
+      scr.beep(kToneMenu);
+      status = std::string(f->name) + " has no match";
+      st.templates.setupChanged = 1;
+      return;
+    }
     unmatchField(st.setup.matchupList, *f);
+    status = matches == 1 ? std::string("Match of ") + f->name + " removed"
+                          : std::string("Matches of ") + f->name + " removed: " + std::to_string(matches) +
+                                " fields";
     redrawTargets = redrawFields = true;
     st.templates.setupChanged = 1;
   }
@@ -394,7 +408,7 @@ class MatchupScreen {
     }
     if (t->inputFieldNumber == f->number) return;
     if (!matchAllowed(*f, *t)) {
-      invalidMatchupBox(st, *f, *t);
+      invalidMatchupBox(st, *f);
       return;
     }
     if (matchAsksFormat(*f, *t)) {
@@ -416,28 +430,60 @@ FlowResult matchupScreen(ProgramState& st, const MatchupEntry& entry) {
   return screen.run();
 }
 
-void invalidMatchupBox(ProgramState& st, const InputField& field, const FieldMatchup& target) {
-  Screen& scr = st.screen;
-  std::string message;
-  if (target.kind == FieldKind::kNonParsed) {
-    message = std::string("Input") + " field is already matched with " + "field";
-  } else {
-    message = std::string(kindName(target.kind)) + " field is already matched with " + kindName(field.kind) +
-              " field";
+namespace {
+
+// What a field already feeds, when one more target is refused.
+std::string fedText(const ConversionSetup& setup, const InputField& field) {
+  switch (field.kind) {
+    case FieldKind::kName: return "the name fields: a field feeds one group only.";
+    case FieldKind::kCityStateZip: return "the city/state/ZIP fields: a field feeds one group only.";
+    case FieldKind::kTelephone: return "the phone fields: a field feeds one group only.";
+    case FieldKind::kDate: return "DATE OF BIRTH: a field feeds one group only.";
+    case FieldKind::kNonParsed: break;
   }
+  std::string target;
+  for (const FieldMatchup& m : setup.matchupList) {
+    if (m.inputFieldNumber != field.number) continue;
+    target = m.targetName;
+    break;
+  }
+  return target + ": a field feeds one target only.";
+}
+
+}  // namespace
+
+void invalidMatchupBox(ProgramState& st, const InputField& field) {
+  Screen& scr = st.screen;
+  const Charset charset = st.files.lineIndex.charset;
+  const std::string_view name(field.name);
+  const std::string fed = " is matched to " + fedText(st.setup, field);
+  std::string way = "F4 removes a match (in the right column: all of the field's). F1 help";
+  const int room = scr.columns() - 4;
+  const int nameChars = static_cast<int>(charCount(name, charset));
+  const int longest = std::max(nameChars + static_cast<int>(fed.size()), static_cast<int>(way.size()));
+  const int width = std::min(longest, room) + 4;
+  // The field's name gives way first; the fixed words only on a narrow screen.
+  const int shownName = std::clamp(width - 4 - static_cast<int>(fed.size()), 0, nameChars);
+  if (static_cast<int>(way.size()) > width - 4) way.resize(static_cast<size_t>(width - 4));
   scr.flushKeys();
-  int width = static_cast<int>(message.size()) + 4;
-  int height = 5;
-  int top = (scr.rows() - height) / 2;
-  int left = (scr.columns() - width) / 2;
+  const int height = 6;
+  const int top = (scr.rows() - height) / 2;
+  const int left = (scr.columns() - width) / 2;
   scr.openBox(15, 4, top, left, height, width);
   scr.putChars(top + 1, left + 2, centreText("INVALID MATCHUP", width - 4));
-  scr.putChars(top + 2, left + 2, message);
-  scr.putChars(top + 3, left + 2, centreText("PRESS ANY KEY TO CONTINUE", width - 4));
+  const int shown = scr.putFileText(top + 2, left + 2, name, charset, 1, shownName);
+  std::string rest = fed;
+  if (shown + static_cast<int>(rest.size()) > width - 4)
+    rest.resize(static_cast<size_t>(std::max(0, width - 4 - shown)));
+  scr.putChars(top + 2, left + 2 + shown, rest);
+  scr.putChars(top + 3, left + 2, way);
+  scr.putChars(top + 4, left + 2, centreText("PRESS ANY KEY TO CONTINUE", width - 4));
   scr.beep(kToneRefused);
   scr.beep(kToneRefused);
-  scr.readKey();
+  const int key = scr.readKey();
   scr.restoreRegion();
+  // The box points at the help; its key opens it rather than just closing.
+  if (key == key::kF1) ShowHelp(st, HelpTopic::kMatchupErrors);
 }
 
 }  // namespace ac

@@ -1,6 +1,7 @@
 // The matchup screen, driven by keys on the virtual console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -301,8 +302,12 @@ TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
-  int width = static_cast<int>(c.message.size()) + 4;
+  const std::string way = "F4 removes a match (in the right column: all of the field's). F1 help";
+  int width = static_cast<int>(std::max(c.message.size(), way.size())) + 4;
   int left = (80 - width) / 2;
+  auto padded = [&](const std::string& t) {
+    return "│ " + t + std::string(static_cast<size_t>(width - 4) - t.size(), ' ') + " │";
+  };
   std::string line(static_cast<size_t>(width - 2), ' ');
   std::string rule;
   for (int i = 0; i < width - 2; ++i) rule += "─";
@@ -311,18 +316,19 @@ TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
     f.replace(static_cast<size_t>((width - 5 - static_cast<int>(t.size())) / 2 + 1), t.size(), t);
     return "│ " + f + "  │";
   };
-  EXPECT_EQ(region(shot(box).text, 10, left, 5, width), (Grid{
-                                                            "┌" + rule + "┐",
-                                                            centred("INVALID MATCHUP"),
-                                                            "│ " + c.message + " │",
-                                                            centred("PRESS ANY KEY TO CONTINUE"),
-                                                            "└" + rule + "┘",
-                                                        }));
-  EXPECT_EQ(region(shot(box).attrs, 10, left, 5, width),
-            Grid(5, std::string(static_cast<size_t>(width), 'R')));
+  EXPECT_EQ(region(shot(box).text, 9, left, 6, width), (Grid{
+                                                           "┌" + rule + "┐",
+                                                           centred("INVALID MATCHUP"),
+                                                           padded(c.message),
+                                                           padded(way),
+                                                           centred("PRESS ANY KEY TO CONTINUE"),
+                                                           "└" + rule + "┘",
+                                                       }));
+  EXPECT_EQ(region(shot(box).attrs, 9, left, 6, width),
+            Grid(6, std::string(static_cast<size_t>(width), 'R')));
   EXPECT_EQ(countTone(kRefusedTone), 2);
   // Closed by any key; nothing matched, focus still on the fields.
-  EXPECT_EQ(region(shot(afterBox).text, 10, 0, 5, 80), region(shot(box - 1).text, 10, 0, 5, 80));
+  EXPECT_EQ(region(shot(afterBox).text, 9, 0, 6, 80), region(shot(box - 1).text, 9, 0, 6, 80));
   EXPECT_EQ(region(shot(afterBox).attrs, 5, 59, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(target(c.second).inputFieldNumber, 0);
   EXPECT_EQ(target(c.first).inputFieldNumber, 1);
@@ -332,10 +338,14 @@ TEST_P(InvalidMatchTest, ShowsTheBoxAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Matchup, InvalidMatchTest,
     ::testing::Values(
-        InvalidCase{"address 1 and 2 on one field", 6, 7, "Input field is already matched with field"},
-        InvalidCase{"phone on a date field", 27, 22, "Telephone field is already matched with Date field"},
-        InvalidCase{"name on a city field", 9, 1, "Name field is already matched with City/State/ZIP field"},
-        InvalidCase{"name on an address field", 6, 3, "Name field is already matched with Non-parsed field"}),
+        InvalidCase{"address 1 and 2 on one field", 6, 7,
+                    "ONE is matched to ADDRESS 1: a field feeds one target only."},
+        InvalidCase{"phone on a date field", 27, 22,
+                    "ONE is matched to DATE OF BIRTH: a field feeds one group only."},
+        InvalidCase{"name on a city field", 9, 1,
+                    "ONE is matched to the city/state/ZIP fields: a field feeds one group only."},
+        InvalidCase{"name on an address field", 6, 3,
+                    "ONE is matched to ADDRESS 1: a field feeds one target only."}),
     [](const ::testing::TestParamInfo<InvalidCase>& param) {
       std::string n;
       for (const char* p = param.param.what; *p; ++p)
@@ -628,11 +638,11 @@ TEST_F(MatchupScreenTest, TemplateInUseKeepsItsListsAndShowsF5) {
 
 TEST_F(MatchupScreenTest, OtherKeysBeep) {
   addFields(1);
-  keys({key::kTab, 'a', key::kF4});  // F4 on an unmatched target changes the setup only
+  keys({key::kTab, 'a', key::kF4});  // F4 on an unmatched target has nothing to remove
   keys({key::kEnter, 'a', key::kLeft, key::kTab});
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
-  EXPECT_EQ(countTone(kMenuTone), 5);  // TAB, a, a, Left, and ESC's prompt
+  EXPECT_EQ(countTone(kMenuTone), 6);  // TAB, a, F4, a, Left, and ESC's prompt
   EXPECT_EQ(st.templates.setupChanged, 1);
 }
 

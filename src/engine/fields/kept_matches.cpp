@@ -1,5 +1,7 @@
 #include "engine/fields/kept_matches.h"
 
+#include "engine/fields/header_names.h"
+
 namespace ac {
 
 KeptMatches keepMatches(const ConversionSetup& setup) {
@@ -12,6 +14,18 @@ FieldRenumbering renumberByCount(int oldCount, int newCount) {
   FieldRenumbering to(static_cast<size_t>(oldCount) + 1, 0);
   for (int n = 1; n <= oldCount && n <= newCount; ++n) to[static_cast<size_t>(n)] = static_cast<int16_t>(n);
   return to;
+}
+
+FieldRenumbering keepSameNames(FieldRenumbering renumbering, const std::vector<std::string>& before,
+                               const std::vector<std::string>& after) {
+  for (size_t old = 1; old < renumbering.size(); ++old) {
+    const int n = renumbering[old];
+    if (n <= 0) continue;
+    const bool same = old <= before.size() && static_cast<size_t>(n) <= after.size() &&
+                      sameFieldName(before[old - 1], after[static_cast<size_t>(n) - 1]);
+    if (!same) renumbering[old] = 0;
+  }
+  return renumbering;
 }
 
 FieldRenumbering renumberByColumn(const std::vector<ColumnDef>& before, const ItemList<ColumnDef>& after) {

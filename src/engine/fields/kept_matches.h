@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/column_def.h"
@@ -23,6 +24,11 @@ using FieldRenumbering = std::vector<int16_t>;
 
 // Delimited: a field keeps its number while the new count still has it.
 FieldRenumbering renumberByCount(int oldCount, int newCount);
+// Drops from `renumbering` each field whose new field is named otherwise
+// (names by number, compared as header names are): another separator can
+// leave a field of that number holding other values.
+FieldRenumbering keepSameNames(FieldRenumbering renumbering, const std::vector<std::string>& before,
+                               const std::vector<std::string>& after);
 // Columnar: a field follows its column (its start and end positions).
 FieldRenumbering renumberByColumn(const std::vector<ColumnDef>& before, const ItemList<ColumnDef>& after);
 
