@@ -238,10 +238,16 @@ const std::vector<std::string> kIndexTitles = {
 };
 constexpr int kIndexRows = 16;  // rows 6-21
 
-// The index rows as they show the titles from entry `first` on.
+// The index rows as they show the titles from entry `first` on, marked
+// where titles lie above or below the view.
 Grid indexRows(size_t first) {
   Grid rows;
-  for (size_t i = first; i < first + kIndexRows; ++i) rows.push_back(framed({{25, kIndexTitles[i - 1]}}));
+  const size_t last = first + kIndexRows - 1;
+  for (size_t i = first; i <= last; ++i) {
+    if (i == first && first > 1) rows.push_back(framed({{25, kIndexTitles[i - 1]}, {57, "more ↑"}}));
+    else if (i == last && last < std::size(kIndexTitles)) rows.push_back(framed({{25, kIndexTitles[i - 1]}, {57, "more ↓"}}));
+    else rows.push_back(framed({{25, kIndexTitles[i - 1]}}));
+  }
   return rows;
 }
 
