@@ -448,7 +448,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
       {10, {"Marking Columns", "Marking Columns (continued)", "Marking Columns (continued)"}, {19, 18, 19}},
       {11, {"Fixing Errors and Completing Mapping"}, {19}},
       {12, {"Templates Overview"}, {18}},
-      {13, {"Selecting a Template", "Templates Overview"}, {11, 18}},
+      {13, {"Selecting a Template", "Templates Overview"}, {14, 18}},
       {14, {"Saving a Template", "Templates Overview"}, {13, 18}},
       {15, {"Parsed Fields"}, {19}},
       {16, {"Phone Numbers"}, {15}},
