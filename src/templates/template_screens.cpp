@@ -116,14 +116,14 @@ class SelectionScreen {
       case ScrollList::Move::kScrollUp:
         scr.console().scrollUp(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
                                Cell{' ', kListAttr});
-        writeName(kListBottom, chosen);
+        writeBar(kListBottom, chosen);
         selectChosen();
         drawMarks();
         break;
       case ScrollList::Move::kScrollDown:
         scr.console().scrollDown(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
                                  Cell{' ', kListAttr});
-        writeName(kListTop, chosen);
+        writeBar(kListTop, chosen);
         selectChosen();
         drawMarks();
         break;
@@ -166,7 +166,8 @@ class SelectionScreen {
     return e ? e->name : "";
   }
 
-  void writeName(int row, int n) {
+  // A template's bar: its name, cut where it would reach the facts, and the facts.
+  void writeBar(int row, int n) {
     const TemplateEntry* e = st.templates.templateDirectory.itemAt(n);
     if (!e) return;
     const std::string_view name(e->name, strnlen(e->name, sizeof e->name));
@@ -181,7 +182,8 @@ class SelectionScreen {
       const std::string digits = std::to_string(v);
       return std::string(7 - std::min<size_t>(digits.size(), 7), ' ') + digits.substr(0, 7);
     };
-    const std::string facts = static_cast<char>(e->kind) + rightAligned(e->fieldCount) + rightAligned(e->headerRecord);
+    const std::string facts =
+        static_cast<char>(e->kind) + rightAligned(e->fieldCount) + rightAligned(e->headerRecord);
     scr.putChars(row, kListLeft + kListWidth - kFactsWidth, facts);
   }
 
@@ -194,7 +196,7 @@ class SelectionScreen {
 
   void redraw() {
     scr.fillRect(' ', kListAttr % 16, kListAttr / 16, kListTop, kListLeft, kListRows, kListWidth);
-    for (int i = 0; i < kListRows && firstShown + i <= total; ++i) writeName(kListTop + i, firstShown + i);
+    for (int i = 0; i < kListRows && firstShown + i <= total; ++i) writeBar(kListTop + i, firstShown + i);
     selectChosen();
     drawMarks();
   }
