@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "columnar/mark_columns.h"
@@ -34,8 +35,8 @@ constexpr ParamFormKeys kColumnarKeys{3, static_cast<HelpTopic>(fileKindRow(File
                                       false};
 
 // ESC keeps what was typed: the comment indicator lives for the whole run.
-FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items) {
-  FlowResult result = runParamForm(st, items, kColumnarKeys);
+FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items, std::string_view status) {
+  FlowResult result = runParamForm(st, items, kColumnarKeys, status);
   st.setup.columnarCommentChar = slotChar(comment);
   return result;
 }
@@ -67,7 +68,9 @@ FlowResult runColumnarFile(ProgramState& st) {
   bool matched = false;
   std::vector<ColumnDef> matchedColumns;  // the columns the input fields were cut by
   FlowResult result = FlowResult::kEscaped;
-  while (result != FlowResult::kAccepted && columnarForm(st, comment, items) == FlowResult::kAccepted) {
+  std::string status = templateLoadedText(st);
+  while (result != FlowResult::kAccepted &&
+         columnarForm(st, comment, items, std::exchange(status, std::string())) == FlowResult::kAccepted) {
     st.setup.commentChar = slotChar(comment);
     // Lines before a header once chosen stay out, even if a lower one is chosen later.
     firstDataRecord = std::max(firstDataRecord, headerRecord + 1);

@@ -173,7 +173,8 @@ FlowResult runDelimitedFile(ProgramState& st) {
   DelimitedParameters rec;
   startRecord(st, rec);
   std::string status;
-  if (!loadedTemplate(st) && !st.layoutGuessed) status = guessFromFile(st, rec);
+  if (loadedTemplate(st)) status = templateLoadedText(st);
+  else if (!st.layoutGuessed) status = guessFromFile(st, rec);
 
   scr.saveRegion(-1, 0, 0, 0);
   scr.fillRect(' ', 11, 1, 3, 0, scr.rows() - 3, scr.columns());

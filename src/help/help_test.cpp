@@ -257,10 +257,16 @@ const std::vector<std::string> kIndexTitles = {
 };
 constexpr int kIndexRows = 16;  // rows 6-21
 
-// The index rows as they show the titles from entry `first` on.
+// The index rows as they show the titles from entry `first` on, marked
+// where titles lie above or below the view.
 Grid indexRows(size_t first) {
   Grid rows;
-  for (size_t i = first; i < first + kIndexRows; ++i) rows.push_back(framed({{25, kIndexTitles[i - 1]}}));
+  const size_t last = first + kIndexRows - 1;
+  for (size_t i = first; i <= last; ++i) {
+    if (i == first && first > 1) rows.push_back(framed({{25, kIndexTitles[i - 1]}, {57, "more ↑"}}));
+    else if (i == last && last < std::size(kIndexTitles)) rows.push_back(framed({{25, kIndexTitles[i - 1]}, {57, "more ↓"}}));
+    else rows.push_back(framed({{25, kIndexTitles[i - 1]}}));
+  }
   return rows;
 }
 
@@ -461,7 +467,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
       {10, {"Marking Columns", "Marking Columns (continued)", "Marking Columns (continued)"}, {19, 18, 19}},
       {11, {"Fixing Errors and Completing Mapping"}, {19}},
       {12, {"Templates Overview"}, {18}},
-      {13, {"Selecting a Template", "Templates Overview"}, {11, 18}},
+      {13, {"Selecting a Template", "Templates Overview"}, {14, 18}},
       {14, {"Saving a Template", "Templates Overview"}, {13, 18}},
       {15, {"Parsed Fields"}, {19}},
       {16, {"Phone Numbers"}, {15}},

@@ -557,10 +557,13 @@ constexpr HelpBlock kTemplates1Text[] = {
 // Topic 13: template selection.
 constexpr HelpBlock kSelectTemplate1Text[] = {
     "                            Selecting a Template\0",
-    "\nThis list shows the saved templates.  Choose one to set up the conversion\0"
-    "of your file: select it with the arrow keys (PgUp and PgDn move by a page)\0"
-    "and press ENTER.  The screens of the template's file format then open with\0"
-    "its settings, which you can check and change.  When the list was opened\0"
+    "\nThis list shows the saved templates, each with its kind (D delimited,\0"
+    "C columnar), its field count and its header record; \"more\" beside the\0"
+    "first or last row says more templates lie above or below.  Choose one to\0"
+    "set up the conversion of your file: select it with the arrow keys (PgUp\0"
+    "and PgDn move by a page) and press ENTER.  The screens of the template's\0"
+    "file format then open with its settings, which you can check and change,\0"
+    "and name the template on their first status.  When the list was opened\0"
     "with F2 while saving a template, ENTER takes the name of the selected one.\0",
     "\nESC returns to the screen before without choosing a template.\0",
     "\nDel deletes the selected template once you confirm with ENTER (ESC cancels).\0",

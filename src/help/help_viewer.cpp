@@ -146,6 +146,8 @@ class HelpViewer {
       for (int i = 0; i < shownRows && indexTop_ + i <= count; ++i)
         scr_.putChars(firstRow + i, column, texts_.index[static_cast<size_t>(indexTop_ + i - 1)].title);
       selectBar(scr_, bars, current - indexTop_ + 1, kBarGroup, 1, 1);
+      drawMoreMarks(scr_, firstRow, firstRow + shownRows - 1, column + width + 1, indexTop_ > 1,
+                    indexTop_ + shownRows - 1 < count, kAttrWindow);
     };
     auto jumpTo = [&](int entry) {
       current = entry;

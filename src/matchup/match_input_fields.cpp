@@ -9,6 +9,7 @@
 #include "matchup/refused_notice.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
+#include "templates/store_session.h"
 
 namespace ac {
 
@@ -50,7 +51,8 @@ bool matchInputFields(ProgramState& st, int32_t firstDataRecord, int32_t headerR
   // The lines refused come first: they are lost from the conversion, not just unmatched.
   const std::string refused = refusedLinesNotice(countRefusedLines(st.files.lineIndex));
   stopOnLineIndexFault(st, st.files.lineIndex.lineCount);
-  entry.status = firstStatus({refused, differs, droppedMatchesText(dropped)},
+  const std::string inUse = fromTemplate ? templateInUseText(st) : std::string();
+  entry.status = firstStatus({inUse, refused, differs, droppedMatchesText(dropped)},
                              static_cast<size_t>(Screen::statusRowWidth()), st.files.lineIndex.charset);
   return matchupScreen(st, entry) == FlowResult::kAccepted;
 }

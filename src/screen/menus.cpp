@@ -223,4 +223,15 @@ int insertChar(Screen& scr, FormItem* item, EditText& edit, int ch, int insertMo
   return 1;
 }
 
+void drawMoreMarks(Screen& scr, int firstRow, int lastRow, int column, bool above, bool below, uint8_t attr) {
+  Console& con = scr.console();
+  // The arrows are code page 437's, so a terminal that is not UTF-8 shows its stand-ins.
+  con.writeNAttr(firstRow, column, attr, kMoreMarkWidth);
+  con.writeNAttr(lastRow, column, attr, kMoreMarkWidth);
+  con.writeChars(lastRow, column, below ? "more \x19" : "      ");
+  // A one-row list shows the mark below unless only entries above remain.
+  if (firstRow != lastRow || (above && !below))
+    con.writeChars(firstRow, column, above ? "more \x18" : "      ");
+}
+
 }  // namespace ac

@@ -48,6 +48,10 @@ void focusGroup(Screen& scr, BarList& list, int g);
 SelectorBar* barDown(Screen& scr, BarList& list, int g, int paint);
 SelectorBar* barUp(Screen& scr, BarList& list, int g, int paint);
 int selectedIndex(BarList& list, int g);
+// "more \x18" beside a list's first row while entries lie above the view and
+// "more \x19" beside its last while entries lie below; blanks where none do.
+void drawMoreMarks(Screen& scr, int firstRow, int lastRow, int column, bool above, bool below, uint8_t attr);
+constexpr int kMoreMarkWidth = 6;
 SelectorBar* selectedBar(BarList& list, int g);
 
 void loadField(Screen& scr, FormItem* item, EditText& edit);

@@ -1,5 +1,7 @@
 #include "templates/store_session.h"
 
+#include <cstring>
+
 #include "state/program_state.h"
 
 namespace ac {
@@ -43,6 +45,18 @@ bool DeleteTemplate(ProgramState& st, int n) {
 const TemplateEntry* loadedTemplate(const ProgramState& st) {
   return st.templates.templateLoaded ? st.templates.templateDirectory.itemAt(st.templates.selectedTemplate)
                                      : nullptr;
+}
+
+std::string templateInUseText(const ProgramState& st) {
+  const TemplateEntry* t = loadedTemplate(st);
+  const std::string name = t ? std::string(t->name, strnlen(t->name, sizeof t->name)) : std::string();
+  // The save dialog refuses an empty name: such an entry names nothing.
+  return name.empty() ? name : "Template '" + name + "'";
+}
+
+std::string templateLoadedText(const ProgramState& st) {
+  const std::string named = templateInUseText(st);
+  return named.empty() ? named : named + " loaded";
 }
 
 }  // namespace ac

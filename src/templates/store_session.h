@@ -17,4 +17,9 @@ bool AddTemplate(ProgramState& st, const TemplateEntry& entry, int replaceNumber
 bool DeleteTemplate(ProgramState& st, int n);
 // The directory entry of the template in use, or null without one.
 const TemplateEntry* loadedTemplate(const ProgramState& st);
+// "Template 'Mail Contacts'": the template in use named, for the screens'
+// first status; empty without one.
+std::string templateInUseText(const ProgramState& st);
+// "Template 'Mail Contacts' loaded": the parameter screens' first status.
+std::string templateLoadedText(const ProgramState& st);
 }  // namespace ac

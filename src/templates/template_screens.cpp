@@ -32,8 +32,13 @@ std::string namingLine(std::string_view lead, std::string_view name) {
 constexpr int kListGroup = 1;
 constexpr int kListTop = 4;
 constexpr int kListRows = 17;
-constexpr int kListLeft = 21;
-constexpr int kListWidth = 40;
+constexpr int kListLeft = 13;
+constexpr int kListWidth = 54;
+// The bar's last columns hold the kind, the field count and the header record
+// as `asciiconv-batch --list` prints them; the name has the columns before.
+constexpr int kFactsWidth = 15;
+constexpr int kNameWidth = kListWidth - kFactsWidth - 1;
+constexpr int kMarkColumn = kListLeft + kListWidth + 1;
 constexpr int kListBottom = kListTop + kListRows - 1;
 constexpr uint8_t kListAttr = 0x31;      // blue on cyan
 constexpr uint8_t kListSelected = 0x13;  // cyan on blue
@@ -111,14 +116,16 @@ class SelectionScreen {
       case ScrollList::Move::kScrollUp:
         scr.console().scrollUp(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
                                Cell{' ', kListAttr});
-        writeName(kListBottom, chosen);
+        writeBar(kListBottom, chosen);
         selectChosen();
+        drawMarks();
         break;
       case ScrollList::Move::kScrollDown:
         scr.console().scrollDown(kListTop, kListLeft, kListBottom, kListLeft + kListWidth - 1, 1,
                                  Cell{' ', kListAttr});
-        writeName(kListTop, chosen);
+        writeBar(kListTop, chosen);
         selectChosen();
+        drawMarks();
         break;
       case ScrollList::Move::kPage: redraw(); break;
     }
@@ -159,17 +166,39 @@ class SelectionScreen {
     return e ? e->name : "";
   }
 
-  void writeName(int row, int n) {
-    if (const TemplateEntry* e = st.templates.templateDirectory.itemAt(n))
-      scr.putChars(row, kListLeft, e->name);
+  // A template's bar: its name, cut where it would reach the facts, and the facts.
+  void writeBar(int row, int n) {
+    const TemplateEntry* e = st.templates.templateDirectory.itemAt(n);
+    if (!e) return;
+    const std::string_view name(e->name, strnlen(e->name, sizeof e->name));
+    if (name.size() <= static_cast<size_t>(kNameWidth)) {
+      scr.putChars(row, kListLeft, name);
+    } else {
+      scr.putChars(row, kListLeft, name.substr(0, kNameWidth - 1));
+      scr.console().writeUnicode(row, kListLeft + kNameWidth - 1, U"\u2026");
+    }
+    // Seven columns for each number, right-aligned, as wide as they can be.
+    auto rightAligned = [](long v) {
+      const std::string digits = std::to_string(v);
+      return std::string(7 - std::min<size_t>(digits.size(), 7), ' ') + digits.substr(0, 7);
+    };
+    const std::string facts =
+        static_cast<char>(e->kind) + rightAligned(e->fieldCount) + rightAligned(e->headerRecord);
+    scr.putChars(row, kListLeft + kListWidth - kFactsWidth, facts);
+  }
+
+  void drawMarks() {
+    drawMoreMarks(scr, kListTop, kListBottom, kMarkColumn, firstShown > 1, firstShown + kListRows - 1 < total,
+                  kListAttr);
   }
 
   void selectChosen() { selectBar(scr, bars, chosen - firstShown + 1, kListGroup, 1, 1); }
 
   void redraw() {
     scr.fillRect(' ', kListAttr % 16, kListAttr / 16, kListTop, kListLeft, kListRows, kListWidth);
-    for (int i = 0; i < kListRows && firstShown + i <= total; ++i) writeName(kListTop + i, firstShown + i);
+    for (int i = 0; i < kListRows && firstShown + i <= total; ++i) writeBar(kListTop + i, firstShown + i);
     selectChosen();
+    drawMarks();
   }
 
   void finish() {

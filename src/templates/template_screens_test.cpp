@@ -37,12 +37,12 @@ std::string attrRow(std::initializer_list<std::tuple<int, int, char>> runs = {})
   return r;
 }
 
-// The list area (rows 4-20, columns 21-60) as it should show the templates
-// from..to (fewer rows blank).
+// The list's name columns (rows 4-20, columns 13-50) as they should show the
+// templates from..to (fewer rows blank).
 std::vector<std::string> listArea(const std::vector<std::string>& names, int from, int to) {
   std::vector<std::string> rows;
   for (int n = from; n < from + 17; ++n) {
-    std::string r(40, ' ');
+    std::string r(38, ' ');
     if (n <= to) r.replace(0, names[static_cast<size_t>(n - 1)].size(), names[static_cast<size_t>(n - 1)]);
     rows.push_back(r);
   }
@@ -52,11 +52,11 @@ std::vector<std::string> listArea(const std::vector<std::string>& names, int fro
 int selectedRow(const std::vector<std::string>& attrs) {
   int found = 0;
   for (int r = 4; r <= 20; ++r) {
-    std::string bar = attrs[static_cast<size_t>(r)].substr(21, 40);
-    if (bar == std::string(40, 's')) {
+    std::string bar = attrs[static_cast<size_t>(r)].substr(13, 54);
+    if (bar == std::string(54, 's')) {
       if (found) return -1;
       found = r - 3;
-    } else if (bar != std::string(40, 'c')) {
+    } else if (bar != std::string(54, 'c')) {
       return -2;
     }
   }
@@ -92,7 +92,7 @@ struct Selection : Bench {
     con.pushKeys(keys);
     TemplateSelection(st, mode);
   }
-  std::vector<std::string> list(size_t shot) const { return region(con.shots[shot], 4, 21, 17, 40); }
+  std::vector<std::string> list(size_t shot) const { return region(con.shots[shot], 4, 13, 17, 38); }
   int selected(size_t shot) const { return selectedRow(con.attrs[shot]); }
   std::vector<std::string> names;
 };
@@ -106,9 +106,9 @@ TEST(TemplateSelection, ThreeTemplatesAsShownAndPagedDown) {
                                      boxRow({{31, "Template Selection"}}),
                                      boxRow(),
                                      boxRow(),
-                                     boxRow({{21, "Alpha"}}),
-                                     boxRow({{21, "beta"}}),
-                                     boxRow({{21, "Gamma"}})};
+                                     boxRow({{13, "Alpha"}, {52, "D      1      0"}}),
+                                     boxRow({{13, "beta"}, {52, "D      2      1"}}),
+                                     boxRow({{13, "Gamma"}, {52, "D      3      2"}})};
   for (int r = 7; r <= 21; ++r) screen.push_back(boxRow());
   screen.push_back(
       boxRow({{2, "Enter"}, {7, "=Use selected template"}, {46, "ESC"}, {49, "=Return to previous screen"}}));
@@ -118,7 +118,7 @@ TEST(TemplateSelection, ThreeTemplatesAsShownAndPagedDown) {
 
   std::vector<std::string> attrs = {attrRow(), attrRow({{31, 48, 't'}})};
   for (int r = 2; r <= 21; ++r) attrs.push_back(attrRow());
-  attrs[4] = attrRow({{21, 60, 's'}});
+  attrs[4] = attrRow({{13, 66, 's'}});
   attrs.push_back(attrRow({{2, 6, 'y'}, {46, 48, 'y'}}));
   attrs.push_back(attrRow({{2, 4, 'y'}}));
   attrs.push_back(attrRow());
@@ -513,7 +513,7 @@ TEST(SaveTemplate, NamesSavedByAnotherInstanceCountToo) {
   }
   b.con.pushKey(key::kEsc);
   TemplateSelection(b.st, 0);
-  EXPECT_EQ(region(b.con.shots[0], 4, 21, 2, 5), (std::vector<std::string>{"Alpha", "Beta "}));
+  EXPECT_EQ(region(b.con.shots[0], 4, 13, 2, 5), (std::vector<std::string>{"Alpha", "Beta "}));
 
   HandTemplate mine = columnar("beta", 2);
   useSetup(b.st, mine);
