@@ -204,9 +204,7 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
     RunFiles files;
     Result r = readParameterFile(files, o.paramFile.c_str());
     if (!r.ok())
-      return failed(
-          err, {r.outcome,
-                r.reason.find(o.paramFile) != std::string::npos ? r.reason : o.paramFile + ": " + r.reason});
+      return failed(err, {r.outcome, namingParameterFile(r.reason, o.paramFile)});
     return listTemplates(files, out, err);
   }
 
@@ -214,7 +212,8 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   job.paramFile = o.paramFile;
   job.anyLayout = o.anyLayout;
   const Result missing{Outcome::kTemplateMissing,
-                       "no template named \"" + escapeControls(o.templateName) + "\""};
+                       "no template named \"" + escapeControls(o.templateName) + "\"; asciiconv-batch --list " +
+                           o.paramFile + " lists the saved templates"};
   std::string stored;
   if (toStoreCharset(o.templateName, stored)) job.templateName = stored;
 

@@ -541,7 +541,8 @@ TEST_F(BatchTest, ATemplateThatDoesNotFitTheFileIs8) {
   writeFile(scratch.dir / "input.csv", "NAME,ADDRESS\r\n");
   Ran past = runBatch(scratch.dir, {params(), "Second line header"});
   EXPECT_EQ(past.code, 8);
-  EXPECT_NE(past.err.find("Header record number invalid"), std::string::npos) << past.err;
+  EXPECT_NE(past.err.find("the template's header record 2 is past the last line (1)"), std::string::npos)
+      << past.err;
 
   saveColumnarTemplate();
   writeFile(scratch.dir / "input.csv", "");
@@ -751,7 +752,10 @@ TEST_F(BatchTest, ControlBytesInNamesAreShownEscaped) {
   saveDelimitedTemplate("Tab\x01list");
   Ran missing = runBatch(scratch.dir, {params(), "No\x01such\x1b[2J"});
   EXPECT_EQ(missing.code, 20);
-  EXPECT_NE(missing.err.find("no template named \"No\\x01such\\x1B[2J\""), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("no template named \"No\\x01such\\x1B[2J\"; asciiconv-batch --list " + params() +
+                             " lists the saved templates"),
+            std::string::npos)
+      << missing.err;
   Ran listed = runBatch(scratch.dir, {"--list", params()});
   EXPECT_EQ(listed.code, 0) << listed.err;
   EXPECT_EQ(listed.out.find('\x01'), std::string::npos) << listed.out;

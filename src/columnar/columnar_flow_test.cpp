@@ -165,7 +165,7 @@ TEST_F(ColumnarFlowTest, ANewRunOfTheFlowStartsWithNoColumns) {
 TEST_F(ColumnarFlowTest, HeaderRecordBeyondTheLineCount) {
   open(kNames);
   runDry({key::kDown, '4', key::kUp, key::kCtrlEnter});
-  EXPECT_EQ(rowText(con(), 2, 19, 60), "Header record number invalid");
+  EXPECT_EQ(rowText(con(), 2, 19, 60), "Header record 4 is past the last line (3)");
   EXPECT_EQ(itemAttrs(), "WS");
   EXPECT_EQ(con().tones().back(), kRefusedTone);
 }

@@ -161,8 +161,12 @@ class ColumnMarker {
         col_ = 0;
         break;
       case key::kEnd: toEnd(); break;
-      case key::kTab: wordForward(); break;
-      case key::kShiftTab: wordBack(); break;
+      case key::kTab:
+        if (!toNeighbourColumn(true)) wordForward();
+        break;
+      case key::kShiftTab:
+        if (!toNeighbourColumn(false)) wordBack();
+        break;
       case key::kF1: ShowHelp(st_, HelpTopic::kMarkingColumns); break;
       case key::kF2: beginColumn(); break;
       case key::kF3: endColumn(); break;
@@ -220,6 +224,38 @@ class ColumnMarker {
   void toEnd() {
     col_ = width_ - 1;
     offset_ = st_.files.lineIndex.longestLineLength - width_ + 1;
+  }
+
+  // Inside a marked column, with no mark being made, to the next (or the
+  // previous) column's start: a value of several words is one press away.
+  // False where the word moves apply.
+  bool toNeighbourColumn(bool forward) {
+    const int p = position();
+    const ColumnDef* under = pending_ ? nullptr : findColumnAt(p, columns_);
+    if (!under) return false;
+    const int current = under->first;
+    std::optional<int> target;
+    for (const ColumnDef& c : columns_) {
+      if (forward ? c.first > p && (!target || c.first < *target)
+                  : c.first < current && (!target || c.first > *target))
+        target = c.first;
+    }
+    if (!target) return false;
+    showPosition(*target);
+    return true;
+  }
+
+  // The cursor on `target`, the view moved only when it is out of sight.
+  void showPosition(int target) {
+    if (target < offset_) {
+      offset_ = target;
+      col_ = 0;
+    } else if (target <= offset_ + width_ - 1) {
+      col_ = target - offset_;
+    } else {
+      offset_ = std::min(target, std::max(1, st_.files.lineIndex.longestLineLength - width_ + 1));
+      col_ = target - offset_;
+    }
   }
 
   // The characters of the line under the cursor, one a position.

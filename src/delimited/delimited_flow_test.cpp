@@ -197,7 +197,7 @@ TEST_F(DelimitedFlowTest, InvalidFormSelectsTheFailingItem) {
        "SWWW"},
       {"header beyond the line count",
        times(3, key::kDown) + std::vector<int>{'4', key::kDown, key::kCtrlEnter},
-       "Header record number invalid", "WWWS"},
+       "Header record 4 is past the last line (3)", "WWWS"},
   };
   for (const Case& c : cases) {
     open(kQuotedFile);

@@ -17,6 +17,7 @@ int readParameters(ProgramState& st, int argc, char** argv) {
     return 4;
   }
   Result r = readParameterFile(st.files, argv[1]);
+  if (!r.ok()) r.reason = namingParameterFile(r.reason, argv[1]);
   if (r.ok()) r = openRunFiles(st.files);
   st.exitReason = r.reason;
   return exitCode(r.outcome);

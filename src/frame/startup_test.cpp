@@ -69,14 +69,16 @@ TEST_F(StartupTest, ParameterFileShape) {
     int lineCount;      // lines kept from the eight
     std::string extra;  // appended after them
     int expected;
-    const char* reason;
+    std::string reason;  // PATH stands for the parameter file's path
   };
   const Case cases[] = {
-      {"seven lines", 7, "", 4, "The parameter file has 7 lines; it must have 8"},
-      {"nine lines", 8, "NINTH\r\n", 4, "The parameter file has more than 8 lines"},
-      {"a blank ninth line", 8, "\r\n", 4, "The parameter file has more than 8 lines"},
+      {"seven lines", 7, "", 4, "PATH: The parameter file has 7 lines; it must have 8"},
+      {"nine lines", 8, "NINTH\r\n", 4, "The parameter file has more than 8 lines: PATH"},
+      {"a ninth line of one blank", 8, " \r\n", 4, "The parameter file has more than 8 lines: PATH"},
+      {"blank lines after the eighth", 8, "\r\n\n\r\n", 16, ""},
+      {"a tenth line after a blank ninth", 8, "\r\nTENTH", 4, "The parameter file has more than 8 lines: PATH"},
       {"ninth line beginning with Ctrl-Z", 8, "\x1aNINTH\r\n", 16, ""},
-      {"Ctrl-Z line ends the file early", 7, "\x1a\r\n", 4, "The parameter file has 7 lines; it must have 8"},
+      {"Ctrl-Z line ends the file early", 7, "\x1a\r\n", 4, "PATH: The parameter file has 7 lines; it must have 8"},
   };
   std::vector<std::string> all = lines;
   for (const Case& c : cases) {
@@ -84,10 +86,11 @@ TEST_F(StartupTest, ParameterFileShape) {
     lines.assign(all.begin(), all.begin() + c.lineCount);
     writeParams(c.extra);
     con.pushKey(27);  // ESC on the main menu, if the run gets there
-    std::string param = p("PARAMS.TXT"), reason;
+    std::string param = p("PARAMS.TXT"), reason, expected = c.reason;
+    if (size_t at = expected.find("PATH"); at != std::string::npos) expected.replace(at, 4, param);
     char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
     EXPECT_EQ(runProgram(2, argv, con, &reason), c.expected);
-    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(reason, expected);
     while (con.keysLeft()) con.readKeyByte();
   }
 
@@ -112,7 +115,7 @@ TEST_F(StartupTest, LineLengthLimitIs127) {
   std::string param = p("PARAMS.TXT"), reason;
   char* argv[] = {const_cast<char*>("asciiconv"), param.data(), nullptr};
   EXPECT_EQ(runProgram(2, argv, con, &reason), 4);
-  EXPECT_EQ(reason, "Line 8 of the parameter file is 128 characters; at most 127");
+  EXPECT_EQ(reason, param + ": Line 8 of the parameter file is 128 characters; at most 127");
 }
 
 TEST_F(StartupTest, FilesThatCannotBeUsed) {

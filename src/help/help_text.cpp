@@ -523,9 +523,9 @@ constexpr HelpBlock kMarking2Text[] = {
     "  1. Put the cursor on the first character of the field with the arrow keys\0"
     "     (Ctrl+Left and Ctrl+Right move by a screen width) and press F2.\0"
     "  2. Move to the last character of the field and press F3.  TAB moves to the\0"
-    "     end of the field under the cursor, just before the next word, and\0"
-    "     Shift+TAB back to the end of the field before.  After F3 the cursor is\0"
-    "     on the first character of the next field, ready for the next F2.\0"
+    "     end of the field under the cursor, Shift+TAB to the end of the one\0"
+    "     before; in a marked column with no mark begun, to the next or previous\0"
+    "     column's start.  After F3 the cursor is on the next field's start.\0"
     "Continue in this manner until the end of the record is reached.\0",
     "\nIf a start or an end falls inside a column already marked, you are asked\0"
     "whether to redefine that column: ENTER removes it, ESC keeps it.  F4 with\0"

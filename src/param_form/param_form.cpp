@@ -36,7 +36,7 @@ int validateForm(Screen& scr, BarList& list, int32_t lineCount) {
         return g;
       }
       if (g == 4 && (!item.number || !headerRecordValid(*item.number, lineCount))) {
-        scr.showStatus(kHeaderRecordInvalid);
+        scr.showStatus(item.number ? invalidHeaderRecordStatus(*item.number, lineCount) : kHeaderRecordInvalid);
         return g;
       }
     }

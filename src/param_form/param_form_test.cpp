@@ -56,7 +56,7 @@ TEST_F(ValidateTest, RulesInGroupOrder) {
       {"header equal to the line count", ";", 10, 0, ""},
       {"no separator", "", 3, 1, "Separator character required"},
       {"the first failure wins", "", 11, 1, "Separator character required"},
-      {"header beyond the line count", ",", 11, 4, "Header record number invalid"},
+      {"header beyond the line count", ",", 11, 4, "Header record 11 is past the last line (10)"},
       {"negative header", ",", -1, 4, "Header record number invalid"},
   };
   for (const Case& c : cases) {

@@ -90,9 +90,9 @@ TEST(PrepareTemplateSetup, TheFormRulesStopWhereTheScreensWould) {
   };
   const Case cases[] = {
       {entry('D', 0, '"', '*', 0), kSeparatorRequired},
-      {entry('D', ',', '"', '*', 4), kHeaderRecordInvalid},
+      {entry('D', ',', '"', '*', 4), "the template's header record 4 is past the last line (3)"},
       {entry('D', ',', '"', '*', -1), kHeaderRecordInvalid},
-      {entry('C', 0, 0, '*', 4), kHeaderRecordInvalid},
+      {entry('C', 0, 0, '*', 4), "the template's header record 4 is past the last line (3)"},
       {entry('D', ',', '"', '*', 0), "no line of the input file gives a value with these delimiters",
        "* a,b\r\n*A,B\r\n\"C,D\r\n"},
   };

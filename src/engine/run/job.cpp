@@ -236,8 +236,7 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   if (job.io) files.setIo(*job.io);
   Result r = readParameterFile(files, job.paramFile.c_str());
   if (!r.ok())
-    return {r.outcome,
-            r.reason.find(job.paramFile) != std::string::npos ? r.reason : job.paramFile + ": " + r.reason};
+    return {r.outcome, namingParameterFile(r.reason, job.paramFile)};
   r = openInputFile(files);
   if (!r.ok()) return {r.outcome, files.inputPath};
 

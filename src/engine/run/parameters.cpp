@@ -93,6 +93,10 @@ bool emptied(FileIo& io, FILE* f) {
 
 }  // namespace
 
+std::string namingParameterFile(const std::string& reason, const std::string& path) {
+  return reason.find(path) != std::string::npos ? reason : path + ": " + reason;
+}
+
 Result readParameterFile(RunFiles& files, const char* path) {
   std::string* display[kParamLines] = {&files.inputFileName, &files.workDirectory,   &files.outputFileName,
                                        &files.logFileName,   &files.tableNames[0],   &files.tableNames[1],
@@ -119,7 +123,9 @@ Result readParameterFile(RunFiles& files, const char* path) {
     ++lines;
     std::string upper = upperAscii(line);
     if (lines > kParamLines) {
-      status = bad("The parameter file has more than " + std::to_string(kParamLines) + " lines");
+      // Editors often leave blank lines at the end; anything else is a ninth parameter.
+      if (!line.empty())
+        status = bad("The parameter file has more than " + std::to_string(kParamLines) + " lines: " + path);
     } else if (upper.size() > static_cast<size_t>(kParamLineMax)) {
       status = bad("Line " + std::to_string(lines) + " of the parameter file is " +
                    std::to_string(upper.size()) + " characters; at most " + std::to_string(kParamLineMax));
@@ -132,7 +138,7 @@ Result readParameterFile(RunFiles& files, const char* path) {
   if (failed)
     status = bad(std::string("the parameter file ") + path + " cannot be read: " + std::strerror(errno));
   io.close(params);
-  if (status.ok() && lines != kParamLines)
+  if (status.ok() && lines < kParamLines)
     status = bad("The parameter file has " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
                  "; it must have " + std::to_string(kParamLines));
   return status;

@@ -14,6 +14,8 @@ inline constexpr int kParamLines = 8;
 
 // The names of the parameter file at `path`: kDone or kBadParameters.
 Result readParameterFile(RunFiles& files, const char* path);
+// A reason of readParameterFile with the file's path, when it does not name it yet.
+std::string namingParameterFile(const std::string& reason, const std::string& path);
 // The input file opened for reading: kDone or kInputUnusable.
 Result openInputFile(RunFiles& files);
 // The output and the log file created or emptied: kDone, kOutputFailed, kLogFailed.

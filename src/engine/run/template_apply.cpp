@@ -41,7 +41,20 @@ std::string longHeaderRecordStatus(int32_t headerRecord) {
   return "Line " + std::to_string(headerRecord) + " is 4096 bytes or more; it cannot be the header record";
 }
 
+std::string invalidHeaderRecordStatus(int32_t headerRecord, int32_t lineCount) {
+  if (headerRecord <= lineCount) return kHeaderRecordInvalid;
+  return "Header record " + std::to_string(headerRecord) + " is past the last line (" + std::to_string(lineCount) +
+         ")";
+}
+
 namespace {
+
+// The batch program's reason for a template's header record the file does not reach.
+Result invalidHeaderRecord(int32_t headerRecord, int32_t lineCount) {
+  if (headerRecord <= lineCount) return {Outcome::kInputUnusable, kHeaderRecordInvalid};
+  return {Outcome::kInputUnusable, "the template's header record " + std::to_string(headerRecord) +
+                                       " is past the last line (" + std::to_string(lineCount) + ")"};
+}
 
 Result longHeaderRecord(int32_t headerRecord) {
   return {Outcome::kInputUnusable,
@@ -51,7 +64,7 @@ Result longHeaderRecord(int32_t headerRecord) {
 Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
   if (e.separatorChar == 0) return {Outcome::kInputUnusable, kSeparatorRequired};
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
-    return {Outcome::kInputUnusable, kHeaderRecordInvalid};
+    return invalidHeaderRecord(e.headerRecord, lines.lineCount);
   if (headerRecordIsLong(lines, e.headerRecord)) return longHeaderRecord(e.headerRecord);
   setDelimitedLayout(setup, e.separatorChar, e.surroundChar, e.commentChar, e.headerRecord);
   // A header line that does not split goes on with none, as the screens do
@@ -66,7 +79,7 @@ Result delimitedForm(LineIndex& lines, ConversionSetup& setup, const TemplateEnt
 Result columnarSetup(LineIndex& lines, ConversionSetup& setup, const TemplateEntry& e) {
   applyColumnarTemplate(e, setup);
   if (!headerRecordValid(e.headerRecord, lines.lineCount))
-    return {Outcome::kInputUnusable, kHeaderRecordInvalid};
+    return invalidHeaderRecord(e.headerRecord, lines.lineCount);
   if (headerRecordIsLong(lines, e.headerRecord)) return longHeaderRecord(e.headerRecord);
   setup.inputFieldCount = static_cast<uint16_t>(setup.columnList.count());
   markLinesAboveHeader(lines, setup.headerRecord);

@@ -32,6 +32,9 @@ inline constexpr char kHeaderRecordInvalid[] = "Header record number invalid";
 inline bool headerRecordValid(int32_t headerRecord, int32_t lineCount) {
   return headerRecord >= 0 && headerRecord <= lineCount;
 }
+// What the parameter screens say of an invalid header record: one past the
+// file's end says where the file ends, as a short file is the usual cause.
+std::string invalidHeaderRecordStatus(int32_t headerRecord, int32_t lineCount);
 // A long line (kLongLine) is never the header record: its names are cut.
 bool headerRecordIsLong(LineIndex& lines, int32_t headerRecord);
 // What the parameter screens say of such a header record.
