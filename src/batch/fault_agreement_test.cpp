@@ -23,53 +23,18 @@
 #include "engine/store/store.h"
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "batch/test_monthly_template.h"
 #include "testing/failing_io.h"
 #include "testing/scratch_run.h"
 
 namespace ac {
 namespace {
 
+using testing::QuietJob;
 using testing::readFile;
+using testing::saveMonthlyTemplate;
 using testing::writeFile;
 namespace fs = std::filesystem;
-
-struct QuietJob : JobProgress {
-  void step(const char*) override {}
-  void advance(int32_t, int32_t) override {}
-  bool cancelled() override { return false; }
-};
-
-constexpr int kDateOfBirth = 27;
-
-// A delimited template of two fields, field 1 matched to target 1 and field 2
-// to `second` (a date in the first format for the date of birth).
-void saveTemplate(const std::string& programDir, int second) {
-  ConversionSetup setup;
-  buildFreshMatchups(setup.matchupList);
-  for (int i = 1; i <= 2; ++i) {
-    InputField f;
-    std::snprintf(f.name, sizeof f.name, "F%d", i);
-    f.number = static_cast<int16_t>(i);
-    if (i == 2 && second == kDateOfBirth) {
-      f.kind = FieldKind::kDate;
-      f.formatChosen = 1;
-      f.formatCode = 1;
-    }
-    setup.inputFieldList.append(f);
-  }
-  setup.matchupList.itemAt(1)->inputFieldNumber = 1;
-  setup.matchupList.itemAt(second)->inputFieldNumber = 2;
-  if (second == kDateOfBirth) setup.matchupList.itemAt(second)->kind = FieldKind::kDate;
-  TemplateEntry e;
-  std::strncpy(e.name, "Monthly", kTemplateNameMax);
-  e.kind = 'D';
-  e.fieldCount = 2;
-  e.inputFieldCount = 2;
-  e.separatorChar = ',';
-  e.surroundChar = '"';
-  TemplateSession ts;
-  ASSERT_TRUE(AddTemplate(ts, setup, programDir, e, 0));
-}
 
 // The program run in a child whose files may not grow beyond `limit` bytes,
 // with SIGPIPE and SIGXFSZ ignored as the programs' mains ignore them: the
@@ -154,7 +119,7 @@ TEST(OutputRemoval, AFailedRunRemovesOnlyTheRegularFileItOpened) {
         GTEST_SKIP() << "mknod refused here (" << std::strerror(errno) << "): the device case is skipped";
       }
       // Target 30: a record is larger than the line index's 16 bytes a line.
-      saveTemplate(scratch.dir.string(), 30);
+      saveMonthlyTemplate(scratch.dir.string(), target::kComment2);
       scratch.writeParams();
       int code = -1;
       if (c.kind == Kind::kFifo) {
@@ -196,7 +161,7 @@ TEST(LogAtTheFileSizeLimit, Is13WithTheImportFileKept) {
     testing::ScratchRun scratch("log-at-limit");
     writeFile(scratch.dir / "input.csv", input);
     // The date of birth: "zz" is logged as not understood on every line.
-    saveTemplate(scratch.dir.string(), kDateOfBirth);
+    saveMonthlyTemplate(scratch.dir.string(), target::kDateOfBirth);
     scratch.writeParams();
     ASSERT_EQ(runInChild(scratch, batch, RLIM_INFINITY), 0);
     if (whole.empty()) whole = readFile(scratch.dir / "out.txt");
@@ -215,7 +180,7 @@ TEST(LogAtTheFileSizeLimit, Is13WithTheImportFileKept) {
 TEST(WorkDirectoryFull, NoRoomForTheHeldLogIs18WithoutAnImportFile) {
   testing::ScratchRun scratch("work-full");
   writeFile(scratch.dir / "input.csv", "N1,1/2/1960\r\nN2,3/4/1970\r\n");
-  saveTemplate(scratch.dir.string(), kDateOfBirth);
+  saveMonthlyTemplate(scratch.dir.string(), target::kDateOfBirth);
   scratch.writeParams();
   bool reached = false;
   // Each open in turn finds no room, up to the held log's.

@@ -8,42 +8,17 @@
 #include "engine/core/outcome.h"
 #include "engine/run/job.h"
 #include "engine/store/store.h"
+#include "batch/test_monthly_template.h"
 #include "screen/virtual_console.h"
 #include "testing/scratch_run.h"
 
 namespace ac {
 namespace {
 
+using testing::QuietJob;
 using testing::readFile;
+using testing::saveMonthlyTemplate;
 using testing::writeFile;
-
-struct QuietJob : JobProgress {
-  void step(const char*) override {}
-  void advance(int32_t, int32_t) override {}
-  bool cancelled() override { return false; }
-};
-
-// A delimited template of two fields, the first matched to target 1.
-void saveTemplate(const std::string& programDir) {
-  ConversionSetup setup;
-  buildFreshMatchups(setup.matchupList);
-  for (int i = 1; i <= 2; ++i) {
-    InputField f;
-    std::snprintf(f.name, sizeof f.name, "F%d", i);
-    f.number = static_cast<int16_t>(i);
-    setup.inputFieldList.append(f);
-  }
-  setup.matchupList.itemAt(1)->inputFieldNumber = 1;
-  TemplateEntry e;
-  std::strncpy(e.name, "Monthly", kTemplateNameMax);
-  e.kind = 'D';
-  e.fieldCount = 2;
-  e.inputFieldCount = 2;
-  e.separatorChar = ',';
-  e.surroundChar = '"';
-  TemplateSession ts;
-  ASSERT_TRUE(AddTemplate(ts, setup, programDir, e, 0));
-}
 
 TEST(LogNotCreated, BothProgramsLeaveTheEarlierImportFile) {
   const std::string earlier = "an earlier import\r\n";
@@ -56,7 +31,7 @@ TEST(LogNotCreated, BothProgramsLeaveTheEarlierImportFile) {
     scratch.writeParams();
     int code = -1;
     if (batch) {
-      saveTemplate(scratch.dir.string());
+      saveMonthlyTemplate(scratch.dir.string());
       TemplateJob job;
       job.paramFile = scratch.path("PARAMS.TXT");
       job.templateName = "Monthly";

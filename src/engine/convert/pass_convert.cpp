@@ -104,8 +104,8 @@ struct Scratch {
 
 Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionSetup& setup,
                       const ImportOutput& out, const std::string& workPath, Progress& progress,
-                      Cancellation& cancel, bool& passDone) {
-  passDone = false;
+                      Cancellation& cancel, bool& conversionBegun) {
+  conversionBegun = false;
   FILE* const output = out.stream;
   FILE* const passLog = out.log;
   const uint8_t separator = setup.separatorChar, surround = setup.surroundChar, comment = setup.commentChar;
@@ -129,6 +129,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   FILE* held = openHeldLog(out.io, workPath, heldLeft);
   if (!held) {
     const int error = errno != 0 ? errno : EIO;
+    conversionBegun = error == ENOSPC || error == EDQUOT;
     // A log that was never begun is no log lost.
     return passFailed(heldLogFailed(error == EFBIG ? EIO : error, workPath));
   }
@@ -246,7 +247,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   if (pass.ok() && tally.most() == 0)
     pass = {Outcome::kInputUnusable, "no line of the input file gives a value with these delimiters"};
   if (!pass.ok()) return passFailed(pass);
-  passDone = true;
+  conversionBegun = true;
 
   // The conversion's log text follows the pass's once the import file is closed.
   Result status = closeImport(writer, out.io, output, held, lastConverted, [] { return Result{}; });

@@ -41,10 +41,12 @@ int appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t 
 // the pass's part is written). When the pass fails or finds no record, its
 // outcome is returned and the import file is left empty, as it was created;
 // the output stream is closed either way. A failure of the
-// temporary file is kLineIndexFailed. `passDone` says whether the pass got
-// through, so the caller knows whose outcome it holds.
+// temporary file is kLineIndexFailed. `conversionBegun` says whether the
+// import file is the conversion's: the pass got through, or the
+// conversion's held log found no room in the work directory; a failure then
+// leaves no import file, where a failed pass leaves it as the start made it.
 Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionSetup& setup,
                       const ImportOutput& out, const std::string& workPath, Progress& progress,
-                      Cancellation& cancel, bool& passDone);
+                      Cancellation& cancel, bool& conversionBegun);
 
 }  // namespace ac

@@ -16,13 +16,6 @@ namespace ac {
 
 namespace {
 
-void markSkip(LineIndex& lines, int32_t n, uint16_t mark) {
-  if (LineEntry* e = LineIndexGet(lines, n)) {
-    e->skip = mark;
-    LineIndexStore(lines, n);
-  }
-}
-
 struct LineFound {
   Found kind;
   uint32_t values;
@@ -226,7 +219,8 @@ bool checkHeaderLine(LineIndex& lines, int32_t n, uint8_t separator, uint8_t sur
   ValueList values;
   bool split = splitDelimitedLine(line, nullptr, values, n, separator, surround, Charset::kPc, nullptr,
                                   asWritten, *lines.io) == Outcome::kDone;
-  if (split) markSkip(lines, n, 1);
+  // A failed store is left to LineIndexFault, as the read is.
+  if (split) static_cast<void>(LineIndexMarkSkip(lines, n));
   return split;
 }
 

@@ -139,17 +139,15 @@ Result passAndConvertInput(RunFiles& files, ConversionSetup& setup, Progress& pr
   KeptOutput kept;
   Result r = keepOutput(*files.io, output, kept);
   const ParseContext context{files.nameTables(), files.runDate};
-  bool passDone = false;
+  bool conversionBegun = false;
   if (r.ok())
     r = passAndConvert(files.lineIndex, context, setup, ImportOutput{output, files.logStream, *files.io},
-                       files.workPath, progress, cancel, passDone);
+                       files.workPath, progress, cancel, conversionBegun);
   else
     files.io->close(output);
-  // A failed pass leaves the import file empty, as the start made it; a work
-  // directory with no room for the held log ends the conversion itself.
-  const bool noRoom = r.reason.starts_with(kWorkDirectoryFull);
+  // A failed pass leaves the import file empty, as the start made it.
   return endOutput(*files.io, kept, files.outputPath, r,
-                   (passDone && !r.ok() && r.outcome != Outcome::kLogFailed) || noRoom ||
+                   (conversionBegun && !r.ok() && r.outcome != Outcome::kLogFailed) ||
                        r.outcome == Outcome::kCancelled || r.outcome == Outcome::kOutputFailed);
 }
 
