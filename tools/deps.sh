@@ -14,6 +14,8 @@ PACKAGES=(
   libvterm-dev
   libcli11-dev
   libtbb-dev
+  libzip-dev libexpat1-dev libfreexl-dev
+  libxlsxwriter-dev
   tmux
   clang libclang-rt-14-dev
   python3

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/core/file_io.h"
 #include "engine/lines/line_index.h"
 #include "engine/parse/date_parser.h"
 #include "engine/parse/name_parser.h"
+#include "engine/run/workbook_input.h"
 #include "util/item_list.h"
 
 namespace ac {
@@ -35,6 +37,8 @@ struct RunFiles {
 
   // The input file (its stream, what the scan found) and its lines.
   LineIndex lineIndex;
+  // Set when the input is a workbook: the line index then reads its sheet's text.
+  std::unique_ptr<WorkbookInput> workbook;
 
   // Two-digit years of birth dates are read by the year the run started in.
   int runDate = currentDate();

@@ -16,8 +16,18 @@
 namespace ac {
 
 enum class InputFormat {
-  kText,  // lines of text, scanned as they are
+  kText,               // lines of text, scanned as they are
+  kXlsx,               // a zip holding xl/workbook.xml (.xlsx, .xlsm)
+  kOds,                // a zip whose mimetype is an OpenDocument spreadsheet
+  kXls,                // an OLE2 file holding a Workbook or Book stream
+  kEncryptedWorkbook,  // an OLE2 file holding EncryptedPackage
+  kOtherContainer,     // any other zip or OLE2 file: refused, never read as text
 };
+
+// A workbook the run reads into text before the scan.
+constexpr bool isWorkbook(InputFormat f) {
+  return f == InputFormat::kXlsx || f == InputFormat::kOds || f == InputFormat::kXls;
+}
 
 // How many of a file's first bytes tell its format.
 inline constexpr size_t kFormatProbeBytes = 8;
