@@ -54,7 +54,7 @@ TEST_F(ColumnarFlowTest, FormAsFirstShown) {
   const std::vector<std::string> rows = {
       placeRow({{3, "Columnar File Parameters:"}}),
       placeRow({{6, "Comment Indicator"}, {27, "*"}}),
-      placeRow({{6, "Header Record"}}),
+      placeRow({{6, "Header Record"}, {27, "1"}}),  // guessed from LASTNAME
       placeRow({{36, "Record number of header record,"}}),
       placeRow({{36, "or blank for no header record."}}),
       placeRow({{36, "(F3 for scrolling record select)"}}),
@@ -91,7 +91,7 @@ TEST_F(ColumnarFlowTest, MarkedColumnsBecomeTheInputFields) {
        {key::kDown, key::kF3, key::kEnter, key::kCtrlEnter},
        {"LASTNAME", "FIRSTNAME"},
        {1}},
-      {"no header", {key::kCtrlEnter}, {"FIELD_1", "FIELD_2"}, {}},
+      {"the guessed header cleared", {key::kDown, key::kDel, key::kCtrlEnter}, {"FIELD_1", "FIELD_2"}, {}},
   };
   for (const Case& c : cases) {
     open(kNames);

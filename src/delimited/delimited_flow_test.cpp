@@ -88,7 +88,7 @@ TEST_F(DelimitedFlowTest, FormAsFirstShown) {
       placeRow({{36, "(\u2192 denotes TAB-delimited)"}}),
       placeRow({{6, "Surround character"}, {27, "\""}}),
       placeRow({{6, "Comment Indicator"}, {27, "*"}}),
-      placeRow({{6, "Header Record"}, {36, "Record number of header record,"}}),
+      placeRow({{6, "Header Record"}, {27, "1"}, {36, "Record number of header record,"}}),
       placeRow({{36, "or blank for no header record."}}),
       placeRow({{36, "(F3 for scrolling record select)"}}),
       placeRow({}),
@@ -106,7 +106,7 @@ TEST_F(DelimitedFlowTest, FormAsFirstShown) {
       "BBBBBBBB",  // row 6
       "WBBBBBBB",  // row 7: surround
       "WBBBBBBB",  // row 8: comment
-      "WWWWWWWW",  // row 9: header record, shown blank for 0
+      "WWWWWWWW",  // row 9: header record, guessed from CITY
   };
   EXPECT_ATTRS(con(), 5, 27, items);
   EXPECT_EQ(con().cursorRow(), 5);
@@ -271,7 +271,7 @@ TEST_F(DelimitedFlowTest, F3BeepsOutsideTheHeaderRecord) {
   open(kQuotedFile);
   runDry({key::kF3});
   EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kMenuTone});
-  EXPECT_EQ(rowText(con(), 9, 27, 8), "");
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "1");  // as guessed
 }
 
 TEST_F(DelimitedFlowTest, ScreensOverTheFormLeaveItAsItWas) {
@@ -475,6 +475,15 @@ namespace {
 
 using testing::placeRow;
 
+// A notes line, a quoted notice and a blank line before the header.
+const char kNetworkExport[] =
+    "Notes:\r\n"
+    "\"When exporting your connection data, you may notice that some of the email addresses are missing.\"\r\n"
+    "\r\n"
+    "First Name,Last Name,URL,Email Address,Company,Position,Connected On\r\n"
+    "Ann,Lee,https://example.com/in/ann,,Acme,Chemist,02 Jan 2024\r\n"
+    "Bob,Ray,https://example.com/in/bob,bob@example.com,Brill,Buyer,03 Feb 2024\r\n";
+
 // A new setup's form opens with the layout its file's first lines show.
 TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
   struct Case {
@@ -491,8 +500,10 @@ TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
        "Guessed from the file: separator ';', surround '\"', header record 1", ";", "\"", "1"},
       {"tabs", "Name\tPhone\nAnn\t555-0100\n",
        "Guessed from the file: separator TAB, surround none, header record 1", "\u2192", "", "1"},
-      {"one column", "Ann\nBob\n", "Guessed from the file: separator ',', surround none, header record 0",
+      {"one column", "Ann\nBob\n", "Guessed from the file: separator ',', surround none, no header record",
        ",", "", ""},
+      {"a professional network's export", kNetworkExport,
+       "Guessed from the file: separator ',', surround '\"', header record 4", ",", "\"", "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
