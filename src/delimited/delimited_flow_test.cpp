@@ -523,6 +523,28 @@ TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
   }
 }
 
+// Through the screens: the header found on line 4 names the fields, F7
+// matches them and, pressed again, puts the columns with no home in COMMENT.
+TEST_F(DelimitedFlowTest, AnExportsHeaderOnLine4ThroughTheScreens) {
+  open(kNetworkExport);
+  runDry({key::kCtrlEnter, key::kF7});
+  EXPECT_EQ(status(), "4 matched; F7 again: 3 more to COMMENT 1-3");
+
+  open(kNetworkExport);
+  // The form as guessed, F7 twice, accept; no template saved.
+  EXPECT_EQ(run({key::kCtrlEnter, key::kF7, key::kF7, key::kCtrlEnter, key::kEsc}), FlowResult::kAccepted);
+  EXPECT_EQ(st().setup.headerRecord, 4);
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"First Name", "Last Name", "URL", "Email Address", "Company",
+                                                    "Position", "Connected On"}));
+  std::vector<std::string> matches;
+  for (const FieldMatchup& m : st().setup.matchupList)
+    if (m.inputFieldNumber) matches.push_back(std::string(m.targetName) + "=" + std::to_string(m.inputFieldNumber));
+  EXPECT_EQ(matches, (std::vector<std::string>{"LAST NAME=2", "FIRST NAME=1", "TITLE=6", "COMPANY=5", "COMMENT 1=3",
+                                               "COMMENT 2=4", "COMMENT 3=7"}));
+  EXPECT_EQ(log(), "") << "the preamble is passed over, not refused";
+}
+
 TEST_F(DelimitedFlowTest, GuessedValuesAreTheSetupsWhenAccepted) {
   open("First Name;Last Name;Zip\r\nAnn;Lee;89501\r\nBob;Ray;89801\r\n");
   EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter} + kAcceptMatchup), FlowResult::kAccepted);
