@@ -280,8 +280,9 @@ namespace {
 // A report: a title line and blank lines above its header on line 4, a rule
 // line under it.
 std::string report() {
-  std::string out = "ACME CORP CUSTOMER LIST         Page 1\r\n\r\n\r\nNAME        CITY       ZIP\r\n"
-                    "----------  ---------  -----\r\n";
+  std::string out =
+      "ACME CORP CUSTOMER LIST         Page 1\r\n\r\n\r\nNAME        CITY       ZIP\r\n"
+      "----------  ---------  -----\r\n";
   for (int i = 0; i < 30; ++i)
     out += std::string(i % 2 ? "Ann Lee     Reno       8950" : "Bob Ray     Elko       8980") +
            std::to_string(i % 10) + "\r\n";
@@ -329,8 +330,9 @@ TEST_F(ColumnarFlowTest, TheGuessedHeaderNamesTheProposedColumns) {
             FlowResult::kEscaped);
   EXPECT_EQ(st().setup.headerRecord, 4);
   EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NAME", "CITY", "ZIP"}));
-  EXPECT_EQ(matchedTargets(st()), (std::vector<std::string>{"LAST NAME=1", "MIDDLE NAME=1", "FIRST NAME=1",
-                                                            "SALUTATION=1", "NAME SUFFIX=1", "CITY=2", "ZIP=3"}));
+  EXPECT_EQ(matchedTargets(st()),
+            (std::vector<std::string>{"LAST NAME=1", "MIDDLE NAME=1", "FIRST NAME=1", "SALUTATION=1",
+                                      "NAME SUFFIX=1", "CITY=2", "ZIP=3"}));
 }
 
 }  // namespace

@@ -478,7 +478,8 @@ using testing::placeRow;
 // A notes line, a quoted notice and a blank line before the header.
 const char kNetworkExport[] =
     "Notes:\r\n"
-    "\"When exporting your connection data, you may notice that some of the email addresses are missing.\"\r\n"
+    "\"When exporting your connection data, you may notice that some of the email addresses are "
+    "missing.\"\r\n"
     "\r\n"
     "First Name,Last Name,URL,Email Address,Company,Position,Connected On\r\n"
     "Ann,Lee,https://example.com/in/ann,,Acme,Chemist,02 Jan 2024\r\n"
@@ -535,13 +536,14 @@ TEST_F(DelimitedFlowTest, AnExportsHeaderOnLine4ThroughTheScreens) {
   EXPECT_EQ(run({key::kCtrlEnter, key::kF7, key::kF7, key::kCtrlEnter, key::kEsc}), FlowResult::kAccepted);
   EXPECT_EQ(st().setup.headerRecord, 4);
   EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 4}));
-  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"First Name", "Last Name", "URL", "Email Address", "Company",
-                                                    "Position", "Connected On"}));
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"First Name", "Last Name", "URL", "Email Address",
+                                                    "Company", "Position", "Connected On"}));
   std::vector<std::string> matches;
   for (const FieldMatchup& m : st().setup.matchupList)
-    if (m.inputFieldNumber) matches.push_back(std::string(m.targetName) + "=" + std::to_string(m.inputFieldNumber));
-  EXPECT_EQ(matches, (std::vector<std::string>{"LAST NAME=2", "FIRST NAME=1", "TITLE=6", "COMPANY=5", "COMMENT 1=3",
-                                               "COMMENT 2=4", "COMMENT 3=7"}));
+    if (m.inputFieldNumber)
+      matches.push_back(std::string(m.targetName) + "=" + std::to_string(m.inputFieldNumber));
+  EXPECT_EQ(matches, (std::vector<std::string>{"LAST NAME=2", "FIRST NAME=1", "TITLE=6", "COMPANY=5",
+                                               "COMMENT 1=3", "COMMENT 2=4", "COMMENT 3=7"}));
   EXPECT_EQ(log(), "") << "the preamble is passed over, not refused";
 }
 

@@ -333,7 +333,7 @@ TEST_F(SuggestFileTest, F7AgainPutsTheColumnsWithNoHomeInTheFreeComments) {
   struct Case {
     const char* what;
     std::vector<int> keys;
-    std::string status;     // after the last key
+    std::string status;  // after the last key
     std::vector<std::string> comments;
   };
   const Case cases[] = {

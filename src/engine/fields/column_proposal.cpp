@@ -76,7 +76,8 @@ HeaderLine headerLine(int32_t number, const std::u32string& chars, const std::ve
     const size_t at = static_cast<size_t>(c.first - 1);
     hits += !blankAt(at) && (at == 0 || blankAt(at - 1));
     const size_t end = std::min(chars.size(), static_cast<size_t>(c.last));
-    const std::string text = at < end ? asciiOf(std::u32string_view(chars).substr(at, end - at)) : std::string();
+    const std::string text =
+        at < end ? asciiOf(std::u32string_view(chars).substr(at, end - at)) : std::string();
     const std::string_view value = trimmed(text);
     if (value.empty()) continue;
     h.noNumber = h.noNumber && !digitsAndPunctuation(value);

@@ -138,7 +138,8 @@ AddressColumn addressColumn(std::string_view name) {
 
 bool namesATarget(std::string_view name) {
   if (addressColumn(name).group >= 0) return true;
-  for (HeaderRule rule : {HeaderRule::kExact, HeaderRule::kPreferred, HeaderRule::kSynonym, HeaderRule::kCompound})
+  for (HeaderRule rule :
+       {HeaderRule::kExact, HeaderRule::kPreferred, HeaderRule::kSynonym, HeaderRule::kCompound})
     if (!headerTargets(rule, name).empty()) return true;
   return false;
 }

@@ -341,8 +341,10 @@ TEST(HeaderSuggest, PlacedInTheFreeCommentsInOrder) {
     setup.inputFieldList.append(f);
   }
   // COMMENT 1 and 3 taken: the free ones in order.
-  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kComment1), *setup.inputFieldList.itemAt(1));
-  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kComment3), *setup.inputFieldList.itemAt(2));
+  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kComment1),
+             *setup.inputFieldList.itemAt(1));
+  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kComment3),
+             *setup.inputFieldList.itemAt(2));
   const std::vector<int> free = freeComments(setup);
   ASSERT_EQ(free.size(), 13u);
   EXPECT_EQ(free[0], target::kComment2);

@@ -183,7 +183,8 @@ class Guesser {
     bool anyKnown = false;
     for (size_t i = 0; i < look; ++i) {
       const std::vector<std::string> vs = values(nonBlank_[i]->text, c, surround);
-      const bool known = std::any_of(vs.begin(), vs.end(), [](const std::string& v) { return namesATarget(v); });
+      const bool known =
+          std::any_of(vs.begin(), vs.end(), [](const std::string& v) { return namesATarget(v); });
       anyKnown = anyKnown || known;
       if (known && columnNames(vs) && vs.size() == countAfter(i, c)) return i;
     }
@@ -213,7 +214,8 @@ class Guesser {
   // The most common field count of the non-blank records after record `i`; 0 for none.
   size_t countAfter(size_t i, uint8_t c) const {
     std::map<size_t, size_t> byCount;
-    for (size_t k = i + 1; k < nonBlank_.size(); ++k) ++byCount[countOutsideQuotes(nonBlank_[k]->text, c) + 1];
+    for (size_t k = i + 1; k < nonBlank_.size(); ++k)
+      ++byCount[countOutsideQuotes(nonBlank_[k]->text, c) + 1];
     return byCount.empty() ? 0 : mostCommon(byCount);
   }
 };

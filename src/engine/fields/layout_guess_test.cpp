@@ -71,7 +71,8 @@ TEST(LayoutGuess, HeaderByTheNamesF7Knows) {
       {"a report's title lines over semicolons",
        "Members 2024\nPrinted 01/02/2024\n\nName;City;Zip\nAnn Lee;Reno;89501\nBob Ray;Elko;89801\n",
        {';', 0, 4}},
-      {"a header by its parenthesised note", "Name,Date of Birth (MM/DD/YYYY)\nAnn,01/02/1970\nBob,03/04/1980\n",
+      {"a header by its parenthesised note",
+       "Name,Date of Birth (MM/DD/YYYY)\nAnn,01/02/1970\nBob,03/04/1980\n",
        {',', 0, 1}},
       {"an empty value is no header", "First Name,,Company\n" + data, {',', 0, 0}},
       {"the same value twice is no header", "Company,Company,Name\n" + data, {',', 0, 0}},
@@ -79,10 +80,12 @@ TEST(LayoutGuess, HeaderByTheNamesF7Knows) {
       {"fewer values than the records", "First Name,Last Name\n" + data, {',', 0, 0}},
       {"a name F7 knows decides, not the digit rule", "Color,Size\nRed,10\nBlue,12\n", {',', 0, 1}},
       {"F7 names but no record fits: none", "Name,Name,Zip\nAnn,Lee,89501\n", {',', 0, 0}},
-      {"beyond the first 20 non-blank records", preamble20 + "First Name,Last Name,Company\n" + data,
+      {"beyond the first 20 non-blank records",
+       preamble20 + "First Name,Last Name,Company\n" + data,
        {0, 0, 0}},
       {"the header's separator, not the data's commas",
-       "Name|City, State|Zip\nAnn Lee|Reno, NV|89501\nBob Ray|Elko|89801\n", {'|', 0, 1}},
+       "Name|City, State|Zip\nAnn Lee|Reno, NV|89501\nBob Ray|Elko|89801\n",
+       {'|', 0, 1}},
   };
   for (const Case& c : cases) {
     const LayoutGuess g = guessLayout(c.sample);
