@@ -13,6 +13,7 @@
 #include "engine/fields/delimited_pass.h"
 #include "engine/fields/header_match.h"
 #include "engine/fields/input_fields.h"
+#include "engine/fields/match_rules.h"
 #include "engine/parse/date_parser.h"
 #include "engine/parse/name_parser.h"
 #include "engine/parse/phone_parser.h"
@@ -359,6 +360,17 @@ TEST_F(SuggestFileTest, F7AgainPutsTheColumnsWithNoHomeInTheFreeComments) {
     EXPECT_EQ(comments, c.comments);
     EXPECT_EQ(fieldOf(target::kComment5), "") << "Fax 2 holds no value";
   }
+
+  // The free COMMENT fields named as they run, around one the user took.
+  open(file, ',');
+  matchField(st().setup.inputFieldList, *st().setup.matchupList.itemAt(target::kComment3),
+             *st().setup.inputFieldList.itemAt(8));
+  con().pushKeys({key::kF7, key::kF7, key::kEsc, key::kEsc});
+  EXPECT_EQ(matchupScreen(st()), FlowResult::kEscaped);
+  EXPECT_EQ(region(con().shots.at(1), 2, 0, 1, 80).front(),
+            row("  Function Status: 4 matched; F7 again: 3 more to COMMENT 2, 4-5"));
+  EXPECT_EQ(fieldOf(target::kComment4), "Web Page");
+  EXPECT_EQ(fieldOf(target::kComment5), "Mobile Phone");
 }
 
 }  // namespace
