@@ -94,19 +94,21 @@ constexpr HelpBlock kDelimited2Text[] = {
 
 constexpr HelpBlock kDelimited3Text[] = {
     "                         Delimited Files (continued)\0",
-    "\nThe first time this screen appears for a new setup (no template in use),\0"
-    "the separator, the surround character and the header record are guessed\0"
-    "from the first 64 KiB of your file, and the status line says what was\0"
-    "guessed, for example:\0",
-    "\n  Guessed from the file: separator ';', surround '\"', header record 1\0",
-    "\nThe separator is the one of , ; TAB | that splits at least 90% of the lines\0"
-    "(commas inside quotation marks do not count) and gives most lines the same\0"
-    "number of fields; when none does, the comma stays.  The surround character\0"
-    "is the quotation mark when a field begins with one.  Record 1 is taken as\0"
-    "the header record when none of its fields looks like a number (only digits,\0"
-    "blanks and . , - / ( ) +) while a field of a later record does.\0",
-    "\nCheck the guess with F2 and change any value; a template's values are\0"
-    "never replaced, and the screen does not guess again in the same run.\0",
+    "\nFor a new setup (no template in use), the separator, the surround character\0"
+    "and the header record are guessed from the first 64 KiB of your file, as\0"
+    "the status line says:\0",
+    "\n  Guessed from the file: separator ';', surround '\"', header record 4\0",
+    "\nThe header record is the first of the first 20 records whose fields are all\0"
+    "filled, all different, none only digits and punctuation, as many as in most\0"
+    "later records, and one a header name of Suggested Matches: notes above an\0"
+    "export's header are passed over.  Without such names, record 1 is the header\0"
+    "when none of its fields looks like a number (digits, blanks, . , - / ( ) +)\0"
+    "while a field of a later record does.  The separator is the one of , ; TAB |\0"
+    "that splits 90% of the records from its header on and gives most of them one\0"
+    "number of fields (quoted commas do not count; if none does, the comma stays).\0"
+    "The surround character is the quotation mark when a field begins with one.\0"
+    "Check the guess with F2 and change any value; a template's values are never\0"
+    "replaced, and the screen does not guess again in the same run.\0",
 };
 
 constexpr HelpBlock kDelimited4Text[] = {
@@ -287,6 +289,19 @@ constexpr HelpBlock kSuggestText[] = {
     "your separator, the status says so: go back with ESC and change it.\0",
 };
 
+constexpr HelpBlock kSuggest2Text[] = {
+    "                        Suggested Matches (continued)\0",
+    "\nA part of a name in parentheses is left out: DATE OF BIRTH (MM/DD/YYYY) is\0"
+    "DATE OF BIRTH.  PHONE 2 - VALUE of a web mail export goes to WORK AREA CODE\0"
+    "and WORK PHONE when most of the filled values of PHONE 2 - TYPE are Work.\0",
+    "\nColumns with no home, the fields that hold a value in the first 200\0"
+    "records but that no name matched (E-MAIL ADDRESS, WEB PAGE, a second\0"
+    "phone), are offered to the free COMMENT fields:\0",
+    "\n  20 matched; F7 again: 6 more to COMMENT 2-7\0",
+    "\nPress F7 again, before changing any match, to put them there in the order\0"
+    "of your file; after a change, F7 suggests afresh.\0",
+};
+
 // Topic 4: columnar parameters.
 constexpr HelpBlock kColumnar1Text[] = {
     "                               Columnar Files\0",
@@ -298,6 +313,9 @@ constexpr HelpBlock kColumnar1Text[] = {
     "Header record         The line number of a record that names the fields,\0"
     "                      or blank (or 0) when there is none.  F3 shows the\0"
     "                      records: move the selector bar onto it, press ENTER.\0",
+    "\nFor a new setup the header record is guessed (Guessed from the file: header\0"
+    "record 4): the first of the first 20 lines whose words start where most of\0"
+    "the proposed columns start and that hold a header name such as NAME or CITY.\0",
     "\nPress CTRL+ENTER (Ctrl+J on a terminal) to go on to the screen where you\0"
     "mark the columns of the fields.  F2 browses the file; ESC returns to the\0"
     "main menu.\0",
@@ -765,12 +783,14 @@ class HeaderNamePages {
 
 const HelpCatalogue& helpCatalogue() {
   static const HeaderNamePages headerNames(&kMatchup7);
-  static const HelpPage suggest{kSuggestText, headerNames.first()};
+  static const HelpPage suggest2{kSuggest2Text, headerNames.first()};
+  static const HelpPage suggest{kSuggestText, &suggest2};
   static const HelpPage preview{kPreviewText, &suggest};
   // Topic 17: the preview page, F7's pages and the header names, without the
   // rest of topic 3.
   static const HeaderNamePages previewHeaderNames(nullptr);
-  static const HelpPage suggestAlone{kSuggestText, previewHeaderNames.first()};
+  static const HelpPage suggest2Alone{kSuggest2Text, previewHeaderNames.first()};
+  static const HelpPage suggestAlone{kSuggestText, &suggest2Alone};
   static const HelpPage previewAlone{kPreviewText, &suggestAlone};
   static const HelpPage matchup6{kMatchup6Text, &preview};
   static const HelpPage matchup5{kMatchup5Text, &matchup6};
