@@ -2,7 +2,7 @@
 // of the text area; a continued page repeats the heading. Lines hold code page
 // 437 bytes: \t is the small circle that stands for a TAB in the browse view,
 // \x1A the arrow of the TAB separator, \xFB the match mark, \xB0 the column
-// mark, \xC4 and \x10 a line and an arrow head.
+// mark, \xC4 and \x10 a line and an arrow head, \x81 a u with two dots.
 #include "help/help_text.h"
 
 #include <algorithm>
@@ -353,10 +353,8 @@ constexpr HelpBlock kCityFormat2Text[] = {
     "after PR or VI (San Juan, PR 901 gives 00901) and after CT, MA, ME, NH, NJ,\0"
     "RI, VT or AE (Boston, MA 2108 gives 02108).  After another US state, a ZIP\0"
     "code of fewer than five digits is left out of ZIP and logged.\0",
-    "\nZIPCODE City reads places as Europe writes them: 40212 D\xC3\xBC"
-    "sseldorf,\0"
-    "D-40212 D\xC3\xBC"
-    "sseldorf, 1010 Wien and 1012 AB Amsterdam give the ZIP code as\0"
+    "\nZIPCODE City reads places as Europe writes them: 40212 D\x81sseldorf,\0"
+    "D-40212 D\x81sseldorf, 1010 Wien and 1012 AB Amsterdam give the ZIP code as\0"
     "written and the city.  A country after the city (France, Deutschland,\0"
     "Schweiz, UK and others) is left out.\0",
 };
