@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
       for (int format : {1, 2, 5, 6, 8, 11, 12, 14}) names.push_back(bytes({part, format}) + v);
   write(root / "name", names);
   std::vector<std::string> places;
-  for (const char* v : {"SPRINGFIELD, IL 62704", "New York NY 10001-1234", "Portland OR", "St. Paul, MN, 55101",
-                        "London sw1a2aa", "Dublin D02 X285", "Boston, MA 2108", "Washington , D.C. 20001",
-                        "D-40212 Ort, Deutschland", "1012 AB Amsterdam"})
+  for (const char* v : {"SPRINGFIELD, IL 62704", "New York NY 10001-1234", "Portland OR",
+                        "St. Paul, MN, 55101", "London sw1a2aa", "Dublin D02 X285", "Boston, MA 2108",
+                        "Washington , D.C. 20001", "D-40212 Ort, Deutschland", "1012 AB Amsterdam"})
     for (int part = 1; part <= 3; ++part)
       for (int format = 1; format <= 4; ++format) places.push_back(bytes({0, part, format}) + v);
   for (const char* v :

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string_view first = ac::trimView(value, 'L', ' ');
       if (!first.empty() && first[0] == '(') first = ac::trimView(first.substr(1), 'L', ' ');
       if (!first.empty() && first[0] == '0')
-        check(e.area.empty() && !e.number.empty(), "place_fuzz", "a number that starts with 0 read as a US one");
+        check(e.area.empty() && !e.number.empty(), "place_fuzz",
+              "a number that starts with 0 read as a US one");
       break;
     }
     default:

@@ -222,7 +222,9 @@ TEST_F(RealLists, Places) {
       // Round two's rules: D.C. after a lone comma, states as written.
       {"Washington , D.C. 20001", 1, {"Washington", "D.C.", "20001", ""}},
       {"Washington ,D.C. 20001", 1, {"Washington", "D.C.", "20001", ""}},
-      {"Charlotte Amalie, U.S. Virgin Islands 00802", 1, {"Charlotte Amalie", "U.S. Virgin Islands", "00802", ""}},
+      {"Charlotte Amalie, U.S. Virgin Islands 00802",
+       1,
+       {"Charlotte Amalie", "U.S. Virgin Islands", "00802", ""}},
       {"Charlotte Amalie, United States Virgin Islands 00802",
        1,
        {"Charlotte Amalie", "United States Virgin Islands", "00802", ""}},

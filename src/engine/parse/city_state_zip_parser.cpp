@@ -174,14 +174,26 @@ constexpr NamesByLastWord kNamesByLastWord = [] {
 // The countries a list may write after the ZIP code, their words joined: the
 // first few after a ZIP code at the end, all of them after the city of a ZIP
 // code first.
-constexpr std::string_view kCountries[] = {"USA",         "US",        "UNITEDSTATES",
-                                           "CANADA",      "GERMANY",   "DEUTSCHLAND",
-                                           "FRANCE",      "NETHERLANDS", "NEDERLAND",
-                                           "AUSTRIA",     "\xC3\x96STERREICH", "SWITZERLAND",
-                                           "SCHWEIZ",     "BELGIUM",   "ITALY",
-                                           "SPAIN",       "ESPA\xC3\x91"
-                                                          "A",
-                                           "UNITEDKINGDOM", "UK"};
+constexpr std::string_view kCountries[] = {"USA",
+                                           "US",
+                                           "UNITEDSTATES",
+                                           "CANADA",
+                                           "GERMANY",
+                                           "DEUTSCHLAND",
+                                           "FRANCE",
+                                           "NETHERLANDS",
+                                           "NEDERLAND",
+                                           "AUSTRIA",
+                                           "\xC3\x96STERREICH",
+                                           "SWITZERLAND",
+                                           "SCHWEIZ",
+                                           "BELGIUM",
+                                           "ITALY",
+                                           "SPAIN",
+                                           "ESPA\xC3\x91"
+                                           "A",
+                                           "UNITEDKINGDOM",
+                                           "UK"};
 constexpr size_t kCountriesAfterZip = 4;
 constexpr size_t kLongestCountry = 13;
 
@@ -329,7 +341,9 @@ bool isEircodeKey(std::string_view w) {
   return w.size() == 3 && isLetter(w[0]) &&
          ((isDigit(w[1]) && isDigit(w[2])) || (upper(w[0]) == 'D' && w[1] == '6' && upper(w[2]) == 'W'));
 }
-bool isEircodeUnique(std::string_view w) { return w.size() == 4 && std::all_of(w.begin(), w.end(), isLetterOrDigit); }
+bool isEircodeUnique(std::string_view w) {
+  return w.size() == 4 && std::all_of(w.begin(), w.end(), isLetterOrDigit);
+}
 
 // The two halves of a UK postcode or an Eircode, upper case with one blank;
 // empty when they are neither. A Canadian postal code is written as it stands.
@@ -344,7 +358,8 @@ std::string_view postcodeHalves(std::string_view first, std::string_view second,
 }
 // A UK postcode or an Eircode written without its blank, split as above.
 std::string_view joinedPostcode(std::string_view w, std::string& out) {
-  if (w.size() >= 5 && w.size() <= 7 && !postcodeHalves(w.substr(0, w.size() - 3), w.substr(w.size() - 3), out).empty())
+  if (w.size() >= 5 && w.size() <= 7 &&
+      !postcodeHalves(w.substr(0, w.size() - 3), w.substr(w.size() - 3), out).empty())
     return out;
   if (w.size() == 7 && !postcodeHalves(w.substr(0, 3), w.substr(3), out).empty()) return out;
   return {};
@@ -616,7 +631,8 @@ void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4
   const bool more = std::any_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(lastBegin),
                                 [](char c) { return !isWordBreak(c); });
   // The word before the ZIP code is a state when the format reads one there.
-  if (!stateName && (more || !format->city)) usCode = usStateCode(rest.substr(lastBegin, lastEnd - lastBegin));
+  if (!stateName && (more || !format->city))
+    usCode = usStateCode(rest.substr(lastBegin, lastEnd - lastBegin));
   // Only the formats that give a ZIP code give ZIP4EXT one.
   if (!format->zip) e.zip.clear();
   else if (splitZip4 && isZipPlus4(e.zip)) {
