@@ -105,6 +105,16 @@ TEST_F(RealLists, Names) {
   }
 }
 
+// With a Suffixes table that lacks CPA, the comma between blanks is a gap of one.
+TEST_F(RealLists, ACommaBetweenBlanksLeavesOne) {
+  NameTable withoutCpa;
+  for (const std::string& e : suffixes)
+    if (e != "CPA") withoutCpa.append(e);
+  suffixes = std::move(withoutCpa);
+  EXPECT_EQ(convert("Julia Le , CPA", {kLastName, kNameSuffix}, 8), (Parts{"Julia Le CPA", ""}));
+  EXPECT_EQ(convert("Julia Le , CPA", {kFirstName, kMiddleName}, 6), (Parts{"Julia", "Le CPA"}));
+}
+
 TEST_F(RealLists, Places) {
   struct Case {
     std::string value;
