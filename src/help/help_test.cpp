@@ -461,7 +461,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
        {19, 18, 19, 17, 15, 12, 19, 19, 19, 19, 19, 19}},
       {4, {"Columnar Files"}, {19}},
       {5, {"Name Field Formats", "Name Field Formats (continued)"}, {16, 10}},
-      {6, {"City/State/ZIP"}, {17}},
+      {6, {"City/State/ZIP", "City/State/ZIP (continued)"}, {17, 17}},
       {7, {"Date of Birth"}, {11}},
       {8, {"ASCII File Conversion Overview"}, {19}},
       {9, {"Field Format Selection Overview", "Parsed Fields"}, {16, 13}},

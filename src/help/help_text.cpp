@@ -2,7 +2,7 @@
 // of the text area; a continued page repeats the heading. Lines hold code page
 // 437 bytes: \t is the small circle that stands for a TAB in the browse view,
 // \x1A the arrow of the TAB separator, \xFB the match mark, \xB0 the column
-// mark, \xC4 and \x10 a line and an arrow head.
+// mark, \xC4 and \x10 a line and an arrow head, \x81 a u with two dots.
 #include "help/help_text.h"
 
 #include <algorithm>
@@ -192,16 +192,15 @@ constexpr HelpBlock kMatchup4Text[] = {
     "perhaps the ZIP code, for example\0",
     "\n      Springfield, IL 62701\0",
     "\nmatch CITY, STATE and ZIP to that same field.  When you match the second of\0"
-    "them, a window asks for the layout of the field: City ST ZIPCODE, City ST\0"
-    "or State ZIPCODE.  Select it and press ENTER; ESC cancels the match.\0"
-    "Commas may be there or not.  The ZIP code is the last word when it holds a\0"
-    "digit.  A ZIP+4 code such as 62701-1234 or 627011234 goes into ZIP whole, or\0"
-    "with ZIP4EXT matched to the field too, 62701 into ZIP and 1234 into ZIP4EXT.\0"
-    "A Canadian postal code (M5V 2T6) is the ZIP code, and USA or Canada after\0"
-    "it is left out.  A state written out (North Carolina, Qu\xC3\xA9"
-    "bec) or dotted\0"
-    "(D.C.) before the ZIP code or after a comma is the state, as written.  With\0"
-    "City ST the ZIP field stays empty even when the value holds a ZIP code.\0",
+    "them, a window asks for the layout of the field: City ST ZIPCODE, City ST,\0"
+    "State ZIPCODE or ZIPCODE City (75008 Paris).  Select it and press ENTER;\0"
+    "ESC cancels the match.  Commas may be there or not.  The ZIP code is the\0"
+    "last word when it holds a digit.  A ZIP+4 code such as 62701-1234 goes into\0"
+    "ZIP whole, or with ZIP4EXT matched to the field too, 62701 into ZIP and 1234\0"
+    "into ZIP4EXT.  Canadian and UK postcodes and Eircodes (M5V 2T6, SW1A 2AA,\0"
+    "D02 X285) are ZIP codes; USA or Canada after them is left out.  A state\0"
+    "written out (North Carolina) or dotted (D.C.) is the state, as written.  A\0"
+    "ZIP code that lost its zeros gets them back (Boston, MA 2108 gives 02108).\0",
 };
 
 constexpr HelpBlock kMatchup5Text[] = {
@@ -214,9 +213,9 @@ constexpr HelpBlock kMatchup5Text[] = {
     "      800.123.4567      (800)1234567        8001234567\0",
     "\nA number without an area code, such as 123-4567, fills PHONE only.  An\0"
     "extension (x12, ext. 5) follows the number in PHONE: 5550199 x12.  A\0"
-    "foreign number, one that starts with + and a country code other than 1, or\0"
-    "with 0 or + where no US number is found (+44 20 7946 0958, 01 42 68 53 00),\0"
-    "goes into PHONE as written, AREA CODE empty.\0",
+    "foreign number goes into PHONE as written, AREA CODE empty: one that starts\0"
+    "with 0 or (0, since no US number does (030 1234567), with + and a country\0"
+    "code other than 1 (+44 20 7946 0958), or with + where no US number is found.\0",
 };
 
 constexpr HelpBlock kMatchup6Text[] = {
@@ -361,9 +360,22 @@ constexpr HelpBlock kCityFormatAfter =
     "holds a digit, the state the word before it, the city the rest (St. Louis\0"
     "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 and\0"
     "627041234 give ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes 62704-1234.\0"
-    "State names (North Carolina), dotted states (D.C.) and Canadian postal\0"
-    "codes (M5V 2T6) are read; USA or Canada after the ZIP code is left out.\0"
     "Select a format with the arrow keys and press ENTER; ESC cancels the match.\0";
+constexpr HelpBlock kCityFormat2Text[] = {
+    "                         City/State/ZIP (continued)\0",
+    "\nState names (North Carolina, U.S. Virgin Islands) and dotted states (D.C.,\0"
+    "N. C.) are the state, as written.  At the end, a Canadian postal code\0"
+    "(M5V 2T6), a UK postcode (SW1A 2AA) or an Eircode (D02 X285) is the ZIP\0"
+    "code, in capitals with one blank; USA or Canada after it is left out.\0",
+    "\nA spreadsheet drops the leading zeros of ZIP codes.  They are put back\0"
+    "after PR or VI (San Juan, PR 901 gives 00901) and after CT, MA, ME, NH, NJ,\0"
+    "RI, VT or AE (Boston, MA 2108 gives 02108).  After another US state, a ZIP\0"
+    "code of fewer than five digits is left out of ZIP and logged.\0",
+    "\nZIPCODE City reads places as Europe writes them: 40212 D\x81sseldorf,\0"
+    "D-40212 D\x81sseldorf, 1010 Wien and 1012 AB Amsterdam give the ZIP code as\0"
+    "written and the city.  A country after the city (France, Deutschland,\0"
+    "Schweiz, UK and others) is left out.\0",
+};
 
 // Topic 7: date format popup; the formats and their examples come from their table.
 constexpr HelpBlock kDateFormatIntro = "                                Date of Birth\0";
@@ -801,7 +813,8 @@ const HelpCatalogue& helpCatalogue() {
   static const std::string cityList = cityFormatList();
   static const HelpBlock cityBlocks[] = {kCityFormatIntro[0], kCityFormatIntro[1], cityList.c_str(),
                                          kCityFormatAfter};
-  static const HelpPage cityFormat1{cityBlocks};
+  static const HelpPage cityFormat2{kCityFormat2Text};
+  static const HelpPage cityFormat1{cityBlocks, &cityFormat2};
   // The list and the lines after it are one block, as the page had them.
   static const std::string dateText = dateFormatList() + blockLines(kDateFormatAfter);
   static const HelpBlock dateBlocks[] = {kDateFormatIntro, dateText.c_str()};

@@ -67,7 +67,7 @@ void NameParser::workingCopy(std::string_view value) {
 // The copy alone, nicknames removed. No fixed-size copy: values that gain
 // blanks after their punctuation are parsed whole (at most one blank per
 // character). One pass: a comma is one blank, and none beside another blank
-// (DOE,JOHN and Le, CPA leave no gap of two); a period before anything but a
+// (DOE,JOHN, Le, CPA and Le , CPA leave no gap of two); a period before anything but a
 // blank gets one after it. `last` is what was put last (0 before anything),
 // a period's blank not counted.
 void NameParser::copyOf(std::string_view value) {
@@ -79,7 +79,9 @@ void NameParser::copyOf(std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
     if (c == ',') {
-      if (i + 1 < value.size() && value[i + 1] != ' ' && last != ' ') out[n++] = last = ' ';
+      const bool blankAfter = i + 1 < value.size() && value[i + 1] == ' ';
+      if (i + 1 < value.size() && !blankAfter && last != ' ') out[n++] = last = ' ';
+      if (blankAfter && last == ' ') ++i;  // between blanks: one of them stays
       continue;
     }
     if (last == '.' && c != ' ') out[n++] = ' ';
@@ -166,6 +168,7 @@ bool NameParser::copyWithWords(std::string_view value) {
     bool put = true;
     if (c == ',') {
       put = i + 1 < size && in[i + 1] != ' ' && last != ' ';
+      if (i + 1 < size && in[i + 1] == ' ' && last == ' ') ++i;  // between blanks: one of them stays
       c = ' ';
     } else if (c != ' ' && last == '.') {
       endWord();

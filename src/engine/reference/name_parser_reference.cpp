@@ -286,11 +286,13 @@ void commasToBlanks(std::string& text) {
     if (c == ',') c = ' ';
 }
 
-// A comma is one blank, and none beside another blank.
+// A comma is one blank, and none beside another blank; between two blanks
+// it takes one of them with it.
 std::string commasAsOneBlank(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != ',') out += text[i];
+    else if (i + 1 < text.size() && text[i + 1] == ' ' && !out.empty() && out.back() == ' ') ++i;
     else if (i + 1 < text.size() && text[i + 1] != ' ' && (out.empty() || out.back() != ' ')) out += ' ';
   }
   return out;
