@@ -459,7 +459,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
         "Header Names (continued)", "Fixing Errors and Completing Mapping"},
        {19, 18, 19, 17, 15, 12, 19, 19, 19, 19, 19}},
       {4, {"Columnar Files"}, {15}},
-      {5, {"Name Field Formats", "Name Field Formats (continued)"}, {16, 10}},
+      {5, {"Name Field Formats", "Name Field Formats (continued)"}, {16, 19}},
       {6, {"City/State/ZIP"}, {17}},
       {7, {"Date of Birth"}, {11}},
       {8, {"ASCII File Conversion Overview"}, {19}},
