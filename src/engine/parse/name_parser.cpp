@@ -82,6 +82,7 @@ NameParser::NameParser(const NameTables& tables)
   ampersandWord_ = words_.add("&");
   suffixFound_.assign(distinctSuffixes_.size(), 0);
 
+  // Entries that stand only in some places of a name.
   uint32_t i = 0;
   for (const std::string& e : tables.separators) {
     if (isParticleEntry(e)) separators_.setPlace(i, Place::kNotFirst);
@@ -726,7 +727,7 @@ void NameParser::appendMatchedWords(const NameTableIndex& table, Match m) {
 
 // Every suffix found, as matched, in the order of the table (each entry's
 // words once, at their first place), but in the salutations that open the
-// name (Sr. José Ibáñez).
+// name (Sr. Jose Ibanez).
 void NameParser::suffixElement() {
   element_.clear();
   suffixMatches_.clear();

@@ -55,8 +55,6 @@ class NameParser {
   std::string_view middleLastFirst(int part, NameText& name);
   std::string_view middleFirst(int part, NameText& name);
   std::string_view middleFirstLast(int part, NameText& name);
-  // A value of formats 1, 11, 12 and 14 written Last, First Middle.
-  std::string_view lastCommaFirst(int part, NameText& name);
 
  private:
   static bool keepsParts(int part, int formatCode);
@@ -83,6 +81,8 @@ class NameParser {
   std::string_view nameElement(int part, int formatCode);
   std::string_view firstMiddleLastOfRun(int part);
   int lastNameBeforeComma();
+  // A value of formats 1, 11, 12 and 14 written Last, First Middle.
+  std::string_view lastCommaFirst(int part, NameText& name);
   NameTableIndex::Match findSeparator(const NameText& text);
   std::string_view fromSeparator(NameText& text);
   std::string_view leadingLastName(NameText& text);
