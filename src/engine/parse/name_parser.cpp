@@ -92,10 +92,12 @@ NameParser::NameParser(const NameTables& tables)
   for (const std::string& e : tables.salutations) {
     const NameTableIndex::Entry& s = salutations_.entry(i);
     bool suffix = false;
-    for (uint32_t k = 0; k < suffixes_.size() && !suffix && s.wordCount > 0; ++k) {
-      const NameTableIndex::Entry& x = suffixes_.entry(k);
-      suffix = x.wordCount == s.wordCount &&
-               std::equal(salutations_.wordsOf(s), salutations_.wordsOf(s) + s.wordCount, suffixes_.wordsOf(x));
+    if (s.wordCount > 0) {
+      const NameTableIndex::Candidates c = suffixes_.candidates(*salutations_.wordsOf(s));
+      for (const uint32_t* k = c.begin; k != c.end && !suffix; ++k) {
+        const NameTableIndex::Entry& x = suffixes_.entry(*k);
+        suffix = x.wordCount == s.wordCount && suffixes_.matches(x, salutations_.wordsOf(s), s.wordCount);
+      }
     }
     if (suffix || isInitialEntry(e, tables.charset)) salutations_.setPlace(i, Place::kOpeningOnly);
     ++i;

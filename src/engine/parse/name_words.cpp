@@ -143,8 +143,11 @@ const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameW
 }
 
 bool isParticleEntry(std::string_view entry) {
-  const std::string_view e = trimView(entry, 'B', ' ');
-  return !e.empty() && e[0] >= 'a' && e[0] <= 'z' && wordCount(searchForm(e, Charset::kPc)) == 1;
+  std::string_view e = trimView(entry, 'B', ' ');
+  if (e.empty() || e[0] < 'a' || e[0] > 'z') return false;
+  // One search word: no blank, comma or period but those that end it.
+  while (!e.empty() && (e.back() == '.' || e.back() == ',' || isWordBreak(e.back()))) e.remove_suffix(1);
+  return e.find_first_of(std::string_view(" ,.\0", 4)) == std::string_view::npos;
 }
 
 bool isInitialEntry(std::string_view entry, Charset charset) {
