@@ -460,7 +460,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
         "Fixing Errors and Completing Mapping"},
        {19, 18, 19, 17, 15, 12, 19, 19, 19, 19, 19, 19}},
       {4, {"Columnar Files"}, {19}},
-      {5, {"Name Field Formats", "Name Field Formats (continued)"}, {16, 10}},
+      {5, {"Name Field Formats", "Name Field Formats (continued)"}, {16, 19}},
       {6, {"City/State/ZIP", "City/State/ZIP (continued)"}, {17, 17}},
       {7, {"Date of Birth"}, {11}},
       {8, {"ASCII File Conversion Overview"}, {19}},

@@ -346,6 +346,14 @@ constexpr HelpBlock kNameFormat2Text[] = {
     "                format First Middle\0",
     "\nThe conversion then fills LAST NAME with Doe, NAME SUFFIX with Jr., FIRST\0"
     "NAME with John, MIDDLE NAME with P and SALUTATION with Mr.\0",
+    "\nWhere the last name is not the first word, Smith, John A. (one comma, a\0"
+    "last name before it and more than suffixes after it) is read as Last First\0"
+    "Middle.  In First Middle Last, John and Jane Doe gives FIRST NAME John and\0"
+    "Jane.  A salutation that is also a suffix (Sr.) or a letter and a period\0"
+    "(D.) is one only as the first word of a name of three words or more: John\0"
+    "Smith Sr. keeps its suffix.  A separator of one word written in lower case\0"
+    "(du, della) starts no name: Della Reese keeps her first name, while Luce du\0"
+    "Bonnin gives LAST NAME du Bonnin.\0",
 };
 
 // Topic 6: city/state/ZIP format popup; the formats' list comes from their table.

@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
                           "THE REV JOHN SMITH",
                           "ST. JOHN",
                           " , ",
-                          "De La Cruz Maria"};
+                          "De La Cruz Maria",
+                          "De La Cruz, Maria",
+                          "John and Jane du Bonnin",
+                          "Sr. D. Smith Sr."};
   for (const char* v : values)
     for (int part = 1; part <= 5; ++part)
       for (int format : {1, 2, 5, 6, 8, 11, 12, 14}) names.push_back(bytes({part, format}) + v);
