@@ -111,3 +111,106 @@ TEST(XlsxWorkbook, SinkStopsTheRead) {
 
 }  // namespace
 }  // namespace ac
+
+namespace ac {
+namespace {
+
+using testing::WorkbookFile;
+using Rows = std::vector<std::string>;
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+// A workbook's parts written by hand, for what libxlsxwriter never writes.
+Parts xlsxParts(const std::string& sheet, const std::string& sharedStrings = "",
+                const std::string& target = "worksheets/sheet1.xml") {
+  Parts parts = {
+      {"xl/workbook.xml",
+       R"(<?xml version="1.0" encoding="UTF-8"?>
+<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<x:sheets><x:sheet name="Only" sheetId="1" r:id="rId7"/></x:sheets></x:workbook>)"},
+      {"xl/_rels/workbook.xml.rels",
+       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target=")" +
+           target + R"("/>
+<Relationship Id="rId8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+</Relationships>)"},
+      {target[0] == '/' ? target.substr(1) : "xl/" + target, sheet},
+  };
+  if (!sharedStrings.empty()) parts.push_back({"xl/strings.xml", sharedStrings});
+  return parts;
+}
+
+std::string sheetXml(const std::string& rows) {
+  return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + rows +
+         "</sheetData></worksheet>";
+}
+
+struct HandWritten {
+  const char* name;
+  std::string rows;
+  Rows want;
+};
+
+TEST(XlsxWorkbook, HandWrittenSheets) {
+  const std::string strings =
+      R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<si><t>plain</t></si>
+<si><r><t>Tō</t></r><r><rPr><b/></rPr><t xml:space="preserve"> kyō</t></r><rPh sb="0" eb="1"><t>とう</t></rPh></si>
+<si><t xml:space="preserve">  kept  </t></si>
+<si><t>
+  trimmed
+</t></si>
+</sst>)";
+  const HandWritten cases[] = {
+      {"shared strings: runs joined, phonetic runs left out, blanks by xml:space",
+       R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c></row>)",
+       {"1: plain|Tō kyō|  kept  |trimmed"}},
+      {"cells without positions follow the one before",
+       R"(<row><c><v>1</v></c><c><v>2</v></c><c r="E1"><v>5</v></c><c><v>6</v></c></row><row><c><v>7</v></c></row>)",
+       {"1: 1|2|||5|6", "2: 7"}},
+      {"columns past Z", R"(<row r="3"><c r="AB3"><v>28</v></c></row>)",
+       {"3: |||||||||||||||||||||||||||28"}},
+      {"errors and formulas without a cached value are empty",
+       R"(<row r="2"><c r="A2" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="B2"><f>SUM(A1:A3)</f></c><c r="C2" t="str"><f>A1</f><v>cached</v></c></row>)",
+       {"2: ||cached"}},
+      {"a row of empty cells is not given", R"(<row r="1"><c r="A1" s="1"/><c r="B1"><v></v></c></row><row r="2"><c r="A2" t="b"><v>1</v></c></row>)",
+       {"2: TRUE"}},
+      {"inline strings with runs", R"(<row r="1"><c r="B1" t="inlineStr"><is><r><t>in</t></r><r><t>line</t></r></is></c></row>)",
+       {"1: |inline"}},
+      {"ISO date cells", R"(<row r="1"><c r="A1" t="d"><v>1985-03-07T14:30:00</v></c><c r="B1" t="d"><v>1985-03-07T00:00:00</v></c></row>)",
+       {"1: 1985-03-07 14:30|1985-03-07"}},
+      {"predefined entities and character references",
+       R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&lt;a&gt; &amp; &quot;b&quot; &#233;&#x20AC;</t></is></c></row>)",
+       {"1: <a> & \"b\" é€"}},
+  };
+  for (const HandWritten& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkbookFile file;
+    testing::writeZip(file.path(), xlsxParts(sheetXml(c.rows), strings));
+    std::unique_ptr<Workbook> book;
+    const Result opened = file.open(book);
+    ASSERT_TRUE(opened.ok()) << opened.reason;
+    Result read;
+    EXPECT_EQ(file.rows(*book, 0, &read), c.want);
+    EXPECT_TRUE(read.ok()) << read.reason;
+  }
+}
+
+// Sheet parts are found through the relationships, relative to xl/ or absolute.
+TEST(XlsxWorkbook, SheetPartsThroughTheirRelationships) {
+  for (const char* target : {"worksheets/data.xml", "/xl/worksheets/other.xml", "./sheets/s.xml"}) {
+    SCOPED_TRACE(target);
+    WorkbookFile file;
+    Parts parts = xlsxParts(sheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)"), "", target);
+    if (std::string(target) == "./sheets/s.xml") parts[2].first = "xl/sheets/s.xml";
+    testing::writeZip(file.path(), parts);
+    std::unique_ptr<Workbook> book;
+    ASSERT_TRUE(file.open(book).ok());
+    Result read;
+    EXPECT_EQ(file.rows(*book, 0, &read), Rows{"1: 1"});
+    EXPECT_TRUE(read.ok()) << read.reason;
+  }
+}
+
+}  // namespace
+}  // namespace ac
