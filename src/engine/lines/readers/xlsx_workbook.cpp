@@ -343,10 +343,11 @@ class SheetPart final : public XmlPart {
     switch (type_) {
       case CellType::kShared: {
         uint64_t i;
-        if (value_.empty()) break;
+        const std::string_view v = trimXmlSpace(value_);
+        if (v.empty()) break;
         std::optional<std::string_view> s;
-        if (!parseNumber(std::string_view(value_), i) || !(s = strings_.at(i)))
-          return refuse("refers to shared string " + value_ + ", which the workbook does not hold");
+        if (!parseNumber(v, i) || !(s = strings_.at(i)))
+          return refuse("refers to shared string " + std::string(v) + ", which the workbook does not hold");
         cell = *s;
         break;
       }
