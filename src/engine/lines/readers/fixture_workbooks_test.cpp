@@ -104,11 +104,7 @@ void expectFirstSheetAsItsCsv(const Fixture& f) {
 
 TEST(FixtureWorkbooks, Xlsx1904AsItsCsv) { expectFirstSheetAsItsCsv(kXlsx1904); }
 
-TEST(FixtureWorkbooks, OdsAsItsCsv) {
-  GTEST_SKIP() << "the .ods reader writes a float by the General rule, not by its cell's data style: "
-                  "the ZIP 02108 (number:min-integer-digits 5) reads 2108";
-  expectFirstSheetAsItsCsv(kOds);
-}
+TEST(FixtureWorkbooks, OdsAsItsCsv) { expectFirstSheetAsItsCsv(kOds); }
 
 TEST(FixtureWorkbooks, XlsAsItsCsv) { expectFirstSheetAsItsCsv(kXls); }
 
