@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/reference/scan_reference.h"
+#include "test_workbooks.h"
 #include "testing/stage_input.h"
 
 namespace ac {
@@ -20,23 +23,23 @@ struct Head {
   InputFormat format;
 };
 
-// Until a reader of its own comes, every file is text: a zip archive or an
-// OLE2 document is counted as lines of its bytes, as it always was.
+// The first bytes alone tell text from a container; what a container is
+// takes a look inside (below).
 const Head kHeads[] = {
     {"empty", "", InputFormat::kText},
     {"comma-separated", "Name,City\r\nAnn,Reno\r\n", InputFormat::kText},
     {"UTF-8 with a byte-order mark", "\xEF\xBB\xBFName\n", InputFormat::kText},
-    {"zip archive", std::string("PK\x03\x04\x14\x00\x06\x00", 8), InputFormat::kText},
-    {"OLE2 compound file", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", InputFormat::kText},
+    {"zip archive", std::string("PK\x03\x04\x14\x00\x06\x00", 8), InputFormat::kOtherContainer},
+    {"empty zip archive", std::string("PK\x05\x06\0\0\0\0", 8), InputFormat::kOtherContainer},
+    {"OLE2 compound file", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", InputFormat::kOtherContainer},
+    {"zip-like text", "PK one\nPK two\n", InputFormat::kText},
     {"binary", std::string("\x00\x01\x02", 3), InputFormat::kText},
 };
 
-TEST(InputFormat, ChosenByTheFirstBytes) {
+TEST(InputFormat, FirstBytesTellTextFromContainers) {
   for (const Head& h : kHeads) {
     SCOPED_TRACE(h.name);
     EXPECT_EQ(detectInputFormat(h.bytes), h.format);
-    EngineInput fx(h.bytes, EngineInput::kFileOnly);
-    EXPECT_EQ(probeInputFormat(systemFileIo(), fx.st.files.lineIndex.input), h.format);
   }
 }
 
@@ -80,6 +83,50 @@ TEST(InputReader, TextIsScannedAsItIs) {
       EXPECT_EQ(e->skip, w.skip) << "line " << n;
     }
   }
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+struct Container {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> entries;
+  InputFormat format;
+};
+
+// A zip archive is a workbook by the parts it holds, whatever its name.
+TEST(InputFormat, ZipArchivesByTheirParts) {
+  const std::string ods = "application/vnd.oasis.opendocument.spreadsheet";
+  const Container kinds[] = {
+      {"Office Open XML workbook", {{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<workbook/>"}},
+       InputFormat::kXlsx},
+      {"OpenDocument spreadsheet", {{"mimetype", ods}, {"content.xml", "<x/>"}}, InputFormat::kOds},
+      {"OpenDocument text", {{"mimetype", "application/vnd.oasis.opendocument.text"}}, InputFormat::kOtherContainer},
+      {"Word document", {{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", "<w/>"}},
+       InputFormat::kOtherContainer},
+      {"plain archive", {{"readme.txt", "hello"}}, InputFormat::kOtherContainer},
+      {"workbook part in another folder", {{"old/xl/workbook.xml", "<workbook/>"}}, InputFormat::kOtherContainer},
+  };
+  for (const Container& c : kinds) {
+    SCOPED_TRACE(c.name);
+    testing::WorkbookFile file;
+    testing::writeZip(file.path(), c.entries);
+    EXPECT_EQ(file.probe(), c.format);
+  }
+}
+
+// The run's stream of the input stays where it was after the probe looks inside.
+TEST(InputFormat, ProbeLeavesTheStreamAlone) {
+  testing::WorkbookFile file;
+  testing::writeZip(file.path(), {{"xl/workbook.xml", "<workbook/>"}});
+  FILE* in = file.input();
+  ASSERT_EQ(std::fgetc(in), 'P');
+  EXPECT_EQ(file.probe(), InputFormat::kXlsx);
+  EXPECT_EQ(std::ftell(in), 1);
+  EXPECT_EQ(std::fgetc(in), 'K');
 }
 
 }  // namespace
