@@ -1,7 +1,5 @@
 #include "delimited/delimited_flow.h"
 
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "engine/run/template_apply.h"
 #include "matchup/matchup.h"
 #include "param_form/param_form.h"
+#include "state/log_cut.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
 #include "templates/store_session.h"
@@ -90,13 +89,6 @@ void checkHeaderRecord(ProgramState& st, DelimitedParameters& rec) {
 bool sameDelimiters(const DelimitedParameters& a, const DelimitedParameters& b) {
   return a.separator == b.separator && a.surround == b.surround && a.comment == b.comment &&
          a.headerRecord == b.headerRecord;
-}
-
-// The log as it was `size` bytes into it: the lines an earlier pass wrote go.
-void cutLogBack(RunFiles& files, long size) {
-  FILE* log = files.logStream;
-  if (!log || !files.io->flush(log)) return;
-  if (::ftruncate(::fileno(log), size) == 0) files.io->seek(log, size);
 }
 
 // A workbook's text is written with these delimiters, whatever a template holds.
