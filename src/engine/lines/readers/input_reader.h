@@ -32,17 +32,19 @@ constexpr bool isWorkbook(InputFormat f) {
 // How many of a file's first bytes tell its format.
 inline constexpr size_t kFormatProbeBytes = 8;
 
-// The format of a file that begins with `head` (its first kFormatProbeBytes
-// bytes, or all of a shorter file).
+// What a file's first bytes alone tell (its first kFormatProbeBytes bytes,
+// or all of a shorter file): kText, or kOtherContainer for a zip archive or
+// an OLE2 file, which only a look inside tells apart.
 InputFormat detectInputFormat(std::string_view head);
 
-// The format of the file open as `input`, from its first bytes; its stream
-// is left as it was. A file whose first bytes cannot be read is taken as
-// text, so the scan meets the failure itself.
+// The format of the file open as `input`, from its first bytes and, for a
+// zip archive or an OLE2 file, the parts it holds; its stream is left as it
+// was. A file whose first bytes cannot be read is taken as text, so the scan
+// meets the failure itself.
 InputFormat probeInputFormat(FileIo& io, FILE* input);
 
-// The index's input read into its lines by the reader of the input's format:
-// for text the scan, with the scan's results (see scanLines). A failed read
+// The index's input, text (a workbook's is its sheet's text), read into its
+// lines by the scan, with the scan's results (see scanLines). A failed read
 // of the first bytes is the scan's read error.
 Result readInputLines(LineIndex& ix, Progress& progress, Cancellation& cancel,
                       int32_t lineLimit = kMaxLineCount, size_t blockBytes = kScanBlockBytes,

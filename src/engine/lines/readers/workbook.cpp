@@ -1,13 +1,25 @@
 #include "engine/lines/readers/workbook.h"
 
+#include "engine/lines/readers/ods_workbook.h"
 #include "engine/lines/readers/xls_workbook.h"
+#include "engine/lines/readers/xlsx_workbook.h"
+#include "engine/lines/readers/zip_archive.h"
 
 namespace ac {
 
 Result openWorkbook(FileIo& io, const std::string& path, FILE* input, InputFormat format,
                     std::unique_ptr<Workbook>& out) {
   if (format == InputFormat::kXls) return openXlsWorkbook(io, path, input, out);
-  return {Outcome::kInputUnusable, "the workbook cannot be read: its format is not read yet"};
+  if (format != InputFormat::kXlsx && format != InputFormat::kOds) {
+    const char* refusal = containerRefusal(format);
+    return {Outcome::kInputUnusable, *refusal ? refusal : unreadable("it is not a workbook")};
+  }
+  if (!input) return {Outcome::kInputUnusable, unreadable("it is not open")};
+  std::string error;
+  std::unique_ptr<ZipArchive> archive = ZipArchive::open(io, ::fileno(input), error);
+  if (!archive) return {Outcome::kInputUnusable, unreadable("the archive is damaged (" + error + ")")};
+  if (format == InputFormat::kXlsx) return openXlsxWorkbook(std::move(archive), out);
+  return openOdsWorkbook(std::move(archive), out);
 }
 
 const char* containerRefusal(InputFormat format) {

@@ -1,0 +1,106 @@
+#include "engine/lines/readers/xml_part.h"
+
+#include <expat.h>
+
+namespace ac {
+
+namespace {
+
+// Expat joins a namespace and a local name with this.
+constexpr char kNsSeparator = '|';
+
+std::string_view localName(const char* name) {
+  std::string_view n(name);
+  const size_t bar = n.rfind(kNsSeparator);
+  return bar == std::string_view::npos ? n : n.substr(bar + 1);
+}
+
+}  // namespace
+
+struct XmlPartCallbacks {
+  static void XMLCALL start(void* data, const XML_Char* name, const XML_Char** attrs) {
+    auto* p = static_cast<XmlPart*>(data);
+    if (!p->stopped_) p->start(localName(name), attrs);
+  }
+  static void XMLCALL end(void* data, const XML_Char* name) {
+    auto* p = static_cast<XmlPart*>(data);
+    if (!p->stopped_) p->end(localName(name));
+  }
+  static void XMLCALL text(void* data, const XML_Char* s, int len) {
+    auto* p = static_cast<XmlPart*>(data);
+    if (!p->stopped_) p->text(std::string_view(s, static_cast<size_t>(len)));
+  }
+  static void XMLCALL doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    auto* p = static_cast<XmlPart*>(data);
+    p->doctype_ = true;
+    p->stop();
+  }
+};
+
+void XmlPart::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  if (parser_) XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
+}
+
+void XmlPart::fail(Result failure) {
+  if (!stopped_) failure_ = std::move(failure);
+  stop();
+}
+
+const char* XmlPart::attr(const char** attrs, std::string_view name) {
+  for (const char** a = attrs; a && *a; a += 2)
+    if (localName(a[0]) == name) return a[1];
+  return nullptr;
+}
+
+Result XmlPart::run(const std::string& name, const char* kind,
+                    const std::function<Result(const ChunkSink&)>& feed) {
+  XML_Parser parser = XML_ParserCreateNS(nullptr, kNsSeparator);
+  if (!parser) return {Outcome::kInputUnusable, unreadable("out of memory")};
+  parser_ = parser;
+  stopped_ = false;
+  doctype_ = false;
+  failure_ = {};
+  XML_SetUserData(parser, this);
+  XML_SetElementHandler(parser, XmlPartCallbacks::start, XmlPartCallbacks::end);
+  XML_SetCharacterDataHandler(parser, XmlPartCallbacks::text);
+  XML_SetStartDoctypeDeclHandler(parser, XmlPartCallbacks::doctype);
+  XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+
+  const std::string part = std::string(kind) + " " + name;
+  Result bad;
+  auto malformed = [&] {
+    bad = {Outcome::kInputUnusable, unreadable(part + " is not well-formed XML at line " +
+                                               std::to_string(XML_GetCurrentLineNumber(parser)))};
+  };
+  Result r = feed([&](std::string_view chunk) {
+    if (stopped_) return false;
+    if (XML_Parse(parser, chunk.data(), static_cast<int>(chunk.size()), XML_FALSE) != XML_STATUS_OK) {
+      if (!stopped_) malformed();
+      return false;
+    }
+    return !stopped_;
+  });
+  if (r.ok() && bad.ok() && !stopped_ && XML_Parse(parser, "", 0, XML_TRUE) != XML_STATUS_OK && !stopped_)
+    malformed();
+  XML_ParserFree(parser);
+  parser_ = nullptr;
+  if (doctype_) return {Outcome::kInputUnusable, unreadable(part + " declares a DOCTYPE, which is not read")};
+  if (!failure_.ok()) return failure_;
+  if (!r.ok()) return r;
+  return bad;
+}
+
+Result XmlPart::parse(const ZipArchive& archive, const std::string& name, const char* kind) {
+  return run(name, kind, [&](const ChunkSink& sink) { return archive.read(name, kind, sink); });
+}
+
+Result XmlPart::parseBytes(std::string_view bytes, const std::string& name, const char* kind) {
+  return run(name, kind, [&](const ChunkSink& sink) {
+    sink(bytes);
+    return Result{};
+  });
+}
+
+}  // namespace ac

@@ -1,0 +1,64 @@
+// A workbook's zip archive read through FileIo from the descriptor the run
+// opened, so the file is never reopened by name, and its parts streamed in
+// chunks with bounds on how far a part may inflate.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/file_io.h"
+#include "engine/core/outcome.h"
+
+struct zip;
+
+namespace ac {
+
+// A part may inflate to no more than this, and to no more than
+// kMaxInflateRatio times its stored size: past either it is a zip bomb.
+inline constexpr uint64_t kMaxPartBytes = uint64_t{4} << 30;
+inline constexpr uint64_t kMaxInflateRatio = 1000;
+
+// Takes a part's bytes chunk by chunk; false stops the read.
+using ChunkSink = std::function<bool(std::string_view chunk)>;
+
+class ZipArchive {
+ public:
+  // The archive in the file open as descriptor `fd`, read from its start
+  // with pread: null and `error` (libzip's words) when it is no zip archive
+  // or a damaged one.
+  static std::unique_ptr<ZipArchive> open(FileIo& io, int fd, std::string& error);
+  ~ZipArchive();
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+
+  // The entry index of part `name`, none when the archive has no such part.
+  std::optional<uint64_t> find(const std::string& name) const;
+
+  // Part `name` inflated chunk by chunk into `sink`: kDone (also when the
+  // sink stopped it: `stopped` says so), or kInputUnusable with the reason
+  // (a missing part, a damaged archive, a part inflating past the bounds).
+  // `kind` names the part in the reason ("the sheet", "the part").
+  Result read(const std::string& name, const char* kind, const ChunkSink& sink, bool* stopped = nullptr) const;
+
+  // A small part whole (at most `limit` bytes are kept): none when it is
+  // missing or cannot be read.
+  std::optional<std::string> readSmall(const std::string& name, size_t limit) const;
+
+  // What libzip reads the file through.
+  struct Source;
+
+ private:
+  ZipArchive() = default;
+  zip* zip_ = nullptr;
+  std::unique_ptr<Source> source_;
+};
+
+// The reason text of a workbook that cannot be read.
+std::string unreadable(std::string_view why);
+
+}  // namespace ac
