@@ -313,8 +313,9 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   }
   if (r.ok() && !job.anyLayout)
     if (std::optional<std::string> misfit = templateMisfit(files.lineIndex, setup, entry)) {
+      if (files.workbook) *misfit += " (is it on another sheet? --sheet)";
       closeRunFiles(files);
-      return {Outcome::kTemplateMisfit, *misfit + (files.workbook ? " (is it on another sheet? --sheet)" : "")};
+      return {Outcome::kTemplateMisfit, *misfit};
     }
   if (!preview) {
     // Before, the output and the log were created first: their failures still
