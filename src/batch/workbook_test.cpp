@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/test_monthly_template.h"
 #include "batch/test_saved_template.h"
+#include "engine/core/outcome.h"
 #include "engine/core/records.h"
 #include "engine/lines/readers/test_workbooks.h"
+#include "engine/run/job.h"
+#include "testing/failing_io.h"
 #include "testing/scratch_run.h"
 
 namespace ac {
@@ -311,6 +315,63 @@ TEST_F(BatchWorkbook, BadWorkbooksEndWith8AndTouchNothing) {
     const BatchRan ran = run(b.input, {"Contacts"});
     EXPECT_EQ(ran.code, 8);
     EXPECT_NE(ran.err.find("): " + b.reason), std::string::npos) << ran.err;
+    EXPECT_EQ(output(), kEarlierImport);
+    EXPECT_EQ(log(), kEarlierLog);
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
+// Ended (ESC, a break signal) or out of room while the sheet's text is being
+// written: the run stops there, before the output and the log are touched.
+TEST_F(BatchWorkbook, EndedOrOutOfRoomWhileReadingLeavesNothing) {
+  writeXlsx(scratch.path("big.xlsx"), [](lxw_workbook* book) {
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Contacts");
+    writeRow(sheet, 0, {"Name", "First"});
+    for (lxw_row_t r = 1; r <= 3000; ++r) writeRow(sheet, r, {"Smith", "Al"});
+  });
+  scratch.lines[0] = scratch.path("big.xlsx");
+  scratch.writeParams();
+
+  // Says stop once the workbook is being read.
+  struct StopInStep : JobProgress {
+    std::string step_;
+    std::vector<std::string> steps;
+    void step(const char* name) override { steps.push_back(step_ = name); }
+    void advance(int32_t, int32_t) override {}
+    bool cancelled() override { return step_ == "reading workbook"; }
+  };
+  struct Case {
+    const char* name;
+    bool stop;
+    const char* failOp;
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{"ended", true, nullptr, Outcome::kCancelled},
+                        Case{"no room", false, "write", Outcome::kLineIndexFailed},
+                        Case{"no room at the end", false, "flush", Outcome::kLineIndexFailed}}) {
+    SCOPED_TRACE(c.name);
+    writeFile(scratch.dir / "out.txt", kEarlierImport);
+    writeFile(scratch.dir / "log.txt", kEarlierLog);
+    testing::FailingIo io;
+    io.error = ENOSPC;
+    if (c.failOp) {
+      io.only = c.failOp;
+      io.failAt = 1;
+    }
+    TemplateJob job;
+    job.paramFile = scratch.path("PARAMS.TXT");
+    job.templateName = "Names";
+    job.io = &io;
+    StopInStep progress;
+    testing::QuietJob quiet;
+    const Result r = runTemplateJob(job, c.stop ? static_cast<JobProgress&>(progress) : quiet);
+    EXPECT_EQ(r.outcome, c.outcome) << r.reason;
+    if (c.failOp) {
+      EXPECT_EQ(r.reason, "the work directory is full: " + scratch.path("@TF00002.@PG"));
+      EXPECT_EQ(io.failedOp, c.failOp);
+    } else {
+      EXPECT_EQ(progress.steps, std::vector<std::string>{"reading workbook"});
+    }
     EXPECT_EQ(output(), kEarlierImport);
     EXPECT_EQ(log(), kEarlierLog);
     EXPECT_FALSE(scratch.spillFileLeft());
