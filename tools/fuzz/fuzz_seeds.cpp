@@ -1,6 +1,6 @@
 // Writes the starting corpora of the fuzz targets, from the cases the unit
 // tests use: fuzz_seeds DIRECTORY makes DIRECTORY/<target>/<n> for split,
-// cut, name, place, params, table and scan.
+// cut, name, place, params, table, scan and workbook.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -81,5 +81,37 @@ int main(int argc, char** argv) {
          std::string(4095, 'x') + "\r\nnext\r\n", std::string(4090, 'y') + std::string(10, ' ') + "\n",
          "tab at the end\t\n", "CR only\rends  \r\rhere\r", "CR then\rLF\n",
          "a\r\n" + std::string(5000, 'z') + "\r\nb\r\n", "a\n" + std::string(4200, 'z')});
+  // The workbook target's first byte: 1 an .xlsx sheet, 2 shared strings,
+  // 3 an .ods content.xml, 4 parts to zip.
+  std::string zipped = bytes({4});
+  for (const char* part : {"xl/workbook.xml",
+                           "<workbook xmlns:r=\"urn:r\"><sheets><sheet name=\"S\" r:id=\"r\"/></sheets></workbook>",
+                           "xl/_rels/workbook.xml.rels",
+                           "<Relationships><Relationship Id=\"r\" Target=\"s.xml\"/></Relationships>", "xl/s.xml",
+                           "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData></worksheet>"}) {
+    zipped += part;
+    zipped += '\0';
+  }
+  const std::string ns = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  write(root / "workbook",
+        {bytes({1}) + ns + "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"AB1\" t=\"b\"><v>1</v></c>"
+                          "</row><row r=\"3\"><c t=\"inlineStr\"><is><t>in</t></is></c><c t=\"e\"><v>#N/A</v></c>"
+                          "<c t=\"str\"><f>A1</f><v>x</v></c><c t=\"d\"><v>1985-03-07T14:30:00</v></c></row>"
+                          "</sheetData><mergeCells><mergeCell ref=\"A1:C1\"/></mergeCells></worksheet>",
+         bytes({1}) + ns + "<sheetData><row><c><v>-1.5e-7</v></c><c s=\"2\"><v>43000.25</v></c></row></sheetData></worksheet>",
+         bytes({2}) + "<sst><si><t xml:space=\"preserve\"> a </t></si><si><r><t>b</t></r><rPh><t>c</t></rPh></si>"
+                      "<si><t>_x000D_&amp;&#233;</t></si></sst>",
+         bytes({3}) +
+             "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+             "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+             "<table:table table:name=\"T\"><table:table-row table:number-rows-repeated=\"2\">"
+             "<table:table-cell table:number-columns-repeated=\"3\"/><table:table-cell office:value-type=\"float\" "
+             "office:value=\"2.5\" table:number-columns-repeated=\"2\"><text:p>2,5</text:p></table:table-cell>"
+             "<table:table-cell office:value-type=\"date\" office:date-value=\"1962-03-14T14:30:00\"/>"
+             "<table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"2\"/>b<text:tab/>"
+             "<text:line-break/></text:p><text:p>c</text:p></table:table-cell><table:covered-table-cell/>"
+             "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>",
+         zipped});
   return 0;
 }

@@ -45,11 +45,33 @@ void dropOrdinal(std::string& day) {
   }
 }
 
+// HH:MM, with :SS and a fraction of a second or without: the time a
+// spreadsheet or a database writes after an ISO date.
+bool timeOfDay(std::string_view t) {
+  const size_t colon = t.find(':');
+  if (colon == std::string_view::npos || !digits(t.substr(0, colon), 1, 2) || !digits(t.substr(colon + 1, 2), 2, 2))
+    return false;
+  const int hour = colon == 1 ? t[0] - '0' : (t[0] - '0') * 10 + t[1] - '0';
+  if (hour > 23 || t[colon + 1] > '5') return false;
+  t.remove_prefix(colon + 3);
+  if (t.empty()) return true;
+  if (t[0] != ':' || !digits(t.substr(1, 2), 2, 2) || t[1] > '5') return false;
+  t.remove_prefix(3);
+  return t.empty() || (t[0] == '.' && digits(t.substr(1), 1, 9));
+}
+
 // The whole value is four digits, a hyphen, one or two digits, a hyphen, one
-// or two digits (1985-03-07), blanks around it allowed.
+// or two digits (1985-03-07), blanks around it allowed, and a time after it
+// or not (1985-03-07 14:30, 1985-03-07T14:30:00): the time is not kept.
 bool isoDate(std::string_view value, std::string_view& y, std::string_view& m, std::string_view& d) {
   if (value.find('-') == std::string_view::npos) return false;
-  const std::string_view v = trimView(value, 'B', ' ');
+  std::string_view v = trimView(value, 'B', ' ');
+  const size_t end = v.find_first_of(" T");
+  if (end != std::string_view::npos) {
+    const std::string_view time = v[end] == 'T' ? v.substr(end + 1) : trimView(v.substr(end), 'L', ' ');
+    if (!timeOfDay(time)) return false;
+    v = v.substr(0, end);
+  }
   const size_t first = v.find('-');
   const size_t second = first == std::string_view::npos ? first : v.find('-', first + 1);
   if (second == std::string_view::npos) return false;
@@ -148,9 +170,9 @@ bool parseDate(std::string_view value, int formatCode, int runDate, std::string&
   auto element = [&](DatePart p) -> std::string_view& {
     return p == DatePart::kYear ? y : p == DatePart::kMonth ? m : d;
   };
-  // A format that writes the year first has a reading of its own for it.
-  if (format->order[0] != DatePart::kYear && isoDate(value, y, m, d))
-    return writeDate(y, m, d, runDate, result);
+  // Year-day-month has a reading of its own for 1985-03-07; in year-month-day
+  // the ISO reading is its own, and only a time after the date needs it.
+  if (format->code != format::kDateYDM && isoDate(value, y, m, d)) return writeDate(y, m, d, runDate, result);
   if (format->monthByName) return monthByName(value, *format, runDate, result);
 
   // Everything but the digits separates: one run of them, or three.

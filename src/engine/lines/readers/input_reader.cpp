@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "engine/lines/readers/compound_file.h"
 #include "engine/lines/readers/ods_workbook.h"
@@ -53,22 +52,23 @@ InputFormat compoundFormat(FileIo& io, int fd) {
   return InputFormat::kOtherContainer;
 }
 
-// A zip archive libzip cannot open is still taken for the workbook its first
-// entry says it is, so the user hears it is damaged rather than foreign.
+// A zip archive libzip cannot open (cut short, its directory damaged) is
+// still taken for the workbook its entries' local headers say it is, so the
+// user hears it is damaged rather than foreign.
 InputFormat damagedZipFormat(FileIo& io, int fd) {
-  unsigned char h[30 + 64 + 64];
+  std::string h(256 * 1024, '\0');
   bool failed = false;
-  const size_t got = preadFully(io, fd, h, sizeof h, 0, failed);
-  if (got < 30 || std::memcmp(h, "PK\x03\x04", 4) != 0) return InputFormat::kOtherContainer;
-  const size_t nameLen = static_cast<size_t>(h[26] | h[27] << 8);
-  const size_t extraLen = static_cast<size_t>(h[28] | h[29] << 8);
-  if (30 + nameLen > got) return InputFormat::kOtherContainer;
-  const std::string_view name(reinterpret_cast<const char*>(h) + 30, nameLen);
-  if (name == "[Content_Types].xml" || startsWith(name, "xl/")) return InputFormat::kXlsx;
-  if (name == "mimetype") {
-    const size_t at = 30 + nameLen + extraLen;
-    const std::string_view data(reinterpret_cast<const char*>(h) + std::min(at, got), got - std::min(at, got));
-    if (startsWith(data, kOdsMimeType)) return InputFormat::kOds;
+  h.resize(preadFully(io, fd, h.data(), h.size(), 0, failed));
+  const std::string_view bytes(h);
+  for (size_t at = bytes.find("PK\x03\x04"); at != std::string_view::npos && at + 30 <= bytes.size();
+       at = bytes.find("PK\x03\x04", at + 4)) {
+    auto u16 = [&](size_t i) { return static_cast<size_t>(static_cast<unsigned char>(bytes[i])) |
+                                      static_cast<size_t>(static_cast<unsigned char>(bytes[i + 1])) << 8; };
+    const size_t nameLen = u16(at + 26), extraLen = u16(at + 28);
+    const std::string_view name = bytes.substr(at + 30, nameLen);
+    if (startsWith(name, "xl/")) return InputFormat::kXlsx;
+    if (at == 0 && name == "mimetype" && startsWith(bytes.substr(std::min(bytes.size(), at + 30 + nameLen + extraLen)), kOdsMimeType))
+      return InputFormat::kOds;
   }
   return InputFormat::kOtherContainer;
 }
