@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/run/workbook_input.h"
+#include "frame/main_menu.h"
 #include "frame/scan_box.h"
 #include "testing/fixtures.h"
 #include "testing/keys.h"
@@ -54,7 +55,7 @@ class BoxProbe : public VirtualConsole {
     return VirtualConsole::keyWaiting();
   }
   void tone(int frequency, int milliseconds) override {
-    statusAtTone.push_back(testing::rowText(*this, 2, 19, 60));
+    statusAtTone.push_back(testing::rowText(*this, 2, 2, 77));  // a long status covers the label
     VirtualConsole::tone(frequency, milliseconds);
   }
 
@@ -138,9 +139,22 @@ TEST(WorkbookScan, SheetThatCannotBeReadFailsAsAScanDoes) {
   WorkbookScan run({{{"Contacts", true}, numberedRows(3), reason}});
   EXPECT_EQ(run.fx.scan(), 8);
   EXPECT_EQ(run.fx.con.tones(), std::vector<Tone>{kErrorTone});
-  EXPECT_EQ(run.probe.statusAtTone.size(), 1u);
+  EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{reason.substr(0, 77)});
   EXPECT_EQ(run.fx.st.exitReason, reason);
   EXPECT_FALSE(run.textLeft());
+}
+
+// A sheet that cannot be read is found when F3 counts the sheets: the reason
+// shows, and the run goes on with the sheet in use.
+TEST(WorkbookMenu, SheetThatCannotBeCountedIsReportedOnTheMenu) {
+  const std::string reason = "the workbook cannot be read: the sheet xl/worksheets/sheet2.xml is not well-formed";
+  WorkbookScan run({{{"Contacts", true}, numberedRows(3), ""}, {{"Broken", true}, numberedRows(1), reason}});
+  run.fx.con.pushKeys({key::kF3, key::kEsc});
+  EXPECT_EQ(mainMenu(run.fx.st), (FlowEnd{FlowResult::kEscaped}));
+  EXPECT_EQ(run.probe.statusAtTone, std::vector<std::string>{reason.substr(0, 77)});
+  EXPECT_EQ(run.fx.con.tones(), std::vector<Tone>{kErrorTone});
+  EXPECT_EQ(run.fx.st.files.workbook->sheet, 0u);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 3);
 }
 
 // ---- Through the whole program, on an .xlsx written here ----
