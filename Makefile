@@ -1,5 +1,6 @@
 # make demo   builds the program and starts it on the bundled sample
 # make demo-utf8  the same on a UTF-8 sample (accents, a byte-order mark)
+# make demo-xlsx  the same on the sample as a spreadsheet workbook
 # make bench  builds the benchmarks and times the whole job beside wc -l, Miller
 #             and DuckDB (its Node package installed into build-bench/)
 #             (BENCH_ARGS=--ten-million for the 10,000,000-line run)
@@ -11,7 +12,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build demo demo-columnar demo-utf8 test test-plain test-sanitize fuzz bench package clean
+.PHONY: all deps build demo demo-columnar demo-utf8 demo-xlsx test test-plain test-sanitize fuzz bench package clean
 
 all: build
 
@@ -31,6 +32,10 @@ demo-columnar: build
 # A UTF-8 list as a spreadsheet saves it (tools/demo.sh utf8-columnar: a report)
 demo-utf8: build
 	@bash tools/demo.sh utf8
+
+# The sample as a workbook (.xlsx): read directly, no CSV saved first
+demo-xlsx: build
+	@bash tools/demo.sh xlsx
 
 test: fuzz test-plain test-sanitize
 
