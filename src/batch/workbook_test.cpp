@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -171,6 +172,8 @@ class BatchWorkbook : public ::testing::Test {
     EXPECT_FALSE(scratch.spillFileLeft());
   }
 
+  void expectFixtureAsItsCsv(const char* name);
+
   testing::ScratchRun scratch;
 };
 
@@ -184,6 +187,49 @@ TEST_F(BatchWorkbook, CellsConvertAsTheSameValuesInACsv) {
     expectSameAsCsv(kContactsCsv, "contacts.dat", {}, "Contacts", "02108");
   }
 }
+
+// The committed fixture `name` (beside the CSV of the text its sheet is read
+// as) converts as that CSV, with a template of the CSV's header: the parsed
+// fields to their targets, the rest to comments.
+void BatchWorkbook::expectFixtureAsItsCsv(const char* name) {
+  const fs::path book = fs::path(ASCIICONV_SOURCE_DIR) / "src/engine/lines/readers/fixtures" / name;
+  const std::string csv = readFile(fs::path(book).replace_extension(".csv"));
+  fs::copy_file(book, scratch.dir / name, fs::copy_options::overwrite_existing);
+  const std::pair<const char*, int> parsed[] = {{"NAME", target::kLastName}, {"ADDRESS", target::kAddress1},
+                                                {"ZIP", target::kZip},       {"PHONE", target::kPhone},
+                                                {"BIRTH DATE", target::kDateOfBirth}};
+  testing::Saved t;
+  const std::string header = csv.substr(3, csv.find("\r\n") - 3);  // after the byte-order mark
+  size_t comment = 0;
+  for (size_t at = 0; at < header.size();) {
+    const size_t end = std::min(header.find(',', at), header.size());
+    const std::string field = header.substr(at + 1, end - at - 2);  // within its quotes
+    t.names.push_back(field);
+    const int n = static_cast<int>(t.names.size());
+    int to = 0;
+    for (auto [fieldName, targetNumber] : parsed)
+      if (field == fieldName) to = targetNumber;
+    if (to == 0) to = target::kComments[comment++];
+    t.matches.push_back({to, n});
+    if (to == target::kDateOfBirth) t.formats.push_back({n, 1});
+    at = end + 1;
+  }
+  t.savedOn = static_cast<uint16_t>(t.names.size());
+  const std::string templateName = std::string("Fixture ") + name;
+  saveTemplate(scratch.dir.string(), templateName.c_str(), t);
+  expectSameAsCsv(csv, name, {}, templateName.c_str(), "02108");
+}
+
+TEST_F(BatchWorkbook, CommittedFixturesConvertAsTheirCsv) {
+  for (const char* name : {"mailing_1904.xlsx", "mailing_xls.xls"}) {
+    SCOPED_TRACE(name);
+    expectFixtureAsItsCsv(name);
+  }
+}
+
+// The .ods reader does not apply a number style's leading zeros yet: its
+// ZIP 02108 is read as 2108.
+TEST_F(BatchWorkbook, DISABLED_CommittedOdsFixtureConvertsAsItsCsv) { expectFixtureAsItsCsv("mailing_ods.ods"); }
 
 // Several sheets: the first visible one with data is read unless --sheet
 // names another, by its name (UTF-8 as typed) or its number.

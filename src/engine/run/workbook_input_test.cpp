@@ -31,13 +31,21 @@ using testing::MemorySheet;
 using testing::MemoryWorkbook;
 using testing::Recorder;
 
+MemorySheet sheetOf(const char* name, std::vector<SheetRow> rows, const char* failure = "", bool visible = true) {
+  MemorySheet s;
+  s.info.name = name;
+  s.info.visible = visible;
+  s.rows = std::move(rows);
+  s.failure = failure;
+  return s;
+}
+
 std::vector<MemorySheet> threeSheets() {
-  MemorySheet damaged{{"Broken", true}, {{1, {"x"}}}, "the workbook cannot be read: the sheet is damaged"};
-  return {
-      {{"Contacts", true}, {{1, {"Name", "ZIP"}}, {2, {"Ann", "02108"}}, {3, {"Bo", "10001"}}}, ""},
-      {{"2", true}, {{2, {"a,b", "c\nd"}}}, ""},
-      damaged,
-  };
+  std::vector<MemorySheet> sheets;
+  sheets.push_back(sheetOf("Contacts", {{1, {"Name", "ZIP"}}, {2, {"Ann", "02108"}}, {3, {"Bo", "10001"}}}));
+  sheets.push_back(sheetOf("2", {{2, {"a,b", "c\nd"}}}));
+  sheets.push_back(sheetOf("Broken", {{1, {"x"}}}, "the workbook cannot be read: the sheet is damaged"));
+  return sheets;
 }
 
 // The scratch input taken as a workbook of `sheets`, as openInputWorkbook
@@ -155,7 +163,9 @@ TEST(WorkbookInput, CancelledTextLeavesNothing) {
   std::vector<SheetRow> rows;
   for (uint64_t n = 1; n <= 5000; ++n) rows.push_back({n, {"x"}});
   EngineInput fx("ignored", EngineInput::kFileOnly);
-  takeAsWorkbook(fx, {{{"Big", true}, rows, ""}});
+  std::vector<MemorySheet> sheets;
+  sheets.push_back(sheetOf("Big", rows));
+  takeAsWorkbook(fx, std::move(sheets));
   Recorder progress(1);
   EXPECT_EQ(readWorkbookSheet(fx.st.files, 0, progress, progress).outcome, Outcome::kCancelled);
   EXPECT_EQ(workFiles(fx.dir, fx.inputFile), std::vector<std::string>{});
@@ -165,7 +175,7 @@ TEST(WorkbookInput, RowsOfEverySheet) {
   EngineInput fx("ignored", EngineInput::kFileOnly);
   std::vector<MemorySheet> sheets = threeSheets();
   sheets.pop_back();
-  sheets.push_back({{"Empty", false}, {}, ""});
+  sheets.push_back(sheetOf("Empty", {}, "", false));
   takeAsWorkbook(fx, sheets);
   std::vector<uint64_t> rows;
   ASSERT_TRUE(countWorkbookRows(fx.st.files, rows).ok());
