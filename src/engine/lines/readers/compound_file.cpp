@@ -25,6 +25,7 @@ uint32_t le32(const unsigned char* p) {
 class Compound {
  public:
   Compound(FileIo& io, int fd) : io_(io), fd_(fd) {}
+  bool readFailed = false;
 
   bool readHeader() {
     if (!readAt(0, header_, sizeof header_)) return false;
@@ -79,7 +80,9 @@ class Compound {
 
   bool readAt(uint64_t at, unsigned char* out, size_t n) {
     bool failed = false;
-    return preadFully(io_, fd_, out, n, static_cast<off_t>(at), failed) == n && !failed;
+    const size_t got = preadFully(io_, fd_, out, n, static_cast<off_t>(at), failed);
+    if (failed) readFailed = true;
+    return got == n && !failed;
   }
 
   FileIo& io_;
@@ -96,8 +99,9 @@ struct DirEntry {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd) {
-  Compound cf(io, fd);
+namespace {
+
+std::optional<std::vector<std::string>> rootEntries(Compound& cf) {
   if (!cf.readHeader()) return std::nullopt;
   std::vector<DirEntry> dir;
   std::vector<unsigned char> sector(cf.sectorSize());
@@ -137,6 +141,15 @@ std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd) 
     todo.push_back(dir[i].right);
   }
   return names;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd, bool* readFailed) {
+  Compound cf(io, fd);
+  std::optional<std::vector<std::string>> entries = rootEntries(cf);
+  if (readFailed) *readFailed = cf.readFailed;
+  return entries;
 }
 
 }  // namespace ac

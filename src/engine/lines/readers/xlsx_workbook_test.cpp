@@ -160,11 +160,15 @@ TEST(XlsxWorkbook, HandWrittenSheets) {
 <si><t>
   trimmed
 </t></si>
+<si><t>line_x000D_end_x005F_x0041_</t></si>
 </sst>)";
   const HandWritten cases[] = {
       {"shared strings: runs joined, phonetic runs left out, blanks by xml:space",
        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c></row>)",
        {"1: plain|Tō kyō|  kept  |trimmed"}},
+      {"escapes decoded in shared strings and formula strings",
+       R"(<row r="1"><c r="A1" t="s"><v>4</v></c><c r="B1" t="str"><f>A1</f><v>x_x0009_y</v></c></row>)",
+       {"1: line\rend_x0041_|x\ty"}},
       {"cells without positions follow the one before",
        R"(<row><c><v>1</v></c><c><v>2</v></c><c r="E1"><v>5</v></c><c><v>6</v></c></row><row><c><v>7</v></c></row>)",
        {"1: 1|2|||5|6", "2: 7"}},
