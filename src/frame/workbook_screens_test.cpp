@@ -38,7 +38,7 @@ using Tone = VirtualConsole::Tone;
 
 // The box region of the screen at every keyboard poll, each new picture once;
 // ESC typed at a chosen poll.
-class BoxProbe : public VirtualConsole {
+class BoxProbe : public ShotConsole {
  public:
   int escAtPoll = 0;
   std::vector<Grid> boxes;
@@ -52,11 +52,11 @@ class BoxProbe : public VirtualConsole {
       setTypeAhead(true);
       pushKeys({key::kEsc});
     }
-    return VirtualConsole::keyWaiting();
+    return ShotConsole::keyWaiting();
   }
   void tone(int frequency, int milliseconds) override {
     statusAtTone.push_back(testing::rowText(*this, 2, 2, 77));  // a long status covers the label
-    VirtualConsole::tone(frequency, milliseconds);
+    ShotConsole::tone(frequency, milliseconds);
   }
 
  private:
@@ -155,6 +155,34 @@ TEST(WorkbookMenu, SheetThatCannotBeCountedIsReportedOnTheMenu) {
   EXPECT_EQ(run.fx.con.tones(), std::vector<Tone>{kErrorTone});
   EXPECT_EQ(run.fx.st.files.workbook->sheet, 0u);
   EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 3);
+}
+
+// More sheets than the list's 12 rows: it scrolls, marking the sheets out of view.
+TEST(WorkbookMenu, LongSheetListScrolls) {
+  std::vector<MemorySheet> sheets;
+  for (int n = 1; n <= 15; ++n)
+    sheets.push_back({{"Sheet" + std::to_string(n), true}, numberedRows(n), ""});
+  WorkbookScan run(std::move(sheets));
+  for (int k : std::vector<int>{key::kF3} + times(14, key::kDown) + std::vector<int>{key::kEnter, key::kEsc})
+    run.fx.con.pushKey(k);
+  EXPECT_EQ(mainMenu(run.fx.st), (FlowEnd{FlowResult::kEscaped}));
+  // The list's rows 7-18, columns 11-69: names, counts and the marks beside them.
+  const auto& shots = run.probe.shots;
+  ASSERT_EQ(shots.size(), 17u);
+  auto listRow = [](int n, const std::string& mark) {
+    const std::string name = "Sheet" + std::to_string(n);
+    const std::string rows = std::to_string(n) + (n == 1 ? " row" : " rows");
+    return name + std::string(51 - name.size() - rows.size(), ' ') + rows + " " + mark;
+  };
+  const std::string none(6, ' ');
+  EXPECT_EQ(testing::region(shots[1], 7, 11, 1, 58)[0], listRow(1, none));
+  EXPECT_EQ(testing::region(shots[1], 18, 11, 1, 58)[0], listRow(12, "more \u2193"));
+  EXPECT_EQ(testing::region(shots[15], 7, 11, 1, 58)[0], listRow(4, "more \u2191"));
+  EXPECT_EQ(testing::region(shots[15], 18, 11, 1, 58)[0], listRow(15, none));
+  EXPECT_EQ(testing::region(run.probe.attrs[15], 18, 11, 1, 51)[0], repeat("H", 51));
+  EXPECT_EQ(run.fx.st.files.workbook->sheet, 14u);
+  EXPECT_EQ(run.fx.st.files.lineIndex.lineCount, 15);
+  EXPECT_TRUE(run.fx.con.tones().empty());
 }
 
 // ---- Through the whole program, on an .xlsx written here ----
