@@ -17,6 +17,8 @@
 #include "engine/core/records.h"
 #include "engine/lines/readers/test_workbooks.h"
 #include "engine/run/job.h"
+#include "screen/screen.h"
+#include "screen/virtual_console.h"
 #include "testing/failing_io.h"
 #include "testing/scratch_run.h"
 
@@ -155,8 +157,10 @@ class BatchWorkbook : public ::testing::Test {
 
   // The CSV's import file and log with template `name`, then the
   // workbook's run (with `args`) held to them.
+  // With `screensToo` the full-screen program converts the workbook with the
+  // first saved template too.
   void expectSameAsCsv(const std::string& csv, const std::string& workbook, std::vector<std::string> args,
-                       const char* name, const std::string& mustHold) {
+                       const char* name, const std::string& mustHold, bool screensToo = false) {
     writeFile(scratch.dir / "values.csv", csv);
     const BatchRan fromCsv = run("values.csv", {name});
     ASSERT_EQ(fromCsv.code, 0) << fromCsv.err;
@@ -170,6 +174,20 @@ class BatchWorkbook : public ::testing::Test {
     EXPECT_EQ(output(), csvImport);
     EXPECT_EQ(log(), csvLog);
     EXPECT_FALSE(scratch.spillFileLeft());
+    if (screensToo) {
+      // The full-screen program: Saved Template, the first one, the form and
+      // the matchup screen accepted.
+      writeFile(scratch.dir / "out.txt", kEarlierImport);
+      writeFile(scratch.dir / "log.txt", kEarlierLog);
+      using namespace key;
+      VirtualConsole con;
+      con.pushKeys({kUp, kEnter, kEnter, kCtrlEnter, kCtrlEnter});
+      EXPECT_EQ(scratch.run(con), 0);
+      EXPECT_EQ(con.keysLeft(), 0u);
+      EXPECT_EQ(output(), csvImport);
+      EXPECT_EQ(log(), csvLog);
+      EXPECT_FALSE(scratch.spillFileLeft());
+    }
   }
 
   void expectFixtureAsItsCsv(const char* name);
@@ -184,7 +202,7 @@ TEST_F(BatchWorkbook, CellsConvertAsTheSameValuesInACsv) {
     writeXlsx(scratch.path("contacts.dat"),
               [](lxw_workbook* book) { fillContacts(book, workbook_add_worksheet(book, "Contacts")); },
               inlineStrings);
-    expectSameAsCsv(kContactsCsv, "contacts.dat", {}, "Contacts", "02108");
+    expectSameAsCsv(kContactsCsv, "contacts.dat", {}, "Contacts", "02108", true);
   }
 }
 
