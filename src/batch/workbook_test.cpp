@@ -3,6 +3,7 @@
 // shows, written by hand; a workbook that cannot be read, a sheet that is not
 // there or a columnar template ends with 8 and touches nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "engine/run/job.h"
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
+#include "testing/pty_session.h"
 #include "testing/failing_io.h"
 #include "testing/scratch_run.h"
 
@@ -440,6 +442,33 @@ TEST_F(BatchWorkbook, EndedOrOutOfRoomWhileReadingLeavesNothing) {
     EXPECT_EQ(log(), kEarlierLog);
     EXPECT_FALSE(scratch.spillFileLeft());
   }
+}
+
+// On a terminal the progress line names the step; a signal while the sheet
+// is read ends the run with 16, the output and the log untouched and the
+// sheet's text gone.
+TEST_F(BatchWorkbook, ProgressNamesTheReadAndASignalEndsIt) {
+  writeXlsx(
+      scratch.path("big.xlsx"),
+      [](lxw_workbook* book) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Contacts");
+        writeRow(sheet, 0, {"Name", "First"});
+        for (lxw_row_t r = 1; r <= 300000; ++r) writeRow(sheet, r, {"Smith", "Al"});
+      },
+      true);
+  scratch.lines[0] = scratch.path("big.xlsx");
+  scratch.writeParams();
+  writeFile(scratch.dir / "out.txt", kEarlierImport);
+  writeFile(scratch.dir / "log.txt", kEarlierLog);
+  testing::PtySession s(testing::kBatchProgram, {scratch.path("PARAMS.TXT"), "Names"});
+  ASSERT_TRUE(s.started()) << s.startError();
+  ASSERT_TRUE(s.waitForText("reading workbook", 60000)) << s.dump();
+  ::kill(s.pid(), SIGTERM);
+  const testing::ExitStatus e = s.waitExit(60000);
+  EXPECT_TRUE(e.exited && e.code == 16) << testing::describe(e);
+  EXPECT_EQ(output(), kEarlierImport);
+  EXPECT_EQ(log(), kEarlierLog);
+  EXPECT_FALSE(scratch.spillFileLeft());
 }
 
 }  // namespace
