@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -440,6 +441,38 @@ TEST_F(BatchWorkbook, EndedOrOutOfRoomWhileReadingLeavesNothing) {
     }
     EXPECT_EQ(output(), kEarlierImport);
     EXPECT_EQ(log(), kEarlierLog);
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
+// The workbook is watched while its text converts: changed under the
+// conversion, the run fails as for a changed text file, no import file left.
+TEST_F(BatchWorkbook, AWorkbookChangedUnderTheConversionFailsIt) {
+  scratch.lines[0] = scratch.path("book.xlsx");
+  scratch.writeParams();
+  struct ChangeWhenConverting : testing::QuietJob {
+    fs::path book;
+    void step(const char* name) override {
+      if (std::string(name) == "converting") std::ofstream(book, std::ios::app) << "more";
+    }
+  };
+  for (bool separatePass : {false, true}) {
+    SCOPED_TRACE(separatePass ? "the pass apart" : "one read");
+    writeXlsx(scratch.path("book.xlsx"), [](lxw_workbook* book) {
+      lxw_worksheet* sheet = workbook_add_worksheet(book, "Contacts");
+      writeRow(sheet, 0, {"Name", "First"});
+      writeRow(sheet, 1, {"Smith", "Al"});
+    });
+    TemplateJob job;
+    job.paramFile = scratch.path("PARAMS.TXT");
+    job.templateName = "Names";
+    job.separatePass = separatePass;
+    ChangeWhenConverting progress;
+    progress.book = scratch.path("book.xlsx");
+    const Result r = runTemplateJob(job, progress);
+    EXPECT_EQ(r.outcome, Outcome::kInputChanged) << r.reason;
+    EXPECT_FALSE(fs::exists(scratch.dir / "out.txt"));
+    EXPECT_EQ(log(), "Input file changed at line 2");
     EXPECT_FALSE(scratch.spillFileLeft());
   }
 }
