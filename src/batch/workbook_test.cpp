@@ -17,11 +17,13 @@
 #include "batch/test_saved_template.h"
 #include "engine/core/outcome.h"
 #include "engine/core/records.h"
+#include "engine/lines/readers/sheet_text.h"
 #include "engine/lines/readers/test_workbooks.h"
 #include "engine/run/job.h"
 #include "screen/screen.h"
 #include "screen/virtual_console.h"
 #include "testing/pty_session.h"
+#include "testing/samples.h"
 #include "testing/failing_io.h"
 #include "testing/scratch_run.h"
 
@@ -443,6 +445,47 @@ TEST_F(BatchWorkbook, EndedOrOutOfRoomWhileReadingLeavesNothing) {
     EXPECT_EQ(log(), kEarlierLog);
     EXPECT_FALSE(scratch.spillFileLeft());
   }
+}
+
+// A template saved through the screens on a workbook is a plain delimited
+// one: the workbook and a CSV of the text its sheet is read as convert alike.
+TEST_F(BatchWorkbook, ATemplateSavedOnAWorkbookConvertsItsCsv) {
+  const fs::path book = fs::path(ASCIICONV_SOURCE_DIR) / "examples/mailing_list.xlsx";
+  fs::copy_file(book, scratch.dir / "list.xlsx");
+  scratch.lines[0] = scratch.path("list.xlsx");
+  scratch.writeParams();
+  {
+    using namespace key;
+    VirtualConsole con;
+    con.pushKeys({kEnter, kCtrlEnter});  // Delimited File, the guessed header record taken
+    for (int k : testing::sampleMatchupKeys()) con.pushKey(k);
+    con.pushKey(kCtrlEnter);
+    con.pushText("From workbook");
+    con.pushKey(kEnter);
+    ASSERT_EQ(scratch.run(con), 0) << con.dump();
+    EXPECT_EQ(con.keysLeft(), 0u) << con.dump();
+  }
+  const BatchRan listed = testing::runBatchIn(scratch, {"--list", scratch.path("PARAMS.TXT")});
+  EXPECT_NE(listed.out.find("From workbook\tD\t6\t1\t,\n"), std::string::npos) << listed.out;
+
+  // The sheet's text as the reader writes it, saved as a CSV.
+  std::string csv;
+  {
+    testing::WorkbookFile file;
+    writeFile(file.path(), readFile(book));
+    std::unique_ptr<Workbook> opened;
+    ASSERT_TRUE(file.open(opened).ok());
+    FILE* text = std::tmpfile();
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    uint64_t rows = 0;
+    ASSERT_TRUE(writeSheetText(*opened, 0, systemFileIo(), text, "text", quiet, goOn, rows).ok());
+    std::rewind(text);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, text)) > 0;) csv.append(buf, n);
+    std::fclose(text);
+  }
+  expectSameAsCsv(csv, "list.xlsx", {}, "From workbook", "Springfield");
 }
 
 // The workbook is watched while its text converts: changed under the
