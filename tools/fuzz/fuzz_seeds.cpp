@@ -112,6 +112,19 @@ int main(int argc, char** argv) {
              "<table:table-cell office:value-type=\"string\"><text:p>a<text:s text:c=\"2\"/>b<text:tab/>"
              "<text:line-break/></text:p><text:p>c</text:p></table:table-cell><table:covered-table-cell/>"
              "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>",
+         bytes({3}) +
+             "<office:document-content xmlns:office=\"o\" xmlns:style=\"s\" xmlns:number=\"n\" xmlns:table=\"t\" "
+             "xmlns:text=\"x\"><office:automatic-styles><number:number-style style:name=\"L\"><number:number "
+             "number:min-integer-digits=\"0\"><number:embedded-text number:position=\"4\">-</number:embedded-text>"
+             "</number:number></number:number-style><number:number-style style:name=\"P\"><number:text>(</number:text>"
+             "<number:number number:min-integer-digits=\"5\" number:decimal-places=\"2\"/><style:map "
+             "style:condition=\"value()&lt;=9999999\" style:apply-style-name=\"L\"/></number:number-style>"
+             "<style:style style:name=\"c\" style:family=\"table-cell\" style:data-style-name=\"P\"/>"
+             "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"T\">"
+             "<table:table-column table:default-cell-style-name=\"c\"/><table:table-row><table:table-cell "
+             "office:value-type=\"float\" office:value=\"5550100\"/><table:table-cell office:value-type=\"float\" "
+             "office:value=\"617555\" table:style-name=\"c\"/></table:table-row></table:table>"
+             "</office:spreadsheet></office:body></office:document-content>",
          zipped});
   return 0;
 }

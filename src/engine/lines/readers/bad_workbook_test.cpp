@@ -8,6 +8,7 @@
 #include "engine/lines/readers/ods_workbook.h"
 #include "engine/lines/readers/workbook.h"
 #include "test_workbooks.h"
+#include "testing/failing_io.h"
 #include "testing/files.h"
 
 namespace ac {
@@ -124,6 +125,49 @@ TEST(BadWorkbook, DamagedArchives) {
     EXPECT_EQ(r.reason.rfind("the workbook cannot be read: the sheet xl/worksheets/sheet1.xml ", 0), 0u)
         << r.reason;
   }
+}
+
+// Every read of the file fails in turn: the probe says so, or the workbook
+// is refused with a reason, or it reads as it does with no failure.
+TEST(BadWorkbook, FailedReadsOfTheFile) {
+  WorkbookFile file;
+  lxw_workbook* wb = workbook_new(file.path().c_str());
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "S");
+  for (int r = 0; r < 50; ++r) {
+    worksheet_write_number(ws, static_cast<lxw_row_t>(r), 0, r, nullptr);
+    worksheet_write_string(ws, static_cast<lxw_row_t>(r), 1, "text", nullptr);
+  }
+  ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+  std::unique_ptr<Workbook> good;
+  ASSERT_TRUE(file.open(good).ok());
+  const std::vector<std::string> want = file.rows(*good, 0);
+  ASSERT_EQ(want.size(), 50u);
+
+  int refused = 0;
+  for (long failAt = 1;; ++failAt) {
+    SCOPED_TRACE(failAt);
+    testing::FailingIo io;
+    io.failAt = failAt;
+    bool readFailed = false;
+    const InputFormat format = probeInputFormat(io, file.input(), &readFailed);
+    EXPECT_EQ(readFailed, format != InputFormat::kXlsx) << static_cast<int>(format);
+    std::unique_ptr<Workbook> book;
+    Result r = readFailed ? Result{Outcome::kInputUnusable, "the workbook cannot be read: probe"}
+                          : openWorkbook(io, file.path(), file.input(), format, book);
+    std::vector<std::string> got;
+    if (r.ok()) got = file.rows(*book, 0, &r);
+    if (r.ok()) {
+      EXPECT_EQ(got, want);
+      // Past the last call nothing fails: the sweep is done.
+      if (io.calls < failAt) break;
+    } else {
+      ++refused;
+      EXPECT_EQ(r.outcome, Outcome::kInputUnusable);
+      EXPECT_EQ(r.reason.rfind("the workbook cannot be read: ", 0), 0u) << r.reason;
+    }
+    ASSERT_LT(failAt, 1000);
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ struct DateCodes {
 DateCodes dateCodesOf(std::string_view code) {
   struct Code {
     char letter;
-    size_t length;
+    size_t length;  // 0 for an elapsed time in brackets
   };
   std::vector<Code> codes;
   DateCodes out;
@@ -285,7 +285,7 @@ DateCodes dateCodesOf(std::string_view code) {
         bool same = l == 'h' || l == 'm' || l == 's';
         for (size_t k = i + 1; same && k < end; ++k) same = lowerAscii(code[k]) == l;
         if (same) {
-          codes.push_back({l, 1});
+          codes.push_back({l, 0});
           out.elapsed = true;
         }
       }
@@ -307,8 +307,9 @@ DateCodes dateCodesOf(std::string_view code) {
     const char l = codes[k].letter;
     if (l == 'm') {
       // m or mm after an hour or before a second is minutes; mmm on is a month name.
-      const bool minutes = codes[k].length <= 2 && ((k > 0 && codes[k - 1].letter == 'h') ||
-                                                     (k + 1 < codes.size() && codes[k + 1].letter == 's'));
+      const bool minutes = codes[k].length == 0 ||
+                           (codes[k].length <= 2 && ((k > 0 && codes[k - 1].letter == 'h') ||
+                                                     (k + 1 < codes.size() && codes[k + 1].letter == 's')));
       (minutes ? out.time : out.date) = true;
     } else {
       (l == 'h' || l == 's' ? out.time : out.date) = true;

@@ -98,6 +98,7 @@ const FormatCase kFormats[] = {
     {47, "", 90.0 / 86400, "00:01"},
     {164, "hh\"h\"mm", 0.5, "12:00"},
     {164, "[mm]:ss", 1.5, "36:00"},
+    {164, "[m]", 1.5, "36:00"},  // elapsed minutes alone
     {164, "m:ss", 0.5, "12:00"},
     // Letters that are no date codes.
     {164, "\"day \"0", 5, "day 5"},

@@ -25,6 +25,7 @@ uint32_t le32(const unsigned char* p) {
 class Compound {
  public:
   Compound(FileIo& io, int fd) : io_(io), fd_(fd) {}
+  bool readFailed = false;
 
   bool readHeader() {
     if (!readAt(0, header_, sizeof header_)) return false;
@@ -79,7 +80,9 @@ class Compound {
 
   bool readAt(uint64_t at, unsigned char* out, size_t n) {
     bool failed = false;
-    return preadFully(io_, fd_, out, n, static_cast<off_t>(at), failed) == n && !failed;
+    const size_t got = preadFully(io_, fd_, out, n, static_cast<off_t>(at), failed);
+    if (failed) readFailed = true;
+    return got == n && !failed;
   }
 
   FileIo& io_;
@@ -96,8 +99,9 @@ struct DirEntry {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd) {
-  Compound cf(io, fd);
+namespace {
+
+std::optional<std::vector<std::string>> rootEntries(Compound& cf) {
   if (!cf.readHeader()) return std::nullopt;
   std::vector<DirEntry> dir;
   std::vector<unsigned char> sector(cf.sectorSize());
@@ -126,17 +130,26 @@ std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd) 
   // The root's children form a tree through their left and right siblings.
   std::vector<std::string> names;
   std::vector<bool> seen(dir.size());
-  std::vector<uint32_t> todo{dir[0].child};
-  while (!todo.empty()) {
-    const uint32_t i = todo.back();
-    todo.pop_back();
+  std::vector<uint32_t> pending{dir[0].child};
+  while (!pending.empty()) {
+    const uint32_t i = pending.back();
+    pending.pop_back();
     if (i >= dir.size() || seen[i]) continue;
     seen[i] = true;
     names.push_back(dir[i].name);
-    todo.push_back(dir[i].left);
-    todo.push_back(dir[i].right);
+    pending.push_back(dir[i].left);
+    pending.push_back(dir[i].right);
   }
   return names;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd, bool* readFailed) {
+  Compound cf(io, fd);
+  std::optional<std::vector<std::string>> entries = rootEntries(cf);
+  if (readFailed) *readFailed = cf.readFailed;
+  return entries;
 }
 
 }  // namespace ac

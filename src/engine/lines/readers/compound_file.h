@@ -13,7 +13,7 @@ namespace ac {
 
 // The top-level entries of the compound file open as `fd` (ASCII names as
 // they are, other characters as '?'): none when it is no readable compound
-// file.
-std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd);
+// file; `readFailed` then says a read of the file failed.
+std::optional<std::vector<std::string>> compoundFileEntries(FileIo& io, int fd, bool* readFailed = nullptr);
 
 }  // namespace ac

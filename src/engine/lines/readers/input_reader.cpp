@@ -8,6 +8,7 @@
 #include "engine/lines/readers/ods_workbook.h"
 #include "engine/lines/readers/xlsx_workbook.h"
 #include "engine/lines/readers/zip_archive.h"
+#include "util/text.h"
 
 namespace ac {
 
@@ -33,17 +34,11 @@ std::string_view headOf(FileIo& io, FILE* input, char (&head)[kFormatProbeBytes]
   return got > 0 ? std::string_view(head, static_cast<size_t>(got)) : std::string_view();
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+// Compound file names are compared without case.
+bool sameName(std::string_view a, std::string_view b) { return compareNoCase(a, b) == 0; }
 
-InputFormat compoundFormat(FileIo& io, int fd) {
-  const auto names = compoundFileEntries(io, fd);
+InputFormat compoundFormat(FileIo& io, int fd, bool& readFailed) {
+  const auto names = compoundFileEntries(io, fd, &readFailed);
   if (!names) return InputFormat::kOtherContainer;
   for (const std::string& n : *names)
     if (sameName(n, "EncryptedPackage")) return InputFormat::kEncryptedWorkbook;
@@ -55,10 +50,9 @@ InputFormat compoundFormat(FileIo& io, int fd) {
 // A zip archive libzip cannot open (cut short, its directory damaged) is
 // still taken for the workbook its entries' local headers say it is, so the
 // user hears it is damaged rather than foreign.
-InputFormat damagedZipFormat(FileIo& io, int fd) {
+InputFormat damagedZipFormat(FileIo& io, int fd, bool& readFailed) {
   std::string h(256 * 1024, '\0');
-  bool failed = false;
-  h.resize(preadFully(io, fd, h.data(), h.size(), 0, failed));
+  h.resize(preadFully(io, fd, h.data(), h.size(), 0, readFailed));
   const std::string_view bytes(h);
   for (size_t at = bytes.find("PK\x03\x04"); at != std::string_view::npos && at + 30 <= bytes.size();
        at = bytes.find("PK\x03\x04", at + 4)) {
@@ -73,10 +67,11 @@ InputFormat damagedZipFormat(FileIo& io, int fd) {
   return InputFormat::kOtherContainer;
 }
 
-InputFormat zipFormat(FileIo& io, int fd) {
+InputFormat zipFormat(FileIo& io, int fd, bool& readFailed) {
   std::string error;
-  const std::unique_ptr<ZipArchive> zip = ZipArchive::open(io, fd, error);
-  if (!zip) return damagedZipFormat(io, fd);
+  const std::unique_ptr<ZipArchive> zip = ZipArchive::open(io, fd, error, &readFailed);
+  if (readFailed) return InputFormat::kOtherContainer;
+  if (!zip) return damagedZipFormat(io, fd, readFailed);
   if (zip->find(kXlsxWorkbookPart)) return InputFormat::kXlsx;
   if (isOdsArchive(*zip)) return InputFormat::kOds;
   return InputFormat::kOtherContainer;
@@ -88,12 +83,15 @@ InputFormat detectInputFormat(std::string_view head) {
   return isZip(head) || isCompoundFile(head) ? InputFormat::kOtherContainer : InputFormat::kText;
 }
 
-InputFormat probeInputFormat(FileIo& io, FILE* input) {
+InputFormat probeInputFormat(FileIo& io, FILE* input, bool* readFailed) {
+  bool failed = false;
   char head[kFormatProbeBytes];
-  const std::string_view bytes = headOf(io, input, head);
-  if (isZip(bytes)) return zipFormat(io, ::fileno(input));
-  if (isCompoundFile(bytes)) return compoundFormat(io, ::fileno(input));
-  return InputFormat::kText;
+  const std::string_view bytes = headOf(io, input, head, &failed);
+  InputFormat f = InputFormat::kText;
+  if (isZip(bytes)) f = zipFormat(io, ::fileno(input), failed);
+  else if (isCompoundFile(bytes)) f = compoundFormat(io, ::fileno(input), failed);
+  if (readFailed) *readFailed = failed;
+  return f;
 }
 
 Result readInputLines(LineIndex& ix, Progress& progress, Cancellation& cancel, int32_t lineLimit,

@@ -29,7 +29,7 @@ constexpr bool isWorkbook(InputFormat f) {
   return f == InputFormat::kXlsx || f == InputFormat::kOds || f == InputFormat::kXls;
 }
 
-// How many of a file's first bytes tell its format.
+// How many of a file's first bytes tell text from a container.
 inline constexpr size_t kFormatProbeBytes = 8;
 
 // What a file's first bytes alone tell (its first kFormatProbeBytes bytes,
@@ -39,9 +39,10 @@ InputFormat detectInputFormat(std::string_view head);
 
 // The format of the file open as `input`, from its first bytes and, for a
 // zip archive or an OLE2 file, the parts it holds; its stream is left as it
-// was. A file whose first bytes cannot be read is taken as text, so the scan
-// meets the failure itself.
-InputFormat probeInputFormat(FileIo& io, FILE* input);
+// was. `readFailed` says a read failed: a file whose first bytes cannot be
+// read is taken as text (so the scan meets the failure itself), a container
+// whose inside cannot be read as kOtherContainer.
+InputFormat probeInputFormat(FileIo& io, FILE* input, bool* readFailed = nullptr);
 
 // The index's input, text (a workbook's is its sheet's text), read into its
 // lines by the scan, with the scan's results (see scanLines). A failed read

@@ -109,6 +109,58 @@ TEST(OdsWorkbook, CellsAsTheSheetShowsThem) {
   }
 }
 
+// A float shows as its cell's number style shows it, when that style is
+// made of digits and text: named by the cell, its row or its column, or
+// through the cell style's parent; in content.xml or styles.xml.
+TEST(OdsWorkbook, FloatsByTheirNumberStyle) {
+  const std::string numberStyles =
+      R"(<number:number-style style:name="N_ZIP"><number:number number:decimal-places="0" number:min-integer-digits="5"/></number:number-style>
+<number:number-style style:name="N_LOCAL"><number:number number:decimal-places="0" number:min-integer-digits="0"><number:embedded-text number:position="4">-</number:embedded-text></number:number></number:number-style>
+<number:number-style style:name="N_PHONE"><number:text>(</number:text><number:number number:decimal-places="0" number:min-integer-digits="0"><number:embedded-text number:position="7">) </number:embedded-text><number:embedded-text number:position="4">-</number:embedded-text></number:number>
+<style:map style:condition="value()&lt;=9999999" style:apply-style-name="N_LOCAL"/></number:number-style>
+<number:number-style style:name="N_AMOUNT"><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+<number:percentage-style style:name="N_PCT"><number:number number:decimal-places="0" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>
+<style:style style:name="ce_zip" style:family="table-cell" style:data-style-name="N_ZIP"/>
+<style:style style:name="ce_phone" style:family="table-cell" style:data-style-name="N_PHONE"/>
+<style:style style:name="ce_amount" style:family="table-cell" style:data-style-name="N_AMOUNT"/>
+<style:style style:name="ce_pct" style:family="table-cell" style:data-style-name="N_PCT"/>
+<style:style style:name="ce_child" style:family="table-cell" style:parent-style-name="Common"/>)";
+  const std::string common =
+      R"(<office:document-styles xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"><office:styles>
+<number:number-style style:name="N_COMMON"><number:number number:decimal-places="0" number:min-integer-digits="3"/></number:number-style>
+<style:style style:name="Common" style:family="table-cell" style:data-style-name="N_COMMON"/>
+</office:styles></office:document-styles>)";
+  auto fl = [](const char* value, const char* style) {
+    return std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + value + "\"" +
+           (*style ? std::string(" table:style-name=\"") + style + "\"" : "") + "><text:p>shown</text:p></table:table-cell>";
+  };
+  const std::string tables =
+      "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+      "<table:table-column table:default-cell-style-name=\"ce_zip\"/>"
+      "<table:table-row>" + fl("2108", "ce_zip") + fl("6175550100", "ce_phone") + fl("5550100", "ce_phone") +
+      fl("1234567.891", "ce_amount") + fl("7", "ce_child") + "</table:table-row>"
+      "<table:table-row>" + fl("1", "") + fl("2", "") + fl("3", "") + "</table:table-row>"
+      "<table:table-row table:default-cell-style-name=\"ce_zip\">" + fl("42", "") +
+      "<table:table-cell office:value-type=\"percentage\" office:value=\"0.25\" table:style-name=\"ce_pct\"/>"
+      "</table:table-row></table:table>";
+  std::string xml = content(numberStyles, tables);
+  xml.replace(xml.find("xmlns:text="), 0, "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" ");
+  WorkbookFile file;
+  testing::writeZip(file.path(), {{"mimetype", kOdsMimeType}, {"styles.xml", common}, {"content.xml", xml}});
+  std::unique_ptr<Workbook> book;
+  const Result opened = file.open(book);
+  ASSERT_TRUE(opened.ok()) << opened.reason;
+  Result read;
+  EXPECT_EQ(file.rows(*book, 0, &read), (Rows{
+                                            "1: 02108|(617) 555-0100|555-0100|1234567.891|007",
+                                            "2: 1|2|00003",
+                                            "3: 00042|0.25",
+                                        }));
+  EXPECT_TRUE(read.ok()) << read.reason;
+}
+
 #undef CELL
 
 }  // namespace

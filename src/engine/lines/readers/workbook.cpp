@@ -16,8 +16,11 @@ Result openWorkbook(FileIo& io, const std::string& path, FILE* input, InputForma
   }
   if (!input) return {Outcome::kInputUnusable, unreadable("it is not open")};
   std::string error;
-  std::unique_ptr<ZipArchive> archive = ZipArchive::open(io, ::fileno(input), error);
-  if (!archive) return {Outcome::kInputUnusable, unreadable("the archive is damaged (" + error + ")")};
+  bool readFailed = false;
+  std::unique_ptr<ZipArchive> archive = ZipArchive::open(io, ::fileno(input), error, &readFailed);
+  if (!archive)
+    return {Outcome::kInputUnusable,
+            unreadable((readFailed ? "its file could not be read (" : "the archive is damaged (") + error + ")")};
   if (format == InputFormat::kXlsx) return openXlsxWorkbook(std::move(archive), out);
   return openOdsWorkbook(std::move(archive), out);
 }

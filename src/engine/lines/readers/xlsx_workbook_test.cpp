@@ -59,6 +59,14 @@ TEST(XlsxWorkbook, CellsAsTheSheetShowsThem) {
     worksheet_write_string(ws, 3, 4, "  padded  ", nullptr);
     worksheet_write_string(ws, 4, 1, "two\nlines", nullptr);
     worksheet_write_number(ws, 5, 0, -42, nullptr);
+    // Each cell by its own style's number format.
+    lxw_format* zip = workbook_add_format(wb);
+    format_set_num_format(zip, "00000");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format_index(date, 14);
+    worksheet_write_number(ws, 5, 1, 2108, zip);
+    worksheet_write_number(ws, 5, 2, 22719, date);
+    worksheet_write_number(ws, 5, 3, 2108, nullptr);
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 
     std::unique_ptr<Workbook> book;
@@ -70,7 +78,7 @@ TEST(XlsxWorkbook, CellsAsTheSheetShowsThem) {
                                               "2: José \"Pepe\" Núñez|1234.5|0.3|TRUE|FALSE",
                                               "4: 2469|Name|||  padded  ",
                                               "5: |two\nlines",
-                                              "6: -42",
+                                              "6: -42|02108|1962-03-14|2108",
                                           }));
     EXPECT_TRUE(read.ok()) << read.reason;
   }
@@ -160,11 +168,15 @@ TEST(XlsxWorkbook, HandWrittenSheets) {
 <si><t>
   trimmed
 </t></si>
+<si><t>line_x000D_end_x005F_x0041_</t></si>
 </sst>)";
   const HandWritten cases[] = {
       {"shared strings: runs joined, phonetic runs left out, blanks by xml:space",
        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c></row>)",
        {"1: plain|Tō kyō|  kept  |trimmed"}},
+      {"escapes decoded in shared strings and formula strings",
+       R"(<row r="1"><c r="A1" t="s"><v>4</v></c><c r="B1" t="str"><f>A1</f><v>x_x0009_y</v></c></row>)",
+       {"1: line\rend_x0041_|x\ty"}},
       {"cells without positions follow the one before",
        R"(<row><c><v>1</v></c><c><v>2</v></c><c r="E1"><v>5</v></c><c><v>6</v></c></row><row><c><v>7</v></c></row>)",
        {"1: 1|2|||5|6", "2: 7"}},

@@ -2,17 +2,20 @@
 
 #include <expat.h>
 
+#include <cstring>
+
 namespace ac {
 
 namespace {
 
-// Expat joins a namespace and a local name with this.
-constexpr char kNsSeparator = '|';
-
+// Names are matched without their prefix, so Expat's namespace processing,
+// paid on every element, is left off: the parts never give one local name
+// two meanings where the readers look.
 std::string_view localName(const char* name) {
-  std::string_view n(name);
-  const size_t bar = n.rfind(kNsSeparator);
-  return bar == std::string_view::npos ? n : n.substr(bar + 1);
+  const char* local = name;
+  for (const char* p = name; *p; ++p)
+    if (*p == ':') local = p + 1;
+  return local;
 }
 
 }  // namespace
@@ -50,13 +53,13 @@ void XmlPart::fail(Result failure) {
 
 const char* XmlPart::attr(const char** attrs, std::string_view name) {
   for (const char** a = attrs; a && *a; a += 2)
-    if (localName(a[0]) == name) return a[1];
+    if (localName(a[0]) == name && std::strncmp(a[0], "xmlns", 5) != 0) return a[1];
   return nullptr;
 }
 
 Result XmlPart::run(const std::string& name, const char* kind,
                     const std::function<Result(const ChunkSink&)>& feed) {
-  XML_Parser parser = XML_ParserCreateNS(nullptr, kNsSeparator);
+  XML_Parser parser = XML_ParserCreate(nullptr);
   if (!parser) return {Outcome::kInputUnusable, unreadable("out of memory")};
   parser_ = parser;
   stopped_ = false;

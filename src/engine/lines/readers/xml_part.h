@@ -1,6 +1,6 @@
 // One XML part of a workbook parsed by Expat as it is inflated. Elements
 // and attributes are matched by their local names, whatever prefix a writer
-// gave their namespace. A DOCTYPE is refused, so no entity but the
+// gave their namespace (namespace declarations are no attributes here). A DOCTYPE is refused, so no entity but the
 // predefined ones and character references can be read.
 #pragma once
 

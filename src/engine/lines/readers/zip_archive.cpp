@@ -16,6 +16,7 @@ struct ZipArchive::Source {
   int fd = -1;
   uint64_t size = 0;
   uint64_t at = 0;
+  bool readFailed = false;
   zip_error_t error{};
 };
 
@@ -33,6 +34,7 @@ zip_int64_t sourceCallback(void* userdata, void* data, zip_uint64_t len, zip_sou
       bool failed = false;
       const size_t got = preadFully(*s->io, s->fd, data, want, static_cast<off_t>(s->at), failed);
       if (failed) {
+        s->readFailed = true;
         zip_error_set(&s->error, ZIP_ER_READ, EIO);
         return -1;
       }
@@ -86,9 +88,11 @@ std::string unreadable(std::string_view why) {
   return r;
 }
 
-std::unique_ptr<ZipArchive> ZipArchive::open(FileIo& io, int fd, std::string& error) {
+std::unique_ptr<ZipArchive> ZipArchive::open(FileIo& io, int fd, std::string& error, bool* readFailed) {
+  if (readFailed) *readFailed = false;
   struct stat sb {};
   if (io.fstat(fd, &sb) != 0) {
+    if (readFailed) *readFailed = true;
     error = std::strerror(errno);
     return nullptr;
   }
@@ -108,6 +112,7 @@ std::unique_ptr<ZipArchive> ZipArchive::open(FileIo& io, int fd, std::string& er
   }
   a->zip_ = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &e);
   if (!a->zip_) {
+    if (readFailed) *readFailed = a->source_->readFailed;
     zip_source_free(src);
     error = zipErrorText(&e);
     zip_error_fini(&e);

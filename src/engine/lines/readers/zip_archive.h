@@ -30,8 +30,8 @@ class ZipArchive {
  public:
   // The archive in the file open as descriptor `fd`, read from its start
   // with pread: null and `error` (libzip's words) when it is no zip archive
-  // or a damaged one.
-  static std::unique_ptr<ZipArchive> open(FileIo& io, int fd, std::string& error);
+  // or a damaged one; `readFailed` then says a read of the file failed.
+  static std::unique_ptr<ZipArchive> open(FileIo& io, int fd, std::string& error, bool* readFailed = nullptr);
   ~ZipArchive();
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
