@@ -91,9 +91,6 @@ bool sameDelimiters(const DelimitedParameters& a, const DelimitedParameters& b) 
          a.headerRecord == b.headerRecord;
 }
 
-// A workbook's text is written with these delimiters, whatever a template holds.
-constexpr char kWorkbookSeparator = ',';
-constexpr char kWorkbookSurround = '"';
 constexpr std::string_view kWorkbookLocked = "A workbook is read with separator , and surround \"";
 
 void startRecord(ProgramState& st, DelimitedParameters& rec) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "browse/browse.h"
 #include "columnar/columnar_flow.h"
@@ -133,6 +134,7 @@ struct Menu {
   int choice = kDelimitedChoice;
   std::optional<FlowEnd> end;  // set when the run ends
   std::string note = inputNote(st);
+  std::vector<uint64_t> sheetRows;  // each sheet's, once F3 has counted them
 
   // An accepted flow converts the file, which ends the run; an escaped one
   // comes back to the menu.
@@ -205,16 +207,19 @@ struct Menu {
       scr.beep(kToneError);
       return;
     }
-    std::vector<uint64_t> rows;
-    scr.messageBox("Counting the rows of each sheet");
-    const Result counted = countWorkbookRows(st.files, rows);
-    scr.restoreRegion();
-    if (!counted.ok()) {
-      scr.showStatus(counted.reason);
-      scr.beep(kToneError);
-      return;
+    // The workbook does not change while the run holds it: its sheets are counted once.
+    if (sheetRows.empty()) {
+      scr.messageBox("Counting the rows of each sheet");
+      const Result counted = countWorkbookRows(st.files, sheetRows);
+      scr.restoreRegion();
+      if (!counted.ok()) {
+        sheetRows.clear();
+        scr.showStatus(counted.reason);
+        scr.beep(kToneError);
+        return;
+      }
     }
-    const std::optional<size_t> sheet = chooseSheet(st, rows);
+    const std::optional<size_t> sheet = chooseSheet(st, sheetRows);
     if (!sheet || *sheet == st.files.workbook->sheet) return;
     if (anyMatch(st.setup)) {
       scr.messageBox("Another sheet forgets the fields matched so far.", "ENTER to read it, ESC to keep them");

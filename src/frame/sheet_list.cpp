@@ -80,7 +80,7 @@ class SheetList {
   }
 
  private:
-  int firstRow() const { return top_ + 2; }
+  int firstRow() const { return top_ + 3; }  // under the title and a blank row
 
   void move(int k) {
     ScrollList list(count_, shown_, shown_);

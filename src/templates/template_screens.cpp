@@ -21,8 +21,6 @@ namespace ac {
 
 namespace {
 
-constexpr char kColumnarOnWorkbook[] = "the template is columnar; a workbook is read as a delimited file";
-
 // The first line of a confirmation, naming the template: on two lines even a
 // 40-character name fits the box on the 80-column screen.
 std::string namingLine(std::string_view lead, std::string_view name) {
@@ -153,8 +151,8 @@ class SelectionScreen {
     const TemplateEntry* e = st.templates.templateDirectory.itemAt(chosen);
     if (!st.files.workbook || !e || fileKindOfEntry(*e) == FileKind::kDelimited) return false;
     // The status row lies under the list's box: the notice stands in the box until the next key.
-    const int column = (scr.columns() - static_cast<int>(sizeof kColumnarOnWorkbook - 1)) / 2;
-    scr.putText({kNoticeAttr, kListNoticeRow, static_cast<int16_t>(column), kColumnarOnWorkbook});
+    const int column = (scr.columns() - static_cast<int>(sizeof kColumnarTemplateOnWorkbook - 1)) / 2;
+    scr.putText({kNoticeAttr, kListNoticeRow, static_cast<int16_t>(column), kColumnarTemplateOnWorkbook});
     noticeShown = true;
     scr.beep(kToneError);
     return true;
