@@ -234,6 +234,21 @@ int readIntoText(const fs::path& params, const fs::path* keep) {
   return 0;
 }
 
+bool sameBytes(const fs::path& a, const fs::path& b) {
+  std::FILE* fa = std::fopen(a.c_str(), "rb");
+  std::FILE* fb = std::fopen(b.c_str(), "rb");
+  bool same = fa && fb;
+  char ba[65536], bb[65536];
+  while (same) {
+    const size_t na = std::fread(ba, 1, sizeof ba, fa), nb = std::fread(bb, 1, sizeof bb, fb);
+    same = na == nb && std::memcmp(ba, bb, na) == 0;
+    if (na == 0) break;
+  }
+  if (fa) std::fclose(fa);
+  if (fb) std::fclose(fb);
+  return same;
+}
+
 bool hasOpenpyxl() {
   return std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") == 0;
 }
@@ -286,6 +301,14 @@ void report(const char* what, long rows, bool messy, const fs::path& dir, int ru
   else
     std::printf("  openpyxl: /usr/bin/python3 cannot import it (python3-openpyxl); not timed\n");
   std::printf("  %-44s %9.2fx\n", "read / wc -l", read.seconds / wc.seconds);
+  // The workbook's run and its text's must agree byte for byte.
+  for (const char* prefix : {"IMPORT_", "CONVERT_"}) {
+    const char* ext = prefix[0] == 'I' ? ".TXT" : ".LOG";
+    const fs::path a = dir / (prefix + std::string(what) + ext), b = dir / (prefix + std::string(what) + "_text" + ext);
+    if (sameBytes(a, b)) continue;
+    std::printf("  the workbook's %s differs from its text's\n", prefix[0] == 'I' ? "import file" : "log");
+    std::exit(1);
+  }
 }
 
 }  // namespace

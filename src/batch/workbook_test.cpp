@@ -3,10 +3,12 @@
 // shows, written by hand; a workbook that cannot be read, a sheet that is not
 // there or a columnar template ends with 8 and touches nothing.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,8 +17,13 @@
 #include "batch/test_saved_template.h"
 #include "engine/core/outcome.h"
 #include "engine/core/records.h"
+#include "engine/lines/readers/sheet_text.h"
 #include "engine/lines/readers/test_workbooks.h"
 #include "engine/run/job.h"
+#include "screen/screen.h"
+#include "screen/virtual_console.h"
+#include "testing/pty_session.h"
+#include "testing/samples.h"
 #include "testing/failing_io.h"
 #include "testing/scratch_run.h"
 
@@ -155,8 +162,10 @@ class BatchWorkbook : public ::testing::Test {
 
   // The CSV's import file and log with template `name`, then the
   // workbook's run (with `args`) held to them.
+  // With `screensToo` the full-screen program converts the workbook with the
+  // first saved template too.
   void expectSameAsCsv(const std::string& csv, const std::string& workbook, std::vector<std::string> args,
-                       const char* name, const std::string& mustHold) {
+                       const char* name, const std::string& mustHold, bool screensToo = false) {
     writeFile(scratch.dir / "values.csv", csv);
     const BatchRan fromCsv = run("values.csv", {name});
     ASSERT_EQ(fromCsv.code, 0) << fromCsv.err;
@@ -170,6 +179,20 @@ class BatchWorkbook : public ::testing::Test {
     EXPECT_EQ(output(), csvImport);
     EXPECT_EQ(log(), csvLog);
     EXPECT_FALSE(scratch.spillFileLeft());
+    if (screensToo) {
+      // The full-screen program: Saved Template, the first one, the form and
+      // the matchup screen accepted.
+      writeFile(scratch.dir / "out.txt", kEarlierImport);
+      writeFile(scratch.dir / "log.txt", kEarlierLog);
+      using namespace key;
+      VirtualConsole con;
+      con.pushKeys({kUp, kEnter, kEnter, kCtrlEnter, kCtrlEnter});
+      EXPECT_EQ(scratch.run(con), 0);
+      EXPECT_EQ(con.keysLeft(), 0u);
+      EXPECT_EQ(output(), csvImport);
+      EXPECT_EQ(log(), csvLog);
+      EXPECT_FALSE(scratch.spillFileLeft());
+    }
   }
 
   void expectFixtureAsItsCsv(const char* name);
@@ -184,7 +207,7 @@ TEST_F(BatchWorkbook, CellsConvertAsTheSameValuesInACsv) {
     writeXlsx(scratch.path("contacts.dat"),
               [](lxw_workbook* book) { fillContacts(book, workbook_add_worksheet(book, "Contacts")); },
               inlineStrings);
-    expectSameAsCsv(kContactsCsv, "contacts.dat", {}, "Contacts", "02108");
+    expectSameAsCsv(kContactsCsv, "contacts.dat", {}, "Contacts", "02108", true);
   }
 }
 
@@ -422,6 +445,106 @@ TEST_F(BatchWorkbook, EndedOrOutOfRoomWhileReadingLeavesNothing) {
     EXPECT_EQ(log(), kEarlierLog);
     EXPECT_FALSE(scratch.spillFileLeft());
   }
+}
+
+// A template saved through the screens on a workbook is a plain delimited
+// one: the workbook and a CSV of the text its sheet is read as convert alike.
+TEST_F(BatchWorkbook, ATemplateSavedOnAWorkbookConvertsItsCsv) {
+  const fs::path book = fs::path(ASCIICONV_SOURCE_DIR) / "examples/mailing_list.xlsx";
+  fs::copy_file(book, scratch.dir / "list.xlsx");
+  scratch.lines[0] = scratch.path("list.xlsx");
+  scratch.writeParams();
+  {
+    using namespace key;
+    VirtualConsole con;
+    con.pushKeys({kEnter, kCtrlEnter});  // Delimited File, the guessed header record taken
+    for (int k : testing::sampleMatchupKeys()) con.pushKey(k);
+    con.pushKey(kCtrlEnter);
+    con.pushText("From workbook");
+    con.pushKey(kEnter);
+    ASSERT_EQ(scratch.run(con), 0) << con.dump();
+    EXPECT_EQ(con.keysLeft(), 0u) << con.dump();
+  }
+  const BatchRan listed = testing::runBatchIn(scratch, {"--list", scratch.path("PARAMS.TXT")});
+  EXPECT_NE(listed.out.find("From workbook\tD\t6\t1\t,\n"), std::string::npos) << listed.out;
+
+  // The sheet's text as the reader writes it, saved as a CSV.
+  std::string csv;
+  {
+    testing::WorkbookFile file;
+    writeFile(file.path(), readFile(book));
+    std::unique_ptr<Workbook> opened;
+    ASSERT_TRUE(file.open(opened).ok());
+    FILE* text = std::tmpfile();
+    QuietProgress quiet;
+    NeverCancelled goOn;
+    uint64_t rows = 0;
+    ASSERT_TRUE(writeSheetText(*opened, 0, systemFileIo(), text, "text", quiet, goOn, rows).ok());
+    std::rewind(text);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, text)) > 0;) csv.append(buf, n);
+    std::fclose(text);
+  }
+  expectSameAsCsv(csv, "list.xlsx", {}, "From workbook", "Springfield");
+}
+
+// The workbook is watched while its text converts: changed under the
+// conversion, the run fails as for a changed text file, no import file left.
+TEST_F(BatchWorkbook, AWorkbookChangedUnderTheConversionFailsIt) {
+  scratch.lines[0] = scratch.path("book.xlsx");
+  scratch.writeParams();
+  struct ChangeWhenConverting : testing::QuietJob {
+    fs::path book;
+    void step(const char* name) override {
+      if (std::string(name) == "converting") std::ofstream(book, std::ios::app) << "more";
+    }
+  };
+  for (bool separatePass : {false, true}) {
+    SCOPED_TRACE(separatePass ? "the pass apart" : "one read");
+    writeXlsx(scratch.path("book.xlsx"), [](lxw_workbook* book) {
+      lxw_worksheet* sheet = workbook_add_worksheet(book, "Contacts");
+      writeRow(sheet, 0, {"Name", "First"});
+      writeRow(sheet, 1, {"Smith", "Al"});
+    });
+    TemplateJob job;
+    job.paramFile = scratch.path("PARAMS.TXT");
+    job.templateName = "Names";
+    job.separatePass = separatePass;
+    ChangeWhenConverting progress;
+    progress.book = scratch.path("book.xlsx");
+    const Result r = runTemplateJob(job, progress);
+    EXPECT_EQ(r.outcome, Outcome::kInputChanged) << r.reason;
+    EXPECT_FALSE(fs::exists(scratch.dir / "out.txt"));
+    EXPECT_EQ(log(), "Input file changed at line 2");
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
+// On a terminal the progress line names the step; a signal while the sheet
+// is read ends the run with 16, the output and the log untouched and the
+// sheet's text gone.
+TEST_F(BatchWorkbook, ProgressNamesTheReadAndASignalEndsIt) {
+  writeXlsx(
+      scratch.path("big.xlsx"),
+      [](lxw_workbook* book) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Contacts");
+        writeRow(sheet, 0, {"Name", "First"});
+        for (lxw_row_t r = 1; r <= 300000; ++r) writeRow(sheet, r, {"Smith", "Al"});
+      },
+      true);
+  scratch.lines[0] = scratch.path("big.xlsx");
+  scratch.writeParams();
+  writeFile(scratch.dir / "out.txt", kEarlierImport);
+  writeFile(scratch.dir / "log.txt", kEarlierLog);
+  testing::PtySession s(testing::kBatchProgram, {scratch.path("PARAMS.TXT"), "Names"});
+  ASSERT_TRUE(s.started()) << s.startError();
+  ASSERT_TRUE(s.waitForText("reading workbook", 60000)) << s.dump();
+  ::kill(s.pid(), SIGTERM);
+  const testing::ExitStatus e = s.waitExit(60000);
+  EXPECT_TRUE(e.exited && e.code == 16) << testing::describe(e);
+  EXPECT_EQ(output(), kEarlierImport);
+  EXPECT_EQ(log(), kEarlierLog);
+  EXPECT_FALSE(scratch.spillFileLeft());
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ void dropOrdinal(std::string& day) {
 // spreadsheet or a database writes after an ISO date.
 bool timeOfDay(std::string_view t) {
   const size_t colon = t.find(':');
-  if (colon == std::string_view::npos || !digits(t.substr(0, colon), 1, 2) || !digits(t.substr(colon + 1, 2), 2, 2))
+  if (colon == std::string_view::npos || !digits(t.substr(0, colon), 1, 2) ||
+      !digits(t.substr(colon + 1, 2), 2, 2))
     return false;
   const int hour = colon == 1 ? t[0] - '0' : (t[0] - '0') * 10 + t[1] - '0';
   if (hour > 23 || t[colon + 1] > '5') return false;

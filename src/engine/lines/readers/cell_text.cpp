@@ -1,10 +1,12 @@
 #include "engine/lines/readers/cell_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "util/cp437.h"
@@ -151,8 +153,8 @@ struct Section {
 };
 
 bool isColour(std::string_view name) {
-  static constexpr std::string_view kColours[] = {"black", "blue",  "cyan",   "green",
-                                                  "magenta", "red", "white", "yellow"};
+  static constexpr std::string_view kColours[] = {"black",   "blue", "cyan",  "green",
+                                                  "magenta", "red",  "white", "yellow"};
   std::string lower;
   for (char c : name) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
   for (std::string_view c : kColours)

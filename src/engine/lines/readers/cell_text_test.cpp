@@ -86,7 +86,7 @@ const FormatCase kFormats[] = {
     {164, "dd/mm/yyyy", kMarch7th1985, "1985-03-07"},
     {164, "[$-409]mmmm d, yyyy;@", kMarch7th1985, "1985-03-07"},
     {164, "[Red]d-mmm-yy", kMarch7th1985, "1985-03-07"},
-    {164, "MM", kMarch7th1985, "1985-03-07"},  // a month alone
+    {164, "MM", kMarch7th1985, "1985-03-07"},     // a month alone
     {164, "h:mmm", kMarch7th1985, "1985-03-07"},  // mmm is a month name even after an hour
     // Time-only formats: HH:MM of the day.
     {18, "", kHalfPastTwo, "14:30"},

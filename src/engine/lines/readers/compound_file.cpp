@@ -130,15 +130,15 @@ std::optional<std::vector<std::string>> rootEntries(Compound& cf) {
   // The root's children form a tree through their left and right siblings.
   std::vector<std::string> names;
   std::vector<bool> seen(dir.size());
-  std::vector<uint32_t> todo{dir[0].child};
-  while (!todo.empty()) {
-    const uint32_t i = todo.back();
-    todo.pop_back();
+  std::vector<uint32_t> pending{dir[0].child};
+  while (!pending.empty()) {
+    const uint32_t i = pending.back();
+    pending.pop_back();
     if (i >= dir.size() || seen[i]) continue;
     seen[i] = true;
     names.push_back(dir[i].name);
-    todo.push_back(dir[i].left);
-    todo.push_back(dir[i].right);
+    pending.push_back(dir[i].left);
+    pending.push_back(dir[i].right);
   }
   return names;
 }

@@ -8,6 +8,7 @@
 #include "engine/lines/readers/ods_workbook.h"
 #include "engine/lines/readers/xlsx_workbook.h"
 #include "engine/lines/readers/zip_archive.h"
+#include "util/text.h"
 
 namespace ac {
 
@@ -33,14 +34,8 @@ std::string_view headOf(FileIo& io, FILE* input, char (&head)[kFormatProbeBytes]
   return got > 0 ? std::string_view(head, static_cast<size_t>(got)) : std::string_view();
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+// Compound file names are compared without case.
+bool sameName(std::string_view a, std::string_view b) { return compareNoCase(a, b) == 0; }
 
 InputFormat compoundFormat(FileIo& io, int fd, bool& readFailed) {
   const auto names = compoundFileEntries(io, fd, &readFailed);

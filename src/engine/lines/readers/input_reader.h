@@ -29,7 +29,7 @@ constexpr bool isWorkbook(InputFormat f) {
   return f == InputFormat::kXlsx || f == InputFormat::kOds || f == InputFormat::kXls;
 }
 
-// How many of a file's first bytes tell its format.
+// How many of a file's first bytes tell text from a container.
 inline constexpr size_t kFormatProbeBytes = 8;
 
 // What a file's first bytes alone tell (its first kFormatProbeBytes bytes,

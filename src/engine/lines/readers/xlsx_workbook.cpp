@@ -315,14 +315,23 @@ class SheetPart final : public XmlPart {
   }
 
   void startCell(const char** attrs) {
-    const char* r = attr(attrs, "r");
+    // Every cell passes here: its attributes are looked at once.
+    const char *r = nullptr, *t = nullptr, *s = nullptr;
+    for (const char** a = attrs; *a; a += 2) {
+      const char* name = a[0];
+      if (name[0] && !name[1]) {
+        if (name[0] == 'r') r = a[1];
+        else if (name[0] == 't') t = a[1];
+        else if (name[0] == 's') s = a[1];
+      }
+    }
     uint64_t col = r ? columnOf(r) : 0;
     if (col == 0) col = column_ + 1;
     if (col > kMaxSheetColumns) return refuse("has a cell past column XFD");
     column_ = col;
-    type_ = cellType(attr(attrs, "t"));
+    type_ = cellType(t);
     style_ = 0;
-    if (const char* s = attr(attrs, "s"); s && !parseNumber(std::string_view(s), style_)) style_ = 0;
+    if (s && !parseNumber(std::string_view(s), style_)) style_ = 0;
     value_.clear();
     rich_.reset();
     inCell_ = true;
@@ -334,10 +343,11 @@ class SheetPart final : public XmlPart {
     switch (type_) {
       case CellType::kShared: {
         uint64_t i;
-        if (value_.empty()) break;
+        const std::string_view v = trimXmlSpace(value_);
+        if (v.empty()) break;
         std::optional<std::string_view> s;
-        if (!parseNumber(std::string_view(value_), i) || !(s = strings_.at(i)))
-          return refuse("refers to shared string " + value_ + ", which the workbook does not hold");
+        if (!parseNumber(v, i) || !(s = strings_.at(i)))
+          return refuse("refers to shared string " + std::string(v) + ", which the workbook does not hold");
         cell = *s;
         break;
       }

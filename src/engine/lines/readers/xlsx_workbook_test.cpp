@@ -59,6 +59,14 @@ TEST(XlsxWorkbook, CellsAsTheSheetShowsThem) {
     worksheet_write_string(ws, 3, 4, "  padded  ", nullptr);
     worksheet_write_string(ws, 4, 1, "two\nlines", nullptr);
     worksheet_write_number(ws, 5, 0, -42, nullptr);
+    // Each cell by its own style's number format.
+    lxw_format* zip = workbook_add_format(wb);
+    format_set_num_format(zip, "00000");
+    lxw_format* date = workbook_add_format(wb);
+    format_set_num_format_index(date, 14);
+    worksheet_write_number(ws, 5, 1, 2108, zip);
+    worksheet_write_number(ws, 5, 2, 22719, date);
+    worksheet_write_number(ws, 5, 3, 2108, nullptr);
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 
     std::unique_ptr<Workbook> book;
@@ -70,7 +78,7 @@ TEST(XlsxWorkbook, CellsAsTheSheetShowsThem) {
                                               "2: José \"Pepe\" Núñez|1234.5|0.3|TRUE|FALSE",
                                               "4: 2469|Name|||  padded  ",
                                               "5: |two\nlines",
-                                              "6: -42",
+                                              "6: -42|02108|1962-03-14|2108",
                                           }));
     EXPECT_TRUE(read.ok()) << read.reason;
   }

@@ -8,9 +8,9 @@ namespace ac {
 
 namespace {
 
-// Names are matched without their prefix. Expat's namespace processing
-// would cost a third of a sheet's read for names the parts never reuse
-// across namespaces.
+// Names are matched without their prefix, so Expat's namespace processing,
+// paid on every element, is left off: the parts never give one local name
+// two meanings where the readers look.
 std::string_view localName(const char* name) {
   const char* local = name;
   for (const char* p = name; *p; ++p)
