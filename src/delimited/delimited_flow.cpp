@@ -138,7 +138,7 @@ std::string guessFromFile(ProgramState& st, DelimitedParameters& rec) {
   rec.surround = charSlot(g.surround);
   rec.headerRecord = g.headerRecord;
   return "Guessed from the file: separator " + describeLayoutChar(slotChar(rec.separator)) + ", surround " +
-         describeLayoutChar(g.surround) + ", header record " + std::to_string(g.headerRecord);
+         describeLayoutChar(g.surround) + ", " + headerRecordText(g.headerRecord);
 }
 
 }  // namespace
