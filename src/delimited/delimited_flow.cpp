@@ -132,7 +132,7 @@ std::string guessFromFile(ProgramState& st, DelimitedParameters& rec) {
   const LayoutGuess g = guessLayout(sample);
   if (st.files.workbook) {
     rec.headerRecord = g.headerRecord;
-    return "Guessed from the workbook: header record " + std::to_string(g.headerRecord);
+    return "Guessed from the workbook: " + headerRecordText(g.headerRecord);
   }
   if (g.separator) rec.separator = charSlot(g.separator);
   rec.surround = charSlot(g.surround);
