@@ -50,7 +50,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 mailing-list product starts to import a delimited or columnar ASCII file:
 the user describes the file, matches its fields to the product's 43
 database fields, splits names, city/state/ZIP, phones and dates, and gets
-the import file. Setups are kept as named templates.")
+the import file. Setups are kept as named templates. Spreadsheet workbooks
+(.xlsx, .ods, .xls) are read directly, one sheet converted as a delimited
+file.")
 if(TARGET asciiconv-batch)
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 

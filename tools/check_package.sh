@@ -32,6 +32,13 @@ case "$depends" in
   *libncursesw*|*libtinfo*) ;;
   *) fail "Depends does not name the curses library: '$depends'" ;;
 esac
+# Workbooks are read through libzip and Expat (.xlsx, .ods) and FreeXL (.xls).
+for lib in libzip libexpat libfreexl; do
+  case "$depends" in
+    *"$lib"*) ;;
+    *) fail "Depends does not name $lib, which workbooks are read with: '$depends'" ;;
+  esac
+done
 
 # The contents, as paths without the leading "./".
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|')

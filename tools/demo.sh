@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program on a bundled sample the way the host does: a scratch
 # folder under build/, a parameter file of eight lines, one argument.
-#   tools/demo.sh [delimited|columnar|utf8|utf8-columnar]
+#   tools/demo.sh [delimited|columnar|utf8|utf8-columnar|xlsx]
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-delimited}
@@ -12,7 +12,8 @@ case "$kind" in
   columnar) sample=mailing_list.txt ;;
   utf8) sample=mailing_list_utf8.csv; salutations=SALUTAT_UTF8.TBL ;;
   utf8-columnar) sample=mailing_list_utf8.txt; salutations=SALUTAT_UTF8.TBL ;;
-  *) echo "usage: $0 [delimited|columnar|utf8|utf8-columnar]" >&2; exit 2 ;;
+  xlsx) sample=mailing_list.xlsx ;;
+  *) echo "usage: $0 [delimited|columnar|utf8|utf8-columnar|xlsx]" >&2; exit 2 ;;
 esac
 demo="$top/build/demo"
 mkdir -p "$demo"

@@ -2,7 +2,8 @@
 # Installs the Debian packages that the build and the tests need, only those
 # that are missing (through sudo when not root). `deps.sh node` installs
 # instead what only `make bench` needs, Node and npm for the DuckDB peer,
-# when their commands are missing (a Node from elsewhere brings its own npm).
+# when their commands are missing (a Node from elsewhere brings its own npm);
+# `deps.sh openpyxl` the workbook bench's Python peer.
 set -euo pipefail
 
 PACKAGES=(
@@ -25,6 +26,10 @@ if [ "${1:-}" = node ]; then
   PACKAGES=()
   command -v node >/dev/null || PACKAGES+=(nodejs)
   command -v npm >/dev/null || PACKAGES+=(npm)
+fi
+# `deps.sh openpyxl`: the workbook bench's peer, for the system's Python.
+if [ "${1:-}" = openpyxl ]; then
+  PACKAGES=(python3-openpyxl)
 fi
 
 missing=()

@@ -211,6 +211,7 @@ int runBatch(const BatchOptions& o, FILE* out, FILE* err) {
   TemplateJob job;
   job.paramFile = o.paramFile;
   job.anyLayout = o.anyLayout;
+  job.sheet = o.sheet;
   const Result missing{Outcome::kTemplateMissing,
                        "no template named \"" + escapeControls(o.templateName) + "\"; asciiconv-batch --list " +
                            o.paramFile + " lists the saved templates"};
@@ -278,11 +279,23 @@ int batchMain(int argc, char** argv) {
   app.add_flag("--any-layout", o.anyLayout,
                "convert even when the template does not fit the file: fields by number, columns by "
                "position");
+  app.add_option("--sheet", o.sheet,
+                 "the sheet of a workbook input to convert: a sheet of that exact name, else the n-th "
+                 "(1-based); by default the first visible sheet that holds data")
+      ->type_name("NAME-OR-NUMBER");
   app.add_option("PARAMFILE", o.paramFile, "the parameter file of eight lines")->required();
   app.add_option("TEMPLATE", o.templateName, "the name of the saved template");
   app.footer(
-      "Exit codes: 0 converted; 4 bad option or parameter file; 8 input file unusable, the template does "
-      "not fit it or its header record is 4096 bytes or more; 12 output file; 13 log file; 14, 15, 17 name tables; 16 ended by a signal; 18 line index; "
+      "Workbooks (.xlsx, .xlsm, .ods, .xls, recognised by content) are read directly: one sheet is written "
+      "once as UTF-8 text in the work directory, one line per row, comma-separated, every value in double "
+      "quotes, and converted as a delimited file (the template's separator and surround are taken as , and "
+      "\"). Cells are written as the sheet shows them: numbers to 15 digits, zero-padding and phone formats "
+      "kept, dates as YYYY-MM-DD (with HH:MM when not midnight), booleans TRUE/FALSE, formulas by their "
+      "cached value, a line end inside a cell as a blank.\n\n"
+      "Exit codes: 0 converted; 4 bad option or parameter file (--sheet on a text file); 8 input file "
+      "unusable, the template does not fit it or its header record is 4096 bytes or more, a workbook that "
+      "cannot be read, has no such sheet or meets a columnar template; 12 output file; 13 log file; 14, 15, "
+      "17 name tables; 16 ended by a signal; 18 line index or the work directory full; "
       "20 no such template; 21 template store unreadable.");
 
   auto usageError = [&](const std::string& why) {
@@ -310,7 +323,8 @@ int batchMain(int argc, char** argv) {
       return usageError("--preview needs a whole number of records, not '" + escapeControls(previewCount) +
                         "'");
   }
-  if (o.list && (!o.templateName.empty() || o.preview >= 0 || o.anyLayout))
+  if (app.count("--sheet") > 0 && o.sheet.empty()) return usageError("--sheet needs a sheet's name or number");
+  if (o.list && (!o.templateName.empty() || o.preview >= 0 || o.anyLayout || app.count("--sheet") > 0))
     return usageError("--list takes only PARAMFILE");
   if (!o.list && o.templateName.empty()) return usageError("TEMPLATE is required");
   std::setlocale(LC_ALL, "");

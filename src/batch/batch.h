@@ -17,6 +17,7 @@ struct BatchOptions {
   long preview = -1;         // >= 0: the first N records to standard output, no file written
   bool quiet = false;        // no progress line
   bool anyLayout = false;    // convert with a template that does not fit the file
+  std::string sheet;         // a workbook's sheet, by name or number (empty: the first with data)
 };
 
 // The exit code: 0, 4, 8, 12, 13, 14, 15, 16, 17, 18, 20, 21. Listings and

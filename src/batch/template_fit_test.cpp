@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "batch/test_saved_template.h"
 #include "engine/store/store.h"
 #include "testing/scratch_run.h"
 #include "util/text.h"
@@ -21,57 +22,12 @@ namespace ac {
 namespace {
 
 using testing::readFile;
+using testing::saveTemplate;
 using testing::writeFile;
-
-const std::string kBatch = std::string(ASCIICONV_BINARY_DIR) + "/asciiconv-batch";
-
-struct Saved {
-  char kind = 'D';
-  uint8_t separator = ',';
-  int32_t headerRecord = 1;
-  std::vector<std::string> names;
-  std::vector<std::pair<int, int>> matches;  // (target, field)
-  uint16_t savedOn = 0;                      // delimited: the pass's largest field count
-  std::vector<ColumnDef> columns;
-};
-
-void saveTemplate(const std::string& programDir, const char* name, const Saved& t) {
-  ConversionSetup setup;
-  buildFreshMatchups(setup.matchupList);
-  int n = 0;
-  for (const std::string& fieldName : t.names) {
-    InputField f;
-    std::snprintf(f.name, sizeof f.name, "%s", fieldName.c_str());
-    f.number = static_cast<int16_t>(++n);
-    setup.inputFieldList.append(f);
-  }
-  for (auto [target, field] : t.matches) setup.matchupList.itemAt(target)->inputFieldNumber = static_cast<int16_t>(field);
-  for (const ColumnDef& c : t.columns) setup.columnList.append(c);
-  TemplateEntry e;
-  std::strncpy(e.name, name, kTemplateNameMax);
-  e.kind = t.kind;
-  e.headerRecord = t.headerRecord;
-  e.inputFieldCount = static_cast<uint16_t>(t.names.size());
-  e.fieldCount = t.kind == 'C' ? static_cast<uint16_t>(t.columns.size()) : t.savedOn;
-  e.separatorChar = t.kind == 'C' ? ' ' : t.separator;
-  e.surroundChar = t.kind == 'C' ? ' ' : '"';
-  e.commentChar = '*';
-  TemplateSession ts;
-  ASSERT_TRUE(AddTemplate(ts, setup, programDir, e, 0));
-}
-
-struct Ran {
-  int code;
-  std::string out, err;
-};
+using Ran = testing::BatchRan;
 
 Ran runBatch(const testing::ScratchRun& scratch, const std::vector<std::string>& args) {
-  std::string command = kBatch;
-  for (const std::string& a : args) command += " '" + a + "'";
-  const std::string outPath = scratch.path("batch.out"), errPath = scratch.path("batch.err");
-  command += " </dev/null >'" + outPath + "' 2>'" + errPath + "'";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(outPath), readFile(errPath)};
+  return testing::runBatchIn(scratch, args);
 }
 
 const std::string kEarlierImport = "an earlier import\r\n";

@@ -56,8 +56,14 @@ std::string guessHeader(ProgramState& st, int32_t& headerRecord) {
 }  // namespace
 
 FlowResult runColumnarFile(ProgramState& st) {
-  st.setup.fileKind = FileKind::kColumnar;
   Screen& scr = st.screen;
+  // A workbook's text has no columns of its own: its cells are written comma-separated.
+  if (st.files.workbook) {
+    scr.showStatus("A workbook is read as a delimited file");
+    scr.beep(kToneError);
+    return FlowResult::kEscaped;
+  }
+  st.setup.fileKind = FileKind::kColumnar;
   int32_t headerRecord = 0, firstDataRecord = 1;
   scr.saveRegion(-1, 0, 0, 0);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace ac {
 namespace {
 
+using testing::Grid;
 using testing::kMenuTone;
 using testing::kRefusedTone;
 using testing::operator+;
@@ -269,6 +271,19 @@ TEST_F(ColumnarFlowTest, RunColumnarFileReportsTheOutcome) {
   EXPECT_THROW(runColumnarFile(st()), KeyScriptExhausted);
   EXPECT_EQ(st().setup.inputFieldCount, 0);
   EXPECT_EQ(status(), "No field is matched");
+}
+
+// A workbook's text is comma-separated, not in columns: the flow does not
+// open, says why with the error tone and leaves the setup as it was.
+TEST_F(ColumnarFlowTest, WorkbookIsRefused) {
+  open("\"LASTNAME\",\"FIRSTNAME\"\r\n\"Smith\",\"John\"\r\n");
+  st().files.workbook = std::make_unique<WorkbookInput>();
+  const Grid before = testing::textRows(con(), 3, 0, 22, 80);
+  EXPECT_EQ(run({}), FlowResult::kEscaped);
+  EXPECT_EQ(status(), "A workbook is read as a delimited file");
+  EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{testing::kErrorTone});
+  EXPECT_EQ(testing::textRows(con(), 3, 0, 22, 80), before) << "no form was drawn";
+  EXPECT_EQ(st().setup.fileKind, FileKind::kNone);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "delimited/delimited_flow.h"
 
-#include <unistd.h>
-
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "engine/run/template_apply.h"
 #include "matchup/matchup.h"
 #include "param_form/param_form.h"
+#include "state/log_cut.h"
 #include "state/program_state.h"
 #include "state/run_stop.h"
 #include "templates/store_session.h"
@@ -60,10 +59,10 @@ void buildForm(BarList& items, DelimitedParameters& rec) {
 
 // ESC puts back what the form held on entry; a template's setup counts as
 // changed when anything differs on the way out.
-FlowResult delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items,
+FlowResult delimitedForm(ProgramState& st, DelimitedParameters& rec, BarList& items, const ParamFormKeys& keys,
                          std::string_view status) {
   const DelimitedParameters onEntry = rec;
-  FlowResult result = runParamForm(st, items, kDelimitedKeys, status);
+  FlowResult result = runParamForm(st, items, keys, status);
   if (result == FlowResult::kEscaped) rec = onEntry;
   if (st.templates.templateLoaded && !(rec == onEntry)) st.templates.setupChanged = 1;
   return result;
@@ -92,12 +91,7 @@ bool sameDelimiters(const DelimitedParameters& a, const DelimitedParameters& b) 
          a.headerRecord == b.headerRecord;
 }
 
-// The log as it was `size` bytes into it: the lines an earlier pass wrote go.
-void cutLogBack(RunFiles& files, long size) {
-  FILE* log = files.logStream;
-  if (!log || !files.io->flush(log)) return;
-  if (::ftruncate(::fileno(log), size) == 0) files.io->seek(log, size);
-}
+constexpr std::string_view kWorkbookLocked = "A workbook is read with separator , and surround \"";
 
 void startRecord(ProgramState& st, DelimitedParameters& rec) {
   rec = DelimitedParameters{};
@@ -111,8 +105,13 @@ void startRecord(ProgramState& st, DelimitedParameters& rec) {
   } else {
     rec.separator = ",";
     rec.surround = "\"";
-    rec.comment = "*";
+    // A workbook's cells are values, not lines of a report to comment out.
+    rec.comment = st.files.workbook ? "" : "*";
     rec.firstDataRecord = 1;
+  }
+  if (st.files.workbook) {
+    rec.separator = charSlot(kWorkbookSeparator);
+    rec.surround = charSlot(kWorkbookSurround);
   }
 }
 
@@ -131,6 +130,10 @@ std::string guessFromFile(ProgramState& st, DelimitedParameters& rec) {
     sample += '\n';
   }
   const LayoutGuess g = guessLayout(sample);
+  if (st.files.workbook) {
+    rec.headerRecord = g.headerRecord;
+    return "Guessed from the workbook: " + headerRecordText(g.headerRecord);
+  }
   if (g.separator) rec.separator = charSlot(g.separator);
   rec.surround = charSlot(g.surround);
   rec.headerRecord = g.headerRecord;
@@ -181,13 +184,18 @@ FlowResult runDelimitedFile(ProgramState& st) {
   scr.putTexts(kFormTexts);
   BarList items;
   buildForm(items, rec);
+  ParamFormKeys keys = kDelimitedKeys;
+  if (st.files.workbook) {
+    keys.lockedGroups = 1u << 1 | 1u << 2;
+    keys.lockedWhy = kWorkbookLocked;
+  }
 
   // The values the pass last ran with in this run of the flow.
   std::optional<DelimitedParameters> passed;
   bool matched = false;
   int32_t matchedHeader = 0;  // the header record the fields were last named by
   FlowResult result = FlowResult::kEscaped;
-  while (delimitedForm(st, rec, items, std::exchange(status, std::string())) == FlowResult::kAccepted) {
+  while (delimitedForm(st, rec, items, keys, std::exchange(status, std::string())) == FlowResult::kAccepted) {
     setDelimitedLayout(st.setup, slotChar(rec.separator), slotChar(rec.surround), slotChar(rec.comment),
                        rec.headerRecord);
     // The form and the pass go on with what the setup took.

@@ -1,19 +1,24 @@
 #include "frame/scan_box.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/outcome.h"
 #include "engine/run/job.h"
+#include "engine/run/workbook_input.h"
+#include "state/log_cut.h"
 #include "state/program_state.h"
 
 namespace ac {
 
 namespace {
 
-constexpr char kCountText[] = "Scanning file, counting lines: ";
-constexpr int kCountTextLen = sizeof kCountText - 1;
+constexpr char kScanText[] = "Scanning file, counting lines: ";
+constexpr char kReadText[] = "Reading workbook, rows: ";
 constexpr int kBoxHeight = 5;
-constexpr int kBoxWidth = kCountTextLen + 14;
+// Room behind the text for the count.
+constexpr int kCountWidth = 14;
 
 class CountBox final : public Progress, public Cancellation {
  public:
@@ -29,28 +34,37 @@ class CountBox final : public Progress, public Cancellation {
   int row_, col_;
 };
 
-}  // namespace
+using Step = std::function<Result(Progress&, Cancellation&)>;
 
-Outcome ScanInputFile(ProgramState& st) {
+// The reason of a step that failed, as the screens show it.
+Outcome showFailure(ProgramState& st, const Result& r) {
+  if (!r.reason.empty()) {
+    st.screen.showStatus(r.reason);
+    st.exitReason = r.reason;  // for standard error, once the screen is gone
+  }
+  return r.outcome;
+}
+
+// `step` run under a box of `text` and the count (`firstCount` until the
+// step reports), over the dimmed screen.
+Outcome runInBox(ProgramState& st, std::string_view text, std::string_view firstCount, const Step& step) {
   Screen& scr = st.screen;
-
+  const int textLen = static_cast<int>(text.size());
+  const int boxWidth = textLen + kCountWidth;
   scr.saveRegion(-1, 0, 0, 0);
   scr.paintRect(8, 0, 0, 0, scr.rows(), scr.columns());
   int boxTop = (scr.rows() - kBoxHeight) / 2;
-  int boxLeft = (scr.columns() - kBoxWidth) / 2;
-  scr.openBox(15, 2, boxTop, boxLeft, kBoxHeight, kBoxWidth);
+  int boxLeft = (scr.columns() - boxWidth) / 2;
+  scr.openBox(15, 2, boxTop, boxLeft, kBoxHeight, boxWidth);
   int countRow = boxTop + 2;
-  int countCol = boxLeft + kCountTextLen + 4;
-  scr.putChars(countRow, boxLeft + 2, kCountText);
-  scr.putChars(countRow, countCol, "1");
+  int countCol = boxLeft + textLen + 4;
+  scr.putChars(countRow, boxLeft + 2, text);
+  scr.putChars(countRow, countCol, firstCount);
   scr.flushKeys();
 
   CountBox box(scr, countRow, countCol);
-  Result r = scanInput(st.files, box, box);
-  if (!r.reason.empty()) {
-    scr.showStatus(r.reason);
-    st.exitReason = r.reason;  // for standard error, once the screen is gone
-  }
+  const Result r = step(box, box);
+  showFailure(st, r);
   if (r.outcome == Outcome::kLineIndexFailed) {
     // The run ends with this code; only the screen is put back first.
     scr.restoreRegion();
@@ -62,6 +76,46 @@ Outcome ScanInputFile(ProgramState& st) {
   else scr.beep(r.outcome == Outcome::kCancelled ? kToneMenu : kToneError);
   scr.restoreRegion();
   return r.outcome;
+}
+
+Outcome readSheetAndScan(ProgramState& st, size_t sheet) {
+  RunFiles& files = st.files;
+  const Outcome read = runInBox(st, kReadText, "0", [&](Progress& p, Cancellation& c) {
+    return readWorkbookSheet(files, sheet, p, c);
+  });
+  if (read != Outcome::kDone) return read;
+  return runInBox(st, kScanText, "1", [&](Progress& p, Cancellation& c) { return scanInput(files, p, c); });
+}
+
+}  // namespace
+
+Outcome ScanInputFile(ProgramState& st) {
+  RunFiles& files = st.files;
+  if (!files.workbook) {
+    // Refused as a failed scan is: the output and the log stay as created.
+    const Result opened = openInputWorkbook(files);
+    if (!opened.ok()) {
+      st.screen.beep(kToneError);
+      return showFailure(st, opened);
+    }
+  }
+  if (!files.workbook)
+    return runInBox(st, kScanText, "1", [&](Progress& p, Cancellation& c) { return scanInput(files, p, c); });
+  st.sheetLog = files.logStream ? std::ftell(files.logStream) : 0;
+  return readSheetAndScan(st, files.workbook->sheet);
+}
+
+Outcome RescanWorkbookSheet(ProgramState& st, size_t sheet) {
+  RunFiles& files = st.files;
+  // What the scan and the passes of the sheet before wrote to the log goes with it.
+  LineIndexClose(files.lineIndex);
+  if (st.sheetLog >= 0) cutLogBack(files, st.sheetLog);
+  st.delimitedPassLog = -1;
+  if (const Result r = openLineIndex(files); !r.ok()) {
+    st.screen.beep(kToneError);
+    return showFailure(st, r);
+  }
+  return readSheetAndScan(st, sheet);
 }
 
 }  // namespace ac

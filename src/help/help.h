@@ -27,8 +27,9 @@ enum class HelpTopic : int16_t {
   kPreview = 17,
   kBrowse = 18,
   kHeaderRecord = 19,
+  kWorkbooks = 20,
 };
-inline constexpr int kHelpTopicCount = 19;
+inline constexpr int kHelpTopicCount = 20;
 
 // The help window at `topic` (one the catalogue has no page for opens the
 // Help Index). Closing it puts back the caller's screen and cursor and drops

@@ -254,6 +254,7 @@ const std::vector<std::string> kIndexTitles = {
     "Template Overview",
     "Selecting a Template",
     "Saving a Template",
+    "Workbooks",
 };
 constexpr int kIndexRows = 16;  // rows 6-21
 
@@ -311,10 +312,10 @@ TEST_F(HelpTest, IndexScrollsWhenItsTitlesDoNotFit) {
       {17, 2, 21},                           // Down scrolls one entry
       {18, 3, 21}, {19, 3, 20},              // Up within the view
       {20, 1, 6},                            // PgUp: the first page
-      {21, 4, 6},                            // PgDn: the view held to the last entries, its first selected
-      {22, 4, 21},                           // PgDn on the last page: the last entry
-      {23, 4, 21},                           // and again: nothing to do
-      {24, 4, 20}, {25, 4, 21}, {26, 1, 6},  // Down on the last entry wraps to the first
+      {21, 5, 6},                            // PgDn: the view held to the last entries, its first selected
+      {22, 5, 21},                           // PgDn on the last page: the last entry
+      {23, 5, 21},                           // and again: nothing to do
+      {24, 5, 20}, {25, 5, 21}, {26, 1, 6},  // Down on the last entry wraps to the first
   };
   ASSERT_EQ(con.shots.size(), 28u);
   for (const Expect& e : expected) {
@@ -339,7 +340,7 @@ TEST_F(HelpTest, IndexSelectionWrapsBothWays) {
   ASSERT_EQ(con.shots.size(), 9u);
   const int rows[] = {6, 21, 20, 21, 6, 21, 21};
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(con.shots[i + 1].selectedIndexRow(), rows[i]) << i;
-  EXPECT_EQ(con.shots[8].heading(), "Saving a Template");
+  EXPECT_EQ(con.shots[8].heading(), "Workbooks");
   EXPECT_TRUE(con.tones().empty());
 }
 
@@ -478,6 +479,7 @@ TEST(HelpTextTest, EveryPageFitsTheWindowUnderItsCentredHeading) {
        {19, 19, 19, 19, 19}},
       {18, {"Browsing the File"}, {19}},
       {19, {"Header Record"}, {19}},
+      {20, {"Workbooks"}, {18}},
   };
   ASSERT_EQ(std::size(topics), static_cast<size_t>(kHelpTopicCount));
   for (const Topic& t : topics) {

@@ -46,11 +46,11 @@ constexpr HelpBlock kMainMenu2Text[] = {
     "  Washington   Mary     4410 Lakeshore Dr   Chicago          IL 60614\0",
     "\nHere the last name always takes positions 1 to 13 and the first name\0"
     "positions 14 to 22.  You mark these columns on a later screen.\0",
-    "\nIf you cannot tell which kind your file is, press F2 and browse it: look\0"
-    "for commas or quotation marks between the fields, and for circles that\0"
-    "stand for TABs.  Then select Delimited File, Columnar File or Saved Template\0"
-    "with the up and down arrow keys and press ENTER.  ESC leaves the program\0"
-    "without converting the file.\0",
+    "\nIf you cannot tell which kind your file is, browse it with F2: look for\0"
+    "commas or quotation marks between the fields, and for circles for TABs.\0"
+    "Select a choice with the up and down arrow keys and press ENTER; ESC leaves\0"
+    "without converting.  A workbook (.xlsx, .xls, .ods) is read one sheet at a\0"
+    "time, as a delimited file: F3 lists its sheets, to read another one.\0",
     "\nOn every screen F1 shows the help for that screen; from a topic, Help\0"
     "Index lists all the others.  ESC closes the help where you left off.\0",
 };
@@ -680,6 +680,25 @@ constexpr HelpBlock kHeaderRecordText[] = {
     "no header record, leave the field blank.\0",
 };
 
+// Topic 20: workbooks.
+constexpr HelpBlock kWorkbooksText[] = {
+    "                                  Workbooks\0",
+    "\nAn Excel workbook (.xlsx, .xlsm, .xls) or an OpenDocument spreadsheet (.ods)\0"
+    "is read as it is, known by its content and not by its name.  One sheet is\0"
+    "read: at first the first visible sheet that holds data.  F3 on the main menu\0"
+    "lists the sheets with their rows and reads another; the setup made so far\0"
+    "is then forgotten (you are asked first when fields are matched).\0",
+    "\nEach row becomes one line, its cells written as the sheet shows them: text\0"
+    "as it stands; numbers without exponents, to 15 digits; ZIP codes and phone\0"
+    "numbers in their cell's format (02108, (617) 555-0100); dates as 1985-03-07\0"
+    "and times as 14:30; TRUE or FALSE; a formula's last value; a line end in a\0"
+    "cell as one blank.\0",
+    "\nThe sheet is read as a delimited file with separator , and surround \", which\0"
+    "cannot be changed: choose Delimited File or a delimited Saved Template.  The\0"
+    "comment indicator starts empty and the header record is guessed as for any\0"
+    "file.  A workbook protected by a password cannot be read.\0",
+};
+
 constexpr HelpPage kMainMenu2{kMainMenu2Text};
 constexpr HelpPage kMainMenu1{kMainMenu1Text, &kMainMenu2};
 
@@ -711,6 +730,7 @@ constexpr HelpPage kParsedFields1{kParsedFieldsText};
 constexpr HelpPage kPhones1{kMatchup5Text};
 constexpr HelpPage kBrowse1{kBrowseText};
 constexpr HelpPage kHeaderRecord1{kHeaderRecordText};
+constexpr HelpPage kWorkbooks1{kWorkbooksText};
 constexpr HelpPage kSelectTemplate1{kSelectTemplate1Text, &kTemplates1};
 constexpr HelpPage kSaveTemplate1{kSaveTemplate1Text, &kTemplates1};
 
@@ -734,6 +754,7 @@ constexpr HelpIndexEntry kIndex[] = {
     {HelpTopic::kTemplates, "Template Overview"},
     {HelpTopic::kSelectingTemplate, "Selecting a Template"},
     {HelpTopic::kSavingTemplate, "Saving a Template"},
+    {HelpTopic::kWorkbooks, "Workbooks"},
 };
 
 }  // namespace
@@ -830,7 +851,8 @@ const HelpCatalogue& helpCatalogue() {
   static const HelpCatalogue catalogue{
       {&kMainMenu1, &kDelimited1, &matchup1, &kColumnar1, &kNameFormat1, &cityFormat1, &dateFormat1,
        &kOverview1, &kFormatOverview1, &kMarking1, &kMatchup7, &kTemplates1, &kSelectTemplate1,
-       &kSaveTemplate1, &kParsedFields1, &kPhones1, &previewAlone, &kBrowse1, &kHeaderRecord1},
+       &kSaveTemplate1, &kParsedFields1, &kPhones1, &previewAlone, &kBrowse1, &kHeaderRecord1,
+       &kWorkbooks1},
       kIndex,
   };
   return catalogue;

@@ -99,7 +99,7 @@ class ParamForm {
       case key::kF3: selectHeader(); break;
       case key::kTab:
         if (!keys_.tabSetsSeparator) return typed(k);
-        tab();
+        if (!refusedAsLocked()) tab();
         break;
       case key::kLeft:
       case key::kRight:
@@ -110,10 +110,14 @@ class ParamForm {
       case key::kHome:
       case key::kCtrlHome: current()->cursorPos = 0; break;
       case key::kEnd: toLastChar(); break;
-      case key::kCtrlEnd: cutAt(pos()); break;
-      case key::kDel: deleteAt(pos()); break;
+      case key::kCtrlEnd:
+        if (!refusedAsLocked()) cutAt(pos());
+        break;
+      case key::kDel:
+        if (!refusedAsLocked()) deleteAt(pos());
+        break;
       case key::kBackspace:
-        if (pos() > 0) {
+        if (!refusedAsLocked() && pos() > 0) {
           --current()->cursorPos;
           deleteAt(pos());
         }
@@ -124,8 +128,16 @@ class ParamForm {
   }
 
   std::optional<FlowResult> typed(int k) {
-    typeChar(scr_, edit_, current(), k, 0);
+    if (!refusedAsLocked()) typeChar(scr_, edit_, current(), k, 0);
     return std::nullopt;
+  }
+
+  // An edit of a locked item is refused, saying why.
+  bool refusedAsLocked() {
+    if (!(keys_.lockedGroups & (1u << group_))) return false;
+    scr_.showStatus(keys_.lockedWhy);
+    scr_.beep(kToneRefused);
+    return true;
   }
 
   std::optional<FlowResult> accept() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "help/help.h"
 #include "screen/menus.h"
@@ -23,6 +24,10 @@ struct ParamFormKeys {
   int firstGroup;         // items are the groups firstGroup .. 4, one bar each
   HelpTopic helpTopic;    // F1
   bool tabSetsSeparator;  // TAB puts TAB into item 1; otherwise TAB is typed like any character
+  // Groups (bit 1 << group) shown but not editable: an edit there beeps and
+  // the status says `lockedWhy`.
+  unsigned lockedGroups = 0;
+  std::string_view lockedWhy = {};
 };
 
 // A character item's value: one character or empty for none (0).

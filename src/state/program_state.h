@@ -38,6 +38,10 @@ struct ProgramState {
   // Where the log stood when the run's first delimited pass began, -1 before
   // it: a later pass cuts the log back there.
   long delimitedPassLog = -1;
+
+  // Where the log stood before a workbook's sheet was first scanned, -1 for
+  // a text file: another sheet's scan cuts it back there.
+  long sheetLog = -1;
 };
 
 }  // namespace ac

@@ -43,6 +43,8 @@ constexpr int kListBottom = kListTop + kListRows - 1;
 constexpr uint8_t kListAttr = 0x31;      // blue on cyan
 constexpr uint8_t kListSelected = 0x13;  // cyan on blue
 constexpr uint8_t kKeyAttr = 0x3E;       // yellow on cyan
+constexpr uint8_t kNoticeAttr = 0x74;    // red on grey, as the save dialog's notice
+constexpr int kListNoticeRow = 3;  // below the status row, which each key clears
 
 const ScreenText kSelectionTexts[] = {
     {0x0E, 1, 31, "Template Selection"},
@@ -80,7 +82,12 @@ class SelectionScreen {
     redraw();
     while (!done) {
       scr.clearStatus();
-      onKey(scr.readKey());
+      const int k = scr.readKey();
+      if (noticeShown) {
+        scr.fillRect(' ', kListAttr % 16, kListAttr / 16, kListNoticeRow, 1, 1, scr.columns() - 2);
+        noticeShown = false;
+      }
+      onKey(k);
     }
     finish();
   }
@@ -132,10 +139,23 @@ class SelectionScreen {
   }
 
   void enter() {
+    if (mode == 0 && refusedOnWorkbook()) return;
     // A template that cannot be read leaves the setup as it was; the choice still stands.
     if (mode == 0) LoadTemplate(st.templates, st.setup, st.files.programPath, chosen, TemplatePart::kAll);
     accepted = true;
     done = true;
+  }
+
+  // A workbook's text is delimited: a columnar template has no columns to cut there.
+  bool refusedOnWorkbook() {
+    const TemplateEntry* e = st.templates.templateDirectory.itemAt(chosen);
+    if (!st.files.workbook || !e || fileKindOfEntry(*e) == FileKind::kDelimited) return false;
+    // The status row lies under the list's box: the notice stands in the box until the next key.
+    const int column = (scr.columns() - static_cast<int>(sizeof kColumnarTemplateOnWorkbook - 1)) / 2;
+    scr.putText({kNoticeAttr, kListNoticeRow, static_cast<int16_t>(column), kColumnarTemplateOnWorkbook});
+    noticeShown = true;
+    scr.beep(kToneError);
+    return true;
   }
 
   void remove() {
@@ -226,6 +246,7 @@ class SelectionScreen {
   int lastFirstShown = 1;
   bool done = false;
   bool accepted = false;
+  bool noticeShown = false;
 };
 
 // ---- Save Template dialog ----

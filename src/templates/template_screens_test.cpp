@@ -527,5 +527,32 @@ TEST(SaveTemplate, NamesSavedByAnotherInstanceCountToo) {
   EXPECT_EQ(readFile(b.storePath()), store({alpha, mine}));
 }
 
+// A workbook is read as a delimited file: a columnar template is refused
+// where it is chosen, and the list stays for another choice.
+TEST(TemplateSelection, ColumnarTemplateOnAWorkbookIsRefusedOnTheList) {
+  const std::string notice = "the template is columnar; a workbook is read as a delimited file";
+  for (bool workbook : {true, false}) {
+    SCOPED_TRACE(workbook ? "workbook" : "text file");
+    Bench b(currentTestName() + (workbook ? "-wb" : "-text"));
+    b.storeTemplates({columnar("Cols", 2), delimited("Delim", 2)});
+    if (workbook) b.st.files.workbook = std::make_unique<WorkbookInput>();
+    b.con.pushKeys({key::kEnter, key::kDown, key::kEnter});
+    TemplateSelection(b.st, 0);
+    if (!workbook) {
+      EXPECT_EQ(b.con.shots.size(), 1u) << "the first ENTER uses the template";
+      EXPECT_EQ(b.st.templates.selectedTemplate, 1);
+      continue;
+    }
+    ASSERT_EQ(b.con.shots.size(), 3u);
+    EXPECT_EQ(region(b.con.shots[1], 3, 0, 1, 80)[0], boxRow({{8, notice}}));
+    EXPECT_EQ(region(b.con.attrs[1], 3, 8, 1, 64)[0], repeat("r", 64));
+    EXPECT_EQ(b.con.tones(), std::vector<VirtualConsole::Tone>{testing::kErrorTone});
+    EXPECT_EQ(region(b.con.shots[2], 3, 0, 1, 80)[0], boxRow()) << "the notice goes with the next key";
+    EXPECT_EQ(region(b.con.attrs[2], 3, 1, 1, 78)[0], repeat("c", 78));
+    EXPECT_EQ(b.st.templates.templateLoaded, 1);
+    EXPECT_EQ(b.st.templates.selectedTemplate, 2);
+  }
+}
+
 }  // namespace
 }  // namespace ac

@@ -19,6 +19,7 @@
 #include "engine/lines/readers/input_reader.h"
 #include "engine/run/parameters.h"
 #include "engine/run/template_apply.h"
+#include "engine/run/workbook_input.h"
 #include "engine/store/store.h"
 #include "util/paths.h"
 
@@ -47,6 +48,15 @@ Result scanInput(RunFiles& files, FILE* log, Progress& progress, Cancellation& c
 }
 
 namespace {
+
+// The workbook is watched as the text's lines are: a conversion that ends
+// with the workbook changed under it is a failed one.
+Result checkWorkbook(RunFiles& files, FILE* log, Result r) {
+  if (!r.ok() || workbookUnchanged(files)) return r;
+  files.lineIndex.inputChanged = true;
+  const Result fault = LineIndexFault(files.lineIndex, log, files.lineIndex.lineCount);
+  return fault.ok() ? Result{Outcome::kInputChanged, "Input file has changed"} : fault;
+}
 
 // The import file as the run opened it, kept past the conversion's close of
 // its stream: the output line may name a link, a device or a FIFO, or a file
@@ -121,8 +131,9 @@ Result convertInput(RunFiles& files, ConversionSetup& setup, FILE* output, FILE*
   }
   const ParseContext context{files.nameTables(), files.runDate};
   if (r.ok())
-    r = convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io, limit}, progress,
-                     cancel);
+    r = checkWorkbook(files, log,
+                      convertLines(files.lineIndex, context, setup, ImportOutput{output, log, *files.io, limit},
+                                   progress, cancel));
   else
     files.io->close(output);
   if (!ownOutput) return r;
@@ -141,8 +152,10 @@ Result passAndConvertInput(RunFiles& files, ConversionSetup& setup, Progress& pr
   const ParseContext context{files.nameTables(), files.runDate};
   bool conversionBegun = false;
   if (r.ok())
-    r = passAndConvert(files.lineIndex, context, setup, ImportOutput{output, files.logStream, *files.io},
-                       files.workPath, progress, cancel, conversionBegun);
+    r = checkWorkbook(files, files.logStream,
+                      passAndConvert(files.lineIndex, context, setup,
+                                     ImportOutput{output, files.logStream, *files.io}, files.workPath, progress,
+                                     cancel, conversionBegun));
   else
     files.io->close(output);
   // A failed pass leaves the import file empty, as the start made it.
@@ -237,6 +250,12 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     return {r.outcome, namingParameterFile(r.reason, job.paramFile)};
   r = openInputFile(files);
   if (!r.ok()) return {r.outcome, files.inputPath};
+  // What the file holds decides how it is read, before anything is created.
+  r = openInputWorkbook(files, job.sheet);
+  if (!r.ok()) return r;
+  if (!files.workbook && !job.sheet.empty())
+    return {Outcome::kBadParameters, "--sheet names a sheet of a workbook; the input file " + files.inputPath +
+                                         " is read as text"};
 
   // Looked up before the output and the log are touched: a wrong name leaves
   // an earlier import file as it was.
@@ -245,7 +264,12 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   if (!job.templateName) return {Outcome::kTemplateMissing, ""};
   r = loadTemplateByName(ts, setup, files.programPath, job.templateName->c_str());
   if (!r.ok()) return r;
-  const TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+  TemplateEntry entry = *ts.templateDirectory.itemAt(ts.selectedTemplate);
+  if (files.workbook) {
+    if (entryKindRow(entry).values != LineValues::kSplit)
+      return {Outcome::kInputUnusable, kColumnarTemplateOnWorkbook};
+    entry = workbookTemplateEntry(entry);
+  }
   // As the matchup screen refuses to go on: the import file would be empty.
   if (lastMatchedTarget(setup) == 0) return {Outcome::kInputUnusable, "the template matches no field"};
 
@@ -265,6 +289,15 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
     previewLogs.emplace(*files.io, files.workPath, job.previewRecords);
     if (!previewLogs->opened()) r = {Outcome::kLineIndexFailed, kHeldLogFailed};
   }
+  if (r.ok() && files.workbook) {
+    progress.step("reading workbook");
+    r = readWorkbookSheet(files, files.workbook->sheet, progress, progress);
+    // A workbook that cannot be read leaves the output and the log as they were.
+    if (!r.ok()) {
+      closeRunFiles(files);
+      return r;
+    }
+  }
   if (r.ok()) {
     progress.step("scanning");
     r = scanInput(files, log, progress, progress);
@@ -280,6 +313,7 @@ Result runTemplateJob(const TemplateJob& job, JobProgress& progress) {
   }
   if (r.ok() && !job.anyLayout)
     if (std::optional<std::string> misfit = templateMisfit(files.lineIndex, setup, entry)) {
+      if (files.workbook) *misfit += " (is it on another sheet? --sheet)";
       closeRunFiles(files);
       return {Outcome::kTemplateMisfit, *misfit};
     }

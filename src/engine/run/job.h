@@ -48,7 +48,8 @@ Result closeRun(RunFiles& files);
 // The long steps of a batch run report by name as well.
 class JobProgress : public Progress, public Cancellation {
  public:
-  // The next long step begins: "scanning", "checking" or "converting".
+  // The next long step begins: "reading workbook", "scanning", "checking" or
+  // "converting".
   virtual void step(const char* name) = 0;
 };
 
@@ -57,6 +58,10 @@ struct TemplateJob {
   // As the store holds names (compared without regard to the case of A to Z);
   // none for a name that no stored template can have.
   std::optional<std::string> templateName;
+  // The sheet of a workbook input: a sheet's name or its number (1-based);
+  // empty: the first visible sheet that holds data. Given for a text file, it
+  // ends the run with kBadParameters.
+  std::string sheet;
   // A preview: the records go to the stream this opens (null when it cannot)
   // and the log's lines to `messages`; no file is created, emptied or written.
   // Only the first `previewRecords` records are converted, and only the
@@ -82,7 +87,9 @@ struct TemplateJob {
 // The template is looked up, the input scanned and the template's fit checked
 // (kTemplateMisfit, its reason the clause that failed) before the output and
 // the log are touched; the log's lines of those steps are written once it
-// exists.
+// exists. A workbook is read into its sheet's text before all that, and the
+// run is a delimited run over that text; its failures leave the output and
+// the log untouched.
 // Failures carry the file they concern as their reason.
 Result runTemplateJob(const TemplateJob& job, JobProgress& progress);
 

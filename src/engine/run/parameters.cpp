@@ -162,10 +162,11 @@ Result createOutputAndLog(RunFiles& files) {
   FileIo& io = *files.io;
   const std::string outputPath = resolveForCreate(files.outputPath);
   const std::string logPath = resolveForCreate(files.logPath);
+  // A workbook's text is the index's input by now; the workbook is the user's.
+  FILE* input = files.workbook ? files.workbook->workbookStream : files.lineIndex.input;
   auto filesTheRunNeeds = [&] {
     return std::vector<Guarded>{
-        {files.lineIndex.input ? fileIdOf(io, ::fileno(files.lineIndex.input)) : std::nullopt,
-         "the input file"},
+        {input ? fileIdOf(io, ::fileno(input)) : std::nullopt, "the input file"},
         {fileIdOf(io, resolveExisting(files.tablePaths[0])), "the Salutations table"},
         {fileIdOf(io, resolveExisting(files.tablePaths[1])), "the Separators table"},
         {fileIdOf(io, resolveExisting(files.tablePaths[2])), "the Suffixes table"},

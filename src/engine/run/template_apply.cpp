@@ -13,6 +13,12 @@ void applyTemplateEntry(const TemplateEntry& e, ConversionSetup& setup) {
   setup.commentChar = e.commentChar;
 }
 
+TemplateEntry workbookTemplateEntry(TemplateEntry e) {
+  e.separatorChar = kWorkbookSeparator;
+  e.surroundChar = kWorkbookSurround;
+  return e;
+}
+
 void setDelimitedLayout(ConversionSetup& setup, uint8_t separator, uint8_t surround, uint8_t comment,
                         int32_t headerRecord) {
   auto blankIsNone = [](uint8_t c) -> uint8_t { return c == ' ' ? 0 : c; };

@@ -26,6 +26,15 @@ void setDelimitedLayout(ConversionSetup& setup, uint8_t separator, uint8_t surro
 // indicator is kept as stored, a blank included.
 void applyColumnarTemplate(const TemplateEntry& e, ConversionSetup& setup);
 
+// A workbook's sheet is written as text with these delimiters, whatever a
+// template holds; it is never columnar.
+inline constexpr uint8_t kWorkbookSeparator = ',';
+inline constexpr uint8_t kWorkbookSurround = '"';
+inline constexpr char kColumnarTemplateOnWorkbook[] =
+    "the template is columnar; a workbook is read as a delimited file";
+// `e` as it applies to a workbook's text: its separator and surround those above.
+TemplateEntry workbookTemplateEntry(TemplateEntry e);
+
 // The form rules both parameter forms apply on CTRL+ENTER, in their order.
 inline constexpr char kSeparatorRequired[] = "Separator character required";
 inline constexpr char kHeaderRecordInvalid[] = "Header record number invalid";

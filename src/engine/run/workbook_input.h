@@ -36,6 +36,11 @@ struct WorkbookInput {
 // container, a damaged workbook or an unknown sheet.
 Result openInputWorkbook(RunFiles& files, const std::string& sheetChoice = "");
 
+// The sheet `choice` names in `book`: a sheet of that exact name, else the
+// n-th (1-based). kDone and `sheet` set, or kInputUnusable "the workbook has
+// no sheet 'Orders'; it has: Contacts, Notes".
+Result chooseWorkbookSheet(const Workbook& book, const std::string& choice, size_t& sheet);
+
 // Sheet `sheet`'s text written anew into the work directory and made the
 // line index's input (an earlier text file closed and removed first); the
 // progress is told the rows written. kDone; kCancelled; the reader's
