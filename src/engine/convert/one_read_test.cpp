@@ -139,18 +139,18 @@ TEST_P(BothWays, ThePassLogsBeforeTheConversionHoweverLargeTheFile) {
 }
 
 // Every write of a one read that logs a cut value on each of many lines
-// failed in turn: the conversion's log goes to its temporary file in several
-// blocks, and a write of any of them that fails loses entries, so the run
-// says so as the temporary file's failure.
+// failed in turn: the conversion's log goes past what is held in memory to
+// its temporary file in several blocks, and a write of any of them that
+// fails loses entries, so the run says so as the temporary file's failure.
 TEST(OneReadFaults, AWriteOfTheHeldLogFailingPartWayIsReported) {
   tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
   const std::string content = testing::makeLines(
-      30000, [](int32_t n) { return std::string(110, 'v') + std::to_string(n) + ",X"; }, "\n");
+      110000, [](int32_t n) { return std::string(110, 'v') + std::to_string(n) + ",X"; }, "\n");
   testing::FailingIo counting;
   counting.only = "write";
   const Converted clean = convert(content, Way::kOneRead, {}, &counting);
   ASSERT_TRUE(clean.result.ok()) << clean.result.reason;
-  ASSERT_GT(clean.log.size(), size_t{1} << 20);
+  ASSERT_GT(clean.log.size(), kHeldLogInMemory + (size_t{1} << 20));
   const long total = counting.calls;
 
   int heldWrites = 0;
