@@ -177,7 +177,7 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   RecordWriter writer(out.io, output, held);
   writer.holdLog(kHeldLogInMemory);
   std::mutex indexLock;  // the first stage reads the index while the last joins records across lines
-  BatchLoop loop(lines, {AskToGoOn::kEveryLine, false}, progress, cancel);
+  BatchLoop loop(lines, {AskToGoOn::kEveryLine, false, kRecordLinesMax - 1}, progress, cancel);
   // The pass's marks stay out of the index: no step reads the file after this one.
   PassTally tally(lines, passLog, {separator, surround, comment, headerRecord, charset, false}, loop);
   int32_t lastConverted = 0;

@@ -78,15 +78,18 @@ PassTally::PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop&
 JoinFound joinInBatch(const LineBatch& b, size_t i, RecordJoin& join, int32_t headerRecord, int32_t lineCount,
                       uint8_t comment) {
   JoinFound found;
-  for (size_t k = i + 1;; ++k) {
-    const int32_t m = b.lines[i].number + static_cast<int32_t>(k - i);
+  size_t k = i + 1;  // the next of the batch's own lines
+  for (int32_t m = b.lines[i].number + 1;; ++m) {
     if (m > lineCount || m == headerRecord) {
       found.kind = JoinFound::Kind::kRefused;
       return found;
     }
-    // A line passed over (a blank one) is read by the last stage.
-    if (k == b.lines.size() || b.lines[k].number != m || (b.stop.line && m >= b.stop.line)) return found;
-    const LineBatch::Line& l = b.lines[k];
+    // A line the span lacks, or one the batch stops at, is read by the last stage.
+    if (b.stop.line && m >= b.stop.line) return found;
+    const LineBatch::Line* at = b.lineAt(m, k);
+    if (!at) return found;
+    if (k < b.lines.size() && at == &b.lines[k]) ++k;
+    const LineBatch::Line& l = *at;
     if (l.longLine) {
       found.kind = JoinFound::Kind::kRefused;
       return found;
@@ -201,7 +204,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   // The first stage reads the index while the last marks lines in it.
   std::mutex indexLock;
   tbb::enumerable_thread_specific<SplitScratch> scratch;
-  BatchLoop loop(lines, {AskToGoOn::kEveryTenthLine, false}, progress, cancel);
+  BatchLoop loop(lines, {AskToGoOn::kEveryTenthLine, false, kRecordLinesMax - 1}, progress, cancel);
   PassTally tally(lines, log, {separator, surround, comment, headerRecord, Charset::kPc, true}, loop,
                   logEnds);
   // What the log holds already (the header line's entry) comes before any line's.
