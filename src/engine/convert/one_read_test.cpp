@@ -116,6 +116,52 @@ TEST_P(BothWays, ARefusedLineIsLoggedAsWrittenTrailingBlanksIncluded) {
   EXPECT_EQ(c.log, "Unmatched delimiters in line: 1 - line follows:\n  Ann,b\"c   \n  (Line ignored)\n");
 }
 
+// A record across lines with an empty line inside (one passed over), and a
+// record refused at its second line, placed around the end of the first
+// batch and the line that ends the file: each is taken or refused as it
+// would be on its own, and the lines it takes in give nothing of their own.
+TEST_P(BothWays, RecordsAcrossLinesAroundTheEndOfABatch) {
+  constexpr int32_t kLines = 1100;
+  for (const int32_t at : {1016, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1028, kLines - 4}) {
+    SCOPED_TRACE("records from line " + std::to_string(at));
+    auto kind = [&](int32_t n) { return n >= at && n < at + 5 ? n - at + 1 : 0; };
+    std::string content, import, log;
+    for (int32_t n = 1; n <= kLines; ++n) {
+      const std::string number = std::to_string(n);
+      switch (kind(n)) {
+        case 1:
+          content += "R" + number + ",\"a\n";
+          import += "R" + number + ",,a  b\r\n";
+          break;
+        case 2:
+          content += "\n";
+          break;
+        case 3:
+          content += "b\"\n";
+          break;
+        case 4:
+          content += "U" + number + ",\"x\n";
+          log += "Unmatched delimiters in line: " + number + " - line follows:\n  U" + number +
+                 ",\"x\n  (Line ignored)\n";
+          break;
+        case 5:
+          content += "\"q\" w,1\n";
+          log += "Non-blank found where delimiter expected: " + number +
+                 " - line follows:\n  \"q\" w,1\n  (Line ignored)\n";
+          break;
+        default:
+          content += "N" + number + ",C\n";
+          import += "N" + number + ",,C\r\n";
+      }
+    }
+    const Converted c = convert(content, GetParam());
+    ASSERT_TRUE(c.result.ok()) << c.result.reason;
+    EXPECT_EQ(c.import, import);
+    EXPECT_EQ(c.log, log);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 // The conversion's entry is made at line 1, the pass's at the last line,
 // long after the writer has passed on its first MiB.
 TEST_P(BothWays, ThePassLogsBeforeTheConversionHoweverLargeTheFile) {
