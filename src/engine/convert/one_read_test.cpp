@@ -208,8 +208,17 @@ TEST(OneReadFaults, AWriteOfTheHeldLogFailingPartWayIsReported) {
     const Converted c = convert(content, Way::kOneRead, {}, &io);
     ASSERT_TRUE(io.failed());
     EXPECT_FALSE(c.result.ok()) << "a failed write is never lost";
-    // The import file's writes are on its descriptor; the held log's on a stream of its own.
-    if (io.failedStream == nullptr || io.failedStream == c.logStream) continue;
+    // The import file's writes are on its descriptor: the log has what the
+    // records before the failed one logged, held in memory or not, then the failure.
+    if (io.failedStream == nullptr) {
+      const size_t full = c.log.rfind("Output disk became full at record ");
+      ASSERT_NE(full, std::string::npos) << "write " << n;
+      EXPECT_EQ(c.log.substr(0, full), clean.log.substr(0, full));
+      EXPECT_EQ(c.log.find('\n', full), std::string::npos);
+      continue;
+    }
+    // The held log's writes are on a stream of its own.
+    if (io.failedStream == c.logStream) continue;
     ++heldWrites;
     EXPECT_EQ(c.result.outcome, Outcome::kLineIndexFailed);
     EXPECT_EQ(c.result.reason, "The log's temporary file cannot be read or written");
