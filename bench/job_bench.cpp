@@ -1,9 +1,15 @@
 // The whole job on a generated mailing list, beside its peers on the same file
 // in the same run: `wc -l` (the floor of reading it at all), and Miller's and
 // DuckDB's plain reorder of the same columns (no splitting of any value).
-// Every process is timed on every core and again on core 0 alone.
+// Every process is timed on every core and again on core 0 alone, on a clean
+// file and on a messy one (lines refused, left out, short, or with values the
+// parsers cannot read).
 //
 //   job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]
+//             [--before ASCIICONV_BATCH] [--only clean|messy]
+//
+// --before times another build's asciiconv-batch beside this one on the same
+// files (its import file and log must be the same bytes).
 //
 // DuckDB runs from Node (bench/duckdb_reorder.cjs) with the @duckdb/node-api
 // package that `make bench` installs into build-bench/; without it the bench
@@ -64,11 +70,14 @@ struct Options {
   int runs = 5;
   fs::path dir;
   bool keep = false;
+  fs::path before;     // another build's asciiconv-batch, timed beside this one
+  std::string only;    // "clean" or "messy": that file alone
 };
 
 [[noreturn]] void usage(const char* why) {
   std::fprintf(
-      stderr, "job_bench: %s\nusage: job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]\n",
+      stderr, "job_bench: %s\nusage: job_bench [--lines N] [--ten-million] [--runs N] [--dir DIR] [--keep]\n"
+      "                 [--before ASCIICONV_BATCH] [--only clean|messy]\n",
       why);
   std::exit(2);
 }
@@ -95,6 +104,14 @@ Options parseOptions(int argc, char** argv) {
       o.dir = argv[++i];
     } else if (a == "--keep") {
       o.keep = true;
+    } else if (a == "--before") {
+      if (i + 1 >= argc) usage("missing value after --before");
+      o.before = fs::absolute(argv[++i]);
+      if (!fs::is_regular_file(o.before)) usage(("no program " + o.before.string()).c_str());
+    } else if (a == "--only") {
+      if (i + 1 >= argc) usage("missing value after --only");
+      o.only = argv[++i];
+      if (o.only != "clean" && o.only != "messy") usage("--only takes clean or messy");
     } else {
       usage(("unknown argument " + a).c_str());
     }
@@ -128,26 +145,101 @@ const char* pick(std::mt19937_64& rng, const char* const (&words)[N]) {
   return words[rng() % N];
 }
 
-void generate(const fs::path& path, long lines) {
-  static const char* const kSalutations[] = {"Mr.", "Mrs.", "Ms.", "Dr.", "The Rev.", "Prof.", "Mr", "Miss"};
-  static const char* const kFirst[] = {"John",  "Mary",   "Pedro", "Anne",    "Li",    "Jordan", "Peter",
-                                       "Maria", "Robert", "Linda", "Michael", "Aisha", "Hans",   "Chloe"};
-  static const char* const kLast[] = {"Smith",  "Doe",          "Van Buren", "De La Cruz",
-                                      "O'Neil", "St. John",     "Nguyen",    "Van Der Berg",
-                                      "Miller", "Garcia-Lopez", "Le Blanc",  "Johnson"};
-  static const char* const kSuffixes[] = {"Jr.", "Sr.", "III", "Ph.D.", "M.D.", "Esq.", "II", "D.D.S."};
-  static const char* const kStreets[] = {"Main St",         "Oak Avenue", "Elm St Apt 4", "Pine Road",
-                                         "Lake Blvd Ste 2", "1st Street", "Maple Ct"};
-  static const char* const kCities[] = {"Los Angeles, CA", "St. Louis, MO",   "Reno NV",      "New York, NY",
-                                        "Elko, NV",        "Springfield, IL", "Portland, OR", "Austin, TX"};
-  static const char* const kNotes[] = {"Prefers email", "Moved in 2019", "Gold member, renews May",
-                                       "Mail returned", "Referred",      "Spring catalogue"};
+const char* const kSalutations[] = {"Mr.", "Mrs.", "Ms.", "Dr.", "The Rev.", "Prof.", "Mr", "Miss"};
+const char* const kFirst[] = {"John",  "Mary",   "Pedro", "Anne",    "Li",    "Jordan", "Peter",
+                                     "Maria", "Robert", "Linda", "Michael", "Aisha", "Hans",   "Chloe"};
+const char* const kLast[] = {"Smith",  "Doe",          "Van Buren", "De La Cruz",
+                                    "O'Neil", "St. John",     "Nguyen",    "Van Der Berg",
+                                    "Miller", "Garcia-Lopez", "Le Blanc",  "Johnson"};
+const char* const kSuffixes[] = {"Jr.", "Sr.", "III", "Ph.D.", "M.D.", "Esq.", "II", "D.D.S."};
+const char* const kStreets[] = {"Main St",         "Oak Avenue", "Elm St Apt 4", "Pine Road",
+                                       "Lake Blvd Ste 2", "1st Street", "Maple Ct"};
+const char* const kCities[] = {"Los Angeles, CA", "St. Louis, MO",   "Reno NV",      "New York, NY",
+                                      "Elko, NV",        "Springfield, IL", "Portland, OR", "Austin, TX"};
+const char* const kNotes[] = {"Prefers email", "Moved in 2019", "Gold member, renews May",
+                                     "Mail returned", "Referred",      "Spring catalogue"};
 
+// The messy list's kinds of line, in hundredths of its lines: the rest are
+// records, about half of them with a date, phone or ZIP the parsers cannot read.
+struct MessyShares {
+  unsigned unclosed = 2, junkAfterQuote = 2, blank = 3, comment = 2, short_ = 5;
+};
+
+void generateMessy(FILE* out, long lines) {
+  static const char* const kBadDates[] = {"13/45/1961", "unknown", "02/30/19", "1961", "00/00/00"};
+  static const char* const kBadPhones[] = {"555-CALL", "ext 4", "(000)", "none", "12345"};
+  static const char* const kBadZips[] = {"ABCDE", "8410", "N/A", "9O210"};
+  const MessyShares shares;
+  std::mt19937_64 rng(20270104);
+  auto name = [&] {
+    std::string n;
+    if (rng() % 4 != 0) n += std::string(pick(rng, kSalutations)) + " ";
+    n += pick(rng, kFirst);
+    if (rng() % 2) n += std::string(" ") + static_cast<char>('A' + rng() % 26) + ".";
+    n += std::string(" ") + pick(rng, kLast);
+    if (rng() % 3 == 0) n += std::string(rng() % 2 ? ", " : " ") + pick(rng, kSuffixes);
+    return n;
+  };
+  char zip[16], phone[32], date[16];
+  for (long i = 0; i < lines; ++i) {
+    unsigned kind = static_cast<unsigned>(rng() % 100);
+    std::snprintf(zip, sizeof zip, "%05u", static_cast<unsigned>(rng() % 100000));
+    std::snprintf(phone, sizeof phone, "(%03u) %03u-%04u", static_cast<unsigned>(200 + rng() % 800),
+                  static_cast<unsigned>(rng() % 1000), static_cast<unsigned>(rng() % 10000));
+    std::snprintf(date, sizeof date, "%02u/%02u/19%02u", static_cast<unsigned>(1 + rng() % 12),
+                  static_cast<unsigned>(1 + rng() % 28), static_cast<unsigned>(rng() % 100));
+    const std::string street = std::to_string(1 + rng() % 9999) + " " + pick(rng, kStreets);
+    const char* city = pick(rng, kCities);
+    if (kind < shares.unclosed) {
+      // A quote that never closes: a record across lines that is refused.
+      std::fprintf(out, "\"%s-%s,%s,%s, %s\r\n", pick(rng, kLast), pick(rng, kLast), pick(rng, kFirst), city, zip);
+      continue;
+    }
+    kind -= shares.unclosed;
+    if (kind < shares.junkAfterQuote) {
+      std::fprintf(out, "\"%s\" junk,%s,\"%s %s\",%s,%s,\"%s\"\r\n", name().c_str(), street.c_str(), city, zip,
+                   phone, date, pick(rng, kNotes));
+      continue;
+    }
+    kind -= shares.junkAfterQuote;
+    if (kind < shares.blank) {
+      std::fputs("\r\n", out);
+      continue;
+    }
+    kind -= shares.blank;
+    if (kind < shares.comment) {
+      std::fprintf(out, "* %s list, %s\r\n", city, pick(rng, kNotes));
+      continue;
+    }
+    kind -= shares.comment;
+    if (kind < shares.short_) {
+      std::fprintf(out, "\"%s\",%s,\"%s %s\"\r\n", name().c_str(), street.c_str(), city, zip);
+      continue;
+    }
+    // About half of the records hold one value the parsers cannot read.
+    switch (rng() % 6) {
+      case 0: std::snprintf(date, sizeof date, "%s", pick(rng, kBadDates)); break;
+      case 1: std::snprintf(phone, sizeof phone, "%s", pick(rng, kBadPhones)); break;
+      case 2: std::snprintf(zip, sizeof zip, "%s", pick(rng, kBadZips)); break;
+      default: break;
+    }
+    std::fprintf(out, "\"%s\",%s,\"%s %s\",%s,%s,\"%s\"\r\n", name().c_str(), street.c_str(), city, zip, phone,
+                 date, pick(rng, kNotes));
+  }
+}
+
+void generate(const fs::path& path, long lines, bool messy) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) usage(("cannot write " + path.string()).c_str());
   std::vector<char> buffer(1 << 20);
   std::setvbuf(out, buffer.data(), _IOFBF, buffer.size());
   std::mt19937_64 rng(20260115);
+  if (messy) {
+    std::fputs("NAME,ADDRESS,CITYSTZIP,PHONE,DOB,NOTES\r\n", out);
+    generateMessy(out, lines);
+    if (std::fclose(out) != 0) usage(("cannot write " + path.string()).c_str());
+    return;
+  }
   std::fputs("NAME,ADDRESS,CITYSTZIP,PHONE,BIRTH,NOTES\r\n", out);
   for (long i = 0; i < lines; ++i) {
     std::string name;
@@ -210,14 +302,15 @@ void placeChild(Cores cores) {
   if (sched_setaffinity(0, sizeof one, &one) != 0) _exit(126);
 }
 
-// A peer program, its standard output thrown away.
-Run runCommand(const std::vector<std::string>& argv, Cores cores, bool mayFail = false) {
+// A peer program, its standard output thrown away or written to `output`.
+Run runCommand(const std::vector<std::string>& argv, Cores cores, bool mayFail = false,
+               const fs::path& output = {}) {
   const auto start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     placeChild(cores);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    if (null) dup2(fileno(null), STDOUT_FILENO);
+    std::FILE* to = std::fopen(output.empty() ? "/dev/null" : output.c_str(), "w");
+    if (to) dup2(fileno(to), STDOUT_FILENO);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -255,7 +348,7 @@ void match(ConversionSetup& setup, int field, int formatCode, std::initializer_l
 // conversion, through the engine as the programs call it. Exits with 0 when
 // every step did its part; the phase times go back through `report`. With
 // `saveAs` it saves the setup as a template of that name and converts nothing.
-int job(const fs::path& input, const fs::path& work, int report, const char* saveAs = nullptr) {
+int job(const fs::path& input, const fs::path& work, uint8_t comment, int report, const char* saveAs = nullptr) {
   RunFiles files;
   ConversionSetup setup;
   QuietProgress quiet;
@@ -285,9 +378,11 @@ int job(const fs::path& input, const fs::path& work, int report, const char* sav
   setup.separatorChar = ',';
   setup.surroundChar = '"';
   setup.headerRecord = 1;
+  setup.commentChar = comment;
   uint16_t fieldCount = 0;
   checkHeaderLine(files.lineIndex, 1, ',', '"');
-  if (!delimitedPass(files.lineIndex, log, ',', '"', 0, fieldCount, quiet, goOn).ok() || fieldCount != 6)
+  if (!delimitedPass(files.lineIndex, log, ',', '"', comment, fieldCount, quiet, goOn, 1).ok() ||
+      fieldCount != 6)
     return 5;
   const auto t2 = Clock::now();
 
@@ -308,6 +403,7 @@ int job(const fs::path& input, const fs::path& work, int report, const char* sav
     e.headerRecord = setup.headerRecord;
     e.separatorChar = static_cast<uint8_t>(setup.separatorChar);
     e.surroundChar = static_cast<uint8_t>(setup.surroundChar);
+    e.commentChar = comment;
     e.fieldCount = fieldCount;
     e.inputFieldCount = static_cast<uint16_t>(setup.inputFieldList.count());
     e.recordSize = static_cast<uint16_t>(templateRecordSize(e));
@@ -329,7 +425,7 @@ int job(const fs::path& input, const fs::path& work, int report, const char* sav
   return 0;
 }
 
-Run runJob(const fs::path& input, const fs::path& work, Cores cores) {
+Run runJob(const fs::path& input, const fs::path& work, uint8_t comment, Cores cores) {
   int fds[2];
   if (pipe(fds) != 0) usage("no pipe");
   const auto start = Clock::now();
@@ -337,7 +433,7 @@ Run runJob(const fs::path& input, const fs::path& work, Cores cores) {
   if (pid == 0) {
     placeChild(cores);
     close(fds[0]);
-    _exit(job(input, work, fds[1]));
+    _exit(job(input, work, comment, fds[1]));
   }
   close(fds[1]);
   Run phases;
@@ -354,20 +450,25 @@ Run runJob(const fs::path& input, const fs::path& work, Cores cores) {
 
 // The batch program on the job's setup saved as a template, as a host runs
 // it: one read of the file. Saves the template in a child of its own first.
-std::vector<std::string> batchCommand(const fs::path& input, const fs::path& dir) {
+// `program` converts into `importName` and `logName` in `dir`.
+std::vector<std::string> batchCommand(const fs::path& program, const fs::path& input, const fs::path& dir,
+                                      uint8_t comment, const std::string& importName,
+                                      const std::string& logName) {
   const fs::path tables = fs::path(ASCIICONV_SOURCE_DIR) / "examples";
-  const fs::path params = dir / "PARAMS.TXT";
+  const fs::path params = dir / ("PARAMS-" + importName);
   std::FILE* p = std::fopen(params.c_str(), "wb");
   if (!p) usage(("cannot write " + params.string()).c_str());
-  for (const fs::path& line : {input, dir, dir / "BATCH.TXT", dir / "BATCH.LOG", tables / "SALUTAT.TBL",
+  for (const fs::path& line : {input, dir, dir / importName, dir / logName, tables / "SALUTAT.TBL",
                                tables / "SEPARAT.TBL", tables / "SUFFIXES.TBL", dir})
     std::fprintf(p, "%s\r\n", line.c_str());
   if (std::fclose(p) != 0) usage(("cannot write " + params.string()).c_str());
-  const auto start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) _exit(job(input, dir, -1, "Bench"));
-  waitFor(pid, start, "saving the template");
-  return {(fs::path(ASCIICONV_BENCH_DIR) / "asciiconv-batch").string(), "--quiet", params.string(), "Bench"};
+  if (!fs::exists(dir / "MLTEMPLS.DAT")) {
+    const auto start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) _exit(job(input, dir, comment, -1, "Bench"));
+    waitFor(pid, start, "saving the template");
+  }
+  return {program.string(), "--quiet", params.string(), "Bench"};
 }
 
 uint64_t checksum(const fs::path& path) {
@@ -399,15 +500,15 @@ Run measure(int runs, F f) {
 
 // The DuckDB peer: Node, the script beside this file and the package under
 // build-bench/. Empty, with the reason printed, when one of them is missing.
-std::vector<std::string> duckdbCommand(const fs::path& input, const fs::path& output) {
+std::vector<std::string> duckdbCommand(const fs::path& input, const fs::path& output, const char* columns) {
   const fs::path modules = fs::path(ASCIICONV_BENCH_DIR) / "node_modules";
   const fs::path script = fs::path(ASCIICONV_SOURCE_DIR) / "bench" / "duckdb_reorder.cjs";
   if (!fs::is_directory(modules / "@duckdb" / "node-api")) {
     std::printf("  DuckDB left out: @duckdb/node-api is not installed in %s\n", modules.c_str());
     return {};
   }
-  std::vector<std::string> argv = {"node", script.string(), modules.string(), input.string(),
-                                   output.string()};
+  std::vector<std::string> argv = {"node", script.string(), modules.string(), input.string(), output.string(),
+                                   columns};
   const Run probe = runCommand(argv, Cores::kAll, true);  // also warms Node and the library
   if (probe.seconds < 0) {
     std::printf("  DuckDB left out: %s failed\n", script.c_str());
@@ -422,47 +523,87 @@ void row(const char* what, double s, double bytes, const Run* r) {
   std::printf("\n");
 }
 
-}  // namespace
+// The lines of a file: the rows a peer wrote.
+long lineCount(const fs::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  std::vector<char> block(1 << 20);
+  long n = 0;
+  for (size_t got; (got = std::fread(block.data(), 1, block.size(), f)) > 0;)
+    n += std::count(block.data(), block.data() + got, '\n');
+  std::fclose(f);
+  return n;
+}
 
-int main(int argc, char** argv) {
-  const Options o = parseOptions(argc, argv);
-  const fs::path dir = o.dir / ("asciiconv-job-bench-" + std::to_string(::getpid()));
+// The import file's and the log's checksums after a run.
+struct Sums {
+  uint64_t import = 0, log = 0;
+  bool operator==(const Sums&) const = default;
+};
+Sums sums(const fs::path& dir, const char* importName, const char* logName) {
+  return {checksum(dir / importName), checksum(dir / logName)};
+}
+
+// One list timed on every core and on one: false when two runs that must
+// write the same bytes did not.
+bool benchList(const Options& o, const fs::path& root, bool messy) {
+  const fs::path dir = root / (messy ? "messy" : "clean");
   fs::create_directories(dir);
-  scratch.dir = dir;
-  scratch.keep = o.keep;
   const fs::path input = dir / "LIST.CSV";
+  const uint8_t comment = messy ? '*' : 0;
+  const char* const columns = messy ? "NOTES,DOB,PHONE,CITYSTZIP,ADDRESS,NAME" : "NOTES,BIRTH,PHONE,CITYSTZIP,ADDRESS,NAME";
 
-  std::printf("generating %ld lines ...\n", o.lines);
-  generate(input, o.lines);
+  std::printf("==== the %s list: generating %ld lines ...\n", messy ? "messy" : "clean", o.lines);
+  generate(input, o.lines, messy);
   const double bytes = static_cast<double>(fs::file_size(input));
-  std::printf("input %s: %.1f MB, %ld lines and a header; %u cores; best of %d runs, page cache warm\n\n",
+  std::printf("input %s: %.1f MB, %ld lines and a header; %u cores; best of %d runs, page cache warm\n",
               input.c_str(), bytes / 1e6, o.lines, std::thread::hardware_concurrency(), o.runs);
+  if (messy) {
+    const MessyShares m;
+    std::printf("  lines in hundredths: %u unclosed quote, %u text after a quote, %u blank, %u comments (*), "
+                "%u short; of the records about half hold a value the parsers cannot read\n",
+                m.unclosed, m.junkAfterQuote, m.blank, m.comment, m.short_);
+  }
+  std::printf("\n");
 
   const std::vector<std::string> wcArgs = {"wc", "-l", input.string()};
-  const std::vector<std::string> mlrArgs = {
-      "mlr",         "--icsv", "--ocsv", "--lazy-quotes",
-      "cut",         "-o",     "-f",     "NOTES,BIRTH,PHONE,CITYSTZIP,ADDRESS,NAME",
-      input.string()};
+  std::vector<std::string> mlrArgs = {"mlr", "--icsv", "--ocsv", "--lazy-quotes", "cut", "-o", "-f",
+                                      columns, input.string()};
+  // Short lines are padded rather than an error.
+  if (messy) mlrArgs.insert(mlrArgs.begin() + 4, "--allow-ragged-csv-input");
   runCommand(wcArgs, Cores::kAll);  // warms the page cache
-  const std::vector<std::string> duckArgs = duckdbCommand(input, dir / "DUCKDB.TXT");
-  const std::vector<std::string> batchArgs = batchCommand(input, dir);
+  const std::vector<std::string> duckArgs = duckdbCommand(input, dir / "DUCKDB.TXT", columns);
+  const fs::path ours = fs::path(ASCIICONV_BENCH_DIR) / "asciiconv-batch";
+  const std::vector<std::string> batchArgs = batchCommand(ours, input, dir, comment, "BATCH.TXT", "BATCH.LOG");
+  std::vector<std::string> beforeArgs;
+  if (!o.before.empty()) beforeArgs = batchCommand(o.before, input, dir, comment, "BEFORE.TXT", "BEFORE.LOG");
 
   // Every peer on every core, then on one, each figure the best of the runs.
   struct Figures {
-    Run wc, mlr, duck, job, batch;
+    Run wc, mlr, duck, job, batch, before;
+    Sums batchSums, beforeSums;
   };
   auto figures = [&](Cores cores) {
     Figures f;
     f.wc = measure(o.runs, [&] { return runCommand(wcArgs, cores); });
-    f.mlr = measure(o.runs, [&] { return runCommand(mlrArgs, cores); });
+    f.mlr = measure(o.runs, [&] { return runCommand(mlrArgs, cores, false, dir / "MLR.TXT"); });
     if (!duckArgs.empty()) f.duck = measure(o.runs, [&] { return runCommand(duckArgs, cores); });
-    f.job = measure(o.runs, [&] { return runJob(input, dir, cores); });
-    f.batch = measure(o.runs, [&] { return runCommand(batchArgs, cores); });
+    f.job = measure(o.runs, [&] { return runJob(input, dir, comment, cores); });
+    // The two builds in turn, so the machine's other work falls on both alike.
+    for (int i = 0; i < o.runs; ++i) {
+      const Run b = runCommand(batchArgs, cores);
+      if (i == 0 || b.seconds < f.batch.seconds) f.batch = b;
+      if (beforeArgs.empty()) continue;
+      const Run a = runCommand(beforeArgs, cores);
+      if (i == 0 || a.seconds < f.before.seconds) f.before = a;
+    }
+    f.batchSums = sums(dir, "BATCH.TXT", "BATCH.LOG");
+    f.beforeSums = sums(dir, "BEFORE.TXT", "BEFORE.LOG");
     return f;
   };
   const Figures all = figures(Cores::kAll);
-  const uint64_t everyCore = checksum(dir / "BATCH.TXT");
   const Figures one = figures(Cores::kOne);
+  const Sums screens = sums(dir, "IMPORT.TXT", "CONVERT.LOG");
   const Run& job = all.job;
 
   std::printf("On every core:\n");
@@ -470,6 +611,7 @@ int main(int argc, char** argv) {
   row("mlr cut -o -f (plain reorder)", all.mlr.seconds, bytes, &all.mlr);
   if (!duckArgs.empty()) row("DuckDB COPY (plain reorder)", all.duck.seconds, bytes, &all.duck);
   row("asciiconv-batch (one read)", all.batch.seconds, bytes, &all.batch);
+  if (!beforeArgs.empty()) row("asciiconv-batch, the build before", all.before.seconds, bytes, &all.before);
   row("asciiconv scan", job.scan, bytes, nullptr);
   row("asciiconv delimited pass", job.pass, bytes, nullptr);
   row("asciiconv conversion", job.convert, bytes, nullptr);
@@ -478,12 +620,16 @@ int main(int argc, char** argv) {
   row("mlr cut -o -f (plain reorder)", one.mlr.seconds, bytes, &one.mlr);
   if (!duckArgs.empty()) row("DuckDB COPY (plain reorder)", one.duck.seconds, bytes, &one.duck);
   row("asciiconv-batch (one read)", one.batch.seconds, bytes, &one.batch);
+  if (!beforeArgs.empty()) row("asciiconv-batch, the build before", one.before.seconds, bytes, &one.before);
   row("asciiconv scan", one.job.scan, bytes, nullptr);
   row("asciiconv delimited pass", one.job.pass, bytes, nullptr);
   row("asciiconv conversion", one.job.convert, bytes, nullptr);
   row("asciiconv screens' job (two reads)", one.job.seconds, bytes, &one.job);
 
   std::printf("\n  asciiconv threads: %ld on every core, %ld on one\n", job.threads, one.job.threads);
+  // Miller writes a header line; DuckDB and asciiconv none.
+  std::printf("  output rows: asciiconv %ld, DuckDB %ld, Miller %ld\n", lineCount(dir / "BATCH.TXT"),
+              duckArgs.empty() ? -1L : lineCount(dir / "DUCKDB.TXT"), lineCount(dir / "MLR.TXT") - 1);
   std::printf("  ratios, peer time / asciiconv time (above 1: asciiconv is faster)\n");
   std::printf("  %-34s %14s %14s\n", "", "every core", "one core");
   auto ratio = [](const char* what, double allPeer, double allOurs, double onePeer, double oneOurs) {
@@ -493,21 +639,47 @@ int main(int argc, char** argv) {
   if (!duckArgs.empty())
     ratio("batch vs DuckDB's reorder", all.duck.seconds, all.batch.seconds, one.duck.seconds,
           one.batch.seconds);
+  if (!beforeArgs.empty())
+    ratio("batch vs the build before", all.before.seconds, all.batch.seconds, one.before.seconds,
+          one.batch.seconds);
   ratio("screens' job vs Miller's reorder", all.mlr.seconds, job.seconds, one.mlr.seconds, one.job.seconds);
   if (!duckArgs.empty())
     ratio("screens' job vs DuckDB's reorder", all.duck.seconds, job.seconds, one.duck.seconds,
           one.job.seconds);
   std::printf("  %-34s %13.2fx\n", "batch vs wc -l", all.wc.seconds / all.batch.seconds);
   std::printf("  %-34s %13.2fx  (wc time / scan time)\n", "scan vs wc -l", all.wc.seconds / job.scan);
-  const uint64_t screens = checksum(dir / "IMPORT.TXT"), batch = checksum(dir / "BATCH.TXT");
-  std::printf("  output %.1f MB, FNV-1a %016llx (the same for every build that converts alike)\n",
-              static_cast<double>(fs::file_size(dir / "IMPORT.TXT")) / 1e6,
-              static_cast<unsigned long long>(screens));
-  if (batch != screens || batch != everyCore) {
-    std::printf(
-        "  the batch program's import file differs: FNV-1a %016llx on one core, %016llx on every core\n",
-        static_cast<unsigned long long>(batch), static_cast<unsigned long long>(everyCore));
-    return 1;
+  std::printf("  %-34s %13.2fx", "batch, one core to every core", one.batch.seconds / all.batch.seconds);
+  if (!beforeArgs.empty()) std::printf("  (the build before %.2fx)", one.before.seconds / all.before.seconds);
+  std::printf("\n  output %.1f MB, log %.1f MB\n", static_cast<double>(fs::file_size(dir / "BATCH.TXT")) / 1e6,
+              static_cast<double>(fs::file_size(dir / "BATCH.LOG")) / 1e6);
+  auto show = [](const char* what, const Sums& s) {
+    std::printf("  FNV-1a %-30s import %016llx  log %016llx\n", what, static_cast<unsigned long long>(s.import),
+                static_cast<unsigned long long>(s.log));
+  };
+  show("batch, every core", all.batchSums);
+  show("batch, one core", one.batchSums);
+  show("screens' job (two reads)", screens);
+  if (!beforeArgs.empty()) {
+    show("build before, every core", all.beforeSums);
+    show("build before, one core", one.beforeSums);
   }
-  return 0;
+  bool same = all.batchSums == one.batchSums && screens == one.batchSums;
+  if (!beforeArgs.empty()) same = same && all.beforeSums == one.batchSums && one.beforeSums == one.batchSums;
+  if (!same) std::printf("  the import files or logs differ\n");
+  std::printf("\n");
+  return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parseOptions(argc, argv);
+  const fs::path dir = o.dir / ("asciiconv-job-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  scratch.dir = dir;
+  scratch.keep = o.keep;
+  bool same = true;
+  if (o.only != "messy") same = benchList(o, dir, false) && same;
+  if (o.only != "clean") same = benchList(o, dir, true) && same;
+  return same ? 0 : 1;
 }

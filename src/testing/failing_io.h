@@ -59,6 +59,9 @@ class FailingIo final : public FileIo {
   ssize_t write(int fd, const void* p, size_t n) override {
     return fails("write", fd) ? -1 : FileIo::write(fd, p, n);
   }
+  ssize_t copyFileRange(int in, off_t* inAt, int out, size_t n) override {
+    return fails("copyFileRange", out) ? -1 : FileIo::copyFileRange(in, inAt, out, n);
+  }
   int fsync(int fd) override { return fails("fsync", fd) ? -1 : FileIo::fsync(fd); }
   int close(int fd) override {
     const bool failed = fails("close", fd);

@@ -30,6 +30,7 @@ struct Joined {
   ac::RecordJoin::State state = ac::RecordJoin::State::kRefused;
   int lines = 0;
   std::vector<std::string> values;
+  ac::CutValues cut;
 };
 
 Joined joinLines(const std::vector<std::string>& lines, uint8_t separator, uint8_t surround,
@@ -41,6 +42,7 @@ Joined joinLines(const std::vector<std::string>& lines, uint8_t separator, uint8
     j.state = join.add(lines[i]);
   j.lines = join.lines();
   for (std::string_view v : join.values()) j.values.emplace_back(v);
+  j.cut = join.cut();
   return j;
 }
 
@@ -71,9 +73,12 @@ void checkRecordAcrossLines(const std::string& text, uint8_t separator, uint8_t 
   check(record.size() <= ac::kRecordBytesMax, "split_fuzz", "a record of too many bytes");
   // The record is its lines joined, split as one line.
   ac::ValueList direct;
+  ac::CutValues directCut;
   std::string copy = record;
-  check(ac::splitDelimitedLine(copy, nullptr, direct, 1, separator, surround) == ac::Outcome::kDone,
+  check(ac::splitDelimitedLine(copy, nullptr, direct, 1, separator, surround, ac::Charset::kPc, &directCut) ==
+            ac::Outcome::kDone,
         "split_fuzz", "a record taken that does not split");
+  check(directCut == all.cut, "split_fuzz", "a record's cut values differ");
   check(direct.count() == static_cast<int>(all.values.size()), "split_fuzz", "a record's values differ");
   size_t i = 0;
   for (const std::string& v : direct) {

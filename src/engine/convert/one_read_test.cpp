@@ -116,6 +116,52 @@ TEST_P(BothWays, ARefusedLineIsLoggedAsWrittenTrailingBlanksIncluded) {
   EXPECT_EQ(c.log, "Unmatched delimiters in line: 1 - line follows:\n  Ann,b\"c   \n  (Line ignored)\n");
 }
 
+// A record across lines with an empty line inside (one passed over), and a
+// record refused at its second line, placed around the end of the first
+// batch and the line that ends the file: each is taken or refused as it
+// would be on its own, and the lines it takes in give nothing of their own.
+TEST_P(BothWays, RecordsAcrossLinesAroundTheEndOfABatch) {
+  constexpr int32_t kLines = 1100;
+  for (const int32_t at : {1016, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1028, kLines - 4}) {
+    SCOPED_TRACE("records from line " + std::to_string(at));
+    auto kind = [&](int32_t n) { return n >= at && n < at + 5 ? n - at + 1 : 0; };
+    std::string content, import, log;
+    for (int32_t n = 1; n <= kLines; ++n) {
+      const std::string number = std::to_string(n);
+      switch (kind(n)) {
+        case 1:
+          content += "R" + number + ",\"a\n";
+          import += "R" + number + ",,a  b\r\n";
+          break;
+        case 2:
+          content += "\n";
+          break;
+        case 3:
+          content += "b\"\n";
+          break;
+        case 4:
+          content += "U" + number + ",\"x\n";
+          log += "Unmatched delimiters in line: " + number + " - line follows:\n  U" + number +
+                 ",\"x\n  (Line ignored)\n";
+          break;
+        case 5:
+          content += "\"q\" w,1\n";
+          log += "Non-blank found where delimiter expected: " + number +
+                 " - line follows:\n  \"q\" w,1\n  (Line ignored)\n";
+          break;
+        default:
+          content += "N" + number + ",C\n";
+          import += "N" + number + ",,C\r\n";
+      }
+    }
+    const Converted c = convert(content, GetParam());
+    ASSERT_TRUE(c.result.ok()) << c.result.reason;
+    EXPECT_EQ(c.import, import);
+    EXPECT_EQ(c.log, log);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
 // The conversion's entry is made at line 1, the pass's at the last line,
 // long after the writer has passed on its first MiB.
 TEST_P(BothWays, ThePassLogsBeforeTheConversionHoweverLargeTheFile) {
@@ -139,18 +185,18 @@ TEST_P(BothWays, ThePassLogsBeforeTheConversionHoweverLargeTheFile) {
 }
 
 // Every write of a one read that logs a cut value on each of many lines
-// failed in turn: the conversion's log goes to its temporary file in several
-// blocks, and a write of any of them that fails loses entries, so the run
-// says so as the temporary file's failure.
+// failed in turn: the conversion's log goes past what is held in memory to
+// its temporary file in several blocks, and a write of any of them that
+// fails loses entries, so the run says so as the temporary file's failure.
 TEST(OneReadFaults, AWriteOfTheHeldLogFailingPartWayIsReported) {
   tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
   const std::string content = testing::makeLines(
-      30000, [](int32_t n) { return std::string(110, 'v') + std::to_string(n) + ",X"; }, "\n");
+      110000, [](int32_t n) { return std::string(110, 'v') + std::to_string(n) + ",X"; }, "\n");
   testing::FailingIo counting;
   counting.only = "write";
   const Converted clean = convert(content, Way::kOneRead, {}, &counting);
   ASSERT_TRUE(clean.result.ok()) << clean.result.reason;
-  ASSERT_GT(clean.log.size(), size_t{1} << 20);
+  ASSERT_GT(clean.log.size(), kHeldLogInMemory + (size_t{1} << 20));
   const long total = counting.calls;
 
   int heldWrites = 0;
@@ -162,8 +208,17 @@ TEST(OneReadFaults, AWriteOfTheHeldLogFailingPartWayIsReported) {
     const Converted c = convert(content, Way::kOneRead, {}, &io);
     ASSERT_TRUE(io.failed());
     EXPECT_FALSE(c.result.ok()) << "a failed write is never lost";
-    // The import file's writes are on its descriptor; the held log's on a stream of its own.
-    if (io.failedStream == nullptr || io.failedStream == c.logStream) continue;
+    // The import file's writes are on its descriptor: the log has what the
+    // records before the failed one logged, held in memory or not, then the failure.
+    if (io.failedStream == nullptr) {
+      const size_t full = c.log.rfind("Output disk became full at record ");
+      ASSERT_NE(full, std::string::npos) << "write " << n;
+      EXPECT_EQ(c.log.substr(0, full), clean.log.substr(0, full));
+      EXPECT_EQ(c.log.find('\n', full), std::string::npos);
+      continue;
+    }
+    // The held log's writes are on a stream of its own.
+    if (io.failedStream == c.logStream) continue;
     ++heldWrites;
     EXPECT_EQ(c.result.outcome, Outcome::kLineIndexFailed);
     EXPECT_EQ(c.result.reason, "The log's temporary file cannot be read or written");

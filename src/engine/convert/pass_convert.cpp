@@ -1,6 +1,7 @@
 #include "engine/convert/pass_convert.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,13 +41,30 @@ HeldLogCloser::~HeldLogCloser() {
 
 // The held text appended to `log`, at most `upTo` bytes of it: the errno of
 // the temporary file's failure, 0 when it had none (`logWritten` false when a
-// write of the log failed).
+// write of the log failed). The kernel copies it file to file; where it
+// cannot (another file system, a log that is no file), it is read and written.
 int appendHeldLog(FileIo& io, FILE* held, FILE* log, bool& logWritten, uint64_t upTo) {
   auto failed = [] { return errno != 0 ? errno : EIO; };
   errno = 0;
   if (!io.flush(held) || std::ferror(held)) return failed();
+  off_t at = 0;
+  const int in = ::fileno(held), out = ::fileno(log);
+  struct stat sb {};
+  if (in >= 0 && out >= 0 && io.fstat(in, &sb) == 0 && io.flush(log)) {
+    const long logAt = std::ftell(log);
+    uint64_t left = std::min<uint64_t>(upTo, static_cast<uint64_t>(sb.st_size));
+    while (left > 0) {
+      const ssize_t got = io.copyFileRange(in, &at, out, left);
+      if (got <= 0) break;
+      left -= static_cast<uint64_t>(got);
+    }
+    // The stream goes on where the copy ended.
+    if (at > 0 && (logAt < 0 || !io.seek(log, logAt + at))) logWritten = false;
+    if (left == 0) return 0;
+    upTo = left;
+  }
   errno = 0;
-  if (!io.seek(held, 0)) return failed();
+  if (!io.seek(held, at)) return failed();
   char block[64 * 1024];
   size_t got;
   errno = 0;
@@ -76,6 +95,8 @@ struct LineDone {
   size_t passLogEnd;  // the ends of this line's text in the batch's
   size_t recordsEnd;
   size_t logEnd;
+  JoinFound join;  // of a kOpen line; a taken one's text is in the batch's joined buffers
+  size_t joinedRecordsEnd, joinedLogEnd;
 };
 
 struct OneBatch : LineBatch {
@@ -83,6 +104,14 @@ struct OneBatch : LineBatch {
   std::string records;
   std::string log;
   std::vector<LineDone> done;
+  // Of the records across lines the worker took, each from its first line on.
+  std::string joinedRecords, joinedLog;
+  // Of the lines that gave a record or log text, were no line taken into a
+  // record across lines: the writer's marks as they stand.
+  std::vector<OutputMark> marks;
+  uint32_t most = 0;             // the most values of a line with values
+  int32_t lastValues = 0;        // the last line with values
+  bool lineByLine = false;       // a record across lines begins in it: no line's text stands as made
 
   void reset() {
     clearLines();
@@ -90,6 +119,12 @@ struct OneBatch : LineBatch {
     records.clear();
     log.clear();
     done.clear();
+    joinedRecords.clear();
+    joinedLog.clear();
+    marks.clear();
+    most = 0;
+    lastValues = 0;
+    lineByLine = false;
   }
 };
 
@@ -97,6 +132,7 @@ struct Scratch {
   std::string line;
   ValueViews values;
   CutValues cut;
+  std::optional<RecordJoin> join;
   std::unique_ptr<RecordMaker> maker;
 };
 
@@ -139,8 +175,9 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   tbb::enumerable_thread_specific<Scratch> scratch;
   RecordMaker joinedMaker(context, setup, targets);
   RecordWriter writer(out.io, output, held);
+  writer.holdLog(kHeldLogInMemory);
   std::mutex indexLock;  // the first stage reads the index while the last joins records across lines
-  BatchLoop loop(lines, {AskToGoOn::kEveryLine, false}, progress, cancel);
+  BatchLoop loop(lines, {AskToGoOn::kEveryLine, false, kRecordLinesMax - 1}, progress, cancel);
   // The pass's marks stay out of the index: no step reads the file after this one.
   PassTally tally(lines, passLog, {separator, surround, comment, headerRecord, charset, false}, loop);
   int32_t lastConverted = 0;
@@ -154,17 +191,21 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   };
 
   // Each line split as the pass splits it, and the lines that the pass
-  // leaves as they are converted, the record before any line it takes in.
+  // leaves as they are converted, the record before any line it takes in;
+  // where a line opens a record across lines, where it ends and its record.
+  const int32_t lineCount = lines.lineCount;
+  const size_t valuesMax = tally.valuesMax();
   auto work = [&](OneBatch& b) {
     Scratch& s = scratch.local();
     if (!s.maker) s.maker = std::make_unique<RecordMaker>(context, setup, targets);
+    size_t recordsAt = 0, logAt = 0;
     for (size_t i = 0; i < b.lines.size(); ++i) {
       const LineBatch::Line& l = b.lines[i];
       if (b.stop.line && l.number >= b.stop.line) break;
       if (l.longLine) {
         if (passLog) appendLongLine(b.passLog, l.number, b.textOf(l));
         b.done.push_back({l.number, Found::kLong, 0, static_cast<uint32_t>(i), b.passLog.size(),
-                          b.records.size(), b.log.size()});
+                          b.records.size(), b.log.size(), {}, b.joinedRecords.size(), b.joinedLog.size()});
         continue;
       }
       s.line.assign(b.textOf(l));
@@ -174,9 +215,24 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
       const Found kind = splitForPass(s.line, &b.passLog, s.values, l.number, separator, surround, comment,
                                       charset, &s.cut, b.asWrittenOf(l));
       const uint32_t values = static_cast<uint32_t>(s.values.size());
-      if (kind == Found::kValues) s.maker->appendSplit(s.values, s.cut, l.number, b.records, b.log);
+      JoinFound join;
+      if (kind == Found::kValues) {
+        s.maker->appendSplit(s.values, s.cut, l.number, b.records, b.log);
+        b.most = std::max(b.most, values);
+        b.lastValues = l.number;
+        if (b.records.size() != std::exchange(recordsAt, b.records.size()) ||
+            b.log.size() != std::exchange(logAt, b.log.size()))
+          b.marks.push_back({l.number, recordsAt, logAt});
+      } else if (kind == Found::kOpen) {
+        s.join.emplace(b.asWrittenOf(l), separator, surround, valuesMax, charset);
+        join = joinInBatch(b, i, *s.join, headerRecord, lineCount, comment);
+        if (join.kind != JoinFound::Kind::kRefused) b.lineByLine = true;
+        // The join's values as they are: the record splits once.
+        if (join.kind == JoinFound::Kind::kTaken && !join.comment)
+          s.maker->appendSplit(s.join->values(), s.join->cut(), l.number, b.joinedRecords, b.joinedLog);
+      }
       b.done.push_back({l.number, kind, values, static_cast<uint32_t>(i), b.passLog.size(), b.records.size(),
-                        b.log.size()});
+                        b.log.size(), join, b.joinedRecords.size(), b.joinedLog.size()});
     }
   };
 
@@ -186,35 +242,29 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   std::vector<OutputMark> marks;
   auto finish = [&](OneBatch& b) {
     if (loop.stoppedTaking()) return;
+    // Most batches begin no record across lines and lie outside any: the
+    // pass's text, the records and their log text stand as the batch made them.
+    if (!b.lineByLine && (b.done.empty() || b.done.front().number > tally.joinedThrough())) {
+      tally.writeLog(b.passLog);
+      tally.countValues(b.most);
+      if (b.lastValues) lastConverted = b.lastValues;
+      if (!writer.failed()) writer.take(b.records, b.log, b.marks);
+      return;
+    }
     records.clear();
     log.clear();
     marks.clear();
-    // Most batches are lines with values and nothing else: their text goes
-    // to the writer as the batch made it.
-    std::string_view outRecords, outLog;
-    if (!writer.failed() && std::all_of(b.done.begin(), b.done.end(), [&](const LineDone& d) {
-          return d.kind == Found::kValues && d.number > tally.joinedThrough();
-        })) {
-      size_t recordsAt = 0, logAt = 0;
-      for (const LineDone& d : b.done) {
-        tally.countValues(d.values);
-        lastConverted = d.number;
-        if (d.recordsEnd == std::exchange(recordsAt, d.recordsEnd) &&
-            d.logEnd == std::exchange(logAt, d.logEnd))
-          continue;
-        marks.push_back({d.number, d.recordsEnd, d.logEnd});
-      }
-      outRecords = b.records;
-      outLog = b.log;
-    } else {
+    {
       std::lock_guard<std::mutex> hold(indexLock);
-      size_t passAt = 0, recordsAt = 0, logAt = 0;
+      size_t passAt = 0, recordsAt = 0, logAt = 0, joinedRecordsAt = 0, joinedLogAt = 0;
       for (const LineDone& d : b.done) {
         const size_t passFrom = std::exchange(passAt, d.passLogEnd);
         const size_t recordsFrom = std::exchange(recordsAt, d.recordsEnd);
         const size_t logFrom = std::exchange(logAt, d.logEnd);
+        const size_t joinedRecordsFrom = std::exchange(joinedRecordsAt, d.joinedRecordsEnd);
+        const size_t joinedLogFrom = std::exchange(joinedLogAt, d.joinedLogEnd);
         const std::string_view passText(b.passLog.data() + passFrom, d.passLogEnd - passFrom);
-        const PassTally::Took took = tally.take(b, d.index, d.kind, d.values, passText);
+        const PassTally::Took took = tally.take(b, d.index, d.kind, d.values, passText, &d.join);
         if (took == PassTally::Took::kStop) return;
         if (writer.failed()) continue;
         if (took == PassTally::Took::kLine) {
@@ -224,17 +274,19 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
           log.append(b.log, logFrom, d.logEnd - logFrom);
           marks.push_back({d.number, records.size(), log.size()});
         } else if (took == PassTally::Took::kRecord) {
-          // The join's values as they are: the record splits once.
-          joinedMaker.appendSplit(tally.record().values(), tally.record().cut(), d.number, records, log);
+          if (d.join.kind == JoinFound::Kind::kTaken) {
+            records.append(b.joinedRecords, joinedRecordsFrom, d.joinedRecordsEnd - joinedRecordsFrom);
+            log.append(b.joinedLog, joinedLogFrom, d.joinedLogEnd - joinedLogFrom);
+          } else {
+            joinedMaker.appendSplit(tally.record().values(), tally.record().cut(), d.number, records, log);
+          }
           lastConverted = d.number;
           marks.push_back({d.number, records.size(), log.size()});
         }
       }
-      outRecords = records;
-      outLog = log;
     }
     // Written without the index's lock: the first stage goes on meanwhile.
-    if (!writer.failed()) writer.take(outRecords, outLog, marks);
+    if (!writer.failed()) writer.take(records, log, marks);
   };
 
   loop.run<OneBatch>(takes, work, finish, &indexLock);
@@ -252,6 +304,11 @@ Result passAndConvert(LineIndex& lines, const ParseContext& context, ConversionS
   // The conversion's log text follows the pass's once the import file is closed.
   Result status = closeImport(writer, out.io, output, held, lastConverted, [] { return Result{}; });
   bool logWritten = tally.logWritten();
+  // What stayed in memory comes first; the file holds what went past it
+  // (and a full disk's entry, which closeImport writes there).
+  const std::string_view inMemory = writer.heldLog();
+  if (!inMemory.empty() && out.io.write(passLog, inMemory.data(), inMemory.size()) != inMemory.size())
+    logWritten = false;
   int heldError = appendHeldLog(out.io, held, passLog, logWritten);
   if (writer.logFailed()) heldError = writer.logError();
   if (heldError != 0 && status.ok()) status = heldLogFailed(heldError, workPath);

@@ -4,6 +4,7 @@
 // would leave them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,10 @@ namespace ac {
 inline constexpr char kHeldLogFailed[] = "The log's temporary file cannot be read or written";
 // The reason of a one read whose held log found no room; the work directory's path follows.
 inline constexpr char kWorkDirectoryFull[] = "the work directory is full: ";
+
+// Of the conversion's log text, held back until the pass's is written, this
+// much stays in memory; more goes to the held file.
+inline constexpr size_t kHeldLogInMemory = size_t{4} << 20;
 
 // Log text held back until what comes before it is written: a private file
 // in the work directory, gone as soon as it is open. `left` keeps its path

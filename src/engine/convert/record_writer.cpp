@@ -78,7 +78,23 @@ bool RecordWriter::flush() {
 
 void RecordWriter::writeLog(size_t n) {
   if (!log_ || n == 0) return;
+  if (!spilled_ && held_.size() + n <= holdLimit_) {
+    // Room for all of it at once: growing by doubling would pass the limit.
+    if (held_.capacity() < holdLimit_) held_.reserve(holdLimit_);
+    held_.append(logText_.data(), n);
+    return;
+  }
   errno = 0;
+  if (!spilled_) {
+    spilled_ = true;
+    const bool heldWritten = held_.empty() || io_.write(log_, held_.data(), held_.size()) == held_.size();
+    std::string().swap(held_);
+    if (!heldWritten) {
+      if (!logFailed_) logError_ = errno != 0 ? errno : EIO;
+      logFailed_ = true;
+      return;
+    }
+  }
   if (io_.write(log_, logText_.data(), n) == n) return;
   if (!logFailed_) logError_ = errno != 0 ? errno : EIO;
   logFailed_ = true;

@@ -30,6 +30,11 @@ class RecordWriter {
   void take(std::string_view records, std::string_view logText, const std::vector<OutputMark>& marks);
   // Writes what is gathered; false once a write failed.
   bool flush();
+  // The log text is kept in memory up to `bytes` (for a log that is only
+  // appended once the run is over), and goes to the log once there is more.
+  void holdLog(size_t bytes) { holdLimit_ = bytes; }
+  // The text held in memory: the log's first part (all of it when it stayed within `bytes`).
+  std::string_view heldLog() const { return held_; }
 
   bool failed() const { return failed_; }
   // The line whose record the failed write stopped in: the one that a
@@ -51,6 +56,9 @@ class RecordWriter {
   std::string records_;
   std::string logText_;
   std::vector<OutputMark> marks_;
+  std::string held_;
+  size_t holdLimit_ = 0;
+  bool spilled_ = false;
   bool failed_ = false;
   bool logFailed_ = false;
   int logError_ = 0;

@@ -24,6 +24,9 @@ FILE* FileIo::fdopen(int fd, const char* mode) { return ::fdopen(fd, mode); }
 ssize_t FileIo::pread(int fd, void* p, size_t n, off_t at) { return ::pread(fd, p, n, at); }
 ssize_t FileIo::pwrite(int fd, const void* p, size_t n, off_t at) { return ::pwrite(fd, p, n, at); }
 ssize_t FileIo::write(int fd, const void* p, size_t n) { return ::write(fd, p, n); }
+ssize_t FileIo::copyFileRange(int in, off_t* inAt, int out, size_t n) {
+  return ::copy_file_range(in, inAt, out, nullptr, n, 0);
+}
 int FileIo::fsync(int fd) { return ::fsync(fd); }
 int FileIo::close(int fd) { return ::close(fd); }
 int FileIo::rename(const char* from, const char* to) { return std::rename(from, to); }

@@ -33,6 +33,8 @@ class FileIo {
   virtual ssize_t pread(int fd, void* p, size_t n, off_t at);
   virtual ssize_t pwrite(int fd, const void* p, size_t n, off_t at);
   virtual ssize_t write(int fd, const void* p, size_t n);
+  // Up to n bytes from `in` at *inAt (moved on) to `out` at its offset, in the kernel.
+  virtual ssize_t copyFileRange(int in, off_t* inAt, int out, size_t n);
   virtual int fsync(int fd);
   virtual int close(int fd);
   virtual int rename(const char* from, const char* to);

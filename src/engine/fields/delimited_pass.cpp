@@ -21,6 +21,7 @@ struct LineFound {
   uint32_t values;
   uint32_t index;  // in the batch's lines
   size_t logEnd;   // the batch's log text up to the end of this line's
+  JoinFound join;  // of a kOpen line
 };
 
 // One batch of the pass: its lines, then what splitting them found.
@@ -38,6 +39,7 @@ struct PassBatch : LineBatch {
 struct SplitScratch {
   std::string line;
   ValueViews values;
+  std::optional<RecordJoin> join;
 };
 
 }  // namespace
@@ -73,8 +75,46 @@ PassTally::PassTally(LineIndex& lines, FILE* log, const Rules& rules, BatchLoop&
                      ? headerValues(lines, rules.headerRecord, rules.separator, rules.surround)
                      : 0) {}
 
+JoinFound joinInBatch(const LineBatch& b, size_t i, RecordJoin& join, int32_t headerRecord, int32_t lineCount,
+                      uint8_t comment) {
+  JoinFound found;
+  size_t k = i + 1;  // the next of the batch's own lines
+  for (int32_t m = b.lines[i].number + 1;; ++m) {
+    if (m > lineCount || m == headerRecord) {
+      found.kind = JoinFound::Kind::kRefused;
+      return found;
+    }
+    // A line the span lacks, or one the batch stops at, is read by the last stage.
+    if (b.stop.line && m >= b.stop.line) return found;
+    const LineBatch::Line* at = b.lineAt(m, k);
+    if (!at) return found;
+    if (k < b.lines.size() && at == &b.lines[k]) ++k;
+    const LineBatch::Line& l = *at;
+    if (l.longLine) {
+      found.kind = JoinFound::Kind::kRefused;
+      return found;
+    }
+    const RecordJoin::State state = join.add(b.asWrittenOf(l));
+    if (state == RecordJoin::State::kOpen) continue;
+    if (state == RecordJoin::State::kRefused) {
+      found.kind = JoinFound::Kind::kRefused;
+      return found;
+    }
+    found.kind = JoinFound::Kind::kTaken;
+    found.through = m;
+    found.comment = isComment(join.values(), comment);
+    found.values = static_cast<uint32_t>(join.values().size());
+    return found;
+  }
+}
+
+void PassTally::writeLog(std::string_view text) {
+  if (log_ && !text.empty() && lines_.io->write(log_, text.data(), text.size()) != text.size())
+    logWritten_ = false;
+}
+
 PassTally::Took PassTally::take(const LineBatch& b, uint32_t index, Found kind, uint32_t values,
-                                std::string_view logText) {
+                                std::string_view logText, const JoinFound* join) {
   const LineBatch::Line& l = b.lines[index];
   if (l.number <= joinedThrough_) return Took::kNone;
   if (kind == Found::kLong) {
@@ -85,8 +125,16 @@ PassTally::Took PassTally::take(const LineBatch& b, uint32_t index, Found kind, 
     countValues(values);
     return Took::kLine;
   }
-  if (kind == Found::kOpen && joinRecord(l.number, b.asWrittenOf(l)))
-    return comment_ || loop_.stoppedTaking() ? Took::kNone : Took::kRecord;
+  if (kind == Found::kOpen) {
+    bool taken;
+    if (join && join->kind != JoinFound::Kind::kUnknown) {
+      taken = join->kind == JoinFound::Kind::kTaken;
+      if (taken) takeJoin(l.number, join->through, join->comment, join->values);
+    } else {
+      taken = joinRecord(l.number, b.asWrittenOf(l));
+    }
+    if (taken) return comment_ || loop_.stoppedTaking() ? Took::kNone : Took::kRecord;
+  }
   if (loop_.stoppedTaking()) return Took::kStop;
   // The splitter has logged a line that cannot be split (a comment line has no log text).
   if (log_ && !logText.empty()) {
@@ -122,17 +170,21 @@ bool PassTally::joinRecord(int32_t n, std::string_view first) {
     const RecordJoin::State state = join_->add(scratch_);
     if (state == RecordJoin::State::kRefused) return false;
     if (state == RecordJoin::State::kOpen) continue;
-    comment_ = isComment(join_->values(), rules_.comment);
-    if (!comment_) most_ = std::max(most_, join_->values().size());
-    joinedThrough_ = m;
-    if (!rules_.markLines) return true;
-    bool markFailed = comment_ && !LineIndexMarkSkip(lines_, n).ok();
-    for (int32_t k = n + 1; k <= m && !markFailed; ++k)
-      if (!LineIndexMarkSkip(lines_, k, kJoinedLine).ok()) markFailed = true;
-    if (markFailed) loop_.stopTaking();
+    takeJoin(n, m, isComment(join_->values(), rules_.comment), join_->values().size());
     return true;
   }
   return false;
+}
+
+void PassTally::takeJoin(int32_t n, int32_t m, bool comment, size_t values) {
+  comment_ = comment;
+  if (!comment_) most_ = std::max(most_, values);
+  joinedThrough_ = m;
+  if (!rules_.markLines) return;
+  bool markFailed = comment_ && !LineIndexMarkSkip(lines_, n).ok();
+  for (int32_t k = n + 1; k <= m && !markFailed; ++k)
+    if (!LineIndexMarkSkip(lines_, k, kJoinedLine).ok()) markFailed = true;
+  if (markFailed) loop_.stopTaking();
 }
 
 size_t headerValues(LineIndex& lines, int32_t headerRecord, uint8_t separator, uint8_t surround) {
@@ -152,7 +204,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   // The first stage reads the index while the last marks lines in it.
   std::mutex indexLock;
   tbb::enumerable_thread_specific<SplitScratch> scratch;
-  BatchLoop loop(lines, {AskToGoOn::kEveryTenthLine, false}, progress, cancel);
+  BatchLoop loop(lines, {AskToGoOn::kEveryTenthLine, false, kRecordLinesMax - 1}, progress, cancel);
   PassTally tally(lines, log, {separator, surround, comment, headerRecord, Charset::kPc, true}, loop,
                   logEnds);
   // What the log holds already (the header line's entry) comes before any line's.
@@ -162,6 +214,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
   if (lines.lineCount > 0)
     if (Result f = LineIndexFault(lines, log, 1); !f.ok()) return f;
 
+  const int32_t lineCount = lines.lineCount;
   // Long lines are logged in line order among the others.
   auto takes = [&](int32_t n, const LineEntry* e) {
     return e && (!e->skip || (e->skip == kLongLine && n != headerRecord));
@@ -180,8 +233,13 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
       s.line.assign(b.textOf(l));
       const Found kind = splitForPass(s.line, log ? &b.log : nullptr, s.values, l.number, separator, surround,
                                       comment, Charset::kPc, nullptr, b.asWrittenOf(l));
+      JoinFound join;
+      if (kind == Found::kOpen) {
+        s.join.emplace(b.asWrittenOf(l), separator, surround, tally.valuesMax(), Charset::kPc);
+        join = joinInBatch(b, i, *s.join, headerRecord, lineCount, comment);
+      }
       b.found.push_back(
-          {kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size()});
+          {kind, static_cast<uint32_t>(s.values.size()), static_cast<uint32_t>(i), b.log.size(), join});
     }
   };
 
@@ -192,7 +250,7 @@ Result delimitedPass(LineIndex& lines, FILE* log, uint8_t separator, uint8_t sur
     for (const LineFound& f : b.found) {
       const size_t logFrom = std::exchange(logAt, f.logEnd);
       const std::string_view logText(b.log.data() + logFrom, f.logEnd - logFrom);
-      if (tally.take(b, f.index, f.kind, f.values, logText) == PassTally::Took::kStop) return;
+      if (tally.take(b, f.index, f.kind, f.values, logText, &f.join) == PassTally::Took::kStop) return;
     }
   };
 

@@ -36,6 +36,28 @@ Found splitForPass(std::string& line, std::string* log, ValueViews& values, int3
                    uint8_t separator, uint8_t surround, uint8_t comment, Charset charset, CutValues* cut,
                    std::string_view asWritten);
 
+// Where the record across lines that a line opens ends, as the line's worker
+// found it from the lines of its batch.
+struct JoinFound {
+  enum class Kind : uint8_t {
+    kUnknown,  // it needs a line the batch lacks: the last stage reads on
+    kTaken,    // through line `through`
+    kRefused,  // the first line is refused on its own
+  };
+  Kind kind = Kind::kUnknown;
+  int32_t through = 0;
+  bool comment = false;  // a taken record whose first value opens a comment
+  uint32_t values = 0;
+};
+
+// The join of the record that `b.lines[i]` opens (a line split as kOpen),
+// its lines fed to `join` (made from that line) one at a time as the file
+// holds them: the header record `headerRecord` and a long line stop it, and
+// so does line `lineCount`'s end. kUnknown when a line it needs is not in the
+// batch (passed over, past its end, or at its stop).
+JoinFound joinInBatch(const LineBatch& b, size_t i, RecordJoin& join, int32_t headerRecord, int32_t lineCount,
+                      uint8_t comment);
+
 // Where the log text of each line the pass logs ends in its log, for a
 // caller that writes only that of the lines up to some line (a preview).
 class LogEnds {
@@ -86,13 +108,20 @@ class PassTally {
     kStop,    // the pass ends here
   };
   // Line `index` of `b`, as splitting it found (`kind`, with `values`
-  // values), and the log text the splitter gave it.
-  Took take(const LineBatch& b, uint32_t index, Found kind, uint32_t values, std::string_view logText);
+  // values), and the log text the splitter gave it. `join`: where the
+  // worker found the record that a kOpen line begins to end, when it could
+  // tell (kRecord then leaves record() as it was: the worker has the values).
+  Took take(const LineBatch& b, uint32_t index, Found kind, uint32_t values, std::string_view logText,
+            const JoinFound* join = nullptr);
   // A line of its own with `values` values, taken in bulk.
   void countValues(uint32_t values) { most_ = std::max(most_, static_cast<size_t>(values)); }
 
   const RecordJoin& record() const { return *join_; }
   size_t most() const { return most_; }
+  // The header record's values, the most a record across lines may have (0: no limit).
+  size_t valuesMax() const { return valuesMax_; }
+  // The log text of lines that nothing else concerns, written as they come.
+  void writeLog(std::string_view text);
   // The last line of the last record across lines.
   int32_t joinedThrough() const { return joinedThrough_; }
   // False when a write of the log failed.
@@ -100,6 +129,9 @@ class PassTally {
 
  private:
   bool joinRecord(int32_t n, std::string_view first);
+  // The record from line n through line m taken (its first value opening a
+  // comment or not, with `values` values): its lines marked.
+  void takeJoin(int32_t n, int32_t m, bool comment, size_t values);
 
   LineIndex& lines_;
   FILE* const log_;

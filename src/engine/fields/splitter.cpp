@@ -73,9 +73,11 @@ Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t
 
 Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
                             uint8_t separator, uint8_t surround, Charset charset, CutValues* cut,
-                            std::string_view asWritten, bool* open) {
-  out.clear();
-  if (cut) cut->clear();
+                            std::string_view asWritten, bool* open, size_t* openFrom) {
+  if (!openFrom) {
+    out.clear();
+    if (cut) cut->clear();
+  }
   if (open) *open = false;
   // The line is a C string to its callers; nothing after a NUL belongs to it.
   if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
@@ -99,6 +101,7 @@ Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out
   // Reducing a doubled surround moves only what follows it, so the views
   // already taken stay valid.
   size_t p = 0;
+  size_t reduced = 0;  // the pairs reduced so far, for where a value began in the line as given
   while (p < line.size()) {
     // A value that starts with the surround character (blanks before it
     // dropped) is surrounded; one standing further in opens a quoted part
@@ -126,11 +129,17 @@ Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out
     }
 
     const size_t start = first + 1;
+    const size_t reducedBefore = reduced;
     size_t close = start;
     for (;;) {
       close = line.find(sur, close);
       if (close == std::string::npos) {
         if (open) *open = true;
+        if (openFrom) {
+          *openFrom = p + reducedBefore;
+          if (log) appendIgnoredLine(*log, kUnmatchedDelimiters, lineNumber, shown());
+          return Outcome::kInputUnusable;
+        }
         return refuse(out, log, kUnmatchedDelimiters, lineNumber, shown(), cut);
       }
       if (close + 1 < line.size() && line[close + 1] == sur) {
@@ -138,6 +147,7 @@ Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out
         if (log && asWritten.empty() && given.empty()) given = line;
         line.erase(close + 1, 1);
         ++close;
+        ++reduced;
         continue;
       }
       break;
@@ -171,11 +181,21 @@ RecordJoin::State RecordJoin::add(std::string_view asWritten) {
   // A value left open is closed only by a surround character.
   if (asWritten.find(static_cast<char>(surround_)) == std::string_view::npos)
     return lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
-  split_.assign(text_, 0, size);
+  // The values before the open one split as they did: the split goes on
+  // from where it begins, over the text that the new line closes or not.
+  values_.resize(kept_);
+  cut_.resize(keptCut_);
+  std::string& part = parts_.emplace_back(text_, resumeAt_, size - resumeAt_);
   bool open = false;
-  if (splitDelimitedViews(split_, nullptr, values_, 0, separator_, surround_, charset_, &cut_, {}, &open) !=
-      Outcome::kDone)
-    return open && lines_ < kRecordLinesMax ? State::kOpen : State::kRefused;
+  size_t openFrom = 0;
+  if (splitDelimitedViews(part, nullptr, values_, 0, separator_, surround_, charset_, &cut_, {}, &open,
+                          &openFrom) != Outcome::kDone) {
+    if (!open || lines_ >= kRecordLinesMax) return State::kRefused;
+    resumeAt_ += openFrom;
+    kept_ = values_.size();
+    keptCut_ = cut_.size();
+    return State::kOpen;
+  }
   if (valuesMax_ != 0 && values_.size() > valuesMax_) return State::kRefused;
   return State::kTaken;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,15 @@ Outcome splitDelimitedLine(std::string& line, FILE* log, ValueList& out, int32_t
                            FileIo& io = systemFileIo());
 // The same split with the values as views into `line` (valid while it is
 // unchanged) and a refused line's log text appended to `log` (none kept when
-// null), so a line can be split on any thread and logged later.
+// null), so a line can be split on any thread and logged later. With
+// `openFrom` the split goes on from values already in `out` and `cut`, and
+// a line refused as open keeps the values before its open one, which begins
+// at *openFrom of `line` as given: a record across lines splits on from
+// there once its next line comes.
 Outcome splitDelimitedViews(std::string& line, std::string* log, ValueViews& out, int32_t lineNumber,
                             uint8_t separator, uint8_t surround, Charset charset = Charset::kPc,
-                            CutValues* cut = nullptr, std::string_view asWritten = {}, bool* open = nullptr);
+                            CutValues* cut = nullptr, std::string_view asWritten = {}, bool* open = nullptr,
+                            size_t* openFrom = nullptr);
 // A record across lines: a line whose last value starts with the surround
 // character and is still open at the line's end continues on the next
 // physical lines, up to the one where the value closes. The record's text is
@@ -80,8 +86,12 @@ class RecordJoin {
   const CutValues& cut() const { return cut_; }
 
  private:
-  std::string text_;   // the lines joined
-  std::string split_;  // the splitter's scratch copy
+  std::string text_;  // the lines joined
+  // The text split so far, from the start and then from each value left
+  // open: the values are views into them.
+  std::deque<std::string> parts_;
+  size_t resumeAt_ = 0;  // in text_: where the open value begins
+  size_t kept_ = 0, keptCut_ = 0;  // the values (and cut ones) before it
   ValueViews values_;
   CutValues cut_;
   const uint8_t separator_, surround_;

@@ -208,6 +208,7 @@ TEST(RecordJoinTest, ARecordEndsWhereItsValueCloses) {
     size_t valuesMax;
     int taken;  // lines; 0: refused
     Values values;
+    CutValues cut = {};
   };
   std::vector<std::string> twenty = {"a,\"1"}, twentyOne = {"a,\"1"};
   for (const std::string& n : numberedLines(2, 19)) twenty.push_back(n);
@@ -223,6 +224,19 @@ TEST(RecordJoinTest, ARecordEndsWhereItsValueCloses) {
       {"blank lines and trailing blanks kept", {"a,\"x  ", "", "  y\",b  "}, 0, 3, {"a", "x      y", "b"}},
       {"pairs across lines", {"a,\"say \"\"hi", "there\"\"\",b"}, 0, 2, {"a", "say \"hi there\"", "b"}},
       {"a second value opened goes on", {"a,\"x", "y\",\"z", "w\""}, 0, 3, {"a", "x y", "z w"}},
+      // A line with a surround that leaves the value open: the split goes on
+      // from that value, past the pairs reduced before it.
+      {"pairs before a value open over three lines",
+       {"\"a\"\"b\",\"x", "y \"\"q\"\" z", "w\",c"},
+       0,
+       3,
+       {"a\"b", "x y \"q\" z w", "c"}},
+      {"a value cut before one open over three lines",
+       {std::string(120, 'v') + ",\"x", "y \"\"q", "z\",b"},
+       0,
+       3,
+       {std::string(100, 'v'), "x y \"q z", "b"},
+       {1}},
       {"more values than the header", {"a,\"x", "y\",b,c"}, 3, 0, {}},
       {"as many values as the header", {"a,\"x", "y\",b"}, 3, 2, {"a", "x y", "b"}},
       {"does not split cleanly", {"a,\"x", "y\" z"}, 0, 0, {}},
@@ -234,7 +248,8 @@ TEST(RecordJoinTest, ARecordEndsWhereItsValueCloses) {
        {"\"" + std::string(2000, 'x'), std::string(2000, 'y'), std::string(92, 'z') + "\""},
        0,
        3,
-       {std::string(100, 'x')}},
+       {std::string(100, 'x')},
+       {1}},
       {"4,097 bytes",
        {"\"" + std::string(2000, 'x'), std::string(2000, 'y'), std::string(93, 'z') + "\""},
        0,
@@ -255,6 +270,7 @@ TEST(RecordJoinTest, ARecordEndsWhereItsValueCloses) {
     EXPECT_EQ(i, c.lines.size()) << c.name;
     const Values got(join.values().begin(), join.values().end());
     EXPECT_EQ(got, c.values) << c.name;
+    EXPECT_EQ(join.cut(), c.cut) << c.name;
   }
 }
 

@@ -5,6 +5,7 @@
 // the predicate that takes a line.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -26,6 +27,9 @@ struct BatchRules {
   // A record across lines (its lines marked kJoinedLine) comes whole into one
   // batch, so a batch never ends inside one.
   bool wholeRecords = false;
+  // For records across lines that the workers join: a batch also holds the
+  // lines it passes over, and this many lines after its last.
+  int32_t lookAhead = 0;
 };
 
 class BatchLoop {
@@ -86,9 +90,16 @@ class BatchLoop {
         b.stop = {n, Outcome::kLineIndexFailed};  // the window could not be read
         break;
       }
-      if (!take) continue;
+      if (!take) {
+        if (rules_.lookAhead && e) b.addOther(*e, n);
+        continue;
+      }
       if (!rules_.wholeRecords) b.add(*e, n);
       else if (!b.addRecord(ahead, *e, n)) break;
+    }
+    if (rules_.lookAhead && !cancelled_ && !b.stop.line && !stoppedTaking() && next_ <= lines_.lineCount) {
+      b.addAhead(ahead, static_cast<int32_t>(next_),
+                 static_cast<int32_t>(std::min<int64_t>(rules_.lookAhead, lines_.lineCount - next_ + 1)));
     }
     if (int32_t changed = b.read(lines_)) b.stop = {changed, Outcome::kInputChanged};
     if (b.stop.line) stop_ = b.stop;

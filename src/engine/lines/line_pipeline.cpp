@@ -19,6 +19,11 @@ size_t readExtent(const LineEntry& e) {
   return (e.extent != 0 ? e.extent : e.length) + (e.endsFile ? 1 : 0);
 }
 
+LineBatch::Line lineOf(const LineEntry& e, int32_t number, size_t begin) {
+  return {number, static_cast<uint32_t>(begin), e.length, e.extent, e.endByte, e.endsFile,
+          e.skip == kJoinedLine, e.skip == kLongLine};
+}
+
 // A long line's end is where the scan found it, its last byte as then (and,
 // when it ended the file, nothing after it).
 bool longLineEndHolds(LineIndex& ix, int fd, int64_t offset, uint64_t extent, uint8_t endByte, bool endsFile) {
@@ -38,9 +43,37 @@ bool LineBatch::fits(const LineEntry& e) const {
 void LineBatch::add(const LineEntry& e, int32_t number) {
   if (lines.empty()) start_ = e.offset;
   const size_t begin = static_cast<size_t>(e.offset - start_);
-  lines.push_back({number, static_cast<uint32_t>(begin), e.length, e.extent, e.endByte, e.endsFile,
-                   e.skip == kJoinedLine, e.skip == kLongLine});
+  lines.push_back(lineOf(e, number, begin));
   used_ = std::max(used_, begin + readExtent(e));
+}
+
+bool LineBatch::addOther(const LineEntry& e, int32_t number) {
+  // A long line's end is read on its own: a record never takes one in.
+  if (lines.empty() || e.offset < start_ || e.skip == kLongLine) return false;
+  const size_t begin = static_cast<size_t>(e.offset - start_);
+  if (begin + readExtent(e) > kSpanBytes) return false;
+  others.push_back(lineOf(e, number, begin));
+  used_ = std::max(used_, begin + readExtent(e));
+  return true;
+}
+
+void LineBatch::addAhead(LineEntryCursor& entries, int32_t number, int32_t count) {
+  if (lines.empty()) return;
+  for (int32_t n = number; n < number + count; ++n) {
+    const LineEntry* e = entries.get(n);
+    if (!e || e->skip == kLongLine || e->offset < start_) return;
+    const size_t begin = static_cast<size_t>(e->offset - start_);
+    if (begin + readExtent(*e) > kSpanBytes + kAheadBytes) return;
+    others.push_back(lineOf(*e, n, begin));
+    used_ = std::max(used_, begin + readExtent(*e));
+  }
+}
+
+const LineBatch::Line* LineBatch::lineAt(int32_t number, size_t hint) const {
+  if (hint < lines.size() && lines[hint].number == number) return &lines[hint];
+  const auto at = std::lower_bound(others.begin(), others.end(), number,
+                                   [](const Line& l, int32_t n) { return l.number < n; });
+  return at != others.end() && at->number == number ? &*at : nullptr;
 }
 
 bool LineBatch::addJoinedLines(LineEntryCursor& entries, int32_t number, size_t linesBefore,
@@ -86,7 +119,21 @@ int32_t LineBatch::read(LineIndex& ix) {
   std::memset(span_.data() + got, 0, used_ - got);
   if (!in) {
     for (const Line& l : lines) std::memset(span_.data() + l.begin, ' ', l.length);
+    others.clear();
     return 0;
+  }
+  // Another line the file no longer holds as the scan found it is left to
+  // the step to read, as it would without the batch: it and those after it go.
+  for (size_t j = 0; j < others.size(); ++j) {
+    const Line& o = others[j];
+    const size_t want = o.extent != 0 ? o.extent : o.length;
+    const size_t end = o.begin + want;
+    bool whole = end <= got && (o.extent == 0 || want == 0 || static_cast<uint8_t>(span_[end - 1]) == o.endByte);
+    if (whole && o.endsFile && (got != end || error)) whole = false;
+    if (!whole) {
+      others.resize(j);
+      break;
+    }
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& l = lines[i];

@@ -44,8 +44,14 @@ struct LineBatch {
   };
   static constexpr size_t kSpanBytes = 128 * 1024;
   static constexpr size_t kMaxLines = 1024;
+  // What the lines after the last may add to the span.
+  static constexpr size_t kAheadBytes = 16 * 1024;
 
   std::vector<Line> lines;
+  // In line order, the other lines whose bytes the span holds: those the
+  // step passes over between its lines, and a few after its last (see
+  // addAhead), for a record across lines that goes on into them.
+  std::vector<Line> others;
   // The batch's lines end before this one, which ends the step.
   BatchStop stop;
 
@@ -64,6 +70,16 @@ struct LineBatch {
     return !next || next->skip != kJoinedLine || addJoinedLines(entries, number + 1, linesBefore, usedBefore);
   }
   bool full() const { return lines.size() >= kMaxLines; }
+  // Line `number` (entry `e`), which the step passes over, goes into the
+  // span when it lies within the span's room: false when it does not.
+  bool addOther(const LineEntry& e, int32_t number);
+  // The lines from `number` on, up to `count` of them, as others, while
+  // they fit in the span and a few KiB past it; a long line or a missing
+  // entry ends them.
+  void addAhead(LineEntryCursor& entries, int32_t number, int32_t count);
+  // Line `number` of the batch's lines or others, or null when the span
+  // does not hold it. `hint` is the index in `lines` to look from.
+  const Line* lineAt(int32_t number, size_t hint) const;
   // Reads the span from the input stream in one read, through the index's io:
   // every line gets its text, `length` characters. 0, or the first line that
   // the file no longer holds as the scan found it (as ReadLineText checks);
@@ -78,6 +94,7 @@ struct LineBatch {
   std::string_view recordAt(size_t i, std::string& scratch, size_t& end) const;
   void clearLines() {
     lines.clear();
+    others.clear();
     stop = {};
     used_ = 0;
   }

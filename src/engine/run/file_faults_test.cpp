@@ -402,9 +402,10 @@ TEST(FaultSweep, EveryCallOfTheOneReadFailedInTurn) {
     }
 }
 
-// The first write of the conversion's log to its temporary file failing, as
-// the screens' run would meet it: a file-size limit is the log's (13, the
-// import file whole), a full work directory says so (18).
+// The first write of the conversion's log to its temporary file (once it is
+// more than memory holds) failing, as the screens' run would meet it: a
+// file-size limit is the log's (13, the import file whole), a full work
+// directory says so (18).
 TEST(OneRead, TheHeldLogsFailureIsTheLogsOrTheWorkDirectorys) {
   struct Case {
     int error;
@@ -417,9 +418,9 @@ TEST(OneRead, TheHeldLogsFailureIsTheLogsOrTheWorkDirectorys) {
       {ENOSPC, Outcome::kLineIndexFailed, "the work directory is full: ", false},
       {EIO, Outcome::kLineIndexFailed, "The log's temporary file cannot be read or written", false},
   };
-  // Every value cut: the conversion logs each line.
-  const std::string input =
-      testing::makeLines(50, [](int32_t n) { return std::string(120, 'v') + std::to_string(n) + ",X"; }, "\n");
+  // Every value cut: the conversion logs each line, more than memory holds.
+  const std::string input = testing::makeLines(
+      100000, [](int32_t n) { return std::string(120, 'v') + std::to_string(n) + ",X"; }, "\n");
   std::string clean;
   {
     EngineInput fx(input);
