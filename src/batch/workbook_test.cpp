@@ -244,15 +244,11 @@ void BatchWorkbook::expectFixtureAsItsCsv(const char* name) {
 }
 
 TEST_F(BatchWorkbook, CommittedFixturesConvertAsTheirCsv) {
-  for (const char* name : {"mailing_1904.xlsx", "mailing_xls.xls"}) {
+  for (const char* name : {"mailing_1904.xlsx", "mailing_ods.ods", "mailing_xls.xls"}) {
     SCOPED_TRACE(name);
     expectFixtureAsItsCsv(name);
   }
 }
-
-// The .ods reader does not apply a number style's leading zeros yet: its
-// ZIP 02108 is read as 2108.
-TEST_F(BatchWorkbook, DISABLED_CommittedOdsFixtureConvertsAsItsCsv) { expectFixtureAsItsCsv("mailing_ods.ods"); }
 
 // Several sheets: the first visible one with data is read unless --sheet
 // names another, by its name (UTF-8 as typed) or its number.
