@@ -329,6 +329,31 @@ TEST_F(BatchWorkbook, RefusalsTouchNothing) {
   }
 }
 
+// The workbook is the input file still once its text is read: the output
+// and the log may not be it.
+TEST_F(BatchWorkbook, TheWorkbookIsNeverTheOutputOrTheLog) {
+  writeXlsx(scratch.path("book.xlsx"), [](lxw_workbook* book) {
+    writeRow(workbook_add_worksheet(book, "Contacts"), 0, {"Name", "First"});
+  });
+  const std::string before = readFile(scratch.dir / "book.xlsx");
+  const std::vector<std::string> lines = scratch.lines;
+  struct Clash {
+    size_t line;  // of the parameter file
+    int code;
+  };
+  for (const Clash& c : {Clash{2, 12}, Clash{3, 13}}) {
+    SCOPED_TRACE(c.line);
+    scratch.lines = lines;
+    scratch.lines[0] = scratch.lines[c.line] = scratch.path("book.xlsx");
+    scratch.writeParams();
+    const BatchRan ran = testing::runBatchIn(scratch, {scratch.path("PARAMS.TXT"), "Names"});
+    EXPECT_EQ(ran.code, c.code) << ran.err;
+    EXPECT_NE(ran.err.find("the input file"), std::string::npos) << ran.err;
+    EXPECT_EQ(readFile(scratch.dir / "book.xlsx"), before);
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
 // Damaged and hostile workbooks end with 8 and the reader's reason.
 TEST_F(BatchWorkbook, BadWorkbooksEndWith8AndTouchNothing) {
   const std::string types =
