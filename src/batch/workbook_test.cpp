@@ -349,7 +349,7 @@ TEST_F(BatchWorkbook, TheWorkbookIsNeverTheOutputOrTheLog) {
     const BatchRan ran = testing::runBatchIn(scratch, {scratch.path("PARAMS.TXT"), "Names"});
     EXPECT_EQ(ran.code, c.code) << ran.err;
     EXPECT_NE(ran.err.find("the input file"), std::string::npos) << ran.err;
-    EXPECT_EQ(readFile(scratch.dir / "book.xlsx"), before);
+    EXPECT_TRUE(readFile(scratch.dir / "book.xlsx") == before) << "the workbook was written";
     EXPECT_FALSE(scratch.spillFileLeft());
   }
 }
