@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "columnar/mark_columns.h"
+#include "engine/fields/column_proposal.h"
+#include "engine/fields/layout_guess.h"
 #include "engine/run/template_apply.h"
 #include "matchup/matchup.h"
 #include "param_form/param_form.h"
 #include "state/program_state.h"
+#include "state/run_stop.h"
 #include "templates/store_session.h"
 
 namespace ac {
@@ -39,6 +42,15 @@ FlowResult columnarForm(ProgramState& st, std::string& comment, BarList& items, 
   FlowResult result = runParamForm(st, items, kColumnarKeys, status);
   st.setup.columnarCommentChar = slotChar(comment);
   return result;
+}
+
+// A new setup starts from the header the file's first lines show; the status
+// says what was guessed.
+std::string guessHeader(ProgramState& st, int32_t& headerRecord) {
+  st.columnarHeaderGuessed = true;
+  headerRecord = guessColumnarHeader(st.files.lineIndex, st.setup.columnarCommentChar);
+  stopOnLineIndexFault(st, 1);
+  return "Guessed from the file: " + headerRecordText(headerRecord);
 }
 
 }  // namespace
@@ -75,6 +87,7 @@ FlowResult runColumnarFile(ProgramState& st) {
   std::vector<ColumnDef> matchedColumns;  // the columns the input fields were cut by
   FlowResult result = FlowResult::kEscaped;
   std::string status = templateLoadedText(st);
+  if (!t && !st.columnarHeaderGuessed) status = guessHeader(st, headerRecord);
   while (result != FlowResult::kAccepted &&
          columnarForm(st, comment, items, std::exchange(status, std::string())) == FlowResult::kAccepted) {
     st.setup.commentChar = slotChar(comment);

@@ -56,7 +56,7 @@ TEST_F(ColumnarFlowTest, FormAsFirstShown) {
   const std::vector<std::string> rows = {
       placeRow({{3, "Columnar File Parameters:"}}),
       placeRow({{6, "Comment Indicator"}, {27, "*"}}),
-      placeRow({{6, "Header Record"}}),
+      placeRow({{6, "Header Record"}, {27, "1"}}),  // guessed from LASTNAME
       placeRow({{36, "Record number of header record,"}}),
       placeRow({{36, "or blank for no header record."}}),
       placeRow({{36, "(F3 for scrolling record select)"}}),
@@ -93,7 +93,7 @@ TEST_F(ColumnarFlowTest, MarkedColumnsBecomeTheInputFields) {
        {key::kDown, key::kF3, key::kEnter, key::kCtrlEnter},
        {"LASTNAME", "FIRSTNAME"},
        {1}},
-      {"no header", {key::kCtrlEnter}, {"FIELD_1", "FIELD_2"}, {}},
+      {"the guessed header cleared", {key::kDown, key::kDel, key::kCtrlEnter}, {"FIELD_1", "FIELD_2"}, {}},
   };
   for (const Case& c : cases) {
     open(kNames);
@@ -284,6 +284,70 @@ TEST_F(ColumnarFlowTest, WorkbookIsRefused) {
   EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{testing::kErrorTone});
   EXPECT_EQ(testing::textRows(con(), 3, 0, 22, 80), before) << "no form was drawn";
   EXPECT_EQ(st().setup.fileKind, FileKind::kNone);
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+// A report: a title line and blank lines above its header on line 4, a rule
+// line under it.
+std::string report() {
+  std::string out =
+      "ACME CORP CUSTOMER LIST         Page 1\r\n\r\n\r\nNAME        CITY       ZIP\r\n"
+      "----------  ---------  -----\r\n";
+  for (int i = 0; i < 30; ++i)
+    out += std::string(i % 2 ? "Ann Lee     Reno       8950" : "Bob Ray     Elko       8980") +
+           std::to_string(i % 10) + "\r\n";
+  return out;
+}
+
+TEST_F(ColumnarFlowTest, NewSetupOpensWithTheGuessedHeader) {
+  open(report());
+  runDry({});
+  const std::vector<std::string> rows = {
+      placeRow({{19, "Guessed from the file: header record 4"}}),
+      placeRow({}),
+      placeRow({{3, "Columnar File Parameters:"}}),
+      placeRow({{6, "Comment Indicator"}, {27, "*"}}),
+      placeRow({{6, "Header Record"}, {27, "4"}}),
+  };
+  EXPECT_GRID(con(), 2, 0, rows);
+  EXPECT_TRUE(st().columnarHeaderGuessed);
+
+  // Once a run: shown again, the form has no header record.
+  runDry({});
+  EXPECT_EQ(status(), "");
+  EXPECT_EQ(rowText(con(), 6, 27, 8), "");
+
+  open("Ann Lee     89501\r\nBob Ray     89801\r\n");
+  runDry({});
+  EXPECT_EQ(status(), "Guessed from the file: no header record");
+
+  // A template's header record is never replaced.
+  open(report());
+  loadTemplate('*', 0);
+  runDry({});
+  EXPECT_EQ(rowText(con(), 6, 27, 8), "");
+  EXPECT_FALSE(st().columnarHeaderGuessed);
+}
+
+// Through the screens: the guessed header names the columns F8 proposes, and
+// F7 matches them by those names.
+TEST_F(ColumnarFlowTest, TheGuessedHeaderNamesTheProposedColumns) {
+  open(report());
+  // Accept the form, F8 and accept the marking, F7 (ENTER on the name's
+  // format popup), then leave every screen.
+  EXPECT_EQ(run(std::vector<int>{key::kCtrlEnter, key::kF8, key::kCtrlEnter, key::kF7, key::kEnter} + kLeave +
+                kLeave + std::vector<int>{key::kEsc}),
+            FlowResult::kEscaped);
+  EXPECT_EQ(st().setup.headerRecord, 4);
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NAME", "CITY", "ZIP"}));
+  EXPECT_EQ(matchedTargets(st()),
+            (std::vector<std::string>{"LAST NAME=1", "MIDDLE NAME=1", "FIRST NAME=1", "SALUTATION=1",
+                                      "NAME SUFFIX=1", "CITY=2", "ZIP=3"}));
 }
 
 }  // namespace

@@ -132,13 +132,13 @@ std::string guessFromFile(ProgramState& st, DelimitedParameters& rec) {
   const LayoutGuess g = guessLayout(sample);
   if (st.files.workbook) {
     rec.headerRecord = g.headerRecord;
-    return "Guessed from the workbook: header record " + std::to_string(g.headerRecord);
+    return "Guessed from the workbook: " + headerRecordText(g.headerRecord);
   }
   if (g.separator) rec.separator = charSlot(g.separator);
   rec.surround = charSlot(g.surround);
   rec.headerRecord = g.headerRecord;
   return "Guessed from the file: separator " + describeLayoutChar(slotChar(rec.separator)) + ", surround " +
-         describeLayoutChar(g.surround) + ", header record " + std::to_string(g.headerRecord);
+         describeLayoutChar(g.surround) + ", " + headerRecordText(g.headerRecord);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(DelimitedFlowTest, FormAsFirstShown) {
       placeRow({{36, "(\u2192 denotes TAB-delimited)"}}),
       placeRow({{6, "Surround character"}, {27, "\""}}),
       placeRow({{6, "Comment Indicator"}, {27, "*"}}),
-      placeRow({{6, "Header Record"}, {36, "Record number of header record,"}}),
+      placeRow({{6, "Header Record"}, {27, "1"}, {36, "Record number of header record,"}}),
       placeRow({{36, "or blank for no header record."}}),
       placeRow({{36, "(F3 for scrolling record select)"}}),
       placeRow({}),
@@ -106,7 +106,7 @@ TEST_F(DelimitedFlowTest, FormAsFirstShown) {
       "BBBBBBBB",  // row 6
       "WBBBBBBB",  // row 7: surround
       "WBBBBBBB",  // row 8: comment
-      "WWWWWWWW",  // row 9: header record, shown blank for 0
+      "WWWWWWWW",  // row 9: header record, guessed from CITY
   };
   EXPECT_ATTRS(con(), 5, 27, items);
   EXPECT_EQ(con().cursorRow(), 5);
@@ -271,7 +271,7 @@ TEST_F(DelimitedFlowTest, F3BeepsOutsideTheHeaderRecord) {
   open(kQuotedFile);
   runDry({key::kF3});
   EXPECT_EQ(con().tones(), std::vector<VirtualConsole::Tone>{kMenuTone});
-  EXPECT_EQ(rowText(con(), 9, 27, 8), "");
+  EXPECT_EQ(rowText(con(), 9, 27, 8), "1");  // as guessed
 }
 
 TEST_F(DelimitedFlowTest, ScreensOverTheFormLeaveItAsItWas) {
@@ -475,6 +475,16 @@ namespace {
 
 using testing::placeRow;
 
+// A notes line, a quoted notice and a blank line before the header.
+const char kNetworkExport[] =
+    "Notes:\r\n"
+    "\"When exporting your connection data, you may notice that some of the email addresses are "
+    "missing.\"\r\n"
+    "\r\n"
+    "First Name,Last Name,URL,Email Address,Company,Position,Connected On\r\n"
+    "Ann,Lee,https://example.com/in/ann,,Acme,Chemist,02 Jan 2024\r\n"
+    "Bob,Ray,https://example.com/in/bob,bob@example.com,Brill,Buyer,03 Feb 2024\r\n";
+
 // A new setup's form opens with the layout its file's first lines show.
 TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
   struct Case {
@@ -491,8 +501,10 @@ TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
        "Guessed from the file: separator ';', surround '\"', header record 1", ";", "\"", "1"},
       {"tabs", "Name\tPhone\nAnn\t555-0100\n",
        "Guessed from the file: separator TAB, surround none, header record 1", "\u2192", "", "1"},
-      {"one column", "Ann\nBob\n", "Guessed from the file: separator ',', surround none, header record 0",
+      {"one column", "Ann\nBob\n", "Guessed from the file: separator ',', surround none, no header record",
        ",", "", ""},
+      {"a professional network's export", kNetworkExport,
+       "Guessed from the file: separator ',', surround '\"', header record 4", ",", "\"", "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -510,6 +522,29 @@ TEST_F(DelimitedFlowTest, NewSetupOpensWithTheGuessedLayout) {
     };
     EXPECT_GRID(con(), 2, 0, rows);
   }
+}
+
+// Through the screens: the header found on line 4 names the fields, F7
+// matches them and, pressed again, puts the columns with no home in COMMENT.
+TEST_F(DelimitedFlowTest, AnExportsHeaderOnLine4ThroughTheScreens) {
+  open(kNetworkExport);
+  runDry({key::kCtrlEnter, key::kF7});
+  EXPECT_EQ(status(), "4 matched; F7 again: 3 more to COMMENT 1-3");
+
+  open(kNetworkExport);
+  // The form as guessed, F7 twice, accept; no template saved.
+  EXPECT_EQ(run({key::kCtrlEnter, key::kF7, key::kF7, key::kCtrlEnter, key::kEsc}), FlowResult::kAccepted);
+  EXPECT_EQ(st().setup.headerRecord, 4);
+  EXPECT_EQ(skippedLines(), (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(fieldNames(), (std::vector<std::string>{"First Name", "Last Name", "URL", "Email Address",
+                                                    "Company", "Position", "Connected On"}));
+  std::vector<std::string> matches;
+  for (const FieldMatchup& m : st().setup.matchupList)
+    if (m.inputFieldNumber)
+      matches.push_back(std::string(m.targetName) + "=" + std::to_string(m.inputFieldNumber));
+  EXPECT_EQ(matches, (std::vector<std::string>{"LAST NAME=2", "FIRST NAME=1", "TITLE=6", "COMPANY=5",
+                                               "COMMENT 1=3", "COMMENT 2=4", "COMMENT 3=7"}));
+  EXPECT_EQ(log(), "") << "the preamble is passed over, not refused";
 }
 
 TEST_F(DelimitedFlowTest, GuessedValuesAreTheSetupsWhenAccepted) {

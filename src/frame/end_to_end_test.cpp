@@ -100,6 +100,60 @@ TEST_F(EndToEndTest, RealListThroughTheScreens) {
   EXPECT_EQ(readFile(scratch.dir / "log.txt"), "");
 }
 
+// European and British lists through every screen: ZIP codes before the city
+// (ZIPCODE City, the city/state popup's last choice), then UK postcodes, an
+// Eircode and ZIP codes that lost their zeros (City ST ZIPCODE); phones that
+// start with 0 are kept as written in both.
+TEST_F(EndToEndTest, EuropeanAndBritishPlacesThroughTheScreens) {
+  const std::string header =
+      "\"NAME\",\"ADDRESS\",\"CITY STATE ZIP\",\"PHONE\",\"BIRTH DATE\",\"COMPANY\"\r\n";
+  using namespace key;
+  // The city/state popup's ENTER, in the sample's keys: Up before it chooses the last format.
+  std::vector<int> zipFirstKeys = testing::sampleMatchupKeys();
+  const size_t statePopup = 29;
+  ASSERT_EQ(zipFirstKeys[statePopup], kEnter);
+  zipFirstKeys.insert(zipFirstKeys.begin() + statePopup, kUp);
+
+  writeFile(scratch.dir / "input.csv",
+            header +
+                "\"Hans Meier\",\"K\xC3\xB6nigsallee 1\",\"D-40212 D\xC3\xBCsseldorf\",\"0211 "
+                "1234567\",\"03/14/1962\",\"\"\r\n"
+                "\"Marie Dupont\",\"8 rue Royale\",\"75008 Paris, France\",\"(01) 42 68 53 00\",\"\",\"\"\r\n"
+                "\"Jan de Vries\",\"Dam 1\",\"1012 AB Amsterdam\",\"020 555 0101\",\"\",\"\"\r\n");
+  scratch.writeParams();
+  con.pushKeys({kEnter, kUp, '1', kCtrlEnter});  // Delimited File; header record 1
+  for (int k : zipFirstKeys) con.pushKey(k);
+  con.pushKeys({kCtrlEnter, kEsc});  // accept the matchup; do not save a template
+  ASSERT_EQ(scratch.run(con), 0) << con.dump();
+  EXPECT_EQ(con.keysLeft(), 0u);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"),
+            "Meier,,Hans,,,K\xC3\xB6nigsallee 1,,,D\xC3\xBCsseldorf,,,D-40212,,,,,,,,,,0211 "
+            "1234567,,,,,19620314\r\n"
+            "Dupont,,Marie,,,8 rue Royale,,,Paris,,,75008,,,,,,,,,,(01) 42 68 53 00,,,,,\r\n"
+            "de Vries,,Jan,,,Dam 1,,,Amsterdam,,,1012 AB,,,,,,,,,,020 555 0101,,,,,\r\n");
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"), "");
+
+  writeFile(scratch.dir / "input.csv",
+            header +
+                "\"John Smith\",\"10 Downing St\",\"London sw1a2aa\",\"020 7946 0958\",\"\",\"\"\r\n"
+                "\"Aoife Byrne\",\"1 Quay St\",\"Dublin D02 X285\",\"01 555 0101\",\"\",\"\"\r\n"
+                "\"Ann Lee\",\"2 Elm St\",\"Boston, MA 2108\",\"617-555-0123\",\"\",\"\"\r\n"
+                "\"Bo Diaz\",\"3 Sol St\",\"Reno, NV 8950\",\"\",\"\",\"\"\r\n");
+  VirtualConsole british;
+  british.pushKeys({kEnter, kUp, '1', kCtrlEnter});
+  for (int k : testing::sampleMatchupKeys()) british.pushKey(k);
+  british.pushKeys({kCtrlEnter, kEsc});
+  ASSERT_EQ(scratch.run(british), 0) << british.dump();
+  EXPECT_EQ(british.keysLeft(), 0u);
+  EXPECT_EQ(readFile(scratch.dir / "out.txt"),
+            "Smith,,John,,,10 Downing St,,,London,,,SW1A 2AA,,,,,,,,,,020 7946 0958,,,,,\r\n"
+            "Byrne,,Aoife,,,1 Quay St,,,Dublin,,,D02 X285,,,,,,,,,,01 555 0101,,,,,\r\n"
+            "Lee,,Ann,,,2 Elm St,,,Boston,,MA,02108,,,,,,,,,617,5550123,,,,,\r\n"
+            "Diaz,,Bo,,,3 Sol St,,,Reno,,NV,,,,,,,,,,,,,,,,\r\n");
+  EXPECT_EQ(readFile(scratch.dir / "log.txt"),
+            "Value not understood in line: 5, field 3 (CITY STATE ZIP)\n  Reno, NV 8950\n");
+}
+
 // Line ends of CR alone (an old Macintosh export) give the same import file
 // and log, delimited and columnar.
 TEST_F(EndToEndTest, CrLineEndsConvertAsTheLfSample) {

@@ -273,7 +273,7 @@ TEST_F(WorkbookMenuTest, F3ListsTheSheetsAndReadsTheOneChosen) {
   EXPECT_EQ(lineCount(4), "Line Count: 5       ");
   EXPECT_EQ(testing::region(con.shots[4], 9, 12, 7, 55), testing::region(con.shots[0], 9, 12, 7, 55))
       << "the list is gone";
-  EXPECT_EQ(status(5), statusRow("Guessed from the workbook: header record 0"));
+  EXPECT_EQ(status(5), statusRow("Guessed from the workbook: no header record"));
   EXPECT_TRUE(con.tones().empty());
 }
 
@@ -316,7 +316,7 @@ TEST_F(WorkbookMenuTest, AnotherSheetAsksFirstWhenFieldsAreMatched) {
   EXPECT_EQ(scratch.run(con), 16);
   ASSERT_EQ(con.shots.size(), 15u);
   EXPECT_EQ(status(12), statusRow("Workbook, sheet Orders (3 of 3), 5 rows"));
-  EXPECT_EQ(status(13), statusRow("Guessed from the workbook: header record 0"));
+  EXPECT_EQ(status(13), statusRow("Guessed from the workbook: no header record"));
 }
 
 TEST(WorkbookMenu, F3OnATextFileSoundsTheErrorTone) {

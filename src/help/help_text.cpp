@@ -2,7 +2,7 @@
 // of the text area; a continued page repeats the heading. Lines hold code page
 // 437 bytes: \t is the small circle that stands for a TAB in the browse view,
 // \x1A the arrow of the TAB separator, \xFB the match mark, \xB0 the column
-// mark, \xC4 and \x10 a line and an arrow head.
+// mark, \xC4 and \x10 a line and an arrow head, \x81 a u with two dots.
 #include "help/help_text.h"
 
 #include <algorithm>
@@ -94,19 +94,21 @@ constexpr HelpBlock kDelimited2Text[] = {
 
 constexpr HelpBlock kDelimited3Text[] = {
     "                         Delimited Files (continued)\0",
-    "\nThe first time this screen appears for a new setup (no template in use),\0"
-    "the separator, the surround character and the header record are guessed\0"
-    "from the first 64 KiB of your file, and the status line says what was\0"
-    "guessed, for example:\0",
-    "\n  Guessed from the file: separator ';', surround '\"', header record 1\0",
-    "\nThe separator is the one of , ; TAB | that splits at least 90% of the lines\0"
-    "(commas inside quotation marks do not count) and gives most lines the same\0"
-    "number of fields; when none does, the comma stays.  The surround character\0"
-    "is the quotation mark when a field begins with one.  Record 1 is taken as\0"
-    "the header record when none of its fields looks like a number (only digits,\0"
-    "blanks and . , - / ( ) +) while a field of a later record does.\0",
-    "\nCheck the guess with F2 and change any value; a template's values are\0"
-    "never replaced, and the screen does not guess again in the same run.\0",
+    "\nFor a new setup (no template in use), the separator, the surround character\0"
+    "and the header record are guessed from the first 64 KiB of your file, as\0"
+    "the status line says:\0",
+    "\n  Guessed from the file: separator ';', surround '\"', header record 4\0",
+    "\nThe header record is the first of the first 20 records whose fields are all\0"
+    "filled, all different, none only digits and punctuation, as many as in most\0"
+    "later records, and one a header name of Suggested Matches: notes above an\0"
+    "export's header are passed over.  Without such names, record 1 is the header\0"
+    "when none of its fields looks like a number (digits, blanks, . , - / ( ) +)\0"
+    "while a field of a later record does.  The separator is the one of , ; TAB |\0"
+    "that splits 90% of the records from its header on and gives most of them one\0"
+    "number of fields (quoted commas do not count; if none does, the comma stays).\0"
+    "The surround character is the quotation mark when a field begins with one.\0"
+    "Check the guess with F2 and change any value; a template's values are never\0"
+    "replaced, and the screen does not guess again in the same run.\0",
 };
 
 constexpr HelpBlock kDelimited4Text[] = {
@@ -190,16 +192,15 @@ constexpr HelpBlock kMatchup4Text[] = {
     "perhaps the ZIP code, for example\0",
     "\n      Springfield, IL 62701\0",
     "\nmatch CITY, STATE and ZIP to that same field.  When you match the second of\0"
-    "them, a window asks for the layout of the field: City ST ZIPCODE, City ST\0"
-    "or State ZIPCODE.  Select it and press ENTER; ESC cancels the match.\0"
-    "Commas may be there or not.  The ZIP code is the last word when it holds a\0"
-    "digit.  A ZIP+4 code such as 62701-1234 or 627011234 goes into ZIP whole, or\0"
-    "with ZIP4EXT matched to the field too, 62701 into ZIP and 1234 into ZIP4EXT.\0"
-    "A Canadian postal code (M5V 2T6) is the ZIP code, and USA or Canada after\0"
-    "it is left out.  A state written out (North Carolina, Qu\xC3\xA9"
-    "bec) or dotted\0"
-    "(D.C.) before the ZIP code or after a comma is the state, as written.  With\0"
-    "City ST the ZIP field stays empty even when the value holds a ZIP code.\0",
+    "them, a window asks for the layout of the field: City ST ZIPCODE, City ST,\0"
+    "State ZIPCODE or ZIPCODE City (75008 Paris).  Select it and press ENTER;\0"
+    "ESC cancels the match.  Commas may be there or not.  The ZIP code is the\0"
+    "last word when it holds a digit.  A ZIP+4 code such as 62701-1234 goes into\0"
+    "ZIP whole, or with ZIP4EXT matched to the field too, 62701 into ZIP and 1234\0"
+    "into ZIP4EXT.  Canadian and UK postcodes and Eircodes (M5V 2T6, SW1A 2AA,\0"
+    "D02 X285) are ZIP codes; USA or Canada after them is left out.  A state\0"
+    "written out (North Carolina) or dotted (D.C.) is the state, as written.  A\0"
+    "ZIP code that lost its zeros gets them back (Boston, MA 2108 gives 02108).\0",
 };
 
 constexpr HelpBlock kMatchup5Text[] = {
@@ -212,9 +213,9 @@ constexpr HelpBlock kMatchup5Text[] = {
     "      800.123.4567      (800)1234567        8001234567\0",
     "\nA number without an area code, such as 123-4567, fills PHONE only.  An\0"
     "extension (x12, ext. 5) follows the number in PHONE: 5550199 x12.  A\0"
-    "foreign number, one that starts with + and a country code other than 1, or\0"
-    "with 0 or + where no US number is found (+44 20 7946 0958, 01 42 68 53 00),\0"
-    "goes into PHONE as written, AREA CODE empty.\0",
+    "foreign number goes into PHONE as written, AREA CODE empty: one that starts\0"
+    "with 0 or (0, since no US number does (030 1234567), with + and a country\0"
+    "code other than 1 (+44 20 7946 0958), or with + where no US number is found.\0",
 };
 
 constexpr HelpBlock kMatchup6Text[] = {
@@ -287,6 +288,19 @@ constexpr HelpBlock kSuggestText[] = {
     "your separator, the status says so: go back with ESC and change it.\0",
 };
 
+constexpr HelpBlock kSuggest2Text[] = {
+    "                        Suggested Matches (continued)\0",
+    "\nA part of a name in parentheses is left out: DATE OF BIRTH (MM/DD/YYYY) is\0"
+    "DATE OF BIRTH.  PHONE 2 - VALUE of a web mail export goes to WORK AREA CODE\0"
+    "and WORK PHONE when most of the filled values of PHONE 2 - TYPE are Work.\0",
+    "\nColumns with no home, the fields that hold a value in the first 200\0"
+    "records but that no name matched (E-MAIL ADDRESS, WEB PAGE, a second\0"
+    "phone), are offered to the free COMMENT fields:\0",
+    "\n  20 matched; F7 again: 6 more to COMMENT 2-7\0",
+    "\nPress F7 again, before changing any match, to put them there in the order\0"
+    "of your file; after a change, F7 suggests afresh.\0",
+};
+
 // Topic 4: columnar parameters.
 constexpr HelpBlock kColumnar1Text[] = {
     "                               Columnar Files\0",
@@ -298,6 +312,9 @@ constexpr HelpBlock kColumnar1Text[] = {
     "Header record         The line number of a record that names the fields,\0"
     "                      or blank (or 0) when there is none.  F3 shows the\0"
     "                      records: move the selector bar onto it, press ENTER.\0",
+    "\nFor a new setup the header record is guessed (Guessed from the file: header\0"
+    "record 4): the first of the first 20 lines whose words start where most of\0"
+    "the proposed columns start and that hold a header name such as NAME or CITY.\0",
     "\nPress CTRL+ENTER (Ctrl+J on a terminal) to go on to the screen where you\0"
     "mark the columns of the fields.  F2 browses the file; ESC returns to the\0"
     "main menu.\0",
@@ -329,6 +346,14 @@ constexpr HelpBlock kNameFormat2Text[] = {
     "                format First Middle\0",
     "\nThe conversion then fills LAST NAME with Doe, NAME SUFFIX with Jr., FIRST\0"
     "NAME with John, MIDDLE NAME with P and SALUTATION with Mr.\0",
+    "\nWhere the last name is not the first word, Smith, John A. (one comma, a\0"
+    "last name before it and more than suffixes after it) is read as Last First\0"
+    "Middle.  In First Middle Last, John and Jane Doe gives FIRST NAME John and\0"
+    "Jane.  A salutation that is also a suffix (Sr.) or a letter and a period\0"
+    "(D.) is one only as the first word of a name of three words or more: John\0"
+    "Smith Sr. keeps its suffix.  A separator of one word written in lower case\0"
+    "(du, della) starts no name: Della Reese keeps her first name, while Luce du\0"
+    "Bonnin gives LAST NAME du Bonnin.\0",
 };
 
 // Topic 6: city/state/ZIP format popup; the formats' list comes from their table.
@@ -343,9 +368,22 @@ constexpr HelpBlock kCityFormatAfter =
     "holds a digit, the state the word before it, the city the rest (St. Louis\0"
     "becomes St Louis).  With ZIP4EXT matched to the field too, 62704-1234 and\0"
     "627041234 give ZIP 62704 and ZIP4EXT 1234; otherwise ZIP takes 62704-1234.\0"
-    "State names (North Carolina), dotted states (D.C.) and Canadian postal\0"
-    "codes (M5V 2T6) are read; USA or Canada after the ZIP code is left out.\0"
     "Select a format with the arrow keys and press ENTER; ESC cancels the match.\0";
+constexpr HelpBlock kCityFormat2Text[] = {
+    "                         City/State/ZIP (continued)\0",
+    "\nState names (North Carolina, U.S. Virgin Islands) and dotted states (D.C.,\0"
+    "N. C.) are the state, as written.  At the end, a Canadian postal code\0"
+    "(M5V 2T6), a UK postcode (SW1A 2AA) or an Eircode (D02 X285) is the ZIP\0"
+    "code, in capitals with one blank; USA or Canada after it is left out.\0",
+    "\nA spreadsheet drops the leading zeros of ZIP codes.  They are put back\0"
+    "after PR or VI (San Juan, PR 901 gives 00901) and after CT, MA, ME, NH, NJ,\0"
+    "RI, VT or AE (Boston, MA 2108 gives 02108).  After another US state, a ZIP\0"
+    "code of fewer than five digits is left out of ZIP and logged.\0",
+    "\nZIPCODE City reads places as Europe writes them: 40212 D\x81sseldorf,\0"
+    "D-40212 D\x81sseldorf, 1010 Wien and 1012 AB Amsterdam give the ZIP code as\0"
+    "written and the city.  A country after the city (France, Deutschland,\0"
+    "Schweiz, UK and others) is left out.\0",
+};
 
 // Topic 7: date format popup; the formats and their examples come from their table.
 constexpr HelpBlock kDateFormatIntro = "                                Date of Birth\0";
@@ -786,12 +824,14 @@ class HeaderNamePages {
 
 const HelpCatalogue& helpCatalogue() {
   static const HeaderNamePages headerNames(&kMatchup7);
-  static const HelpPage suggest{kSuggestText, headerNames.first()};
+  static const HelpPage suggest2{kSuggest2Text, headerNames.first()};
+  static const HelpPage suggest{kSuggestText, &suggest2};
   static const HelpPage preview{kPreviewText, &suggest};
   // Topic 17: the preview page, F7's pages and the header names, without the
   // rest of topic 3.
   static const HeaderNamePages previewHeaderNames(nullptr);
-  static const HelpPage suggestAlone{kSuggestText, previewHeaderNames.first()};
+  static const HelpPage suggest2Alone{kSuggest2Text, previewHeaderNames.first()};
+  static const HelpPage suggestAlone{kSuggestText, &suggest2Alone};
   static const HelpPage previewAlone{kPreviewText, &suggestAlone};
   static const HelpPage matchup6{kMatchup6Text, &preview};
   static const HelpPage matchup5{kMatchup5Text, &matchup6};
@@ -802,7 +842,8 @@ const HelpCatalogue& helpCatalogue() {
   static const std::string cityList = cityFormatList();
   static const HelpBlock cityBlocks[] = {kCityFormatIntro[0], kCityFormatIntro[1], cityList.c_str(),
                                          kCityFormatAfter};
-  static const HelpPage cityFormat1{cityBlocks};
+  static const HelpPage cityFormat2{kCityFormat2Text};
+  static const HelpPage cityFormat1{cityBlocks, &cityFormat2};
   // The list and the lines after it are one block, as the page had them.
   static const std::string dateText = dateFormatList() + blockLines(kDateFormatAfter);
   static const HelpBlock dateBlocks[] = {kDateFormatIntro, dateText.c_str()};

@@ -92,7 +92,7 @@ TEST_F(FormatPopupTest, Geometry) {
     int titles;
   };
   const Case cases[] = {{FieldKind::kName, 3, 26, 18, 28, 3},
-                        {FieldKind::kCityStateZip, 8, 25, 9, 30, 2},
+                        {FieldKind::kCityStateZip, 7, 25, 10, 30, 2},
                         {FieldKind::kDate, 6, 23, 12, 34, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
@@ -144,8 +144,13 @@ TEST_F(FormatPopupTest, KeysChooseACode) {
       {"Up from the first date wraps", FieldKind::kDate, {key::kUp, key::kEnter}, format::kDateDMY, 0},
       {"Down past the last city wraps",
        FieldKind::kCityStateZip,
-       {key::kDown, key::kDown, key::kDown, key::kEnter},
+       {key::kDown, key::kDown, key::kDown, key::kDown, key::kEnter},
        format::kCityStZip,
+       0},
+      {"Up from the first city wraps",
+       FieldKind::kCityStateZip,
+       {key::kUp, key::kEnter},
+       format::kZipCity,
        0},
       {"Ctrl+ENTER accepts", FieldKind::kCityStateZip, {key::kDown, key::kCtrlEnter}, format::kCitySt, 0},
       {"letters and digits only beep",

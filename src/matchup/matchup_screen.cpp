@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "browse/browse.h"
 #include "engine/convert/import_record.h"
@@ -97,6 +99,10 @@ class MatchupScreen {
   bool redrawTargets = false;
   bool redrawFields = false;
   std::string status;
+  // F7's columns with no home, kept for F7 again while the matches stay as
+  // that press left them.
+  std::vector<int> homeless_;
+  std::vector<int> matchesAfterSuggest_;
 
   // ---- the lists behind the columns ----
 
@@ -328,17 +334,57 @@ class MatchupScreen {
       status = "F7 needs a header record";
       return;
     }
+    // Pressed again with every match as the last press left it: the columns
+    // with no home go to the free COMMENT fields.
+    if (!homeless_.empty() && currentMatches() == matchesAfterSuggest_) {
+      const std::vector<int> placed = placeInComments(st.setup, std::exchange(homeless_, {}));
+      status = std::to_string(placed.size()) + " more matched to " + commentsText(placed);
+      st.templates.setupChanged = 1;
+      redrawTargets = true;
+      return;
+    }
+    homeless_.clear();
     SuggestResult r = suggestMatches(st);
     if (!r.anyName) {
       scr.beep(kToneMenu);
       status = "No header name matches a field" + separatorHint();
       return;
     }
-    status = std::to_string(r.fieldsMatched) + (r.fieldsMatched == 1 ? " field" : " fields") +
-             " matched from the header";
+    std::vector<int> comments = freeComments(st.setup);
+    if (r.homeless.size() < comments.size()) comments.resize(r.homeless.size());
+    if (!comments.empty()) {
+      homeless_ = std::move(r.homeless);
+      matchesAfterSuggest_ = currentMatches();
+      status = std::to_string(r.fieldsMatched) + " matched; F7 again: " + std::to_string(comments.size()) +
+               " more to " + commentsText(comments);
+    } else {
+      status = std::to_string(r.fieldsMatched) + (r.fieldsMatched == 1 ? " field" : " fields") +
+               " matched from the header";
+    }
     if (r.fieldsMatched == 0) return;
     st.templates.setupChanged = 1;
     redrawTargets = true;
+  }
+
+  // Each target's field, in catalogue order.
+  std::vector<int> currentMatches() const {
+    std::vector<int> out;
+    for (const FieldMatchup& m : st.setup.matchupList) out.push_back(m.inputFieldNumber);
+    return out;
+  }
+
+  // "COMMENT 2-7", "COMMENT 2, 4-5": COMMENT targets by their numbers.
+  static std::string commentsText(const std::vector<int>& targets) {
+    std::string out = "COMMENT ";
+    for (size_t i = 0; i < targets.size();) {
+      size_t j = i;
+      while (j + 1 < targets.size() && targets[j + 1] == targets[j] + 1) ++j;
+      if (i > 0) out += ", ";
+      out += std::to_string(targets[i] - target::kComment1 + 1);
+      if (j > i) out += "-" + std::to_string(targets[j] - target::kComment1 + 1);
+      i = j + 1;
+    }
+    return out;
   }
 
   // A header split by the wrong separator is one long name.

@@ -198,7 +198,7 @@ TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
   leave();
   EXPECT_EQ(matchupScreen(st), FlowResult::kEscaped);
 
-  EXPECT_EQ(region(shot(popup).text, 8, 25, 9, 30), (Grid{
+  EXPECT_EQ(region(shot(popup).text, 7, 25, 10, 30), (Grid{
                                                         "┌────────────────────────────┐",
                                                         "│SELECT A CITY/STATE FORMAT  │",
                                                         "│  with or without commas    │",
@@ -206,11 +206,12 @@ TEST_F(MatchupScreenTest, CityThenStateWithEscInThePopup) {
                                                         "│ City ST ZIPCODE            │",
                                                         "│ City ST                    │",
                                                         "│ State ZIPCODE              │",
+                                                        "│ ZIPCODE City               │",
                                                         "│                            │",
                                                         "└─F1 = HELP──────────────────┘",
                                                     }));
   // ESC in the popup: back on the field column, STATE still unmatched.
-  EXPECT_EQ(region(shot(afterEsc).text, 8, 25, 9, 30), region(shot(popup - 1).text, 8, 25, 9, 30));
+  EXPECT_EQ(region(shot(afterEsc).text, 7, 25, 10, 30), region(shot(popup - 1).text, 7, 25, 10, 30));
   EXPECT_EQ(region(shot(afterEsc).attrs, 5, 59, 1, 20), (Grid{std::string(20, 'H')}));
   EXPECT_EQ(region(shot(afterEsc).text, 13, 0, 3, 22), (Grid{
                                                            "√ CITY                ",

@@ -13,6 +13,7 @@
 #include "engine/fields/delimited_pass.h"
 #include "engine/fields/header_match.h"
 #include "engine/fields/input_fields.h"
+#include "engine/fields/match_rules.h"
 #include "engine/parse/date_parser.h"
 #include "engine/parse/name_parser.h"
 #include "engine/parse/phone_parser.h"
@@ -314,6 +315,62 @@ TEST_F(SuggestFileTest, ExportsThroughTheScreen) {
   EXPECT_EQ(fieldOf(6), "Address 1 - Street");
   EXPECT_EQ(fieldOf(7), "Address 1 - Extended");
   EXPECT_EQ(fieldOf(12), "Address 1 - Postal C");
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+// The columns F7 finds no home for go to the free COMMENT fields on F7
+// again, only while the matches stay as the first press left them.
+TEST_F(SuggestFileTest, F7AgainPutsTheColumnsWithNoHomeInTheFreeComments) {
+  const std::string file =
+      "First Name,Last Name,E-mail Address,Web Page,Home Phone,Mobile Phone,Notes,Fax 2\r\n"
+      "Ann,Lee,ann@example.com,example.com,775 555 0100,775 555 0101,tea,\r\n"
+      "Bob,Ray,,,775 555 0200,,,\r\n";
+  const std::string offered = row("  Function Status: 4 matched; F7 again: 3 more to COMMENT 2-4");
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    std::string status;  // after the last key
+    std::vector<std::string> comments;
+  };
+  const Case cases[] = {
+      {"F7 once", {key::kF7}, offered, {"Notes", "", "", ""}},
+      {"F7 again",
+       {key::kF7, key::kF7},
+       row("  Function Status: 3 more matched to COMMENT 2-4"),
+       {"Notes", "E-mail Address", "Web Page", "Mobile Phone"}},
+      {"a match removed in between: F7 suggests afresh",
+       {key::kF7, key::kF3, key::kEnter, key::kF7},
+       offered,
+       {"Notes", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(file, ',');
+    for (int k : c.keys) con().pushKey(k);
+    con().pushKeys({key::kEsc, key::kEsc});
+    EXPECT_EQ(matchupScreen(st()), FlowResult::kEscaped);
+    EXPECT_EQ(region(con().shots.at(c.keys.size()), 2, 0, 1, 80).front(), c.status);
+    std::vector<std::string> comments;
+    for (int t = target::kComment1; t <= target::kComment4; ++t) comments.push_back(fieldOf(t));
+    EXPECT_EQ(comments, c.comments);
+    EXPECT_EQ(fieldOf(target::kComment5), "") << "Fax 2 holds no value";
+  }
+
+  // The free COMMENT fields named as they run, around one the user took.
+  open(file, ',');
+  matchField(st().setup.inputFieldList, *st().setup.matchupList.itemAt(target::kComment3),
+             *st().setup.inputFieldList.itemAt(8));
+  con().pushKeys({key::kF7, key::kF7, key::kEsc, key::kEsc});
+  EXPECT_EQ(matchupScreen(st()), FlowResult::kEscaped);
+  EXPECT_EQ(region(con().shots.at(1), 2, 0, 1, 80).front(),
+            row("  Function Status: 4 matched; F7 again: 3 more to COMMENT 2, 4-5"));
+  EXPECT_EQ(fieldOf(target::kComment4), "Web Page");
+  EXPECT_EQ(fieldOf(target::kComment5), "Mobile Phone");
 }
 
 }  // namespace

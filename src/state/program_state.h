@@ -32,6 +32,8 @@ struct ProgramState {
   // The delimited form guesses the file's layout once a run, for the first
   // new setup it shows.
   bool layoutGuessed = false;
+  // And the columnar form its header record.
+  bool columnarHeaderGuessed = false;
 
   // Where the log stood when the run's first delimited pass began, -1 before
   // it: a later pass cuts the log back there.

@@ -54,17 +54,22 @@ int main(int argc, char** argv) {
                           "THE REV JOHN SMITH",
                           "ST. JOHN",
                           " , ",
-                          "De La Cruz Maria"};
+                          "De La Cruz Maria",
+                          "De La Cruz, Maria",
+                          "John and Jane du Bonnin",
+                          "Sr. D. Smith Sr."};
   for (const char* v : values)
     for (int part = 1; part <= 5; ++part)
       for (int format : {1, 2, 5, 6, 8, 11, 12, 14}) names.push_back(bytes({part, format}) + v);
   write(root / "name", names);
   std::vector<std::string> places;
-  for (const char* v :
-       {"SPRINGFIELD, IL 62704", "New York NY 10001-1234", "Portland OR", "St. Paul, MN, 55101"})
+  for (const char* v : {"SPRINGFIELD, IL 62704", "New York NY 10001-1234", "Portland OR",
+                        "St. Paul, MN, 55101", "London sw1a2aa", "Dublin D02 X285", "Boston, MA 2108",
+                        "Washington , D.C. 20001", "D-40212 Ort, Deutschland", "1012 AB Amsterdam"})
     for (int part = 1; part <= 3; ++part)
-      for (int format = 1; format <= 3; ++format) places.push_back(bytes({0, part, format}) + v);
-  for (const char* v : {"(312) 555-1212", "312.555.1212", "555-1212", "1-800-555-0199 x12"})
+      for (int format = 1; format <= 4; ++format) places.push_back(bytes({0, part, format}) + v);
+  for (const char* v :
+       {"(312) 555-1212", "312.555.1212", "555-1212", "1-800-555-0199 x12", "(030) 1234567", "0351 4445556"})
     for (int part = 1; part <= 2; ++part) places.push_back(bytes({1, part, 1}) + v);
   for (const char* v : {"12/31/1999", "19991231", "311299", "Dec 31, 1999", "31 DECEMBER 99", "1999 12 31"})
     for (int format = 1; format <= 5; ++format) places.push_back(bytes({2, 0, format}) + v);

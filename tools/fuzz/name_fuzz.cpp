@@ -20,9 +20,11 @@ ac::NameTable table(std::initializer_list<const char*> entries) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzzcheck::check;
-  static const ac::NameTable separators = table({"VAN DER", "VAN", "DE LA", "ST.", "MAC", "O'", ""});
+  // du starts no name; SR. (a suffix too) and D. are salutations only where they open one.
+  static const ac::NameTable separators = table({"VAN DER", "VAN", "DE LA", "ST.", "MAC", "O'", "", "du"});
   static const ac::NameTable suffixes = table({"JR", "SR", "II", "III", "PHD", "M.D.", "&"});
-  static const ac::NameTable salutations = table({"MR", "MRS", "MS", "DR", "THE REV", "REV", "MR. AND MRS."});
+  static const ac::NameTable salutations =
+      table({"MR", "MRS", "MS", "DR", "THE REV", "REV", "MR. AND MRS.", "SR.", "D."});
   static const ac::NameTables tables{separators, suffixes, salutations};
   if (size < 2) return 0;
   const int part = data[0] % 7;     // 1..5 and two that are none

@@ -1,10 +1,12 @@
 // Any value for the city/state/ZIP, telephone and date parsers, every part and
 // format: results are stripped, empty exactly when there is no element, at
 // most twice the value and a few digits, and the split-once forms the
-// conversion uses give the same as the parsers.
+// conversion uses give the same as the parsers. ZIPCODE City never gives a
+// state, and a phone that starts with 0 or (0 never an area code.
 //   input: parser byte (0 city/state/ZIP, 1 phone, 2 date), part byte, format byte, the value
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/fields/splitter.h"
 #include "engine/parse/city_state_zip_parser.h"
@@ -12,6 +14,7 @@
 #include "engine/parse/name_parser.h"
 #include "engine/parse/phone_parser.h"
 #include "fuzz_check.h"
+#include "util/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using fuzzcheck::check;
@@ -23,14 +26,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string result = "junk", again = "junk";
   bool found = false, foundAgain = false;
   switch (which) {
-    case 0:
+    case 0: {
       found = ac::parseCityStateZip(value, part, format, result);
-      foundAgain = ac::cityStateZipPart(ac::cityStateZipElements(value, format), part, again);
+      const ac::CityStateZip e = ac::cityStateZipElements(value, format);
+      foundAgain = ac::cityStateZipPart(e, part, again);
+      if (format == ac::format::kZipCity)
+        check(e.state.empty() && e.zip4.empty(), "place_fuzz", "ZIPCODE City gave a state or a ZIP+4");
       break;
-    case 1:
+    }
+    case 1: {
       found = ac::parsePhone(value, part, format, result);
-      foundAgain = ac::phonePart(ac::phoneElements(value), part, again);
+      const ac::PhoneNumber e = ac::phoneElements(value);
+      foundAgain = ac::phonePart(e, part, again);
+      std::string_view first = ac::trimView(value, 'L', ' ');
+      if (!first.empty() && first[0] == '(') first = ac::trimView(first.substr(1), 'L', ' ');
+      if (!first.empty() && first[0] == '0')
+        check(e.area.empty() && !e.number.empty(), "place_fuzz",
+              "a number that starts with 0 read as a US one");
       break;
+    }
     default:
       found = ac::parseDate(value, format, 20261231, result);
       foundAgain = found;

@@ -105,6 +105,16 @@ TEST_F(RealLists, Names) {
   }
 }
 
+// With a Suffixes table that lacks CPA, the comma between blanks is a gap of one.
+TEST_F(RealLists, ACommaBetweenBlanksLeavesOne) {
+  NameTable withoutCpa;
+  for (const std::string& e : suffixes)
+    if (e != "CPA") withoutCpa.append(e);
+  suffixes = std::move(withoutCpa);
+  EXPECT_EQ(convert("Julia Le , CPA", {kLastName, kNameSuffix}, 8), (Parts{"Julia Le CPA", ""}));
+  EXPECT_EQ(convert("Julia Le , CPA", {kFirstName, kMiddleName}, 6), (Parts{"Julia", "Le CPA"}));
+}
+
 TEST_F(RealLists, Places) {
   struct Case {
     std::string value;
@@ -140,6 +150,95 @@ TEST_F(RealLists, Places) {
       {"Michelleland North Carolina", 1, {"Michelleland North", "Carolina", "", ""}},
       {"Springfield USA", 1, {"Springfield", "USA", "", ""}},
       {"ST. LOUIS MO 63101", 1, {"ST LOUIS", "MO", "63101", ""}},
+      // ZIPCODE City: the ZIP code as written, then the city without its country.
+      {"40212 D\xC3\xBC"
+       "sseldorf",
+       4,
+       {"D\xC3\xBC"
+        "sseldorf",
+        "", "40212", ""}},
+      {"75008 Paris", 4, {"Paris", "", "75008", ""}},
+      {"1010 Wien", 4, {"Wien", "", "1010", ""}},
+      {"D-40212 D\xC3\xBC"
+       "sseldorf",
+       4,
+       {"D\xC3\xBC"
+        "sseldorf",
+        "", "D-40212", ""}},
+      {"CH-8001 Z\xC3\xBC"
+       "rich, Schweiz",
+       4,
+       {"Z\xC3\xBC"
+        "rich",
+        "", "CH-8001", ""}},
+      {"NL-1012 AB Amsterdam", 4, {"Amsterdam", "", "NL-1012 AB", ""}},
+      {"1012 AB Amsterdam, Nederland", 4, {"Amsterdam", "", "1012 AB", ""}},
+      {"75008 Paris, France", 4, {"Paris", "", "75008", ""}},
+      {"1010 Wien \xC3\x96"
+       "sterreich",
+       4,
+       {"Wien", "", "1010", ""}},
+      {"28001 Madrid, Espa\xC3\xB1"
+       "a",
+       4,
+       {"Madrid", "", "28001", ""}},
+      {"10115 Berlin, Germany", 4, {"Berlin", "", "10115", ""}},
+      {"00184 Roma Italy", 4, {"Roma", "", "00184", ""}},
+      {"1000 Bruxelles, Belgium", 4, {"Bruxelles", "", "1000", ""}},
+      {"3011 Bern, Switzerland", 4, {"Bern", "", "3011", ""}},
+      {"10115 Berlin Deutschland", 4, {"Berlin", "", "10115", ""}},
+      {"1011 Amsterdam, Netherlands", 4, {"Amsterdam", "", "1011", ""}},
+      {"28001 Madrid, Spain", 4, {"Madrid", "", "28001", ""}},
+      {"12345 St. Gallen, United Kingdom", 4, {"St Gallen", "", "12345", ""}},
+      {"12345 Dover UK", 4, {"Dover", "", "12345", ""}},
+      {"02108 Boston, U.S.A.", 4, {"Boston", "", "02108", ""}},
+      {"75008, Paris", 4, {"Paris", "", "75008", ""}},
+      {"40212", 4, {"", "", "40212", ""}},
+      // No ZIP code first: the value is the city; a country alone stays.
+      {"Paris 75008", 4, {"Paris 75008", "", "", ""}},
+      {"123456 Moskva", 4, {"123456 Moskva", "", "", ""}},
+      {"40212-1 Ort", 4, {"40212-1 Ort", "", "", ""}},
+      {"d-40212 Ort", 4, {"d-40212 Ort", "", "", ""}},
+      {"1234 France", 4, {"France", "", "1234", ""}},
+      // UK postcodes and Eircodes at the end, upper case with one blank.
+      {"London SW1A 2AA", 1, {"London", "", "SW1A 2AA", ""}},
+      {"London sw1a2aa", 1, {"London", "", "SW1A 2AA", ""}},
+      {"Manchester, M1 1AE", 1, {"Manchester", "", "M1 1AE", ""}},
+      {"London W1A 0AX", 1, {"London", "", "W1A 0AX", ""}},
+      {"Birmingham B33 8TH", 1, {"Birmingham", "", "B33 8TH", ""}},
+      {"Croydon cr26xh", 1, {"Croydon", "", "CR2 6XH", ""}},
+      {"London, England EC1A 1BB", 1, {"London", "England", "EC1A 1BB", ""}},
+      {"SW1A 2AA", 3, {"", "", "SW1A 2AA", ""}},
+      {"Dublin D02 X285", 1, {"Dublin", "", "D02 X285", ""}},
+      {"Dublin d6wxy12", 1, {"Dublin", "", "D6W XY12", ""}},
+      {"Cork, T12 x70a", 1, {"Cork", "", "T12 X70A", ""}},
+      {"London SW1A 2AA", 2, {"London", "", "", ""}},
+      // ZIP codes that lost their leading zeros, after a US state.
+      {"San Juan, PR 901", 1, {"San Juan", "PR", "00901", ""}},
+      {"Charlotte Amalie, VI 802", 1, {"Charlotte Amalie", "VI", "00802", ""}},
+      {"San Juan, Puerto Rico 901", 1, {"San Juan", "Puerto Rico", "00901", ""}},
+      {"Boston, MA 2108", 1, {"Boston", "MA", "02108", ""}},
+      {"Hartford ct 6103", 1, {"Hartford", "ct", "06103", ""}},
+      {"Newark, New Jersey 7102", 1, {"Newark", "New Jersey", "07102", ""}},
+      {"APO, AE 9012", 1, {"APO", "AE", "09012", ""}},
+      {"MA 2108", 3, {"", "MA", "02108", ""}},
+      {"Reno, NV 8950", 1, {"Reno", "NV", "", ""}},
+      {"Reno, Nevada 8950", 1, {"Reno", "Nevada", "", ""}},
+      {"Raleigh, N.C. 2760", 1, {"Raleigh", "N.C.", "", ""}},
+      {"San Juan, PR 9010", 1, {"San Juan", "PR", "", ""}},
+      {"Boston, MA 210", 1, {"Boston", "MA", "", ""}},
+      {"Toronto, ON 123", 1, {"Toronto", "ON", "123", ""}},
+      {"Springfield 6270", 1, {"Springfield", "", "6270", ""}},
+      // Round two's rules: D.C. after a lone comma, states as written.
+      {"Washington , D.C. 20001", 1, {"Washington", "D.C.", "20001", ""}},
+      {"Washington ,D.C. 20001", 1, {"Washington", "D.C.", "20001", ""}},
+      {"Charlotte Amalie, U.S. Virgin Islands 00802",
+       1,
+       {"Charlotte Amalie", "U.S. Virgin Islands", "00802", ""}},
+      {"Charlotte Amalie, United States Virgin Islands 00802",
+       1,
+       {"Charlotte Amalie", "United States Virgin Islands", "00802", ""}},
+      {"Raleigh, N. C. 27601", 1, {"Raleigh", "N. C.", "27601", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
@@ -158,7 +257,13 @@ TEST_F(RealLists, Phones) {
       {"+44 20 7946 0958", {"", "+44 20 7946 0958"}},
       {"+44 (0)20  7946 0958", {"", "+44 (0)20 7946 0958"}},
       {"+1 800 123 4567", {"800", "1234567"}},
-      {"0800 123 4567", {"800", "1234567"}},
+      // No US number starts with 0: one that does is kept as written.
+      {"0800 123 4567", {"", "0800 123 4567"}},
+      {"0351 4445556", {"", "0351 4445556"}},
+      {"030 1234567", {"", "030 1234567"}},
+      {"(030) 1234567", {"", "(030) 1234567"}},
+      {"( 0351)  4445556 x2", {"", "( 0351) 4445556 x2"}},
+      {"(800) 030-4567", {"800", "0304567"}},
       {"616-555-0199 x12", {"616", "5550199 x12"}},
       {"(217) 555-0142 ext. 5", {"217", "5550142 ext. 5"}},
       {"(217) 555-0142 Extension 15", {"217", "5550142 Extension 15"}},

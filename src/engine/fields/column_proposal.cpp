@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/fields/header_match.h"
+#include "engine/fields/layout_guess.h"
+
 namespace ac {
 
 namespace {
@@ -39,6 +42,56 @@ bool continuesLeft(const std::vector<std::vector<bool>>& texts, int16_t leftFirs
     if (at < static_cast<size_t>(leftFirst) + 1 || line[at - 1] || !line[at - 2]) return false;
   }
   return held;
+}
+
+// Characters outside ASCII stand as '?': they are neither digits nor part of
+// a name F7 knows.
+std::string asciiOf(std::u32string_view chars) {
+  std::string out;
+  for (char32_t c : chars) out.push_back(c < 128 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// One line as the header guess sees it.
+struct HeaderLine {
+  int32_t number = 0;
+  bool wordsAtStarts = false;  // words start at more than half of the column starts
+  bool noNumber = true;        // no column text only digits and punctuation
+  bool known = false;          // a column text or a word names a target
+  bool numeric = false;        // a column text looks like a number
+};
+
+HeaderLine headerLine(int32_t number, const std::u32string& chars, const std::vector<ColumnDef>& columns) {
+  HeaderLine h;
+  h.number = number;
+  auto blankAt = [&](size_t i) { return i >= chars.size() || chars[i] == U' ' || chars[i] == U'\t'; };
+  size_t hits = 0;
+  for (const ColumnDef& c : columns) {
+    const size_t at = static_cast<size_t>(c.first - 1);
+    hits += !blankAt(at) && (at == 0 || blankAt(at - 1));
+    const size_t end = std::min(chars.size(), static_cast<size_t>(c.last));
+    const std::string text =
+        at < end ? asciiOf(std::u32string_view(chars).substr(at, end - at)) : std::string();
+    const std::string_view value = trimmed(text);
+    if (value.empty()) continue;
+    h.noNumber = h.noNumber && !digitsAndPunctuation(value);
+    h.numeric = h.numeric || looksNumeric(value);
+    h.known = h.known || namesATarget(value);
+  }
+  h.wordsAtStarts = 2 * hits > columns.size();
+  const std::string line = asciiOf(chars);
+  for (size_t i = 0; i < line.size() && !h.known;) {
+    const size_t end = std::min(line.find_first_of(" \t", i), line.size());
+    if (end > i) h.known = namesATarget(std::string_view(line).substr(i, end - i));
+    i = end + 1;
+  }
+  return h;
 }
 
 }  // namespace
@@ -91,6 +144,32 @@ ColumnProposal proposeColumns(LineIndex& lines, int32_t headerRecord, uint8_t co
     else proposal.columns.push_back(c);
   }
   return proposal;
+}
+
+int32_t guessColumnarHeader(LineIndex& lines, uint8_t comment) {
+  const ColumnProposal proposal = proposeColumns(lines, 0, comment, ReportJunk::ofFile(lines, 0));
+  if (proposal.columns.empty()) return 0;
+  std::vector<HeaderLine> first;
+  std::string text;
+  for (int32_t n = 1; n <= lines.lineCount && first.size() < static_cast<size_t>(kHeaderGuessLines); ++n) {
+    LineEntry* e = LineIndexGet(lines, n);
+    if (!e) break;
+    if (e->skip == kLongLine) continue;
+    ReadLineText(lines, *e, &text);
+    if (trimmed(text).empty()) continue;
+    first.push_back(headerLine(n, lineChars(text, lines.charset), proposal.columns));
+  }
+  const bool anyKnown = std::any_of(first.begin(), first.end(), [](const HeaderLine& h) { return h.known; });
+  for (size_t i = 0; i < first.size(); ++i) {
+    const HeaderLine& h = first[i];
+    if (!h.wordsAtStarts || !h.noNumber) continue;
+    if (anyKnown ? h.known
+                 : std::any_of(first.begin() + static_cast<long>(i) + 1, first.end(),
+                               [](const HeaderLine& below) { return below.numeric; }))
+      return h.number;
+    if (!anyKnown) break;  // names over numbers: only the first such line
+  }
+  return 0;
 }
 
 }  // namespace ac

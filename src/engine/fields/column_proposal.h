@@ -37,4 +37,14 @@ inline constexpr int32_t kProposalLines = 1000;
 ColumnProposal proposeColumns(LineIndex& lines, int32_t headerRecord, uint8_t comment,
                               const ReportJunk& junk);
 
+// The header record a new columnar setup most likely has, 0 for none: with
+// columns proposed from the first data lines as if the file had no header,
+// the first of the first kHeaderGuessLines non-blank lines whose words start
+// at more than half of the proposed columns' starts, none of whose column
+// texts is only digits and punctuation, and where a column text or a word is
+// a name F7 knows; when none of those lines holds such a name, such a line
+// above a line with a column text that looks like a number.
+inline constexpr int32_t kHeaderGuessLines = 20;
+int32_t guessColumnarHeader(LineIndex& lines, uint8_t comment);
+
 }  // namespace ac

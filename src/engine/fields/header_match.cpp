@@ -21,7 +21,7 @@ constexpr HeaderSynonyms kSynonyms[] = {
      {"HOME PHONE", "TEL", "TELEPHONE", "PHONE NUMBER", "PRIMARY PHONE", "PHONE 1 VALUE", "MOBILE PHONE"}},
     {R::kPreferred,
      {kWorkAreaCode, kWorkPhone},
-     {"BUSINESS PHONE", "WORK", "OFFICE PHONE", "COMPANY MAIN PHONE"}},
+     {"BUSINESS PHONE", "WORK", "OFFICE PHONE", "COMPANY MAIN PHONE", kWorkPhone2Name}},
     {R::kPreferred, {kFaxAreaCode, kFaxPhone}, {"BUSINESS FAX", "FAX", "FAX NUMBER", "HOME FAX"}},
     {R::kSynonym, {kLastName}, {"SURNAME", "LNAME", "FAMILY NAME", "LASTNAME", "LAST"}},
     {R::kSynonym, {kMiddleName}, {"MIDDLE", "MNAME", "MIDDLE INITIAL", "MIDDLENAME", "MI"}},
@@ -44,7 +44,7 @@ constexpr HeaderSynonyms kSynonyms[] = {
      {"ORGANIZATION", "ORGANISATION", "EMPLOYER", "FIRM", "COMPANY NAME", "ORGANIZATION NAME",
       "ACCOUNT NAME"}},
     {R::kSynonym, {kCarrierRoute}, {"CRRT"}},
-    {R::kSynonym, {kDateOfBirth}, {"DOB", "BIRTHDATE", "BIRTH DATE", "BIRTHDAY"}},
+    {R::kSynonym, {kDateOfBirth}, {"DOB", "BIRTHDATE", "BIRTH DATE", "BIRTHDAY", "BIRTH", "BORN"}},
     {R::kSynonym, {kGender}, {"SEX"}},
     {R::kSynonym, {kFirstFreeComment}, {"NOTES", "NOTE", "REMARKS", "COMMENT", "COMMENTS"}},
     {R::kCompound,
@@ -70,7 +70,21 @@ std::span<const HeaderSynonyms> headerSynonymTable() { return kSynonyms; }
 std::string normaliseHeaderName(std::string_view name) {
   std::string out;
   bool gap = false;
-  for (char c : name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '(') {
+      // DATE OF BIRTH (MM/DD/YYYY): a note on the column, not its name.
+      size_t depth = 0, close = i;
+      for (; close < name.size(); ++close) {
+        depth += name[close] == '(';
+        if (name[close] == ')' && --depth == 0) break;
+      }
+      if (close < name.size()) {
+        i = close;
+        gap = true;
+        continue;
+      }
+    }
     if (c == ' ' || c == '_' || c == '-' || c == '.' || c == '\t') {
       gap = true;
       continue;
@@ -120,6 +134,14 @@ AddressColumn addressColumn(std::string_view name) {
     if (t.size() == 1 && isAddressTarget(t.front())) return {static_cast<int>(g), t.front()};
   }
   return {};
+}
+
+bool namesATarget(std::string_view name) {
+  if (addressColumn(name).group >= 0) return true;
+  for (HeaderRule rule :
+       {HeaderRule::kExact, HeaderRule::kPreferred, HeaderRule::kSynonym, HeaderRule::kCompound})
+    if (!headerTargets(rule, name).empty()) return true;
+  return false;
 }
 
 std::string describeTargets(std::span<const int16_t> targets) {

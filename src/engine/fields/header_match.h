@@ -32,14 +32,22 @@ struct HeaderSynonyms {
 
 std::span<const HeaderSynonyms> headerSynonymTable();
 
-// Upper case; underscores, hyphens, periods and runs of blanks become one
-// blank; no blanks at either end.
+// Upper case; underscores, hyphens, periods, runs of blanks and a part in
+// parentheses become one blank; no blanks at either end.
 std::string normaliseHeaderName(std::string_view name);
 
 // The targets that `rule` gives a header name (normalised here), in catalogue
 // order, kFirstFreeComment for the first free COMMENT; empty when the rule
 // gives none.
 std::vector<int> headerTargets(HeaderRule rule, std::string_view name);
+
+// Whether some rule gives `name` a target: a column name F7 knows.
+bool namesATarget(std::string_view name);
+
+// A web mail export's second phone: the work pair's name only when its type
+// column (kWorkPhone2Type) says Work on most records.
+inline constexpr const char* kWorkPhone2Name = "PHONE 2 VALUE";
+inline constexpr const char* kWorkPhone2Type = "PHONE 2 TYPE";
 
 // The prefixes that name an address group (Home Street, Address 1 - City).
 inline constexpr std::array<const char*, 10> kAddressGroups = {"HOME",      "BUSINESS", "WORK",    "MAILING",

@@ -1,6 +1,7 @@
 #include "engine/fields/header_suggest.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "engine/core/records.h"
@@ -29,6 +30,9 @@ class Suggestions {
     for (InputField& f : setup_.inputFieldList)
       if (f.matchCount == 0)
         offer(f, HeaderRule::kCompound, freeTargets(headerTargets(HeaderRule::kCompound, name(f))));
+    for (const InputField& f : setup_.inputFieldList)
+      if (f.matchCount == 0 && !refused_.contains(f.number) && nonBlankCells(f) > 0)
+        result_.homeless.push_back(f.number);
     return result_;
   }
 
@@ -37,6 +41,7 @@ class Suggestions {
   const HeaderSample& sample_;
   SuggestQuestions& ask_;
   SuggestResult result_;
+  std::set<int> refused_;  // fields whose format the user would not give
 
   FieldMatchup* target(int n) { return setup_.matchupList.itemAt(n); }
 
@@ -139,6 +144,7 @@ class Suggestions {
       bool matched = false;
       for (const char* wanted : row.names) {
         if (!wanted || matched) break;
+        if (std::string_view(wanted) == kWorkPhone2Name && !phone2IsWork()) continue;
         for (InputField& f : setup_.inputFieldList) {
           if (f.matchCount != 0 || normaliseHeaderName(name(f)) != wanted) continue;
           if ((matched = offer(f, HeaderRule::kPreferred,
@@ -147,6 +153,21 @@ class Suggestions {
         }
       }
     }
+  }
+
+  // A web mail export types its second phone in a column of its own.
+  bool phone2IsWork() const {
+    for (const InputField& f : setup_.inputFieldList) {
+      if (normaliseHeaderName(name(f)) != kWorkPhone2Type) continue;
+      int values = 0, work = 0;
+      eachValue(f, [&](std::string_view v) {
+        if (blank(v)) return;
+        ++values;
+        work += normaliseHeaderName(v) == "WORK";
+      });
+      return 2 * work > values;
+    }
+    return false;
   }
 
   // An export may carry a home, a work and a mailing address: the group that
@@ -211,7 +232,10 @@ class Suggestions {
     }
     if (askFormat) {
       code = ask_.format(f, first.kind);
-      if (code == -1) return false;  // this field's suggestion is dropped, the others stay
+      if (code == -1) {  // this field's suggestion is dropped, the others stay
+        refused_.insert(f.number);
+        return false;
+      }
     }
     f.kind = first.kind;
     f.formatChosen = askFormat || zipPlus4 ? 1 : 0;
@@ -238,6 +262,28 @@ std::vector<std::string> headerRecordValues(LineIndex& lines, const ConversionSe
       static_cast<uint8_t>(out.front()[0]) == setup.commentChar)
     out.front().erase(0, 1);
   return out;
+}
+
+std::vector<int> freeComments(const ConversionSetup& setup) {
+  std::vector<int> out;
+  for (int c : target::kComments) {
+    const FieldMatchup* t = setup.matchupList.itemAt(c);
+    if (t && t->inputFieldNumber == 0) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<int> placeInComments(ConversionSetup& setup, const std::vector<int>& fields) {
+  std::vector<int> placed;
+  const std::vector<int> free = freeComments(setup);
+  for (int number : fields) {
+    if (placed.size() == free.size()) break;
+    InputField* f = setup.inputFieldList.itemAt(number);
+    if (!f || f->matchCount != 0) continue;
+    matchField(setup.inputFieldList, *setup.matchupList.itemAt(free[placed.size()]), *f);
+    placed.push_back(free[placed.size()]);
+  }
+  return placed;
 }
 
 SuggestResult suggestFromHeader(ConversionSetup& setup, const HeaderSample& sample, SuggestQuestions& ask) {

@@ -16,6 +16,9 @@ namespace ac {
 struct SuggestResult {
   int fieldsMatched = 0;
   bool anyName = false;  // some header name named a free target
+  // The columns with no home: unmatched fields that hold a value in the
+  // sample's records and whose names matched nothing, in header order.
+  std::vector<int> homeless;
 };
 
 // What the suggestions ask their caller.
@@ -52,5 +55,12 @@ std::vector<std::string> headerRecordValues(LineIndex& lines, const ConversionSe
 // Matches the setup's unmatched fields to free targets; the matches it makes
 // are the screen's (kinds and formats included).
 SuggestResult suggestFromHeader(ConversionSetup& setup, const HeaderSample& sample, SuggestQuestions& ask);
+
+// The COMMENT targets still free, in the order a free one is taken.
+std::vector<int> freeComments(const ConversionSetup& setup);
+
+// Matches `fields` (numbers, in order) to the free COMMENT targets, as many
+// as there are; the targets it matched, in order.
+std::vector<int> placeInComments(ConversionSetup& setup, const std::vector<int>& fields);
 
 }  // namespace ac

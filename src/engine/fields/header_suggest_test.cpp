@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/fields/header_match.h"
+#include "engine/fields/match_rules.h"
 #include "engine/fields/splitter.h"
 
 namespace ac {
@@ -242,6 +245,121 @@ TEST(HeaderSuggest, FormatsAskedAndRefused) {
   EXPECT_EQ(answers.asked, (std::vector<std::string>{"Home Phone", "Mobile Phone"}));
   EXPECT_EQ(r.fieldsMatched, 1);
   EXPECT_TRUE(r.anyName);
+}
+
+}  // namespace
+}  // namespace ac
+
+namespace ac {
+namespace {
+
+// Names with a note in parentheses, and the other names of a birth date.
+TEST(HeaderSuggest, NotesInParenthesesAndBirthNames) {
+  struct Case {
+    const char* header;
+    std::vector<std::string> matches;
+  };
+  const Case cases[] = {
+      {"DATE OF BIRTH (MM/DD/YYYY)", {"DATE OF BIRTH=DATE OF BIRTH (MM/DD"}},
+      {"Birth", {"DATE OF BIRTH=Birth"}},
+      {"Born", {"DATE OF BIRTH=Born"}},
+      {"Zip (5 digits),Phone (home)", {"ZIP=Zip (5 digits)", "AREA CODE=Phone (home)", "PHONE=Phone (home)"}},
+      {"Name (a (b) c)",
+       {"LAST NAME=Name (a (b) c)", "MIDDLE NAME=Name (a (b) c)", "FIRST NAME=Name (a (b) c)",
+        "SALUTATION=Name (a (b) c)", "NAME SUFFIX=Name (a (b) c)"}},
+      {"City (", {}},  // an open parenthesis is part of the name
+  };
+  for (const Case& c : cases) EXPECT_EQ(suggest({c.header}), c.matches) << c.header;
+  EXPECT_EQ(normaliseHeaderName("Date of Birth (MM/DD/YYYY)"), "DATE OF BIRTH");
+  EXPECT_EQ(normaliseHeaderName("(home) Phone"), "PHONE");
+}
+
+// A web mail export's second phone is the work phone when its type says so.
+TEST(HeaderSuggest, SecondPhoneByItsType) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> matches;
+  };
+  const std::string header = "Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value";
+  const std::vector<std::string> phone1 = {"AREA CODE=Phone 1 - Value", "PHONE=Phone 1 - Value"};
+  const std::vector<std::string> both = {"AREA CODE=Phone 1 - Value", "PHONE=Phone 1 - Value",
+                                         "WORK AREA CODE=Phone 2 - Value", "WORK PHONE=Phone 2 - Value"};
+  const Case cases[] = {
+      {"all Work", {header, "Mobile,775 555 0100,Work,775 555 0200", "Home,1,work,2"}, both},
+      {"more than half, blanks left out", {header, "Mobile,1,Work,2", "Mobile,1,,", "Mobile,1,Work,2"}, both},
+      {"half is not more", {header, "Mobile,1,Work,2", "Mobile,1,Mobile,2"}, phone1},
+      {"no records", {header}, phone1},
+      {"no type column", {"Phone 1 - Value,Phone 2 - Value", "1,2"}, phone1},
+      {"a work phone of its own comes first",
+       {header + ",Business Phone", "Mobile,1,Work,2,3"},
+       {"AREA CODE=Phone 1 - Value", "PHONE=Phone 1 - Value", "WORK AREA CODE=Business Phone",
+        "WORK PHONE=Business Phone"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(suggest(c.lines), c.matches) << c.what;
+}
+
+// The columns F7 finds no home for: unmatched, non-blank in the records,
+// their suggestion not refused; F7 again puts them in the free COMMENT fields.
+TEST(HeaderSuggest, ColumnsWithNoHome) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<int> homeless;
+  };
+  const Case cases[] = {
+      {"an e-mail and a web page",
+       {"First Name,E-mail Address,Web Page,Notes", "Ann,ann@example.com,example.com,tea"},
+       {2, 3}},
+      {"a blank column stays out", {"First Name,Email,Fax 2", "Ann,ann@example.com,", "Bob,,  "}, {2}},
+      {"a phone where PHONE is taken",
+       {"Home Phone,Mobile Phone,Email", "775 555 0100,775 555 0101,a@example.com"},
+       {2, 3}},
+      {"no records: nothing holds a value", {"First Name,Email"}, {}},
+  };
+  for (const Case& c : cases) {
+    Answers answers;
+    SuggestResult r;
+    suggest(c.lines, answers, &r);
+    EXPECT_EQ(r.homeless, c.homeless) << c.what;
+  }
+  // A field whose format the user would not give is no homeless column.
+  Answers refusing;
+  refusing.answer = -1;
+  SuggestResult r;
+  suggest({"Home Phone,Email", "775 555 0100,a@example.com"}, refusing, &r);
+  EXPECT_EQ(r.homeless, std::vector<int>{2});
+}
+
+TEST(HeaderSuggest, PlacedInTheFreeCommentsInOrder) {
+  ConversionSetup setup;
+  buildFreshMatchups(setup.matchupList);
+  for (int n = 1; n <= 17; ++n) {
+    InputField f;
+    std::snprintf(f.name, sizeof f.name, "F%d", n);
+    f.number = static_cast<int16_t>(n);
+    setup.inputFieldList.append(f);
+  }
+  // COMMENT 1 and 3 taken: the free ones in order.
+  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kComment1),
+             *setup.inputFieldList.itemAt(1));
+  matchField(setup.inputFieldList, *setup.matchupList.itemAt(target::kComment3),
+             *setup.inputFieldList.itemAt(2));
+  const std::vector<int> free = freeComments(setup);
+  ASSERT_EQ(free.size(), 13u);
+  EXPECT_EQ(free[0], target::kComment2);
+  EXPECT_EQ(free[1], target::kComment4);
+  EXPECT_EQ(placeInComments(setup, {5, 1, 4}), (std::vector<int>{target::kComment2, target::kComment4}))
+      << "field 1 is matched already";
+  EXPECT_EQ(setup.matchupList.itemAt(target::kComment2)->inputFieldNumber, 5);
+  EXPECT_EQ(setup.matchupList.itemAt(target::kComment4)->inputFieldNumber, 4);
+  // As many as are free; the rest wait.
+  std::vector<int> rest;
+  for (int n = 6; n <= 17; ++n) rest.push_back(n);
+  EXPECT_EQ(placeInComments(setup, rest).size(), 11u);
+  EXPECT_EQ(setup.matchupList.itemAt(target::kComment15)->inputFieldNumber, 16);
+  EXPECT_EQ(setup.inputFieldList.itemAt(17)->matchCount, 0);
+  EXPECT_TRUE(freeComments(setup).empty());
 }
 
 }  // namespace

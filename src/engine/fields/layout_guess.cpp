@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <vector>
+
+#include "engine/fields/header_match.h"
 
 namespace ac {
 
@@ -13,6 +16,13 @@ constexpr std::array<uint8_t, 4> kSeparators = {',', ';', '\t', '|'};
 // The record across lines that a spreadsheet writes ends within 20 lines;
 // a quote left open longer is a stray one.
 constexpr int kMaxRecordLines = 20;
+// A header stands within the first records: an export's preamble is a few lines.
+constexpr size_t kHeaderLookRecords = 20;
+
+struct SampleRecord {
+  std::string text;
+  int32_t line;  // its first line's number
+};
 
 bool blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -36,11 +46,11 @@ std::vector<std::string_view> physicalLines(std::string_view sample) {
   return lines;
 }
 
-// The sample's records: a line with an open quote takes the next lines up to
-// the one that closes it, joined by LF.
-std::vector<std::string> records(std::string_view sample) {
+// The sample's records, each with its first line's number: a line with an
+// open quote takes the next lines up to the one that closes it, joined by LF.
+std::vector<SampleRecord> records(std::string_view sample) {
   const std::vector<std::string_view> lines = physicalLines(sample);
-  std::vector<std::string> out;
+  std::vector<SampleRecord> out;
   for (size_t i = 0; i < lines.size();) {
     std::string record(lines[i]);
     bool open = quoteOpenAfter(lines[i], false);
@@ -55,7 +65,7 @@ std::vector<std::string> records(std::string_view sample) {
       next = i + 1;
       record = std::string(lines[i]);
     }
-    out.push_back(std::move(record));
+    out.push_back({std::move(record), static_cast<int32_t>(i + 1)});
     i = next;
   }
   return out;
@@ -96,63 +106,133 @@ std::vector<std::string> values(std::string_view record, uint8_t separator, uint
   return out;
 }
 
+// The field count most of `counts` have; on a tie the greater count.
+size_t mostCommon(const std::map<size_t, size_t>& counts) {
+  size_t best = 0, most = 0;
+  for (auto [fields, n] : counts)
+    if (n >= most) {
+      best = fields;
+      most = n;
+    }
+  return best;
+}
+
+// What one separator makes of the sample.
+struct Candidate {
+  uint8_t surround = 0;
+  size_t header = 0;  // into the non-blank records, or npos
+  bool kept = false;  // splits 90% of the records from its header on
+  size_t cover = 0;   // records of the most common count of two or more fields
+};
+
+class Guesser {
+ public:
+  explicit Guesser(std::string_view sample) : all_(records(sample)) {
+    for (const SampleRecord& r : all_)
+      if (!blank(r.text)) nonBlank_.push_back(&r);
+  }
+
+  LayoutGuess guess() const {
+    LayoutGuess g;
+    Candidate chosen;
+    for (uint8_t c : kSeparators) {
+      const Candidate k = candidate(c);
+      if (k.kept && k.cover > chosen.cover) {
+        g.separator = c;
+        chosen = k;
+      }
+    }
+    // When none holds, the comma stays, and the file is read by it.
+    if (!g.separator) chosen = candidate(',');
+    g.surround = chosen.surround;
+    if (chosen.header != std::string_view::npos) g.headerRecord = nonBlank_[chosen.header]->line;
+    return g;
+  }
+
+ private:
+  std::vector<SampleRecord> all_;
+  std::vector<const SampleRecord*> nonBlank_;
+
+  Candidate candidate(uint8_t c) const {
+    Candidate k;
+    for (const SampleRecord* r : nonBlank_)
+      for (const std::string& v : values(r->text, c, 0))
+        if (!v.empty() && v.front() == '"') k.surround = '"';
+    k.header = headerOf(c, k.surround);
+    const size_t from = k.header == std::string_view::npos ? 0 : k.header;
+    std::map<size_t, size_t> byCount;
+    size_t split = 0, counted = 0;
+    for (size_t i = from; i < nonBlank_.size(); ++i) {
+      const size_t fields = countOutsideQuotes(nonBlank_[i]->text, c) + 1;
+      split += fields >= 2;
+      ++counted;
+      ++byCount[fields];
+    }
+    k.kept = counted > 0 && 10 * split >= 9 * counted;
+    for (auto [fields, n] : byCount)
+      if (fields >= 2) k.cover = std::max(k.cover, n);
+    return k;
+  }
+
+  // The header among the first non-blank records: the first whose values
+  // could all be column names and one of them is a name F7 knows. A file
+  // whose first records name nothing F7 knows falls back on the numbers: a
+  // first record of names over records that hold numbers.
+  size_t headerOf(uint8_t c, uint8_t surround) const {
+    const size_t look = std::min(nonBlank_.size(), kHeaderLookRecords);
+    bool anyKnown = false;
+    for (size_t i = 0; i < look; ++i) {
+      const std::vector<std::string> vs = values(nonBlank_[i]->text, c, surround);
+      const bool known =
+          std::any_of(vs.begin(), vs.end(), [](const std::string& v) { return namesATarget(v); });
+      anyKnown = anyKnown || known;
+      if (known && columnNames(vs) && vs.size() == countAfter(i, c)) return i;
+    }
+    if (anyKnown || all_.empty()) return std::string_view::npos;
+    const std::vector<std::string> first = values(all_.front().text, c, surround);
+    const bool namesOnly =
+        std::any_of(first.begin(), first.end(), [](const std::string& v) { return !blank(v); }) &&
+        std::none_of(first.begin(), first.end(), looksNumeric);
+    if (!namesOnly) return std::string_view::npos;
+    for (size_t i = 1; i < all_.size(); ++i) {
+      const std::vector<std::string> vs = values(all_[i].text, c, surround);
+      if (std::any_of(vs.begin(), vs.end(), looksNumeric)) return 0;  // the first record is non-blank
+    }
+    return std::string_view::npos;
+  }
+
+  // Non-empty, all different, none a number or a date.
+  static bool columnNames(const std::vector<std::string>& vs) {
+    for (size_t i = 0; i < vs.size(); ++i) {
+      if (vs[i].empty() || digitsAndPunctuation(vs[i])) return false;
+      for (size_t j = 0; j < i; ++j)
+        if (vs[j] == vs[i]) return false;
+    }
+    return true;
+  }
+
+  // The most common field count of the non-blank records after record `i`; 0 for none.
+  size_t countAfter(size_t i, uint8_t c) const {
+    std::map<size_t, size_t> byCount;
+    for (size_t k = i + 1; k < nonBlank_.size(); ++k)
+      ++byCount[countOutsideQuotes(nonBlank_[k]->text, c) + 1];
+    return byCount.empty() ? 0 : mostCommon(byCount);
+  }
+};
+
+}  // namespace
+
+LayoutGuess guessLayout(std::string_view sample) { return Guesser(sample).guess(); }
+
 bool looksNumeric(std::string_view v) {
   return !blank(v) && v.find_first_not_of("0123456789.,-/()+ ") == std::string_view::npos;
 }
 
-uint8_t guessSeparator(const std::vector<const std::string*>& lines) {
-  uint8_t best = 0;
-  size_t bestCover = 0;
-  for (uint8_t c : kSeparators) {
-    std::map<size_t, size_t> byCount;
-    size_t split = 0;
-    for (const std::string* r : lines) {
-      const size_t fields = countOutsideQuotes(*r, c) + 1;
-      split += fields >= 2;
-      ++byCount[fields];
-    }
-    if (lines.empty() || 10 * split < 9 * lines.size()) continue;
-    size_t cover = 0;
-    for (auto [fields, n] : byCount)
-      if (fields >= 2) cover = std::max(cover, n);
-    if (cover > bestCover) {
-      best = c;
-      bestCover = cover;
-    }
-  }
-  return best;
-}
-
-}  // namespace
-
-LayoutGuess guessLayout(std::string_view sample) {
-  const std::vector<std::string> all = records(sample);
-  std::vector<const std::string*> nonBlank;
-  for (const std::string& r : all)
-    if (!blank(r)) nonBlank.push_back(&r);
-
-  LayoutGuess guess;
-  guess.separator = guessSeparator(nonBlank);
-  const uint8_t separator = guess.separator ? guess.separator : ',';
-
-  for (const std::string* r : nonBlank) {
-    for (const std::string& v : values(*r, separator, 0))
-      if (!v.empty() && v.front() == '"') guess.surround = '"';
-  }
-
-  if (!all.empty()) {
-    const std::vector<std::string> first = values(all.front(), separator, guess.surround);
-    const bool namesOnly =
-        std::any_of(first.begin(), first.end(), [](const std::string& v) { return !blank(v); }) &&
-        std::none_of(first.begin(), first.end(), looksNumeric);
-    bool numbersBelow = false;
-    for (size_t i = 1; i < all.size() && !numbersBelow; ++i) {
-      const std::vector<std::string> vs = values(all[i], separator, guess.surround);
-      numbersBelow = std::any_of(vs.begin(), vs.end(), looksNumeric);
-    }
-    guess.headerRecord = namesOnly && numbersBelow ? 1 : 0;
-  }
-  return guess;
+bool digitsAndPunctuation(std::string_view v) {
+  return std::all_of(v.begin(), v.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 128 && (std::isdigit(u) || std::ispunct(u) || c == ' ' || c == '\t');
+  });
 }
 
 uint8_t likelierSeparator(std::string_view line, uint8_t chosen) {
@@ -168,6 +248,10 @@ uint8_t likelierSeparator(std::string_view line, uint8_t chosen) {
     }
   }
   return best;
+}
+
+std::string headerRecordText(int32_t headerRecord) {
+  return headerRecord > 0 ? "header record " + std::to_string(headerRecord) : "no header record";
 }
 
 std::string describeLayoutChar(uint8_t c) {

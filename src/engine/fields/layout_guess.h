@@ -28,13 +28,29 @@ struct LayoutGuess {
 //   the one whose most common field count covers the most records, a tie
 //   going in that order;
 // - surround: '"' when some value begins with it;
-// - header record 1 when no value of the first record looks like a number
-//   (only digits, .,-/()+ and blanks) while some value of another record does.
+// - header: per separator, the first of the first 20 non-blank records whose
+//   values are all non-empty, all different, none only digits and
+//   punctuation, as many as the most common count of the records after it,
+//   and one of them a name F7 knows; when no record has such a name, record
+//   1 when no value of it looks like a number while some value of another
+//   record does. The separator is chosen by the records from its header on,
+//   and the header is the chosen one's (the number of its first line).
 LayoutGuess guessLayout(std::string_view sample);
+
+// Only digits, .,-/()+ and blanks, not all blank: a value that tells data
+// from a header of names.
+bool looksNumeric(std::string_view v);
+
+// Only digits, ASCII punctuation and blanks: a date or an amount, never a
+// column's name.
+bool digitsAndPunctuation(std::string_view v);
 
 // The separator among ; TAB | , that `line` holds more of (outside double
 // quotes) than of `chosen`, the first of them on a tie; 0 when there is none.
 uint8_t likelierSeparator(std::string_view line, uint8_t chosen);
+
+// "header record 4", "no header record": a guessed header as the status names it.
+std::string headerRecordText(int32_t headerRecord);
 
 // "';'", "TAB", "none": a character as the status names it.
 std::string describeLayoutChar(uint8_t c);

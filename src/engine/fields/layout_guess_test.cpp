@@ -46,6 +46,57 @@ TEST(LayoutGuess, FromFilesAsProgramsWriteThem) {
   }
 }
 
+// The header among the first records, by the names F7 knows, for each
+// separator; the separator chosen by the records from its header on.
+TEST(LayoutGuess, HeaderByTheNamesF7Knows) {
+  struct Case {
+    const char* what;
+    std::string sample;
+    LayoutGuess guess;
+  };
+  const std::string data = "Ann,Lee,Acme\nBob,Ray,Brill\n";
+  const std::string preamble20 = [] {
+    std::string p;
+    for (int i = 0; i < 20; ++i) p += "Exported list\n";
+    return p;
+  }();
+  const Case cases[] = {
+      {"a professional network's export",
+       "Notes:\n\"When exporting your connection data, you may notice that some addresses are missing.\"\n\n"
+       "First Name,Last Name,URL,Email Address,Company,Position,Connected On\n"
+       "Ann,Lee,https://example.com/in/ann,,Acme,Chemist,02 Jan 2024\n"
+       "Bob,Ray,https://example.com/in/bob,bob@example.com,Brill,Buyer,03 Feb 2024\n",
+       {',', '"', 4}},
+      {"names only", "First Name,Last Name,Company\n" + data, {',', 0, 1}},
+      {"a report's title lines over semicolons",
+       "Members 2024\nPrinted 01/02/2024\n\nName;City;Zip\nAnn Lee;Reno;89501\nBob Ray;Elko;89801\n",
+       {';', 0, 4}},
+      {"a header by its parenthesised note",
+       "Name,Date of Birth (MM/DD/YYYY)\nAnn,01/02/1970\nBob,03/04/1980\n",
+       {',', 0, 1}},
+      {"an empty value is no header", "First Name,,Company\n" + data, {',', 0, 0}},
+      {"the same value twice is no header", "Company,Company,Name\n" + data, {',', 0, 0}},
+      {"a date among the values is no header", "First Name,Last Name,2024\n" + data, {',', 0, 0}},
+      {"fewer values than the records", "First Name,Last Name\n" + data, {',', 0, 0}},
+      {"a name F7 knows decides, not the digit rule", "Color,Size\nRed,10\nBlue,12\n", {',', 0, 1}},
+      {"F7 names but no record fits: none", "Name,Name,Zip\nAnn,Lee,89501\n", {',', 0, 0}},
+      {"beyond the first 20 non-blank records",
+       preamble20 + "First Name,Last Name,Company\n" + data,
+       {0, 0, 0}},
+      {"the header's separator, not the data's commas",
+       "Name|City, State|Zip\nAnn Lee|Reno, NV|89501\nBob Ray|Elko|89801\n",
+       {'|', 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const LayoutGuess g = guessLayout(c.sample);
+    EXPECT_EQ(g.separator, c.guess.separator) << c.what;
+    EXPECT_EQ(g.surround, c.guess.surround) << c.what;
+    EXPECT_EQ(g.headerRecord, c.guess.headerRecord) << c.what;
+  }
+  EXPECT_EQ(headerRecordText(4), "header record 4");
+  EXPECT_EQ(headerRecordText(0), "no header record");
+}
+
 TEST(LayoutGuess, LikelierSeparatorOfAHeaderLine) {
   struct Case {
     const char* line;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,82 +32,100 @@ bool isPostalHalf(std::string_view w, bool letterFirst) {
   return true;
 }
 
-// The names of the US states, DC and the territories, and of the Canadian
-// provinces and territories, as their words compare (upper case, periods and
-// commas as blanks).
-constexpr std::string_view kStateNames[] = {"ALABAMA",
-                                            "ALASKA",
-                                            "ARIZONA",
-                                            "ARKANSAS",
-                                            "CALIFORNIA",
-                                            "COLORADO",
-                                            "CONNECTICUT",
-                                            "DELAWARE",
-                                            "FLORIDA",
-                                            "GEORGIA",
-                                            "HAWAII",
-                                            "IDAHO",
-                                            "ILLINOIS",
-                                            "INDIANA",
-                                            "IOWA",
-                                            "KANSAS",
-                                            "KENTUCKY",
-                                            "LOUISIANA",
-                                            "MAINE",
-                                            "MARYLAND",
-                                            "MASSACHUSETTS",
-                                            "MICHIGAN",
-                                            "MINNESOTA",
-                                            "MISSISSIPPI",
-                                            "MISSOURI",
-                                            "MONTANA",
-                                            "NEBRASKA",
-                                            "NEVADA",
-                                            "NEW HAMPSHIRE",
-                                            "NEW JERSEY",
-                                            "NEW MEXICO",
-                                            "NEW YORK",
-                                            "NORTH CAROLINA",
-                                            "NORTH DAKOTA",
-                                            "OHIO",
-                                            "OKLAHOMA",
-                                            "OREGON",
-                                            "PENNSYLVANIA",
-                                            "RHODE ISLAND",
-                                            "SOUTH CAROLINA",
-                                            "SOUTH DAKOTA",
-                                            "TENNESSEE",
-                                            "TEXAS",
-                                            "UTAH",
-                                            "VERMONT",
-                                            "VIRGINIA",
-                                            "WASHINGTON",
-                                            "WEST VIRGINIA",
-                                            "WISCONSIN",
-                                            "WYOMING",
-                                            "DISTRICT OF COLUMBIA",
-                                            "PUERTO RICO",
-                                            "GUAM",
-                                            "AMERICAN SAMOA",
-                                            "NORTHERN MARIANA ISLANDS",
-                                            "VIRGIN ISLANDS",
-                                            "U S VIRGIN ISLANDS",
-                                            "ALBERTA",
-                                            "BRITISH COLUMBIA",
-                                            "MANITOBA",
-                                            "NEW BRUNSWICK",
-                                            "NEWFOUNDLAND AND LABRADOR",
-                                            "NEWFOUNDLAND",
-                                            "NOVA SCOTIA",
-                                            "ONTARIO",
-                                            "PRINCE EDWARD ISLAND",
-                                            "QUEBEC",
-                                            "QU\xC3\x89"
-                                            "BEC",
-                                            "SASKATCHEWAN",
-                                            "NORTHWEST TERRITORIES",
-                                            "NUNAVUT",
-                                            "YUKON"};
+// The names of the US states, DC and the territories, with their codes, and
+// of the Canadian provinces and territories, as their words compare (upper
+// case, periods and commas as blanks).
+struct StateName {
+  std::string_view name;
+  std::string_view usCode;  // empty for a Canadian one
+};
+constexpr StateName kStateNames[] = {
+    {"ALABAMA", "AL"},
+    {"ALASKA", "AK"},
+    {"ARIZONA", "AZ"},
+    {"ARKANSAS", "AR"},
+    {"CALIFORNIA", "CA"},
+    {"COLORADO", "CO"},
+    {"CONNECTICUT", "CT"},
+    {"DELAWARE", "DE"},
+    {"FLORIDA", "FL"},
+    {"GEORGIA", "GA"},
+    {"HAWAII", "HI"},
+    {"IDAHO", "ID"},
+    {"ILLINOIS", "IL"},
+    {"INDIANA", "IN"},
+    {"IOWA", "IA"},
+    {"KANSAS", "KS"},
+    {"KENTUCKY", "KY"},
+    {"LOUISIANA", "LA"},
+    {"MAINE", "ME"},
+    {"MARYLAND", "MD"},
+    {"MASSACHUSETTS", "MA"},
+    {"MICHIGAN", "MI"},
+    {"MINNESOTA", "MN"},
+    {"MISSISSIPPI", "MS"},
+    {"MISSOURI", "MO"},
+    {"MONTANA", "MT"},
+    {"NEBRASKA", "NE"},
+    {"NEVADA", "NV"},
+    {"NEW HAMPSHIRE", "NH"},
+    {"NEW JERSEY", "NJ"},
+    {"NEW MEXICO", "NM"},
+    {"NEW YORK", "NY"},
+    {"NORTH CAROLINA", "NC"},
+    {"NORTH DAKOTA", "ND"},
+    {"OHIO", "OH"},
+    {"OKLAHOMA", "OK"},
+    {"OREGON", "OR"},
+    {"PENNSYLVANIA", "PA"},
+    {"RHODE ISLAND", "RI"},
+    {"SOUTH CAROLINA", "SC"},
+    {"SOUTH DAKOTA", "SD"},
+    {"TENNESSEE", "TN"},
+    {"TEXAS", "TX"},
+    {"UTAH", "UT"},
+    {"VERMONT", "VT"},
+    {"VIRGINIA", "VA"},
+    {"WASHINGTON", "WA"},
+    {"WEST VIRGINIA", "WV"},
+    {"WISCONSIN", "WI"},
+    {"WYOMING", "WY"},
+    {"DISTRICT OF COLUMBIA", "DC"},
+    {"PUERTO RICO", "PR"},
+    {"GUAM", "GU"},
+    {"AMERICAN SAMOA", "AS"},
+    {"NORTHERN MARIANA ISLANDS", "MP"},
+    {"VIRGIN ISLANDS", "VI"},
+    {"U S VIRGIN ISLANDS", "VI"},
+    {"UNITED STATES VIRGIN ISLANDS", "VI"},
+    {"ALBERTA", ""},
+    {"BRITISH COLUMBIA", ""},
+    {"MANITOBA", ""},
+    {"NEW BRUNSWICK", ""},
+    {"NEWFOUNDLAND AND LABRADOR", ""},
+    {"NEWFOUNDLAND", ""},
+    {"NOVA SCOTIA", ""},
+    {"ONTARIO", ""},
+    {"PRINCE EDWARD ISLAND", ""},
+    {"QUEBEC", ""},
+    {"QU\xC3\x89"
+     "BEC",
+     ""},
+    {"SASKATCHEWAN", ""},
+    {"NORTHWEST TERRITORIES", ""},
+    {"NUNAVUT", ""},
+    {"YUKON", ""},
+};
+
+// The US state codes, DC's, the territories' and the armed forces'.
+constexpr std::string_view kUsStateCodes[] = {
+    "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA",
+    "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ",
+    "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT",
+    "VA", "WA", "WV", "WI", "WY", "DC", "AS", "GU", "MP", "PR", "VI", "AA", "AE", "AP"};
+// The states whose ZIP codes start with two zeros, and with one.
+constexpr std::string_view kTwoZeroStates[] = {"PR", "VI"};
+constexpr std::string_view kOneZeroStates[] = {"CT", "MA", "ME", "NH", "NJ", "RI", "VT", "AE"};
 
 // Each state name's words, its last first: a value is compared from its end.
 constexpr size_t kMostNameWords = 4;
@@ -117,7 +136,7 @@ struct StateNameWords {
 constexpr auto kStateNameWords = [] {
   std::array<StateNameWords, std::size(kStateNames)> all{};
   for (size_t i = 0; i < all.size(); ++i) {
-    std::string_view name = kStateNames[i];
+    std::string_view name = kStateNames[i].name;
     for (;;) {
       const size_t blank = name.rfind(' ');
       all[i].fromLast[static_cast<size_t>(all[i].count++)] = name.substr(blank + 1);
@@ -152,9 +171,31 @@ constexpr NamesByLastWord kNamesByLastWord = [] {
   return by;
 }();
 
-// The countries a list may write after the ZIP code, their words joined.
-constexpr std::string_view kCountries[] = {"USA", "US", "UNITEDSTATES", "CANADA"};
-constexpr size_t kLongestCountry = 12;
+// The countries a list may write after the ZIP code, their words joined: the
+// first few after a ZIP code at the end, all of them after the city of a ZIP
+// code first.
+constexpr std::string_view kCountries[] = {"USA",
+                                           "US",
+                                           "UNITEDSTATES",
+                                           "CANADA",
+                                           "GERMANY",
+                                           "DEUTSCHLAND",
+                                           "FRANCE",
+                                           "NETHERLANDS",
+                                           "NEDERLAND",
+                                           "AUSTRIA",
+                                           "\xC3\x96STERREICH",
+                                           "SWITZERLAND",
+                                           "SCHWEIZ",
+                                           "BELGIUM",
+                                           "ITALY",
+                                           "SPAIN",
+                                           "ESPA\xC3\x91"
+                                           "A",
+                                           "UNITEDKINGDOM",
+                                           "UK"};
+constexpr size_t kCountriesAfterZip = 4;
+constexpr size_t kLongestCountry = 13;
 
 bool isPunctuation(char c) { return c == ',' || c == '.'; }
 bool hasDigit(std::string_view w) { return std::any_of(w.begin(), w.end(), isDigit); }
@@ -167,10 +208,14 @@ using Word = CityStateZipScratch::Word;
 void workingCopy(std::string_view value, CityStateZipScratch& s) {
   std::string& copy = s.copy;
   copy.resize(value.size() * 2);
+  s.inserted.clear();
   size_t o = 0;
   for (size_t i = 0; i < value.size(); ++i) {
     copy[o++] = value[i];
-    if (isPunctuation(value[i]) && i + 1 < value.size() && value[i + 1] != ' ') copy[o++] = ' ';
+    if (isPunctuation(value[i]) && i + 1 < value.size() && value[i + 1] != ' ') {
+      s.inserted.push_back(o);
+      copy[o++] = ' ';
+    }
   }
   copy.resize(o);
   s.words.clear();
@@ -181,6 +226,17 @@ void workingCopy(std::string_view value, CityStateZipScratch& s) {
     while (i < o && !isWordBreak(copy[i])) ++i;
     s.words.push_back({begin, i});
   }
+}
+
+// The text of the value that the copy holds at [begin, end): the value as
+// written, without the blanks the copy put in.
+std::string_view asWritten(std::string_view value, const CityStateZipScratch& s, size_t begin, size_t end) {
+  auto valueAt = [&s](size_t at) {
+    return at - static_cast<size_t>(std::lower_bound(s.inserted.begin(), s.inserted.end(), at) -
+                                    s.inserted.begin());
+  };
+  const size_t from = valueAt(begin);
+  return value.substr(from, valueAt(end) - from);
 }
 
 std::string_view wordOf(const CityStateZipScratch& s, const Word& w) {
@@ -235,44 +291,103 @@ void cutTo(CityStateZipScratch& s, size_t size) {
   if (!s.words.empty()) s.words.back().end = std::min(s.words.back().end, size);
 }
 
-// A country after the ZIP code is no part of the compound: USA, U.S.A.,
-// United States, Canada. The word before it must hold a digit; that word is
-// counted among all the copy's words, a lone period or comma too.
-void dropTrailingCountry(CityStateZipScratch& s) {
-  size_t last[3];
-  const size_t n = lastFormWords(s, last, 3);
-  // No country has a digit: the usual value ends in its ZIP code.
-  if (n < 2 || hasDigit(coreOf(s, s.words[last[0]]))) return;
+// How many of the copy's last words (1 to 3) name one of `countries`, with a
+// word before them; 0 for none. `last` holds the indexes of the last form
+// words (lastFormWords), `n` how many the form has.
+size_t countryWords(const CityStateZipScratch& s, std::span<const std::string_view> countries,
+                    const size_t* last, size_t n) {
   std::array<char, kLongestCountry> joined;  // the last k words run together, at its end
   size_t length = 0;
   for (size_t k = 1; k <= 3 && k < n; ++k) {
     FormBuffer buffer;
     const std::string_view form = compareForm(coreOf(s, s.words[last[k - 1]]), buffer);
-    if (length + form.size() > joined.size()) return;
+    if (length + form.size() > joined.size()) return 0;
     length += form.size();
     std::copy(form.begin(), form.end(), joined.end() - static_cast<std::ptrdiff_t>(length));
     const std::string_view words(joined.end() - static_cast<std::ptrdiff_t>(length), length);
-    if (std::find(std::begin(kCountries), std::end(kCountries), words) == std::end(kCountries)) continue;
-    if (hasDigit(wordOf(s, s.words[n - k - 1]))) cutTo(s, s.words[s.words.size() - k].begin);
-    return;
+    if (std::find(countries.begin(), countries.end(), words) != countries.end()) return k;
   }
+  return 0;
+}
+
+// A country after the ZIP code is no part of the compound: USA, U.S.A.,
+// United States, Canada. The word before it must hold a digit.
+void dropTrailingCountry(CityStateZipScratch& s) {
+  size_t last[4];
+  const size_t n = lastFormWords(s, last, 4);
+  // No country has a digit: the usual value ends in its ZIP code.
+  if (n < 2 || hasDigit(coreOf(s, s.words[last[0]]))) return;
+  const size_t k = countryWords(s, std::span(kCountries, kCountriesAfterZip), last, n);
+  if (k > 0 && hasDigit(wordOf(s, s.words[last[k]]))) cutTo(s, s.words[last[k - 1]].begin);
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool isLetterOrDigit(char c) { return isLetter(c) || isDigit(c); }
+
+// A UK outward code: A9, A99, A9A, AA9, AA99 or AA9A.
+bool isUkOutward(std::string_view w) {
+  if (w.size() < 2 || w.size() > 4 || !isLetter(w[0])) return false;
+  size_t i = isLetter(w[1]) ? 2 : 1;
+  if (i >= w.size() || !isDigit(w[i])) return false;
+  ++i;
+  return i == w.size() || (i + 1 == w.size() && isLetterOrDigit(w[i]));
+}
+// A UK inward code: 9AA.
+bool isUkInward(std::string_view w) {
+  return w.size() == 3 && isDigit(w[0]) && isLetter(w[1]) && isLetter(w[2]);
+}
+// An Eircode's routing key (A99, or D6W) and its four letters or digits.
+bool isEircodeKey(std::string_view w) {
+  return w.size() == 3 && isLetter(w[0]) &&
+         ((isDigit(w[1]) && isDigit(w[2])) || (upper(w[0]) == 'D' && w[1] == '6' && upper(w[2]) == 'W'));
+}
+bool isEircodeUnique(std::string_view w) {
+  return w.size() == 4 && std::all_of(w.begin(), w.end(), isLetterOrDigit);
+}
+
+// The two halves of a UK postcode or an Eircode, upper case with one blank;
+// empty when they are neither. A Canadian postal code is written as it stands.
+std::string_view postcodeHalves(std::string_view first, std::string_view second, std::string& out) {
+  if (!(isUkOutward(first) && isUkInward(second)) && !(isEircodeKey(first) && isEircodeUnique(second)))
+    return {};
+  out.clear();
+  for (const char c : first) out.push_back(upper(c));
+  out.push_back(' ');
+  for (const char c : second) out.push_back(upper(c));
+  return out;
+}
+// A UK postcode or an Eircode written without its blank, split as above.
+std::string_view joinedPostcode(std::string_view w, std::string& out) {
+  if (w.size() >= 5 && w.size() <= 7 &&
+      !postcodeHalves(w.substr(0, w.size() - 3), w.substr(w.size() - 3), out).empty())
+    return out;
+  if (w.size() == 7 && !postcodeHalves(w.substr(0, 3), w.substr(3), out).empty()) return out;
+  return {};
 }
 
 // Takes the ZIP code off the end into `zip`: a Canadian postal code (A9A
-// 9A9, written with one blank), else a last word with a digit, nine digits as
-// ZIP+4. The copy loses it and the blanks and commas before it.
+// 9A9, written with one blank), a UK postcode or an Eircode (upper case, one
+// blank), else a last word with a digit, nine digits as ZIP+4. The copy loses
+// it and the blanks and commas before it.
 void takeZip(CityStateZipScratch& s, std::string& zip) {
   zip.clear();
   const size_t m = s.words.size();
   if (m == 0) return cutTo(s, s.copy.size());
   const std::string_view last = wordOf(s, s.words[m - 1]);
-  if (m >= 2 && isPostalHalf(wordOf(s, s.words[m - 2]), true) && isPostalHalf(last, false)) {
-    zip.append(wordOf(s, s.words[m - 2])).append(1, ' ').append(last);
-    cutTo(s, s.words[m - 2].begin);
-    return;
+  if (m >= 2) {
+    const std::string_view before = wordOf(s, s.words[m - 2]);
+    if (isPostalHalf(before, true) && isPostalHalf(last, false)) {
+      zip.append(before).append(1, ' ').append(last);
+      cutTo(s, s.words[m - 2].begin);
+      return;
+    }
+    if (!postcodeHalves(before, last, zip).empty()) {
+      cutTo(s, s.words[m - 2].begin);
+      return;
+    }
   }
   if (!hasDigit(last)) return cutTo(s, s.copy.size());
-  zip.assign(last);
+  if (joinedPostcode(last, zip).empty()) zip.assign(last);
   cutTo(s, s.words[m - 1].begin);
   if (zip.size() == 6 && isPostalHalf(std::string_view(zip).substr(0, 3), true) &&
       isPostalHalf(std::string_view(zip).substr(3), false))
@@ -280,13 +395,32 @@ void takeZip(CityStateZipScratch& s, std::string& zip) {
   else if (digits(zip, 9, 9)) zip.insert(5, 1, '-');
 }
 
+// The US state code of a state's letters (MA, ma, M.A. run together); empty
+// for none.
+std::string_view usStateCode(char a, char b) {
+  const char code[2] = {upper(a), upper(b)};
+  for (const std::string_view c : kUsStateCodes)
+    if (c[0] == code[0] && c[1] == code[1]) return c;
+  return {};
+}
+std::string_view usStateCode(std::string_view state) {
+  return state.size() == 2 ? usStateCode(state[0], state[1]) : std::string_view();
+}
+
+// The words of the state at the end of the copy: where they begin (npos for
+// none) and the US code of the state, empty for a Canadian one.
+struct StateAt {
+  size_t at = std::string::npos;
+  std::string_view usCode;
+};
+
 // Where the words of the state begin at the end of the copy (a state name,
 // the longest that fits, or a dotted D.C.), when they stand before a ZIP code
-// or after a comma; npos for none. D.C. is found among all the copy's words.
-size_t stateNameAt(const CityStateZipScratch& s, bool afterZip) {
+// or after a comma. A period or comma alone is no word of them.
+StateAt stateNameAt(const CityStateZipScratch& s, bool afterZip) {
   size_t last[kMostNameWords];
   const size_t n = lastFormWords(s, last, kMostNameWords);
-  size_t at = std::string::npos;
+  StateAt found;
   if (n > 0) {
     std::array<FormBuffer, kMostNameWords> buffers;
     std::array<std::string_view, kMostNameWords> forms;
@@ -305,21 +439,35 @@ size_t stateNameAt(const CityStateZipScratch& s, bool afterZip) {
         while (w < k && name.fromLast[w] == forms[w]) ++w;
         if (w < k) continue;
         longest = name.count;
-        at = s.words[last[k - 1]].begin;
+        found = {s.words[last[k - 1]].begin, kStateNames[kNamesByLastWord.order[o]].usCode};
       }
     }
   }
   // D.C. and N.C. are two words of a letter and a period here.
-  if (at == std::string::npos && n >= 2) {
-    const std::string_view a = wordOf(s, s.words[n - 2]), b = wordOf(s, s.words[n - 1]);
+  if (found.at == std::string::npos && n >= 2) {
+    const std::string_view a = wordOf(s, s.words[last[1]]), b = wordOf(s, s.words[last[0]]);
     if (a.size() == 2 && isLetter(a[0]) && a[1] == '.' && isLetter(b[0]) &&
         (b.size() == 1 || (b.size() == 2 && b[1] == '.')))
-      at = s.words[s.words.size() - 2].begin;
+      found = {s.words[last[1]].begin, usStateCode(a[0], b[0])};
   }
-  if (at == std::string::npos || afterZip) return at;
-  size_t before = at;
+  if (found.at == std::string::npos || afterZip) return found;
+  size_t before = found.at;
   while (before > 0 && s.copy[before - 1] == ' ') --before;
-  return before > 0 && s.copy[before - 1] == ',' ? at : std::string::npos;
+  return before > 0 && s.copy[before - 1] == ',' ? found : StateAt{};
+}
+
+// A ZIP code that a spreadsheet took for a number and wrote without its
+// leading zeros, after a US state: PR and VI codes lost two, those of the
+// states that start at 0 lost one. Any other short one after a US state is no
+// ZIP code; after no US state it stays.
+void putZerosBack(std::string& zip, std::string_view usCode) {
+  if (usCode.empty() || !digits(zip, 1, 4)) return;
+  auto among = [usCode](std::span<const std::string_view> codes) {
+    return std::find(codes.begin(), codes.end(), usCode) != codes.end();
+  };
+  if (zip.size() == 3 && among(kTwoZeroStates)) zip.insert(0, "00");
+  else if (zip.size() == 4 && among(kOneZeroStates)) zip.insert(0, "0");
+  else zip.clear();
 }
 
 // dropCommasAndPeriods, then the blanks at either end go. In place in
@@ -397,6 +545,42 @@ bool plainElements(std::string_view value, const CityStateZipFormat& format, boo
   return true;
 }
 
+bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// Where a ZIP code that leads the value ends, 0 for none: four or five
+// digits, after a country's prefix of one to three capitals and a hyphen
+// (D-, CH-) if it has one, and four digits may have a blank and two capitals
+// after them (1012 AB, Dutch). It ends a word.
+size_t leadingZipEnd(std::string_view v) {
+  auto endsWord = [v](size_t at) { return at == v.size() || v[at] == ' ' || v[at] == ','; };
+  size_t first = 0;
+  while (first < v.size() && first < 3 && isCapital(v[first])) ++first;
+  if (first > 0 && (first == v.size() || v[first] != '-')) return 0;
+  if (first > 0) ++first;
+  size_t end = first;
+  while (end < v.size() && isDigit(v[end])) ++end;
+  if (end - first < 4 || end - first > 5 || !endsWord(end)) return 0;
+  if (end - first == 4 && end + 3 <= v.size() && v[end] == ' ' && isCapital(v[end + 1]) &&
+      isCapital(v[end + 2]) && endsWord(end + 3))
+    return end + 3;
+  return end;
+}
+
+// ZIPCODE City: the leading ZIP code as written, the rest the city without a
+// trailing country; no state.
+void zipFirstElements(std::string_view value, CityStateZipScratch& s, CityStateZip& e) {
+  value = trimView(value, 'B', ' ');
+  const size_t zipEnd = leadingZipEnd(value);
+  e.zip.assign(value.substr(0, zipEnd));
+  std::string_view rest = value.substr(zipEnd);
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',')) rest.remove_prefix(1);
+  workingCopy(rest, s);
+  size_t last[4];
+  const size_t n = lastFormWords(s, last, 4);
+  if (const size_t k = countryWords(s, kCountries, last, n); k > 0) cutTo(s, s.words[last[k - 1]].begin);
+  e.city.assign(withoutPunctuation(s.copy.data(), s.copy.size()));
+}
+
 }  // namespace
 
 const CityStateZipFormat* findCityStateZipFormat(int formatCode) {
@@ -415,29 +599,27 @@ CityStateZip cityStateZipElements(std::string_view value, int formatCode, bool s
 void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4, CityStateZipScratch& s,
                           CityStateZip& e) {
   const CityStateZipFormat* format = findCityStateZipFormat(formatCode);
-  if (format && plainElements(value, *format, splitZip4, e)) return;
+  if (format && !format->zipFirst && plainElements(value, *format, splitZip4, e)) return;
   e.city.clear();
   e.state.clear();
   e.zip.clear();
   e.zip4.clear();
   if (!format) return;
+  if (format->zipFirst) return zipFirstElements(value, s, e);
   // No fixed-size copy: values that gain blanks after their punctuation are parsed whole.
   workingCopy(value, s);
   dropTrailingCountry(s);
   takeZip(s, e.zip);
   // A state written out, or dotted, as the user's list has it: straight into
-  // the state, two dotted words run together.
+  // the state.
   size_t cityEnd = s.copy.size();
   bool stateName = false;
-  if (const size_t at = stateNameAt(s, !e.zip.empty()); at != std::string::npos) {
-    const std::string_view name = std::string_view(s.copy).substr(at);
-    const auto words =
-        std::count_if(s.words.begin(), s.words.end(), [&](const Word& w) { return w.begin >= at; });
-    if (words == 2 && name.find('.') != std::string_view::npos)
-      std::copy_if(name.begin(), name.end(), std::back_inserter(e.state), [](char c) { return c != ' '; });
-    else e.state.assign(name);
+  std::string_view usCode;
+  if (const StateAt state = stateNameAt(s, !e.zip.empty()); state.at != std::string::npos) {
+    e.state.assign(asWritten(value, s, state.at, s.copy.size()));
+    usCode = state.usCode;
     stateName = true;
-    cityEnd = at;
+    cityEnd = state.at;
   }
   const std::string_view rest = withoutPunctuation(s.copy.data(), cityEnd);
   // The last word of the rest, and whether it has more than that one.
@@ -448,11 +630,16 @@ void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4
   const bool none = lastEnd == 0;
   const bool more = std::any_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(lastBegin),
                                 [](char c) { return !isWordBreak(c); });
+  // The word before the ZIP code is a state when the format reads one there.
+  if (!stateName && (more || !format->city))
+    usCode = usStateCode(rest.substr(lastBegin, lastEnd - lastBegin));
   // Only the formats that give a ZIP code give ZIP4EXT one.
   if (!format->zip) e.zip.clear();
   else if (splitZip4 && isZipPlus4(e.zip)) {
     e.zip4.assign(e.zip, 6);
     e.zip.resize(5);
+  } else {
+    putZerosBack(e.zip, usCode);
   }
 
   if (stateName && (format->city || none)) {

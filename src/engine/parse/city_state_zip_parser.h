@@ -19,11 +19,12 @@ struct CityStateZipFormat {
   const char* description;  // what the help says it takes
   bool city;                // the words before the state are the city
   bool zip;                 // a last word with a digit is the ZIP code
+  bool zipFirst = false;    // the ZIP code leads and the city follows; no state
 };
 
 // The city/state/ZIP formats' codes as input fields store them.
 namespace format {
-inline constexpr int16_t kCityStZip = 1, kCitySt = 2, kStateZip = 3;
+inline constexpr int16_t kCityStZip = 1, kCitySt = 2, kStateZip = 3, kZipCity = 4;
 }  // namespace format
 
 // In the popup's order. A new format is a row here and its code.
@@ -31,6 +32,7 @@ inline constexpr CityStateZipFormat kCityStateZipFormats[] = {
     {format::kCityStZip, "City ST ZIPCODE", "the city, the state and the ZIP code", true, true},
     {format::kCitySt, "City ST", "the city and the state; a ZIP code is not taken", true, false},
     {format::kStateZip, "State ZIPCODE", "the state and the ZIP code, no city", false, true},
+    {format::kZipCity, "ZIPCODE City", "the ZIP code before the city, no state", true, true, true},
 };
 
 // The row of `formatCode`, or nullptr for a code no row has.
@@ -53,6 +55,7 @@ struct CityStateZipScratch {
   };
   std::string copy;
   std::vector<Word> words;
+  std::vector<size_t> inserted;  // where the copy has a blank the value has not, in order
 };
 // As above, into `elements` (whose strings keep their space) with `scratch`.
 void cityStateZipElements(std::string_view value, int formatCode, bool splitZip4,

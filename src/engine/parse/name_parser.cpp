@@ -17,6 +17,8 @@ using nameword::hashStep;
 using nameword::kHashBasis;
 using nameword::kSearchChars;
 using nameword::searchChar;
+using nameword::upperChar;
+using Place = NameTableIndex::Place;
 
 // The AND or & of a couple's salutations: a match of no entry.
 constexpr uint32_t kJoiningWord = UINT32_MAX;
@@ -28,6 +30,39 @@ void assignWithoutCommasAndPeriods(std::string_view text, std::string& out) {
 }
 
 void deleteLastWord(NameText& text) { text.erase(text.count(), 1); }
+
+// The AND or & of a couple of first names: one search word.
+bool isJoiningWord(std::string_view word) {
+  word = trimView(word, 'B', '.');
+  if (word.size() == 1) return word[0] == '&';
+  return word.size() == 3 && upperChar(word[0]) == 'A' && upperChar(word[1]) == 'N' && upperChar(word[2]) == 'D';
+}
+
+// How many of a first and middle name's words the first name takes: John
+// and Jane of a couple, else one. `second` is its second word of `count`.
+int coupleOfFirstNames(std::string_view second, size_t count) {
+  return count >= 3 && isJoiningWord(second) ? 3 : 1;
+}
+
+// The first entry of `table` in table order whose words are `words` from
+// `p` on, before `end`, wherever its place allows it or not.
+Match entryAt(const NameTableIndex& table, const std::vector<uint32_t>& words, size_t p, size_t end,
+              size_t textSize) {
+  const NameTableIndex::Candidates c = table.candidates(words[p]);
+  for (const uint32_t* i = c.begin; i != c.end; ++i) {
+    const NameTableIndex::Entry& e = table.entry(*i);
+    if (e.length <= textSize && table.matches(e, words.data() + p, end - p))
+      return Match{static_cast<int>(p + 1), *i};
+  }
+  return {};
+}
+
+// The formats whose last name is not the first word, where a value written
+// Last, First Middle is read so.
+bool readsCommaAsLastFirst(int formatCode) {
+  return formatCode == format::kFirstMiddleLast || formatCode == format::kMiddleLast ||
+         formatCode == format::kMiddleLastFirst || formatCode == format::kMiddleFirstLast;
+}
 
 std::string_view lastWord(const NameText& text) { return text.word(text.count()); }
 
@@ -46,6 +81,27 @@ NameParser::NameParser(const NameTables& tables)
   andWord_ = words_.add("AND");
   ampersandWord_ = words_.add("&");
   suffixFound_.assign(distinctSuffixes_.size(), 0);
+
+  // Entries that stand only in some places of a name.
+  uint32_t i = 0;
+  for (const std::string& e : tables.separators) {
+    if (isParticleEntry(e)) separators_.setPlace(i, Place::kNotFirst);
+    ++i;
+  }
+  i = 0;
+  for (const std::string& e : tables.salutations) {
+    const NameTableIndex::Entry& s = salutations_.entry(i);
+    bool suffix = false;
+    if (s.wordCount > 0) {
+      const NameTableIndex::Candidates c = suffixes_.candidates(*salutations_.wordsOf(s));
+      for (const uint32_t* k = c.begin; k != c.end && !suffix; ++k) {
+        const NameTableIndex::Entry& x = suffixes_.entry(*k);
+        suffix = x.wordCount == s.wordCount && suffixes_.matches(x, salutations_.wordsOf(s), s.wordCount);
+      }
+    }
+    if (suffix || isInitialEntry(e, tables.charset)) salutations_.setPlace(i, Place::kOpeningOnly);
+    ++i;
+  }
 }
 
 // Step 1: the value with a blank after its punctuation, commas as blanks,
@@ -58,6 +114,7 @@ void NameParser::workingCopy(std::string_view value) {
     findCopyWords();
   }
   opening_ = -1;
+  lastFirstWords_ = -1;
   keptFormat_ = 0;
   haveCopy_ = true;
   haveBare_ = false;
@@ -67,7 +124,7 @@ void NameParser::workingCopy(std::string_view value) {
 // The copy alone, nicknames removed. No fixed-size copy: values that gain
 // blanks after their punctuation are parsed whole (at most one blank per
 // character). One pass: a comma is one blank, and none beside another blank
-// (DOE,JOHN and Le, CPA leave no gap of two); a period before anything but a
+// (DOE,JOHN, Le, CPA and Le , CPA leave no gap of two); a period before anything but a
 // blank gets one after it. `last` is what was put last (0 before anything),
 // a period's blank not counted.
 void NameParser::copyOf(std::string_view value) {
@@ -79,7 +136,9 @@ void NameParser::copyOf(std::string_view value) {
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
     if (c == ',') {
-      if (i + 1 < value.size() && value[i + 1] != ' ' && last != ' ') out[n++] = last = ' ';
+      const bool blankAfter = i + 1 < value.size() && value[i + 1] == ' ';
+      if (i + 1 < value.size() && !blankAfter && last != ' ') out[n++] = last = ' ';
+      if (blankAfter && last == ' ') ++i;  // between blanks: one of them stays
       continue;
     }
     if (last == '.' && c != ' ') out[n++] = ' ';
@@ -166,6 +225,7 @@ bool NameParser::copyWithWords(std::string_view value) {
     bool put = true;
     if (c == ',') {
       put = i + 1 < size && in[i + 1] != ' ' && last != ' ';
+      if (i + 1 < size && in[i + 1] == ' ' && last == ' ') ++i;  // between blanks: one of them stays
       c = ' ';
     } else if (c != ' ' && last == '.') {
       endWord();
@@ -305,6 +365,8 @@ Match NameParser::salutationAt(const std::vector<uint32_t>& words, size_t p, siz
   const NameTableIndex::Candidates c = salutations_.candidates(words[p]);
   for (const uint32_t* i = c.begin; i != c.end; ++i) {
     const NameTableIndex::Entry& e = salutations_.entry(*i);
+    // SR. and D. open a name of three words or more, else they are its suffix or initial.
+    if (e.place == Place::kOpeningOnly && (p != 0 || copySpans_.size() < 3)) continue;
     if (e.length <= textSize && salutations_.matches(e, words.data() + p, words.size() - p))
       return Match{static_cast<int>(p + 1), *i};
   }
@@ -481,22 +543,68 @@ void NameParser::removeLastNameGroup(NameText& text, int position) {
 // value without salutations and suffixes: a view into element_ once the
 // format's words are removed.
 std::string_view NameParser::nameElement(int part, int formatCode) {
-  if (bareRun_ && formatCode == format::kFirstMiddleLast) return firstMiddleLastOfRun(part);
-  for (const NameFormat& f : kNameFormats) {
-    if (f.code != formatCode) continue;
-    if (bareRun_) {
-      NameText words(copy_, copySpans_, element_, bareFirst_, bareLast_);
-      return (this->*f.element)(part, words);
-    }
-    if (bareSpanned_) {
-      NameText words(bare_, bareSpans_, element_);
-      return (this->*f.element)(part, words);
-    }
-    element_ = bare_;
-    NameText copy(element_);
-    return (this->*f.element)(part, copy);
+  const bool lastFirst = readsCommaAsLastFirst(formatCode) && lastNameBeforeComma() > 0;
+  if (bareRun_ && formatCode == format::kFirstMiddleLast && !lastFirst) return firstMiddleLastOfRun(part);
+  std::string_view (NameParser::*element)(int, NameText&) = nullptr;
+  if (lastFirst) element = &NameParser::lastCommaFirst;
+  for (const NameFormat& f : kNameFormats)
+    if (!element && f.code == formatCode) element = f.element;
+  if (!element) return {};
+  if (bareRun_) {
+    NameText words(copy_, copySpans_, element_, bareFirst_, bareLast_);
+    return (this->*element)(part, words);
   }
-  return {};
+  if (bareSpanned_) {
+    NameText words(bare_, bareSpans_, element_);
+    return (this->*element)(part, words);
+  }
+  element_ = bare_;
+  NameText copy(element_);
+  return (this->*element)(part, copy);
+}
+
+// Smith, John A. and De La Cruz, Maria: a value of one comma whose part
+// before it is a last name (one word, or Separators entries and one word)
+// and whose part after it is more than suffixes. How many words that last
+// name is, 0 when the value is not so.
+int NameParser::lastNameBeforeComma() {
+  if (lastFirstWords_ >= 0) return lastFirstWords_;
+  lastFirstWords_ = 0;
+  const size_t comma = value_.find(',');
+  if (comma == std::string::npos || value_.find(',', comma + 1) != std::string::npos) return 0;
+  const std::string_view before = std::string_view(value_).substr(0, comma);
+  const std::string_view after = std::string_view(value_).substr(comma + 1);
+  const std::vector<uint32_t>& tail = scratch_.find(after, words_);
+  size_t p = 0;
+  while (p < tail.size()) {
+    const Match m = entryAt(suffixes_, tail, p, tail.size(), after.size());
+    if (m.position == 0) break;
+    p += static_cast<size_t>(suffixes_.wordsOf(m));
+  }
+  if (p == tail.size()) return 0;  // John Smith, Jr.
+  const std::vector<uint32_t>& head = scratch_.find(before, words_);
+  if (head.empty()) return 0;
+  for (p = 0; p + 1 < head.size();) {
+    const Match m = entryAt(separators_, head, p, head.size() - 1, before.size());
+    if (m.position == 0) return 0;
+    p += static_cast<size_t>(separators_.wordsOf(m));
+  }
+  lastFirstWords_ = static_cast<int>(head.size());
+  return lastFirstWords_;
+}
+
+// Last, First Middle with the last name's words known: the value's first
+// lastFirstWords_ words, whatever separators follow.
+std::string_view NameParser::lastCommaFirst(int part, NameText& c) {
+  const int last = lastFirstWords_;
+  if (part == part::kLast) {
+    c.erase(last + 1, c.count());
+    return c.whole();
+  }
+  c.erase(1, last);
+  if (part == part::kFirst) return c.word(1);
+  c.erase(1, 1);
+  return c.whole();
 }
 
 // firstMiddleLast on the bare run, by word numbers alone: what its erasing
@@ -517,17 +625,25 @@ std::string_view NameParser::firstMiddleLastOfRun(int part) {
   if (part == part::kLast) return at == 0 ? words(last - (last > first), last) : words(first + at - 1, last);
   // Without the last name: the words before the separator, else all but the last.
   const size_t end = at == 0 ? last - (last > first) : first + at - 1;
-  if (part == part::kFirst) return words(first, std::min(end, first + 1));
-  return words(first + 1, end);
+  const size_t count = end - first;
+  const size_t firstEnd =
+      first + std::min(count, static_cast<size_t>(count >= 3 ? coupleOfFirstNames(words(first + 1, first + 2), count) : 1));
+  if (part == part::kFirst) return words(first, firstEnd);
+  return words(firstEnd, end);
 }
 
 // A name of one word, or one that opens with a separator (De La Hoya), is a
-// last name alone.
+// last name alone. John and Jane Doe: a couple's first names are one.
 std::string_view NameParser::firstMiddleLast(int part, NameText& c) {
   if (part == part::kLast) return fromSeparator(c);
   removeLastNameGroup(c, c.count());
-  if (part == part::kFirst) return c.word(1);
-  c.erase(1, 1);
+  const int first = coupleOfFirstNames(c.word(2), static_cast<size_t>(c.count()));
+  if (part == part::kFirst) {
+    if (first == 1) return c.word(1);
+    c.erase(first + 1, c.count());
+    return c.whole();
+  }
+  c.erase(1, first);
   return c.whole();
 }
 
@@ -615,12 +731,13 @@ void NameParser::appendMatchedWords(const NameTableIndex& table, Match m) {
 }
 
 // Every suffix found, as matched, in the order of the table (each entry's
-// words once, at their first place).
+// words once, at their first place), but in the salutations that open the
+// name (Sr. Jose Ibanez).
 void NameParser::suffixElement() {
   element_.clear();
   suffixMatches_.clear();
   const std::vector<uint32_t>& words = copyNumbers_;
-  for (size_t p = 0; p < words.size(); ++p) {
+  for (size_t p = static_cast<size_t>(openingSalutations()); p < words.size(); ++p) {
     const NameTableIndex::Candidates c = distinctSuffixes_.candidates(words[p]);
     for (const uint32_t* i = c.begin; i != c.end; ++i) {
       const NameTableIndex::Entry& e = distinctSuffixes_.entry(*i);

@@ -80,6 +80,9 @@ class NameParser {
   void suffixElement();
   std::string_view nameElement(int part, int formatCode);
   std::string_view firstMiddleLastOfRun(int part);
+  int lastNameBeforeComma();
+  // A value of formats 1, 11, 12 and 14 written Last, First Middle.
+  std::string_view lastCommaFirst(int part, NameText& name);
   NameTableIndex::Match findSeparator(const NameText& text);
   std::string_view fromSeparator(NameText& text);
   std::string_view leadingLastName(NameText& text);
@@ -107,6 +110,7 @@ class NameParser {
   bool copyAgree_ = true;
   bool copyHasNul_ = false;
   int opening_ = -1;       // openingSalutations, once known
+  int lastFirstWords_ = -1;  // lastNameBeforeComma, once known
   bool haveBare_ = false;  // the copy without salutations and suffixes is known
   // It is words [bareFirst_, bareLast_) of the copy, while only words at its
   // ends went; else the text bare_.

@@ -33,7 +33,7 @@ const char* const kWords[] = {"JOHN", "Mary",  "van",   "Der",    "de",      "la
                               "St",   "John",  "Jr",    "MR",     "Rev",     "the", "PhD",
                               "M",    "D",     "DR",    "O'Neil", "Lee-Ann", "x",   "and",
                               "&",    "\"Jim", "Big\"", "(Jo)",   "(Jr)",    "(",   ")"};
-const char* const kGlue[] = {" ", " ", " ", "  ", ",", ", ", ".", ". ", " ,", " .", "-", "'", ""};
+const char* const kGlue[] = {" ", " ", " ", "  ", ",", ", ", ".", ". ", " ,", " , ", " .", "-", "'", ""};
 
 template <class T, size_t N>
 const T& pick(std::mt19937& rng, const T (&items)[N]) {

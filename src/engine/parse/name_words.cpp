@@ -66,7 +66,7 @@ void NameWords::grow() {
 
 NameTableIndex::NameTableIndex(const NameTable& table, NameWords& words, Charset charset) {
   for (const std::string& e : table) {
-    Entry entry{static_cast<uint32_t>(e.size()), static_cast<uint32_t>(words_.size()), 0};
+    Entry entry{static_cast<uint32_t>(e.size()), static_cast<uint32_t>(words_.size()), 0, Place::kAnywhere};
     const std::string form = searchForm(e, charset);
     bool blankBefore = false;
     for (size_t at = 0; at < form.size();) {
@@ -140,6 +140,24 @@ const std::vector<uint32_t>& WordFinder::find(std::string_view text, const NameW
     }
   }
   return words_;
+}
+
+bool isParticleEntry(std::string_view entry) {
+  std::string_view e = trimView(entry, 'B', ' ');
+  if (e.empty() || e[0] < 'a' || e[0] > 'z') return false;
+  // One search word: no blank, comma or period but those that end it.
+  while (!e.empty() && (e.back() == '.' || e.back() == ',' || isWordBreak(e.back()))) e.remove_suffix(1);
+  return e.find_first_of(std::string_view(" ,.\0", 4)) == std::string_view::npos;
+}
+
+bool isInitialEntry(std::string_view entry, Charset charset) {
+  const std::string_view e = trimView(entry, 'B', ' ');
+  if (e.size() < 2 || e.back() != '.') return false;
+  const std::string_view letter = e.substr(0, e.size() - 1);
+  const unsigned char c = static_cast<unsigned char>(letter[0]);
+  if (letter.size() == 1) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  // A letter of several bytes (Ñ.), in UTF-8 only.
+  return charset == Charset::kUtf8 && c >= 0xC2 && utf8SequenceAt(letter, 0) == letter.size();
 }
 
 int findTableEntry(std::string_view text, const NameTable& table, int* entryNumber, Charset charset) {

@@ -117,10 +117,16 @@ uint32_t NameWords::find(const char* text, size_t size, uint64_t h, Map map) con
 // word of the text instead of walking the table.
 class NameTableIndex {
  public:
+  // Where in a text an entry may match. A particle that can also be a given
+  // name (du, della) starts no text; a salutation that is also a suffix or an
+  // initial (SR., D.) is one only where it opens a name, which find never
+  // decides.
+  enum class Place : uint8_t { kAnywhere, kNotFirst, kOpeningOnly };
   struct Entry {
     uint32_t length;     // of the entry as loaded: one longer than the text never matches
     uint32_t firstWord;  // into words_
     uint32_t wordCount;
+    Place place = Place::kAnywhere;
   };
   // Where an entry matched: its 0-based index in table order and its 1-based word number.
   struct Match {
@@ -140,6 +146,9 @@ class NameTableIndex {
 
   size_t size() const { return entries_.size(); }
   const Entry& entry(uint32_t i) const { return entries_[i]; }
+  void setPlace(uint32_t i, Place place) { entries_[i].place = place; }
+  // The NameWords numbers of entry e's words.
+  const uint32_t* wordsOf(const Entry& e) const { return words_.data() + e.firstWord; }
   // The number of words entry `m` matched.
   int wordsOf(Match m) const { return static_cast<int>(entries_[m.entry].wordCount); }
   // No blank before word i of entry e as loaded (the D of M.D.): the words the
@@ -147,8 +156,8 @@ class NameTableIndex {
   bool joined(const Entry& e, uint32_t i) const { return joined_[e.firstWord + i] != 0; }
 
   // The first matching entry in table order, at the first word from which the
-  // text's words are the entry's, in a row. `words` are the numbers of the
-  // words of a text of `textSize` characters.
+  // text's words are the entry's, in a row, where its place allows. `words`
+  // are the numbers of the words of a text of `textSize` characters.
   Match find(const uint32_t* words, size_t count, size_t textSize) const;
   // The entries whose first word is `word`.
   Candidates candidates(uint32_t word) const {
@@ -187,6 +196,7 @@ inline NameTableIndex::Match NameTableIndex::find(const uint32_t* words, size_t 
     for (const uint32_t* i = c.begin; i != c.end && *i < bestEntry; ++i) {
       const Entry& e = entries_[*i];
       if (e.length > textSize || !matches(e, words + p, count - p)) continue;
+      if (e.place != Place::kAnywhere && (e.place == Place::kOpeningOnly || p == 0)) continue;
       bestEntry = *i;
       best = Match{static_cast<int>(p + 1), *i};
       break;
@@ -221,6 +231,13 @@ inline NameTableIndex::Match findIn(std::string_view text, const NameTableIndex&
   const std::vector<uint32_t>& words = finder.find(text, known);
   return table.find(words.data(), words.size(), text.size());
 }
+
+// A Separators entry of one word written in lower case (du, della): a
+// particle inside a name, which as a name's first word is a given name.
+bool isParticleEntry(std::string_view entry);
+// An entry that is one letter and a period (D., M.): as a salutation, an
+// initial unless it opens the name.
+bool isInitialEntry(std::string_view entry, Charset charset);
 
 // Word number of `text` at which the first matching entry of `table` (in table
 // order) begins, or 0. Case, commas and periods are ignored; an entry matches

@@ -91,6 +91,10 @@ TEST_F(NameParserTest, EveryPartByFormat) {
       {"Doe, Jr.", format::kLast, "Doe", "", "", "Jr.", ""},
       {"ST. JOHN", format::kLast, "ST JOHN", "", "", "", ""},
       {"John  Smith", format::kLast, "John  Smith", "", "", "", ""},
+      // A comma between blanks leaves one of them.
+      {"Julia Le , CPA", format::kLast, "Julia Le CPA", "", "", "", ""},
+      {"Julia Le , CPA", format::kFirstMiddle, "", "Le CPA", "Julia", "", ""},
+      {"Julia Le ,  CPA", format::kLast, "Julia Le  CPA", "", "", "", ""},
       {"Paul Quincy", format::kMiddle, "", "Paul Quincy", "", "", ""},
       {"Paul Smith", format::kMiddleLast, "Smith", "Paul", "", "", ""},
       {"Paul Van Der Berg", format::kMiddleLast, "Van Der Berg", "Paul", "", "", ""},
@@ -374,9 +378,10 @@ TEST(PlaceParserTest, CityStateZipByFormat) {
       // Two letters with nothing of a city before them are the city.
       {"  NV 89501", format::kCityStZip, "NV", "", "89501"},
       {std::string("\0 NV 89501", 10), format::kCityStZip, std::string("\0 NV", 4), "", "89501"},
-      // A period or comma alone is a word, which the dotted reading counts apart.
-      {", A. B , NY 12345", format::kCityStZip, "A B", ", NY", "12345"},
-      {"X.,A. B NY 12345", format::kCityStZip, "X  A", "B NY", "12345"},
+      // A period or comma alone is no word of a state, dotted or not.
+      {", A. B , NY 12345", format::kCityStZip, "A B", "NY", "12345"},
+      {"X.,A. B NY 12345", format::kCityStZip, "X  A B", "NY", "12345"},
+      {"Washington , D.C. 20001", format::kCityStZip, "Washington", "D.C.", "20001"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("'" + c.value + "' format " + std::to_string(c.format));
@@ -442,6 +447,12 @@ TEST(PlaceParserTest, KeptElementsGiveWhatAFreshSplitGives) {
       {"Boston MA 02101", kNoSuchPlaceFormat},
       {"CA 99141-1234", format::kStateZip},
       {"Springfield, IL 62704-1234", format::kCitySt},
+      {"D-40212 Ort, Deutschland", format::kZipCity},
+      {"Charlotte Amalie, U.S. Virgin Islands 00802", format::kCityStZip},
+      {"London sw1a2aa", format::kCityStZip},
+      {"1012 AB Amsterdam", format::kZipCity},
+      {"Boston, MA 2108", format::kCityStZip},
+      {"Raleigh, N. C. 27601", format::kStateZip},
   };
   CityStateZipScratch scratch;
   CityStateZip kept;

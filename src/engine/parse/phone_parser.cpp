@@ -76,11 +76,18 @@ std::string singleBlanks(std::string_view text) {
   return out;
 }
 
+// No US area code or exchange starts with 0, so 0 or (0 first is a trunk
+// prefix: a number dialled abroad.
+bool trunkPrefixFirst(std::string_view value) {
+  if (!value.empty() && value[0] == '(') value = trimView(value.substr(1), 'L', ' ');
+  return !value.empty() && value[0] == '0';
+}
+
 }  // namespace
 
 // An extension at the end is taken off first and goes after the number. The
 // rest is a foreign number, written as it stands, when it starts with + and a
-// country code other than 1, or with 0 or + and no US reading.
+// country code other than 1, with 0 or (0, or with + and no US reading.
 void phoneElements(std::string_view value, PhoneNumber& e) {
   value = trimView(value, 'B', ' ');
   std::string_view extension;
@@ -88,15 +95,15 @@ void phoneElements(std::string_view value, PhoneNumber& e) {
     extension = value.substr(at);
     value = trimView(value.substr(0, at), 'B', ' ');
   }
-  const bool foreignCode = value.size() > 1 && value[0] == '+' && isDigit(value[1]) && value[1] != '1';
-  if (foreignCode) {
+  const bool foreign = (value.size() > 1 && value[0] == '+' && isDigit(value[1]) && value[1] != '1') ||
+                       trunkPrefixFirst(value);
+  if (foreign) {
     e.area.clear();
     e.number.clear();
   } else {
     usNumber(value, e);
   }
-  if (foreignCode ||
-      (e.area.empty() && e.number.empty() && !value.empty() && (value[0] == '0' || value[0] == '+'))) {
+  if (foreign || (e.area.empty() && e.number.empty() && !value.empty() && value[0] == '+')) {
     e.area.clear();
     e.number = singleBlanks(value);
   }

@@ -1,5 +1,6 @@
 #include "engine/reference/name_parser_reference.h"
 
+#include <algorithm>
 #include <set>
 
 #include "util/text.h"
@@ -11,6 +12,7 @@ namespace {
 
 using Entry = NameParser::Entry;
 using Table = NameParser::Table;
+using Place = NameParser::Place;
 
 enum NamePart { kLastPart = 1, kMiddlePart = 2, kFirstPart = 3, kSuffixPart = 4, kSalutationPart = 5 };
 
@@ -28,7 +30,7 @@ std::string searchForm(std::string_view text, Charset charset) {
 }
 
 Entry entryOf(const std::string& e, Charset charset) {
-  Entry entry{e.size(), {}, charset};
+  Entry entry{e.size(), {}, charset, Place::kAnywhere};
   const std::string form = searchForm(e, charset);
   bool blankBefore = false;
   for (size_t at = 0; at < form.size();) {
@@ -52,13 +54,15 @@ Table tableOf(const NameTable& list, Charset charset) {
   return t;
 }
 
-// The first word number of `text` from which its words are those of `e`, or 0.
-int position(std::string_view text, const Entry& e) {
-  if (e.words.empty() || e.length > text.size()) return 0;
+// The first word number of `text` from `from` on, where `e` may stand, from
+// which its words are those of `e`, or 0.
+int position(std::string_view text, const Entry& e, int from = 1) {
+  if (e.words.empty() || e.length > text.size() || e.place == Place::kOpeningOnly) return 0;
+  if (e.place == Place::kNotFirst) from = std::max(from, 2);
   const std::string form = searchForm(text, e.charset);
   const int n = wordCount(form);
   const int k = static_cast<int>(e.words.size());
-  for (int p = 1; p + k - 1 <= n; ++p) {
+  for (int p = from; p + k - 1 <= n; ++p) {
     int i = 0;
     while (i < k && wordView(form, p + i) == e.words[i].text) ++i;
     if (i == k) return p;
@@ -118,12 +122,21 @@ std::string leadingLastName(std::string text, const Table& separators) {
 std::string nameElement(std::string c, int part, int formatCode, const Table& separators) {
   const int end = wordCount(c);
   switch (formatCode) {
-    case 1:  // First Middle Last
+    case 1: {  // First Middle Last
       if (part == kLastPart) return fromSeparator(c, separators);
       removeGroup(c, end, separators);
-      if (part == kFirstPart) return wordAt(c, 1);
-      eraseWords(c, 1, 1);
+      // John and Jane: a couple's first names.
+      std::string second = searchForm(wordAt(c, 2), Charset::kPc);
+      trimBlanks(second);
+      const int first = wordCount(c) >= 3 && (second == "AND" || second == "&") ? 3 : 1;
+      if (part == kFirstPart) {
+        if (first == 1) return wordAt(c, 1);
+        eraseWords(c, first + 1, wordCount(c));
+        return c;
+      }
+      eraseWords(c, 1, first);
       return c;
+    }
     case 2:  // Last First Middle
       if (part == kLastPart) return leadingLastName(c, separators);
       removeGroup(c, 1, separators);
@@ -179,6 +192,18 @@ std::string nameElement(std::string c, int part, int formatCode, const Table& se
   }
 }
 
+// Last, First Middle, the last name's `last` words known.
+std::string lastCommaFirst(std::string c, int part, int last) {
+  if (part == kLastPart) {
+    eraseWords(c, last + 1, wordCount(c));
+    return c;
+  }
+  eraseWords(c, 1, last);
+  if (part == kFirstPart) return wordAt(c, 1);
+  eraseWords(c, 1, 1);
+  return c;
+}
+
 // The text's words that `e` matched from word `p` on, joined as the entry had them.
 std::string matchedWords(std::string_view text, int p, const Entry& e) {
   std::string words;
@@ -189,13 +214,54 @@ std::string matchedWords(std::string_view text, int p, const Entry& e) {
   return words;
 }
 
-// Whether the words of `text` from word `p` on are those of `e`.
-bool matchesAt(std::string_view text, int p, const Entry& e) {
+// Whether the words of `text` from word `p` on are those of `e`, ignoring
+// where it may stand.
+bool wordsAt(std::string_view text, int p, const Entry& e) {
   if (e.words.empty() || e.length > text.size()) return false;
   const std::string form = searchForm(text, e.charset);
   for (size_t i = 0; i < e.words.size(); ++i)
     if (wordAt(form, p + static_cast<int>(i)) != e.words[i].text) return false;
   return true;
+}
+
+// Whether salutation `e` stands at word `p` of the name `text`: SR. and D.
+// only as the first word of three or more.
+bool matchesAt(std::string_view text, int p, const Entry& e) {
+  if (e.place == Place::kOpeningOnly && (p != 1 || wordCount(text) < 3)) return false;
+  return wordsAt(text, p, e);
+}
+
+// The first entry of `table` at word `p` of `text`, its words within the
+// first `end` words, wherever it may stand.
+const Entry* entryAt(std::string_view text, int p, int end, const Table& table) {
+  for (const Entry& e : table)
+    if (p + wordsOf(e) - 1 <= end && wordsAt(text, p, e)) return &e;
+  return nullptr;
+}
+
+// A value of one comma, written Last, First Middle: the last name before the
+// comma (one word, or Separators entries and one word) and more than
+// suffixes after it. How many words the last name is, else 0.
+int lastNameBeforeComma(std::string_view value, const Table& separators, const Table& suffixes) {
+  const size_t comma = value.find(',');
+  if (comma == std::string_view::npos || value.find(',', comma + 1) != std::string_view::npos) return 0;
+  const std::string_view before = value.substr(0, comma), after = value.substr(comma + 1);
+  const int tail = wordCount(searchForm(after, Charset::kPc));
+  int p = 1;
+  while (p <= tail) {
+    const Entry* e = entryAt(after, p, tail, suffixes);
+    if (!e) break;
+    p += wordsOf(*e);
+  }
+  if (p > tail) return 0;
+  const int head = wordCount(searchForm(before, Charset::kPc));
+  if (head == 0) return 0;
+  for (p = 1; p < head;) {
+    const Entry* e = entryAt(before, p, head - 1, separators);
+    if (!e) return 0;
+    p += wordsOf(*e);
+  }
+  return head;
 }
 
 // The salutations that open the name, in a row or joined by AND or &: the
@@ -286,11 +352,13 @@ void commasToBlanks(std::string& text) {
     if (c == ',') c = ' ';
 }
 
-// A comma is one blank, and none beside another blank.
+// A comma is one blank, and none beside another blank; between two blanks
+// it takes one of them with it.
 std::string commasAsOneBlank(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != ',') out += text[i];
+    else if (i + 1 < text.size() && text[i + 1] == ' ' && !out.empty() && out.back() == ' ') ++i;
     else if (i + 1 < text.size() && text[i + 1] != ' ' && (out.empty() || out.back() != ' ')) out += ' ';
   }
   return out;
@@ -312,7 +380,35 @@ NameParser::NameParser(const NameTables& tables)
     : separators_(tableOf(tables.separators, tables.charset)),
       suffixes_(tableOf(tables.suffixes, tables.charset)),
       distinctSuffixes_(tableOf(distinctEntries(tables.suffixes, tables.charset), tables.charset)),
-      salutations_(tableOf(tables.salutations, tables.charset)) {}
+      salutations_(tableOf(tables.salutations, tables.charset)) {
+  size_t i = 0;
+  for (const std::string& text : tables.separators) {
+    const std::string t(trimView(text, 'B', ' '));
+    if (separators_[i].words.size() == 1 && !t.empty() && t[0] >= 'a' && t[0] <= 'z')
+      separators_[i].place = Place::kNotFirst;
+    ++i;
+  }
+  i = 0;
+  for (const std::string& text : tables.salutations) {
+    Entry& e = salutations_[i++];
+    bool suffix = false;
+    for (const Entry& x : suffixes_) {
+      if (x.words.size() != e.words.size() || e.words.empty()) continue;
+      bool same = true;
+      for (size_t w = 0; w < x.words.size(); ++w) same = same && x.words[w].text == e.words[w].text;
+      suffix = suffix || same;
+    }
+    std::string t(trimView(text, 'B', ' '));
+    bool initial = false;
+    if (t.size() >= 2 && t.back() == '.') {
+      t.pop_back();
+      const unsigned char c = static_cast<unsigned char>(t[0]);
+      initial = t.size() == 1 ? ((c | 0x20) >= 'a' && (c | 0x20) <= 'z')
+                              : tables.charset == Charset::kUtf8 && c >= 0xC2 && utf8SequenceAt(t, 0) == t.size();
+    }
+    if (suffix || initial) e.place = Place::kOpeningOnly;
+  }
+}
 
 bool NameParser::parse(std::string_view value, int part, int formatCode, std::string& result) const {
   result.clear();
@@ -328,15 +424,18 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
       if (int p = findEntry(copy, salutations_, &e)) element = matchedWords(copy, p, *e);
       break;
     }
-    case kSuffixPart:
-      // Every suffix found, in table order, each entry's words once.
+    case kSuffixPart: {
+      // Every suffix found, in table order, each entry's words once, but in
+      // the salutations that open the name.
+      const int from = leadingSalutations(copy, salutations_, nullptr) + 1;
       for (const Entry& e : distinctSuffixes_) {
-        if (int p = position(copy, e)) {
+        if (int p = position(copy, e, from)) {
           if (!element.empty()) element += ' ';
           element += matchedWords(copy, p, e);
         }
       }
       break;
+    }
     case kLastPart:
     case kMiddlePart:
     case kFirstPart: {
@@ -344,7 +443,9 @@ bool NameParser::parse(std::string_view value, int part, int formatCode, std::st
       eraseWords(bare, 1, leadingSalutations(copy, salutations_, nullptr));
       removeEntries(bare, salutations_);
       removeEntries(bare, suffixes_);
-      element = nameElement(bare, part, formatCode, separators_);
+      const bool laterLast = formatCode == 1 || formatCode == 11 || formatCode == 12 || formatCode == 14;
+      const int last = laterLast ? lastNameBeforeComma(value, separators_, suffixes_) : 0;
+      element = last > 0 ? lastCommaFirst(bare, part, last) : nameElement(bare, part, formatCode, separators_);
       break;
     }
     default: break;

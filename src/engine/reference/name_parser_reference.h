@@ -21,10 +21,14 @@ class NameParser {
     std::string text;  // upper case
     bool joined;       // no blank before it in the entry as loaded
   };
+  // A particle of one word in lower case starts no name; a salutation that
+  // is also a suffix, or a letter and a period, only opens a name.
+  enum class Place { kAnywhere, kNotFirst, kOpeningOnly };
   struct Entry {
     size_t length;  // of the entry as loaded
     std::vector<Word> words;
     Charset charset;  // the texts it is matched in are upper-cased in it
+    Place place = Place::kAnywhere;
   };
   using Table = std::vector<Entry>;
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -141,8 +142,11 @@ void syncDirectory(FileIo& io, const std::string& filePath) {
 // their positions. A store cut short or with an entry whose size does not fit
 // its counts ends at the last good record (nothing after it can be located);
 // a record whose size is right but whose data does not hold together is
-// passed over. False when there is no valid header (an empty store).
-// `ioError`: a read failed, so what was found may not be all the store holds.
+// passed over, and so is a record with the name of one before it: every
+// load, replace and delete finds a template by its name, so only the first
+// of a name is reachable. False when there is no valid header (an empty
+// store). `ioError`: a read failed, so what was found may not be all the
+// store holds.
 bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole = nullptr,
                bool* ioError = nullptr) {
   out.clear();
@@ -162,6 +166,11 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
   uint64_t offset = kStoreHeaderSize;
   std::vector<uint8_t> block;
   TemplateData data;
+  uint32_t renamed = 0;
+  auto nameTaken = [&](const TemplateEntry& e) {
+    return std::any_of(out.begin(), out.end(),
+                       [&](const TemplateEntry& o) { return compareTemplateNames(o.name, e.name) == 0; });
+  };
   for (uint32_t i = 0; i < announced; ++i) {
     uint8_t entryBytes[kTemplateEntrySize];
     if (offset > UINT32_MAX || offset + kTemplateEntrySize > fileSize ||
@@ -174,10 +183,15 @@ bool scanStore(FileIo& io, int fd, std::vector<TemplateEntry>& out, bool* whole 
       break;
     block.resize(e.recordSize - static_cast<size_t>(kTemplateEntrySize));
     if (!readAt(io, fd, offset + kTemplateEntrySize, block.data(), block.size(), ioError)) break;
-    if (decodeTemplateData(e, block.data(), block.size(), data)) out.push_back(e);
+    if (decodeTemplateData(e, block.data(), block.size(), data)) {
+      if (nameTaken(e))
+        ++renamed;
+      else
+        out.push_back(e);
+    }
     offset += e.recordSize;
   }
-  if (whole) *whole = out.size() == announced;
+  if (whole) *whole = out.size() + renamed == announced;
   return true;
 }
 

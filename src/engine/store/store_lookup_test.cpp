@@ -96,5 +96,36 @@ TEST_F(StoreLookup, AStoreThatCannotBeReadIs21) {
   EXPECT_TRUE(found.templateDirectory.empty());
 }
 
+// A store written elsewhere may hold two records of one name (A to Z in
+// another case). Every step finds a template by its name, so the directory
+// offers the first alone: otherwise a load by number would give the last,
+// the batch program the first, and a delete would take both.
+TEST_F(StoreLookup, OnlyTheFirstOfANameIsOffered) {
+  save("Alpha", 2);
+  save("Beta", 3);
+  std::string bytes;
+  {
+    std::ifstream in(store(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The second entry's name, after the header, the first record and the
+  // entry's 18 bytes of counts and positions.
+  const size_t second = 8 + templateRecordSize(*session.templateDirectory.itemAt(1)) + 18;
+  ASSERT_EQ(bytes.substr(second, 5), std::string("Beta") + '\0');
+  bytes.replace(second, 5, "ALPHA");
+  std::ofstream(store(), std::ios::binary | std::ios::trunc) << bytes;
+
+  ASSERT_TRUE(readStoreDirectory(found, dir).ok());
+  ASSERT_EQ(found.templateDirectory.count(), 1);
+  ASSERT_TRUE(LoadTemplate(found, setup, dir, 1, TemplatePart::kAll).ok());
+  EXPECT_EQ(setup.inputFieldList.count(), 2);
+  ASSERT_TRUE(find("alpha").ok());
+  EXPECT_EQ(setup.inputFieldList.count(), 2);
+
+  ASSERT_TRUE(DeleteTemplate(found, setup, dir, 1));
+  LoadTemplateDirectory(found, dir);
+  EXPECT_TRUE(found.templateDirectory.empty());
+}
+
 }  // namespace
 }  // namespace ac
