@@ -244,15 +244,11 @@ void BatchWorkbook::expectFixtureAsItsCsv(const char* name) {
 }
 
 TEST_F(BatchWorkbook, CommittedFixturesConvertAsTheirCsv) {
-  for (const char* name : {"mailing_1904.xlsx", "mailing_xls.xls"}) {
+  for (const char* name : {"mailing_1904.xlsx", "mailing_ods.ods", "mailing_xls.xls"}) {
     SCOPED_TRACE(name);
     expectFixtureAsItsCsv(name);
   }
 }
-
-// The .ods reader does not apply a number style's leading zeros yet: its
-// ZIP 02108 is read as 2108.
-TEST_F(BatchWorkbook, DISABLED_CommittedOdsFixtureConvertsAsItsCsv) { expectFixtureAsItsCsv("mailing_ods.ods"); }
 
 // Several sheets: the first visible one with data is read unless --sheet
 // names another, by its name (UTF-8 as typed) or its number.
@@ -329,6 +325,31 @@ TEST_F(BatchWorkbook, RefusalsTouchNothing) {
     EXPECT_TRUE(endsWith(ran.err, r.err)) << ran.err;
     EXPECT_EQ(output(), kEarlierImport);
     EXPECT_EQ(log(), kEarlierLog);
+    EXPECT_FALSE(scratch.spillFileLeft());
+  }
+}
+
+// The workbook is the input file still once its text is read: the output
+// and the log may not be it.
+TEST_F(BatchWorkbook, TheWorkbookIsNeverTheOutputOrTheLog) {
+  writeXlsx(scratch.path("book.xlsx"), [](lxw_workbook* book) {
+    writeRow(workbook_add_worksheet(book, "Contacts"), 0, {"Name", "First"});
+  });
+  const std::string before = readFile(scratch.dir / "book.xlsx");
+  const std::vector<std::string> lines = scratch.lines;
+  struct Clash {
+    size_t line;  // of the parameter file
+    int code;
+  };
+  for (const Clash& c : {Clash{2, 12}, Clash{3, 13}}) {
+    SCOPED_TRACE(c.line);
+    scratch.lines = lines;
+    scratch.lines[0] = scratch.lines[c.line] = scratch.path("book.xlsx");
+    scratch.writeParams();
+    const BatchRan ran = testing::runBatchIn(scratch, {scratch.path("PARAMS.TXT"), "Names"});
+    EXPECT_EQ(ran.code, c.code) << ran.err;
+    EXPECT_NE(ran.err.find("the input file"), std::string::npos) << ran.err;
+    EXPECT_TRUE(readFile(scratch.dir / "book.xlsx") == before) << "the workbook was written";
     EXPECT_FALSE(scratch.spillFileLeft());
   }
 }

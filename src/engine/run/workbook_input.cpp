@@ -99,6 +99,7 @@ Result chooseWorkbookSheet(const Workbook& book, const std::string& choice, size
 Result readWorkbookSheet(RunFiles& files, size_t sheet, Progress& progress, Cancellation& cancel) {
   if (!files.workbook) return {Outcome::kInputUnusable, "the input file is not a workbook"};
   WorkbookInput& wb = *files.workbook;
+  if (sheet >= wb.book->sheets().size()) return {Outcome::kInputUnusable, "the workbook has no such sheet"};
   dropSheetText(files);
   FileIo& io = *files.io;
   std::string path;

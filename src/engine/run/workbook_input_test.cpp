@@ -133,6 +133,7 @@ TEST(WorkbookInput, FailedTextLeavesNothing) {
     Outcome outcome;
   };
   for (const FailCase& c : {FailCase{"a damaged sheet", 2, nullptr, Outcome::kInputUnusable},
+                            FailCase{"a sheet past the last", 3, nullptr, Outcome::kInputUnusable},
                             FailCase{"no room to create", 0, "open", Outcome::kLineIndexFailed},
                             FailCase{"no room to write", 0, "write", Outcome::kLineIndexFailed},
                             FailCase{"no room to flush", 0, "flush", Outcome::kLineIndexFailed}}) {
