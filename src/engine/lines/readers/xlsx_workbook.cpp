@@ -1,7 +1,14 @@
 #include "engine/lines/readers/xlsx_workbook.h"
 
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <map>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -247,15 +254,34 @@ uint64_t columnOf(std::string_view ref) {
   return col;
 }
 
+// How a SheetPart sees its input: the whole part; a run of whole rows cut
+// out of it (inside sheetData, rows gathered, a row without a number given
+// number 0: it follows the one before, which may be in an earlier run);
+// or the part with those runs cut out, which must hold no row.
+enum class SheetView { kWhole, kRows, kFrame };
+
 class SheetPart final : public XmlPart {
  public:
   SheetPart(std::string part, const Strings& strings, const std::vector<NumberFormat>& formats,
-            DateSystem system, const RowSink& sink)
-      : part_(std::move(part)), strings_(strings), formats_(formats), system_(system), sink_(sink) {}
+            DateSystem system, const RowSink* sink, SheetView view = SheetView::kWhole)
+      : part_(std::move(part)), strings_(strings), formats_(formats), system_(system), sink_(sink), view_(view) {
+    inSheetData_ = view == SheetView::kRows;
+  }
   bool cancelled = false;
+  // The rows a kRows part gathered, empty ones too (they count).
+  std::vector<SheetRow> rows;
+  // The cut parts would not read as the whole part does.
+  bool unsure = false;
+  // A kFrame part is where the rows go: inside sheetData, between elements,
+  // and nothing but blanks after its last tag up to `end` bytes.
+  bool betweenRows(std::string_view prefix) const {
+    if (!inSheetData_ || inRow_ || inCell_ || unsure || lastTagEnd_ > prefix.size()) return false;
+    return prefix.substr(lastTagEnd_).find_first_not_of(" \t\r\n") == std::string_view::npos;
+  }
 
  protected:
   void start(std::string_view name, const char** attrs) override {
+    if (view_ == SheetView::kFrame) lastTagEnd_ = eventEnd();
     if (inCell_) {
       if (name == "v") {
         inV_ = true;
@@ -271,11 +297,13 @@ class SheetPart final : public XmlPart {
     } else if (name == "c" && inRow_) {
       startCell(attrs);
     } else if (name == "sheetData") {
+      if (view_ == SheetView::kRows) unsure = true;
       inSheetData_ = true;
     }
   }
 
   void end(std::string_view name) override {
+    if (view_ == SheetView::kFrame) lastTagEnd_ = eventEnd();
     if (inCell_) {
       if (name == "c") {
         endCell();
@@ -289,7 +317,10 @@ class SheetPart final : public XmlPart {
       return;
     }
     if (name == "row" && inRow_) endRow();
-    if (name == "sheetData") inSheetData_ = false;
+    if (name == "sheetData") {
+      if (view_ == SheetView::kRows) unsure = true;
+      inSheetData_ = false;
+    }
   }
 
   void text(std::string_view s) override {
@@ -306,8 +337,11 @@ class SheetPart final : public XmlPart {
     if (r && !parseNumber(std::string_view(r), number)) return refuse("has a row numbered \"" + std::string(r) + "\"");
     if (number > kMaxSheetRows) return refuse("has more than 2,147,483,647 rows");
     if (number <= rowNumber_) return refuse("has its rows out of order");
+    if (view_ == SheetView::kFrame) unsure = true;
     rowNumber_ = number;
-    row_.number = number;
+    // A run's own count starts at 0, so an unnumbered row's number is its
+    // reader's to give.
+    row_.number = view_ == SheetView::kRows && !r ? 0 : number;
     row_.cells.clear();
     rowBytes_ = 0;
     column_ = 0;
@@ -386,8 +420,13 @@ class SheetPart final : public XmlPart {
 
   void endRow() {
     inRow_ = false;
-    if (row_.cells.empty()) return;
-    if (!sink_(row_)) {
+    if (view_ == SheetView::kRows) {
+      rows.push_back(std::move(row_));
+      row_ = {};
+      return;
+    }
+    if (row_.cells.empty() || !sink_) return;
+    if (!(*sink_)(row_)) {
       cancelled = true;
       stop();
     }
@@ -397,7 +436,9 @@ class SheetPart final : public XmlPart {
   const Strings& strings_;
   const std::vector<NumberFormat>& formats_;
   DateSystem system_;
-  const RowSink& sink_;
+  const RowSink* sink_;
+  SheetView view_;
+  uint64_t lastTagEnd_ = 0;
 
   bool inSheetData_ = false, inRow_ = false, inCell_ = false, inV_ = false, inIs_ = false;
   uint64_t rowNumber_ = 0, column_ = 0;
@@ -407,6 +448,222 @@ class SheetPart final : public XmlPart {
   size_t style_ = 0;
   std::string value_;
   RichText rich_;
+};
+
+// A sheet part is read on every core: one stage inflates it and cuts it
+// into runs of whole rows at a "<row" (in well-formed XML a raw "<" is
+// markup, so a cut inside a comment, CDATA or a nested element leaves a run
+// that is not well-formed), the runs are parsed side by side, and their
+// rows are handed on in order. The part with the runs cut out is parsed as
+// well, so its structure is checked as a whole part's. Whatever the runs
+// cannot settle (an error, a cut in doubt) is read again in order, past the
+// rows already handed on, so the outcome is the sequential read's.
+constexpr size_t kRunBytes = size_t{1} << 20;
+// Where no cut is found in this much, the part is read in order.
+constexpr size_t kMaxRunBytes = size_t{16} << 20;
+constexpr size_t kInflateChunk = 256 * 1024;
+
+// The last "<row" tag in `bytes` past its start; 0 when there is none.
+size_t lastRowStart(std::string_view bytes) {
+  size_t at = bytes.size();
+  while (at > 0) {
+    at = bytes.rfind("<row", at - 1);
+    if (at == std::string_view::npos || at == 0) return 0;
+    if (at + 4 < bytes.size()) {
+      const char c = bytes[at + 4];
+      if (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n') return at;
+    }
+  }
+  return 0;
+}
+
+// The first "<row" tag in `bytes`, if any.
+std::optional<size_t> firstRowStart(std::string_view bytes) {
+  for (size_t at = bytes.find("<row"); at != std::string_view::npos; at = bytes.find("<row", at + 1)) {
+    if (at + 4 >= bytes.size()) return std::nullopt;
+    const char c = bytes[at + 4];
+    if (c == ' ' || c == '>' || c == '/' || c == '\t' || c == '\r' || c == '\n') return at;
+  }
+  return std::nullopt;
+}
+
+// A part the runs' parsers read as it is: UTF-8 by its declaration or
+// none, with no byte-order mark but UTF-8's.
+bool plainUtf8(std::string_view prefix) {
+  if (prefix.substr(0, 3) == "\xEF\xBB\xBF") prefix.remove_prefix(3);
+  if (prefix.empty() || prefix[0] != '<') return false;
+  if (prefix.substr(0, 5) != "<?xml") return true;
+  const size_t close = prefix.find("?>");
+  if (close == std::string_view::npos) return false;
+  const std::string_view decl = prefix.substr(0, close);
+  const size_t enc = decl.find("encoding");
+  if (enc == std::string_view::npos) return true;
+  const size_t quote = decl.find_first_of("\"'", enc);
+  if (quote == std::string_view::npos || quote + 6 > decl.size()) return false;
+  std::string name(decl.substr(quote + 1, 5));
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return name == "UTF-8" && quote + 6 < decl.size() && decl[quote + 6] == decl[quote];
+}
+
+struct RowRun {
+  std::string bytes;
+  std::vector<SheetRow> rows;
+  bool ok = false;
+};
+
+enum class RunsEnd { kDone, kCancelled, kInOrder };
+
+struct SheetContext {
+  std::string label;
+  const Strings& strings;
+  const std::vector<NumberFormat>& formats;
+  DateSystem system;
+};
+
+class RunReader {
+ public:
+  RunReader(const ZipArchive& archive, const std::string& name, const SheetContext& ctx, const RowSink& sink)
+      : archive_(archive), name_(name), ctx_(ctx), sink_(sink) {}
+
+  // The rows handed on before the end.
+  uint64_t handed = 0;
+  // Set when the whole part was held in memory before any cut.
+  std::optional<std::string> whole;
+
+  RunsEnd read() {
+    if (!archive_.openStream(name_, kSheet, stream_).ok()) return RunsEnd::kInOrder;
+    // The part up to its first row, parsed as the frame's start.
+    bool atEnd = false;
+    std::optional<size_t> first;
+    while (!(first = firstRowStart(carry_))) {
+      if (carry_.size() > kMaxRunBytes) return RunsEnd::kInOrder;
+      if (!inflate(atEnd)) return RunsEnd::kInOrder;
+      if (atEnd) {
+        whole = std::move(carry_);
+        return RunsEnd::kInOrder;
+      }
+    }
+    const std::string_view prefix = std::string_view(carry_).substr(0, *first);
+    frame_.emplace(ctx_.label, ctx_.strings, ctx_.formats, ctx_.system, nullptr, SheetView::kFrame);
+    if (!plainUtf8(prefix) || !frame_->begin()) return RunsEnd::kInOrder;
+    if (!frame_->feed(prefix) || !frame_->betweenRows(prefix)) {
+      frame_->finish(name_, kSheet, false);
+      return RunsEnd::kInOrder;
+    }
+    carry_.erase(0, *first);
+
+    const int threads = tbb::this_task_arena::max_concurrency();
+    const size_t tokens = static_cast<size_t>(std::clamp(2 * threads, 2, 12));
+    tbb::parallel_pipeline(
+        tokens,
+        tbb::make_filter<void, RowRun*>(tbb::filter_mode::serial_in_order,
+                                        [this](tbb::flow_control& fc) -> RowRun* {
+                                          RowRun* run = halt_ ? nullptr : cut();
+                                          if (!run) fc.stop();
+                                          return run;
+                                        }) &
+            tbb::make_filter<RowRun*, RowRun*>(tbb::filter_mode::parallel,
+                                               [this](RowRun* run) {
+                                                 if (!halt_) parse(*run);
+                                                 return run;
+                                               }) &
+            tbb::make_filter<RowRun*, void>(tbb::filter_mode::serial_in_order, [this](RowRun* run) {
+              std::unique_ptr<RowRun> owned(run);
+              if (!halt_) handOn(*run);
+            }));
+    const bool frameOk = frame_->finish(name_, kSheet, framed_).ok() && !frame_->unsure;
+    if (cancelled_) return RunsEnd::kCancelled;
+    if (halt_ || !framed_ || !frameOk) return RunsEnd::kInOrder;
+    return RunsEnd::kDone;
+  }
+
+ private:
+  // One more piece of the part onto the carry; false when the read failed.
+  bool inflate(bool& atEnd) {
+    const size_t had = carry_.size();
+    carry_.resize(had + kInflateChunk);
+    size_t got = 0;
+    const bool ok = stream_->next(carry_.data() + had, kInflateChunk, got).ok();
+    carry_.resize(had + got);
+    atEnd = got == 0;
+    return ok;
+  }
+
+  // The next run of whole rows; null at the part's end or on a failure
+  // (then halt_ is set).
+  RowRun* cut() {
+    if (ended_) return nullptr;
+    bool atEnd = false;
+    size_t at = 0;
+    while (!atEnd && (carry_.size() < kRunBytes || (at = lastRowStart(carry_)) == 0)) {
+      if (carry_.size() > kMaxRunBytes || !inflate(atEnd)) {
+        halt_ = true;
+        return nullptr;
+      }
+    }
+    auto run = std::make_unique<RowRun>();
+    if (atEnd) {
+      // The last run ends where sheetData does; the rest is the frame's.
+      ended_ = true;
+      const size_t close = carry_.find("</sheetData");
+      if (close == std::string::npos) {
+        halt_ = true;
+        return nullptr;
+      }
+      framed_ = frame_->feed(std::string_view(carry_).substr(close));
+      carry_.resize(close);
+      run->bytes = std::move(carry_);
+      return run.release();
+    }
+    run->bytes.assign(carry_, 0, at);
+    carry_.erase(0, at);
+    return run.release();
+  }
+
+  void parse(RowRun& run) {
+    SheetPart part(ctx_.label, ctx_.strings, ctx_.formats, ctx_.system, nullptr, SheetView::kRows);
+    if (!part.begin()) {
+      part.finish(name_, kSheet, false);
+      return;
+    }
+    part.feed("<r>") && part.feed(run.bytes) && part.feed("</r>");
+    run.ok = part.finish(name_, kSheet, true).ok() && !part.unsure;
+    run.rows = std::move(part.rows);
+    run.bytes = {};
+  }
+
+  void handOn(RowRun& run) {
+    if (!run.ok) {
+      halt_ = true;
+      return;
+    }
+    for (SheetRow& row : run.rows) {
+      const uint64_t number = row.number ? row.number : last_ + 1;
+      if (number <= last_ || number > kMaxSheetRows) {
+        halt_ = true;
+        return;
+      }
+      last_ = number;
+      row.number = number;
+      if (row.cells.empty()) continue;
+      if (!sink_(row)) {
+        cancelled_ = halt_ = true;
+        return;
+      }
+      ++handed;
+    }
+  }
+
+  const ZipArchive& archive_;
+  const std::string& name_;
+  const SheetContext& ctx_;
+  const RowSink& sink_;
+  std::unique_ptr<ZipArchive::Stream> stream_;
+  std::string carry_;
+  std::optional<SheetPart> frame_;
+  std::atomic<bool> halt_{false};
+  bool ended_ = false, framed_ = false, cancelled_ = false;
+  uint64_t last_ = 0;
 };
 
 class XlsxWorkbook final : public Workbook {
@@ -425,8 +682,27 @@ class XlsxWorkbook final : public Workbook {
     const SheetEntry& e = entries[index];
     if (e.part.empty())
       return {Outcome::kInputUnusable, unreadable("the sheet '" + infos[index].name + "' names no part")};
-    SheetPart part(std::string(kSheet) + " " + e.part, strings, formats, system, sink);
-    Result r = part.parse(*archive, e.part, kSheet);
+    const SheetContext ctx{std::string(kSheet) + " " + e.part, strings, formats, system};
+    RunReader runs(*archive, e.part, ctx, sink);
+    switch (runs.read()) {
+      case RunsEnd::kDone:
+        return {};
+      case RunsEnd::kCancelled:
+        return {Outcome::kCancelled, ""};
+      case RunsEnd::kInOrder:
+        break;
+    }
+    // Read in order, past the rows already handed on.
+    uint64_t skip = runs.handed;
+    const RowSink rest = [&](const SheetRow& row) {
+      if (skip > 0) {
+        --skip;
+        return true;
+      }
+      return sink(row);
+    };
+    SheetPart part(ctx.label, strings, formats, system, &rest);
+    Result r = runs.whole ? part.parseBytes(*runs.whole, e.part, kSheet) : part.parse(*archive, e.part, kSheet);
     if (!r.ok()) return r;
     if (part.cancelled) return {Outcome::kCancelled, ""};
     return {};

@@ -57,42 +57,66 @@ const char* XmlPart::attr(const char** attrs, std::string_view name) {
   return nullptr;
 }
 
-Result XmlPart::run(const std::string& name, const char* kind,
-                    const std::function<Result(const ChunkSink&)>& feed) {
+uint64_t XmlPart::eventEnd() const {
+  const auto parser = static_cast<XML_Parser>(parser_);
+  return static_cast<uint64_t>(XML_GetCurrentByteIndex(parser) + XML_GetCurrentByteCount(parser));
+}
+
+bool XmlPart::begin() {
   XML_Parser parser = XML_ParserCreate(nullptr);
-  if (!parser) return {Outcome::kInputUnusable, unreadable("out of memory")};
   parser_ = parser;
   stopped_ = false;
   doctype_ = false;
+  malformed_ = false;
   failure_ = {};
+  if (!parser) return false;
   XML_SetUserData(parser, this);
   XML_SetElementHandler(parser, XmlPartCallbacks::start, XmlPartCallbacks::end);
   XML_SetCharacterDataHandler(parser, XmlPartCallbacks::text);
   XML_SetStartDoctypeDeclHandler(parser, XmlPartCallbacks::doctype);
   XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  return true;
+}
 
-  const std::string part = std::string(kind) + " " + name;
-  Result bad;
-  auto malformed = [&] {
-    bad = {Outcome::kInputUnusable, unreadable(part + " is not well-formed XML at line " +
-                                               std::to_string(XML_GetCurrentLineNumber(parser)))};
-  };
-  Result r = feed([&](std::string_view chunk) {
-    if (stopped_) return false;
-    if (XML_Parse(parser, chunk.data(), static_cast<int>(chunk.size()), XML_FALSE) != XML_STATUS_OK) {
-      if (!stopped_) malformed();
-      return false;
+bool XmlPart::feed(std::string_view chunk) {
+  const auto parser = static_cast<XML_Parser>(parser_);
+  if (!parser || stopped_ || malformed_) return false;
+  if (XML_Parse(parser, chunk.data(), static_cast<int>(chunk.size()), XML_FALSE) != XML_STATUS_OK) {
+    if (!stopped_) {
+      malformed_ = true;
+      badLine_ = XML_GetCurrentLineNumber(parser);
     }
-    return !stopped_;
-  });
-  if (r.ok() && bad.ok() && !stopped_ && XML_Parse(parser, "", 0, XML_TRUE) != XML_STATUS_OK && !stopped_)
-    malformed();
+    return false;
+  }
+  return !stopped_;
+}
+
+Result XmlPart::finish(const std::string& name, const char* kind, bool complete) {
+  const auto parser = static_cast<XML_Parser>(parser_);
+  if (!parser) return {Outcome::kInputUnusable, unreadable("out of memory")};
+  if (complete && !malformed_ && !stopped_ && XML_Parse(parser, "", 0, XML_TRUE) != XML_STATUS_OK && !stopped_) {
+    malformed_ = true;
+    badLine_ = XML_GetCurrentLineNumber(parser);
+  }
   XML_ParserFree(parser);
   parser_ = nullptr;
+  const std::string part = std::string(kind) + " " + name;
   if (doctype_) return {Outcome::kInputUnusable, unreadable(part + " declares a DOCTYPE, which is not read")};
   if (!failure_.ok()) return failure_;
-  if (!r.ok()) return r;
-  return bad;
+  if (malformed_)
+    return {Outcome::kInputUnusable,
+            unreadable(part + " is not well-formed XML at line " + std::to_string(badLine_))};
+  return {};
+}
+
+Result XmlPart::run(const std::string& name, const char* kind,
+                    const std::function<Result(const ChunkSink&)>& feeder) {
+  if (!begin()) return finish(name, kind, false);
+  Result r = feeder([&](std::string_view chunk) { return feed(chunk); });
+  Result parsed = finish(name, kind, r.ok());
+  // A DOCTYPE or a handler's failure comes before the read's own.
+  if (doctype_ || !failure_.ok() || r.ok()) return parsed;
+  return r;
 }
 
 Result XmlPart::parse(const ZipArchive& archive, const std::string& name, const char* kind) {

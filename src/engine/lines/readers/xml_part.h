@@ -24,6 +24,13 @@ class XmlPart {
   // Bytes parsed as a whole part, for tests and the fuzz target.
   Result parseBytes(std::string_view bytes, const std::string& name, const char* kind);
 
+  // A part fed in pieces by its reader: begin(), feed() while it returns
+  // true, then finish(), which ends the document when `complete` and says
+  // what parse() would have.
+  bool begin();
+  bool feed(std::string_view chunk);
+  Result finish(const std::string& name, const char* kind, bool complete);
+
  // The value of attribute `name` (a local name), null when it is absent.
   static const char* attr(const char** attrs, std::string_view name);
 
@@ -37,7 +44,8 @@ class XmlPart {
   void stop();
   void fail(Result failure);
   bool stopped() const { return stopped_; }
-
+  // Where the tag being handled ends, in bytes from the start of the input.
+  uint64_t eventEnd() const;
 
  private:
   friend struct XmlPartCallbacks;
@@ -45,6 +53,8 @@ class XmlPart {
   Result run(const std::string& name, const char* kind,
              const std::function<Result(const ChunkSink&)>& feed);
   void* parser_ = nullptr;
+  bool malformed_ = false;
+  uint64_t badLine_ = 0;
   bool doctype_ = false;
   bool stopped_ = false;
   Result failure_;

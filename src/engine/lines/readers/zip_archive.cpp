@@ -133,9 +133,18 @@ std::optional<uint64_t> ZipArchive::find(const std::string& name) const {
   return static_cast<uint64_t>(i);
 }
 
-Result ZipArchive::read(const std::string& name, const char* kind, const ChunkSink& sink,
-                        bool* stopped) const {
-  if (stopped) *stopped = false;
+namespace {
+
+Result tooLarge(const std::string& part, uint64_t size, uint64_t ratioLimit) {
+  if (size > kMaxPartBytes) return {Outcome::kInputUnusable, unreadable(part + " inflates past 4 GiB")};
+  if (size > ratioLimit)
+    return {Outcome::kInputUnusable, unreadable(part + " inflates past 1,000 times its stored size")};
+  return {};
+}
+
+}  // namespace
+
+Result ZipArchive::openStream(const std::string& name, const char* kind, std::unique_ptr<Stream>& out) const {
   const std::string part = std::string(kind) + " " + name;
   const std::optional<uint64_t> index = find(name);
   if (!index) return {Outcome::kInputUnusable, unreadable(part + " is missing")};
@@ -145,39 +154,53 @@ Result ZipArchive::read(const std::string& name, const char* kind, const ChunkSi
   // A stored part of a few bytes may still hold a short text whole.
   const uint64_t ratioLimit =
       (st.valid & ZIP_STAT_COMP_SIZE) ? std::max<uint64_t>(st.comp_size, 64) * kMaxInflateRatio : kMaxPartBytes;
-  auto tooLarge = [&](uint64_t size) -> Result {
-    if (size > kMaxPartBytes) return {Outcome::kInputUnusable, unreadable(part + " inflates past 4 GiB")};
-    if (size > ratioLimit)
-      return {Outcome::kInputUnusable, unreadable(part + " inflates past 1,000 times its stored size")};
-    return {};
-  };
   if (st.valid & ZIP_STAT_SIZE) {
-    Result r = tooLarge(st.size);
+    Result r = tooLarge(part, st.size, ratioLimit);
     if (!r.ok()) return r;
   }
   zip_file_t* f = zip_fopen_index(zip_, *index, 0);
   if (!f)
     return {Outcome::kInputUnusable, unreadable(part + " cannot be read: " + zipErrorText(zip_get_error(zip_)))};
+  out.reset(new Stream);
+  out->file_ = f;
+  out->part_ = part;
+  out->ratioLimit_ = ratioLimit;
+  return {};
+}
+
+ZipArchive::Stream::~Stream() {
+  if (file_) zip_fclose(file_);
+}
+
+Result ZipArchive::Stream::next(char* buf, size_t cap, size_t& got) {
+  got = 0;
+  const zip_int64_t n = zip_fread(file_, buf, cap);
+  if (n < 0)
+    return {Outcome::kInputUnusable, unreadable(part_ + " cannot be read: " + zipErrorText(zip_file_get_error(file_)))};
+  total_ += static_cast<uint64_t>(n);
+  // The sizes in the archive's directory may lie: count what inflates.
+  Result r = tooLarge(part_, total_, ratioLimit_);
+  if (!r.ok()) return r;
+  got = static_cast<size_t>(n);
+  return {};
+}
+
+Result ZipArchive::read(const std::string& name, const char* kind, const ChunkSink& sink,
+                        bool* stopped) const {
+  if (stopped) *stopped = false;
+  std::unique_ptr<Stream> stream;
+  Result r = openStream(name, kind, stream);
+  if (!r.ok()) return r;
   std::vector<char> buf(64 * 1024);
-  uint64_t total = 0;
-  Result r;
   for (;;) {
-    const zip_int64_t got = zip_fread(f, buf.data(), buf.size());
-    if (got < 0) {
-      r = {Outcome::kInputUnusable, unreadable(part + " cannot be read: " + zipErrorText(zip_file_get_error(f)))};
-      break;
-    }
-    if (got == 0) break;
-    total += static_cast<uint64_t>(got);
-    // The sizes in the archive's directory may lie: count what inflates.
-    r = tooLarge(total);
-    if (!r.ok()) break;
-    if (!sink(std::string_view(buf.data(), static_cast<size_t>(got)))) {
+    size_t got = 0;
+    r = stream->next(buf.data(), buf.size(), got);
+    if (!r.ok() || got == 0) break;
+    if (!sink(std::string_view(buf.data(), got))) {
       if (stopped) *stopped = true;
       break;
     }
   }
-  zip_fclose(f);
   return r;
 }
 

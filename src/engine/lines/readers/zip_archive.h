@@ -15,6 +15,7 @@
 #include "engine/core/outcome.h"
 
 struct zip;
+struct zip_file;
 
 namespace ac {
 
@@ -44,6 +45,25 @@ class ZipArchive {
   // (a missing part, a damaged archive, a part inflating past the bounds).
   // `kind` names the part in the reason ("the sheet", "the part").
   Result read(const std::string& name, const char* kind, const ChunkSink& sink, bool* stopped = nullptr) const;
+
+  // Part `name` opened for reading in pieces, for a reader that pulls
+  // rather than takes; the same bounds and reasons as read().
+  class Stream {
+   public:
+    ~Stream();
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    // Up to `cap` bytes into `buf`: `got` is 0 at the part's end.
+    Result next(char* buf, size_t cap, size_t& got);
+
+   private:
+    friend class ZipArchive;
+    Stream() = default;
+    ::zip_file* file_ = nullptr;
+    std::string part_;
+    uint64_t total_ = 0, ratioLimit_ = 0;
+  };
+  Result openStream(const std::string& name, const char* kind, std::unique_ptr<Stream>& out) const;
 
   // A small part whole (at most `limit` bytes are kept): none when it is
   // missing or cannot be read.
