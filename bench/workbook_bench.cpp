@@ -1,12 +1,14 @@
 // A workbook's sheet read into the text the conversion reads, beside the
 // conversion of that text and beside Python's openpyxl reading the same
 // sheet (read-only mode, when /usr/bin/python3 has it), in the same run.
-// Everything runs on core 0 alone (as taskset -c 0).
+// Everything runs on core 0 alone (as taskset -c 0), but for the read once
+// more on every core, as the run reads a sheet.
 //
 //   workbook_bench [--rows N] [--runs N] [--dir DIR] [--keep]
 //
-// The .xlsx is written with libxlsxwriter (constant memory, so its strings
-// are inline ones) and seeded: a header and N rows of 10 columns (a name, an
+// The .xlsx is written with libxlsxwriter and seeded (constant memory, so
+// its strings are inline ones, but for the shared sheet, whose strings are
+// shared as spreadsheet programs write them): a header and N rows of 10 columns (a name, an
 // address, "City, ST ZIP", a phone number in a phone format, a date of birth,
 // a ZIP number in 00000, an amount, a boolean, a date-time and a note). The
 // clean sheet has every row and every cell; the messy one leaves rows out,
@@ -85,13 +87,14 @@ Run runCommand(const std::vector<std::string>& argv, bool mayFail = false) {
   return waitFor(pid, start, argv[0].c_str(), mayFail);
 }
 
-// `fn` in a child on core 0: its wall time and peak memory are its own.
+// `fn` in a child on core 0 (or on every core): its wall time and peak
+// memory are its own.
 template <class Fn>
-Run runChild(const char* what, Fn fn) {
+Run runChild(const char* what, Fn fn, bool everyCore = false) {
   const auto start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    placeOnCoreZero();
+    if (!everyCore) placeOnCoreZero();
     _exit(fn());
   }
   return waitFor(pid, start, what, false);
@@ -110,9 +113,9 @@ Run best(int runs, Fn fn) {
 const char* const kHeader[] = {"NAME",  "ADDRESS", "CITY STATE ZIP", "PHONE",  "BIRTH DATE",
                                "ZIP5", "AMOUNT",  "MEMBER",         "JOINED", "NOTE"};
 
-bool writeWorkbook(const fs::path& path, long rows, bool messy) {
+bool writeWorkbook(const fs::path& path, long rows, bool messy, bool shared) {
   lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
+  options.constant_memory = shared ? LXW_FALSE : LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
   if (!book) return false;
   lxw_worksheet* sheet = workbook_add_worksheet(book, "Contacts");
@@ -261,14 +264,14 @@ const char kOpenpyxlRead[] =
     "    n += 1\n"
     "print(n)\n";
 
-void report(const char* what, long rows, bool messy, const fs::path& dir, int runs) {
+void report(const char* what, long rows, bool messy, bool shared, const fs::path& dir, int runs) {
   // Kept folders keep their workbooks, one for each size.
   const fs::path book = dir / (std::string(what) + "-" + std::to_string(rows) + ".xlsx");
   const fs::path text = dir / (std::string(what) + ".csv");
   if (!fs::exists(book)) {
     std::printf("writing %s (%ld rows)...\n", book.c_str(), rows);
     std::fflush(stdout);
-    if (!writeWorkbook(book, rows, messy)) std::exit(1);
+    if (!writeWorkbook(book, rows, messy, shared)) std::exit(1);
   }
   const fs::path bookParams = writeParams(dir, book, what);
   const fs::path textParams = writeParams(dir, text, (std::string(what) + "_text").c_str());
@@ -276,6 +279,9 @@ void report(const char* what, long rows, bool messy, const fs::path& dir, int ru
 
   const std::string batch = std::string(ASCIICONV_BENCH_DIR) + "/asciiconv-batch";
   const Run read = best(runs, [&] { return runChild("reading the workbook", [&] { return readIntoText(bookParams, nullptr); }); });
+  const Run readAll = best(runs, [&] {
+    return runChild("reading the workbook", [&] { return readIntoText(bookParams, nullptr); }, true);
+  });
   const Run convert = best(runs, [&] { return runCommand({batch, "--quiet", textParams.string(), "Bench"}); });
   const Run whole = best(runs, [&] { return runCommand({batch, "--quiet", bookParams.string(), "Bench"}); });
   const Run wc = best(runs, [&] { return runCommand({"wc", "-l", text.string()}); });
@@ -287,6 +293,8 @@ void report(const char* what, long rows, bool messy, const fs::path& dir, int ru
               fs::file_size(book) / 1e6, fs::file_size(text) / 1e6);
   std::printf("  %-44s %9.2f s  %7.1f MB peak\n", "read into text (open, choose, write)", read.seconds,
               read.peakKiB / 1024.0);
+  std::printf("  %-44s %9.2f s  %7.1f MB peak\n", "the same read on every core", readAll.seconds,
+              readAll.peakKiB / 1024.0);
   std::printf("  %-44s %9.2f s  %7.1f MB peak\n", "asciiconv-batch on that text", convert.seconds,
               convert.peakKiB / 1024.0);
   std::printf("  %-44s %9.2f s  %7.1f MB peak\n", "asciiconv-batch on the workbook", whole.seconds,
@@ -296,10 +304,15 @@ void report(const char* what, long rows, bool messy, const fs::path& dir, int ru
     std::printf("  %-44s %9.2f s  %7.1f MB peak\n", "openpyxl read-only, rows iterated", openpyxl.seconds,
                 openpyxl.peakKiB / 1024.0);
   std::printf("  %-44s %9.2fx  (at most 5)\n", "read / conversion of the text", read.seconds / convert.seconds);
-  if (peer && openpyxl.seconds >= 0)
+  std::printf("  %-44s %9.2fx  (at most 5)\n", "read on every core / conversion",
+              readAll.seconds / convert.seconds);
+  if (peer && openpyxl.seconds >= 0) {
     std::printf("  %-44s %9.2fx  (at least 10)\n", "openpyxl / read", openpyxl.seconds / read.seconds);
-  else
+    std::printf("  %-44s %9.2fx  (at least 10)\n", "openpyxl / read on every core",
+                openpyxl.seconds / readAll.seconds);
+  } else {
     std::printf("  openpyxl: /usr/bin/python3 cannot import it (python3-openpyxl); not timed\n");
+  }
   std::printf("  %-44s %9.2fx\n", "read / wc -l", read.seconds / wc.seconds);
   // The workbook's run and its text's must agree byte for byte.
   for (const char* prefix : {"IMPORT_", "CONVERT_"}) {
@@ -335,8 +348,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "workbook_bench: cannot save the template in %s\n", dir.c_str());
     return 1;
   }
-  report("clean", rows, false, dir, runs);
-  report("messy", rows, true, dir, runs);
+  report("clean", rows, false, false, dir, runs);
+  report("messy", rows, true, false, dir, runs);
+  report("shared", rows, false, true, dir, runs);
   if (!keep) fs::remove_all(dir);
   return 0;
 }
