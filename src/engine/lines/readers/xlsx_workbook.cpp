@@ -458,7 +458,7 @@ class SheetPart final : public XmlPart {
 // well, so its structure is checked as a whole part's. Whatever the runs
 // cannot settle (an error, a cut in doubt) is read again in order, past the
 // rows already handed on, so the outcome is the sequential read's.
-constexpr size_t kRunBytes = size_t{1} << 20;
+constexpr size_t kRunBytes = size_t{512} << 10;
 // Where no cut is found in this much, the part is read in order.
 constexpr size_t kMaxRunBytes = size_t{16} << 20;
 constexpr size_t kInflateChunk = 256 * 1024;
@@ -553,7 +553,7 @@ class RunReader {
     carry_.erase(0, *first);
 
     const int threads = tbb::this_task_arena::max_concurrency();
-    const size_t tokens = static_cast<size_t>(std::clamp(2 * threads, 2, 12));
+    const size_t tokens = static_cast<size_t>(std::clamp(2 * threads, 2, 16));
     tbb::parallel_pipeline(
         tokens,
         tbb::make_filter<void, RowRun*>(tbb::filter_mode::serial_in_order,
