@@ -421,8 +421,11 @@ class SheetPart final : public XmlPart {
   void endRow() {
     inRow_ = false;
     if (view_ == SheetView::kRows) {
+      // The next row is likely as wide: one allocation for its cells.
+      const size_t width = row_.cells.size();
       rows.push_back(std::move(row_));
       row_ = {};
+      row_.cells.reserve(width);
       return;
     }
     if (row_.cells.empty() || !sink_) return;
