@@ -271,7 +271,12 @@ void report(const char* what, long rows, bool messy, bool shared, const fs::path
   if (!fs::exists(book)) {
     std::printf("writing %s (%ld rows)...\n", book.c_str(), rows);
     std::fflush(stdout);
-    if (!writeWorkbook(book, rows, messy, shared)) std::exit(1);
+    // In a child of its own: libxlsxwriter holds a shared-strings sheet
+    // whole, and the runs forked after it would inherit that memory.
+    const pid_t pid = fork();
+    if (pid == 0) _exit(writeWorkbook(book, rows, messy, shared) ? 0 : 1);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::exit(1);
   }
   const fs::path bookParams = writeParams(dir, book, what);
   const fs::path textParams = writeParams(dir, text, (std::string(what) + "_text").c_str());
