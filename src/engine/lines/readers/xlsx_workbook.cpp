@@ -272,8 +272,8 @@ class SheetPart final : public XmlPart {
   std::vector<SheetRow> rows;
   // The cut parts would not read as the whole part does.
   bool unsure = false;
-  // A kFrame part is where the rows go: inside sheetData, between elements,
-  // and nothing but blanks after its last tag up to `end` bytes.
+  // A kFrame part fed `prefix` stands where the rows go: inside sheetData,
+  // between elements, with nothing but blanks after its last tag.
   bool betweenRows(std::string_view prefix) const {
     if (!inSheetData_ || inRow_ || inCell_ || unsure || lastTagEnd_ > prefix.size()) return false;
     return prefix.substr(lastTagEnd_).find_first_not_of(" \t\r\n") == std::string_view::npos;
