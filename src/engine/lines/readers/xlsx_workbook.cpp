@@ -461,7 +461,7 @@ class SheetPart final : public XmlPart {
 // well, so its structure is checked as a whole part's. Whatever the runs
 // cannot settle (an error, a cut in doubt) is read again in order, past the
 // rows already handed on, so the outcome is the sequential read's.
-constexpr size_t kRunBytes = size_t{512} << 10;
+constexpr size_t kRunBytes = size_t{256} << 10;
 // Where no cut is found in this much, the part is read in order.
 constexpr size_t kMaxRunBytes = size_t{16} << 20;
 constexpr size_t kInflateChunk = 256 * 1024;
