@@ -74,7 +74,7 @@ class OdsStyles {
   }
 
   void text(std::string_view s) {
-    if (inEmbedded_) embedded_.back().text += s;
+    if (inEmbedded_ && !embedded_.empty()) embedded_.back().text += s;
     else if (inText_) literal_ += s;
   }
 
@@ -117,7 +117,9 @@ class OdsStyles {
   void numberStyleElement(std::string_view name, const char** attrs) {
     NumberStyle& st = numbers_[style_];
     if (name == "number") {
+      // A number nested in an embedded text starts afresh: the text it was in is gone.
       inNumber_ = true;
+      inEmbedded_ = false;
       embedded_.clear();
       auto count = [&](const char* a, uint64_t dflt) {
         return std::min<uint64_t>(countOf(XmlPart::attr(attrs, a), dflt), 64);

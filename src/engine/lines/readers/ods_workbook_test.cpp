@@ -161,6 +161,31 @@ TEST(OdsWorkbook, FloatsByTheirNumberStyle) {
   EXPECT_TRUE(read.ok()) << read.reason;
 }
 
+// Well-formed but nested as no writer nests it: a number inside an embedded
+// text of another. Its style is read as best it can be, never past its texts.
+TEST(OdsWorkbook, ANumberInsideAnEmbeddedText) {
+  const std::string numberStyles =
+      R"(<number:number-style style:name="N_ODD"><number:number number:min-integer-digits="2">
+<number:embedded-text number:position="1"><number:number number:min-integer-digits="3">-</number:number>x</number:embedded-text>
+</number:number></number:number-style>
+<style:style style:name="ce_odd" style:family="table-cell" style:data-style-name="N_ODD"/>)";
+  const std::string tables =
+      "<table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type=\"float\" "
+      "office:value=\"5\" table:style-name=\"ce_odd\"><text:p>5</text:p></table:table-cell></table:table-row>"
+      "</table:table>";
+  std::string xml = content(numberStyles, tables);
+  xml.replace(xml.find("xmlns:text="), 0, "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" ");
+  WorkbookFile file;
+  testing::writeZip(file.path(), {{"mimetype", kOdsMimeType}, {"content.xml", xml}});
+  std::unique_ptr<Workbook> book;
+  const Result opened = file.open(book);
+  ASSERT_TRUE(opened.ok()) << opened.reason;
+  Result read;
+  const Rows rows = file.rows(*book, 0, &read);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(read.ok()) << read.reason;
+}
+
 #undef CELL
 
 }  // namespace
