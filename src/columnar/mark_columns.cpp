@@ -15,6 +15,7 @@
 #include "state/program_state.h"
 #include "state/run_stop.h"
 #include "templates/store_session.h"
+#include "util/text.h"
 
 namespace ac {
 
@@ -405,12 +406,7 @@ class ColumnMarker {
     if (dropped > 0) message_ += "; " + droppedMatchesText(dropped);
   }
 
-  static std::string count(size_t n, const char* one, const char* many) {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-      digits.insert(static_cast<size_t>(i), ",");
-    return digits + (n == 1 ? one : many);
-  }
+  static std::string count(size_t n, const char* one, const char* many) { return countText(n, one, many); }
 
   bool confirmReplace() {
     const auto marked = static_cast<size_t>(columns_.count());

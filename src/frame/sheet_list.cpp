@@ -8,6 +8,7 @@
 #include "screen/scroll_list.h"
 #include "state/program_state.h"
 #include "util/utf8.h"
+#include "util/text.h"
 
 namespace ac {
 
@@ -24,11 +25,7 @@ constexpr uint8_t kChosenAttr = 0x0F;
 constexpr char kTitle[] = "Sheets of the workbook";
 constexpr char kKeys[] = "ENTER = Read the sheet   ESC = Return   F1 = HELP";
 
-std::string rowsText(uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits + (n == 1 ? " row" : " rows");
-}
+std::string rowsText(uint64_t n) { return countText(n, " row", " rows"); }
 
 class SheetList {
  public:

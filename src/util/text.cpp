@@ -226,4 +226,14 @@ std::string escapeControls(std::string_view text) {
   return out;
 }
 
+std::string groupedCount(unsigned long long n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string countText(unsigned long long n, const char* one, const char* many) {
+  return groupedCount(n) + (n == 1 ? one : many);
+}
+
 }  // namespace ac

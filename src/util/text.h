@@ -49,6 +49,11 @@ inline size_t dropCommasAndPeriods(const char* in, size_t size, char* out) {
   return n;
 }
 
+// `n` as messages write counts: 1,234,567.
+std::string groupedCount(unsigned long long n);
+// groupedCount with its noun: "1 row", "1,234 rows".
+std::string countText(unsigned long long n, const char* one, const char* many);
+
 int wordCount(std::string_view s);
 // Word n (1-based), or empty when there is none.
 std::string wordAt(std::string_view s, int n);

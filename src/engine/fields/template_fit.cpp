@@ -13,15 +13,7 @@ namespace ac {
 
 namespace {
 
-// 1,000 as the messages write counts.
-std::string grouped(long n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<size_t>(at), ",");
-  return digits;
-}
-
-std::string fields(long n) { return grouped(n) + (n == 1 ? " field" : " fields"); }
+std::string fields(long n) { return countText(static_cast<unsigned long long>(n), " field", " fields"); }
 
 std::optional<std::string> namesDiffer(const std::vector<std::string>& file, const ConversionSetup& setup,
                                        const char* what) {
@@ -80,7 +72,7 @@ std::optional<std::string> delimitedMisfit(LineIndex& lines, const ConversionSet
            "; the template's matches reach field " + std::to_string(reach);
   if (most > e.fieldCount)
     return "the file's records have " + fields(static_cast<long>(most)) + "; the template was saved on at most " +
-           grouped(e.fieldCount);
+           groupedCount(e.fieldCount);
   return std::nullopt;
 }
 
@@ -116,8 +108,8 @@ std::optional<std::string> columnarMisfit(LineIndex& lines, const ConversionSetu
     return "the file's lines end before the template's column " + std::to_string(lastIndex + 1) +
            " at position " + std::to_string(lastStart);
   if (2 * across > seen)
-    return "the file's values run across the template's columns on " + grouped(across) + " of the first " +
-           grouped(seen) + " lines";
+    return "the file's values run across the template's columns on " + groupedCount(across) + " of the first " +
+           groupedCount(seen) + " lines";
   return std::nullopt;
 }
 

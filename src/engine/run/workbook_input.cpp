@@ -10,6 +10,7 @@
 #include "engine/run/run_files.h"
 #include "util/crash_files.h"
 #include "util/paths.h"
+#include "util/text.h"
 
 namespace ac {
 
@@ -48,12 +49,6 @@ void dropSheetText(RunFiles& files) {
   forgetCrashFile(CrashFile::kSheetText);
   wb.textPath.clear();
   wb.rows = 0;
-}
-
-std::string withThousands(uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
 }
 
 bool sameTimes(const struct timespec& a, const struct timespec& b) {
@@ -155,7 +150,7 @@ std::string workbookSummary(const WorkbookInput& wb) {
   const std::vector<SheetInfo>& sheets = wb.book->sheets();
   const std::string name = wb.sheet < sheets.size() ? sheets[wb.sheet].name : "";
   return "Workbook, sheet " + name + " (" + std::to_string(wb.sheet + 1) + " of " +
-         std::to_string(sheets.size()) + "), " + withThousands(wb.rows) + (wb.rows == 1 ? " row" : " rows");
+         std::to_string(sheets.size()) + "), " + countText(wb.rows, " row", " rows");
 }
 
 void closeWorkbookInput(RunFiles& files) {

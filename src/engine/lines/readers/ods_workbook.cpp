@@ -74,7 +74,7 @@ class OdsStyles {
   }
 
   void text(std::string_view s) {
-    if (inEmbedded_ && !embedded_.empty()) embedded_.back().text += s;
+    if (inEmbedded_) embedded_.back().text += s;
     else if (inText_) literal_ += s;
   }
 

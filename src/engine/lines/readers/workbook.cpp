@@ -9,11 +9,11 @@ namespace ac {
 
 Result openWorkbook(FileIo& io, const std::string& path, FILE* input, InputFormat format,
                     std::unique_ptr<Workbook>& out) {
-  if (format == InputFormat::kXls) return openXlsWorkbook(io, path, input, out);
-  if (format != InputFormat::kXlsx && format != InputFormat::kOds) {
+  if (!isWorkbook(format)) {
     const char* refusal = containerRefusal(format);
     return {Outcome::kInputUnusable, *refusal ? refusal : unreadable("it is not a workbook")};
   }
+  if (format == InputFormat::kXls) return openXlsWorkbook(io, path, input, out);
   if (!input) return {Outcome::kInputUnusable, unreadable("it is not open")};
   std::string error;
   bool readFailed = false;
